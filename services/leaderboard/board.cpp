@@ -1,0 +1,45 @@
+#include "services/leaderboard/board.h"
+
+#include "services/leaderboard/protocol.h"
+
+namespace qh::lb {
+
+bool Board::Open(const std::filesystem::path& data_dir, int capacity, std::string* error) {
+  Invalidate();
+  return store_.Open(data_dir, capacity, error);
+}
+
+void Board::Close() {
+  store_.Close();
+  Invalidate();
+}
+
+void Board::Invalidate() {
+  std::lock_guard lock(render_mutex_);
+  cache_.store(nullptr);
+}
+
+AddOutcome Board::Add(const Entry& entry, std::string* error) {
+  AddOutcome outcome = store_.Add(entry, error);
+  if (outcome == AddOutcome::Inserted || outcome == AddOutcome::Raised) Invalidate();
+  return outcome;
+}
+
+int Board::InsertIfEmpty(const std::vector<Entry>& entries, std::string* error) {
+  int n = store_.InsertIfEmpty(entries, error);
+  if (n > 0) Invalidate();
+  return n;
+}
+
+std::shared_ptr<const std::string> Board::Json(std::string* error) {
+  if (auto cached = cache_.load()) return cached;
+  std::lock_guard lock(render_mutex_);
+  if (auto cached = cache_.load()) return cached;  // another thread rendered meanwhile
+  std::vector<Entry> entries;
+  if (!store_.List(&entries, error)) return nullptr;
+  auto reply = std::make_shared<const std::string>(RenderBoardJson(entries));
+  cache_.store(reply);
+  return reply;
+}
+
+}  // namespace qh::lb

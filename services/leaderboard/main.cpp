@@ -1,0 +1,161 @@
+// quickhands-leaderboard: the Quick Hands leaderboard service on its own, for hosting.
+
+#include <signal.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "services/leaderboard/config.h"
+#include "services/leaderboard/seed.h"
+#include "services/leaderboard/server.h"
+
+namespace {
+
+constexpr const char* kHelp = R"(Usage: quickhands-leaderboard [options]
+
+The Quick Hands leaderboard service: a dreamlo-compatible board over plain HTTP.
+  GET /lb/{private code}/add/{name}/{score}[/{seconds}[/{text}]]  adds an entry, replies "OK"
+  GET /lb/{public code}/json                                     the board as JSON
+A name already on the board keeps its higher score. Entries are listed highest
+score first; equal scores in the order they were reached.
+
+Options:
+  --port N          TCP port (default 8080, or "port" from the config file).
+                    0 picks a free port. The bound address is printed on
+                    stdout as one line: "listening on ADDR:PORT".
+  --bind ADDR       address to listen on (default 127.0.0.1, this machine
+                    only; 0.0.0.0 to serve other machines).
+  --data-dir DIR    folder of the board file (leaderboard.sqlite3) and of the
+                    optional config file (default: the current folder).
+  --capacity N      keep at most N entries (default 0: no limit, or "capacity"
+                    from the config file). On a full board an add that would
+                    not make the board is refused; one that does pushes the
+                    lowest entry out. The public dreamlo free boards hold 25
+                    entries; under 30 nobody can be placed by the game.
+  --threads N       HTTP worker threads (default 32). Each open connection
+                    holds one, so this is the number of clients served at once.
+  --seed-demo       on an empty board, add 40 made-up players first.
+  --help            this text.
+
+Codes (never taken from the command line, where other users could read them):
+  QUICKHANDS_LB_PRIVATE_CODE   the private code, which authorises adds
+  QUICKHANDS_LB_PUBLIC_CODE    the public code, which allows reading
+  or the config file DIR/leaderboard-service.json, e.g.
+    {"privateCode": "...", "publicCode": "...", "port": 8080, "capacity": 0}
+  The environment wins over the file; without either, built-in example codes
+  are used (fine for a local game, not for a public host). Codes may hold
+  letters, digits, '_' and '-'; the two must differ.
+
+Storage: SQLite in WAL mode; an add is committed before "OK" is sent, so a
+killed service loses nothing it acknowledged.
+SIGINT or SIGTERM stops the service cleanly.
+)";
+
+bool ParseNumber(std::string_view text, int lo, int hi, int* out) {
+  int v = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || v < lo || v > hi) return false;
+  *out = v;
+  return true;
+}
+
+int Usage(const std::string& message) {
+  std::cerr << "quickhands-leaderboard: " << message << "\n(see --help)\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qh::lb::ServiceConfig config;
+  config.data_dir = ".";
+  int port = -1, capacity = -1, threads = -1;
+  std::string bind;
+  bool seed_demo = false;
+
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    std::string_view value;
+    bool has_inline = false;
+    if (auto eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+      value = arg.substr(eq + 1);
+      arg = arg.substr(0, eq);
+      has_inline = true;
+    }
+    auto next = [&](std::string_view* v) {
+      if (has_inline) {
+        *v = value;
+        return true;
+      }
+      if (i + 1 >= argc) return false;
+      *v = argv[++i];
+      return true;
+    };
+    std::string_view v;
+    if (arg == "--help" || arg == "-h") {
+      std::cout << kHelp;
+      return 0;
+    } else if (arg == "--seed-demo") {
+      seed_demo = true;
+    } else if (arg == "--port") {
+      if (!next(&v) || !ParseNumber(v, 0, 65535, &port)) return Usage("--port needs a number from 0 to 65535");
+    } else if (arg == "--capacity") {
+      if (!next(&v) || !ParseNumber(v, 0, 1000000000, &capacity))
+        return Usage("--capacity needs a number, 0 for no limit");
+    } else if (arg == "--threads") {
+      if (!next(&v) || !ParseNumber(v, 1, 4096, &threads)) return Usage("--threads needs a number from 1 to 4096");
+    } else if (arg == "--bind") {
+      if (!next(&v) || v.empty()) return Usage("--bind needs an address");
+      bind = v;
+    } else if (arg == "--data-dir") {
+      if (!next(&v) || v.empty()) return Usage("--data-dir needs a folder");
+      config.data_dir = std::string(v);
+    } else if (arg.find("code") != std::string_view::npos) {
+      return Usage("codes are not taken from the command line; set QUICKHANDS_LB_PRIVATE_CODE and "
+                   "QUICKHANDS_LB_PUBLIC_CODE or use the config file");
+    } else {
+      return Usage("unknown option " + std::string(arg));
+    }
+  }
+
+  config.port = 8080;
+  std::string error;
+  if (!qh::lb::LoadServiceConfig(&config, &error)) {
+    std::cerr << "quickhands-leaderboard: " << error << "\n";
+    return 1;
+  }
+  if (port >= 0) config.port = port;
+  if (capacity >= 0) config.capacity = capacity;
+  if (threads > 0) config.threads = threads;
+  if (!bind.empty()) config.bind_address = bind;
+
+  // Block the stop signals before any thread exists, so every thread inherits the
+  // mask and only sigwait below receives them.
+  sigset_t stop_signals;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGINT);
+  sigaddset(&stop_signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+
+  qh::lb::Service service(config);
+  if (!service.Start(&error)) {
+    std::cerr << "quickhands-leaderboard: " << error << "\n";
+    return 1;
+  }
+  if (seed_demo && qh::lb::SeedDemoPlayers(service, 1, &error) < 0) {
+    std::cerr << "quickhands-leaderboard: seeding failed: " << error << "\n";
+    return 1;
+  }
+  std::printf("listening on %s:%d\n", config.bind_address.c_str(), service.port());
+  std::fflush(stdout);
+
+  int sig = 0;
+  sigwait(&stop_signals, &sig);
+  service.Log(std::string("stopping on ") + (sig == SIGINT ? "SIGINT" : "SIGTERM"));
+  service.Stop();
+  return 0;
+}

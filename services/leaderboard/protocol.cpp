@@ -1,0 +1,128 @@
+#include "services/leaderboard/protocol.h"
+
+#include <cstdio>
+#include <ctime>
+#include <nlohmann/json.hpp>
+
+#include "services/leaderboard/text.h"
+
+namespace qh::lb {
+
+namespace {
+
+std::vector<std::string_view> SplitPath(std::string_view path) {
+  std::vector<std::string_view> parts;
+  if (path.empty() || path.front() != '/') return parts;
+  path.remove_prefix(1);
+  while (true) {
+    auto slash = path.find('/');
+    parts.push_back(path.substr(0, slash));
+    if (slash == std::string_view::npos) break;
+    path.remove_prefix(slash + 1);
+  }
+  return parts;
+}
+
+// Decodes a name or text segment; empty result means it is fine.
+std::string DecodeField(std::string_view raw, const char* what, std::size_t max_bytes, std::string* out) {
+  auto decoded = PercentDecode(raw);
+  if (!decoded || !IsValidUtf8(*decoded)) return std::string("ERROR: bad ") + what + " encoding";
+  if (HasControlCharacter(*decoded)) return std::string("ERROR: ") + what + " holds control characters";
+  if (decoded->size() > max_bytes)
+    return std::string("ERROR: ") + what + " too long (over " + std::to_string(max_bytes) + " bytes)";
+  *out = std::move(*decoded);
+  return {};
+}
+
+}  // namespace
+
+Route ParseRoute(std::string_view target) {
+  Route route;
+  std::string_view path = target.substr(0, target.find('?'));
+  auto parts = SplitPath(path);
+  if (parts.size() < 3 || parts[0] != "lb" || parts[1].empty()) return route;
+  if (parts.size() == 3 && parts[2] == "json") {
+    route.kind = Route::Kind::Fetch;
+    route.code = parts[1];
+  } else if (parts[2] == "add" && parts.size() >= 4 && parts.size() <= 7) {
+    route.kind = Route::Kind::Add;
+    route.code = parts[1];
+    route.args.assign(parts.begin() + 3, parts.end());
+  }
+  return route;
+}
+
+std::optional<Entry> ParseAddArgs(const std::vector<std::string_view>& args, std::string* error) {
+  Entry e;
+  if (args.empty() || args[0].empty()) {
+    *error = "ERROR: name empty";
+    return std::nullopt;
+  }
+  if (std::string why = DecodeField(args[0], "name", kMaxNameBytes, &e.name); !why.empty()) {
+    *error = why;
+    return std::nullopt;
+  }
+  if (e.name.empty()) {
+    *error = "ERROR: name empty";
+    return std::nullopt;
+  }
+  if (args.size() < 2) {
+    *error = "ERROR: score missing";
+    return std::nullopt;
+  }
+  auto score = ParseInt32(args[1]);
+  if (!score) {
+    *error = "ERROR: score is not a 32-bit integer";
+    return std::nullopt;
+  }
+  e.score = *score;
+  if (args.size() >= 3) {
+    auto seconds = ParseInt32(args[2]);
+    if (!seconds) {
+      *error = "ERROR: seconds is not a 32-bit integer";
+      return std::nullopt;
+    }
+    e.seconds = *seconds;
+  }
+  if (args.size() >= 4) {
+    if (std::string why = DecodeField(args[3], "text", kMaxTextBytes, &e.text); !why.empty()) {
+      *error = why;
+      return std::nullopt;
+    }
+  }
+  return e;
+}
+
+std::string FormatDate(std::int64_t unix_time) {
+  std::time_t t = static_cast<std::time_t>(unix_time);
+  std::tm tm{};
+  if (!gmtime_r(&t, &tm)) return {};
+  int hour12 = tm.tm_hour % 12 == 0 ? 12 : tm.tm_hour % 12;
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%d/%d/%d %d:%02d:%02d %s", tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900, hour12,
+                tm.tm_min, tm.tm_sec, tm.tm_hour < 12 ? "AM" : "PM");
+  return buf;
+}
+
+std::string RenderBoardJson(const std::vector<Entry>& entries) {
+  using Json = nlohmann::ordered_json;
+  Json board;
+  if (entries.empty()) {
+    board["dreamlo"]["leaderboard"] = nullptr;
+  } else {
+    Json list = Json::array();
+    for (const Entry& e : entries) {
+      list.push_back(Json{{"name", e.name},
+                          {"score", std::to_string(e.score)},
+                          {"seconds", std::to_string(e.seconds)},
+                          {"text", e.text},
+                          {"date", FormatDate(e.date)}});
+    }
+    // dreamlo's own quirk, which clients rely on: one entry is an object.
+    board["dreamlo"]["leaderboard"]["entry"] = entries.size() == 1 ? list[0] : list;
+  }
+  // Stored text was checked on the way in; replace rather than throw if the file was edited.
+  return board.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace qh::lb
