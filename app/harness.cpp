@@ -1,0 +1,136 @@
+#include "app/harness.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "app/input_script.h"
+#include "app/options.h"
+#include "app/run_setup.h"
+#include "content/content.h"
+#include "engine/core/application.h"
+#include "engine/core/dump.h"
+#include "engine/core/log.h"
+#include "engine/core/main_thread.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/platform/frame_loop.h"
+#include "engine/platform/headless/headless_platform.h"
+#include "engine/platform/sdl/window_platform.h"
+
+namespace qh::app {
+namespace {
+
+int Refuse(const std::string& message) {
+  std::fprintf(stderr, "quickhands: %s\n", message.c_str());
+  return 2;
+}
+
+// Dumps and screenshots fall due at the first frame whose time reaches theirs.
+class TimedOutputs {
+ public:
+  TimedOutputs(std::vector<TimedFile> dumps, std::vector<TimedFile> shots, Platform& platform)
+      : dumps_(std::move(dumps)), shots_(std::move(shots)), platform_(platform) {}
+
+  void DumpsDue(double now) {
+    for (auto it = dumps_.begin(); it != dumps_.end();) {
+      if (it->time > now + 1e-9) {
+        ++it;
+        continue;
+      }
+      std::ofstream out(it->file, std::ios::trunc);
+      if (out) {
+        out << DumpWorld().dump(1) << '\n';
+      } else {
+        Debug::LogError("cannot write dump " + it->file.string());
+      }
+      it = dumps_.erase(it);
+    }
+  }
+
+  void ScreenshotsDue(double now) {
+    for (auto it = shots_.begin(); it != shots_.end();) {
+      if (it->time > now + 1e-9) {
+        ++it;
+        continue;
+      }
+      std::string error;
+      if (!platform_.SaveScreenshot(it->file, &error)) Debug::LogError("screenshot " + it->file.string() + ": " + error);
+      it = shots_.erase(it);
+    }
+  }
+
+ private:
+  std::vector<TimedFile> dumps_;
+  std::vector<TimedFile> shots_;
+  Platform& platform_;
+};
+
+}  // namespace
+
+int RunHarness(int argc, char** argv) {
+  Options options;
+  std::string error;
+  if (!ParseOptions(argc, argv, options, error)) return Refuse(error);
+  if (options.help) {
+    std::fputs(HelpText(), stdout);
+    return 0;
+  }
+
+  std::vector<ScriptEvent> script;
+  if (!options.input.empty() && !LoadInputScript(options.input, script, error)) return Refuse(error);
+
+  content::RegisterContent();
+  const std::string scene = options.scene.empty() ? content::StartSceneName() : options.scene;
+  if (!SceneManager::Exists(scene)) return Refuse("unknown scene " + scene);
+
+  if (!options.log.empty() && !Debug::SetLogFile(options.log)) return Refuse("cannot write log file " + options.log.string());
+
+  RunFolders folders;
+  if (!PrepareFolders(options, folders, error)) return Refuse(error);
+
+  Random::SeedAll(options.seed);
+  MainThread::SetDeterministic(options.headless);
+  ApplyLaunchSettings(options);
+
+  std::unique_ptr<Platform> platform;
+  if (options.headless) {
+    platform = std::make_unique<HeadlessPlatform>(options.dt);
+  } else {
+    platform = CreateWindowPlatform(WindowConfig{}, &error);
+    if (!platform) return Refuse("cannot open a window: " + error + " (try --headless)");
+  }
+
+  InputScriptPlayer player(std::move(script));
+  TimedOutputs outputs(options.dumps, options.screenshots, *platform);
+  FrameLoop::SetInputHook([&player] { player.ApplyDue(Time::timeAsDouble()); });
+  FrameLoop::SetEndOfFrameHook([&outputs] { outputs.DumpsDue(Time::timeAsDouble()); });
+
+  StartServices(options);
+  SceneManager::LoadSceneNow(scene);
+
+  // Headless runs must end by themselves; a window runs until it is closed.
+  std::optional<double> seconds = options.seconds;
+  if (options.headless && !seconds && !options.frames) seconds = 10.0;
+  const double step = options.headless ? options.dt : 0.0;
+  while (true) {
+    const bool keepRunning = FrameLoop::RunFrame(*platform);
+    outputs.ScreenshotsDue(Time::timeAsDouble());
+    if (!keepRunning || Application::quitRequested()) break;
+    if (options.frames && Time::frameCount() >= *options.frames) break;
+    if (seconds && Time::timeAsDouble() + std::max(step, 1e-9) > *seconds + 1e-9) break;
+  }
+
+  World::Get().Reset();
+  StopServices();
+  platform.reset();
+  CleanUpFolders(folders);
+  Debug::SetLogFile({});
+  return 0;
+}
+
+}  // namespace qh::app

@@ -1,0 +1,41 @@
+#pragma once
+// The harness's command line.
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qh::app {
+
+struct TimedFile {
+  double time = 0.0;
+  std::filesystem::path file;
+};
+
+struct Options {
+  bool headless = false;
+  bool help = false;
+  double dt = 1.0 / 60.0;
+  std::optional<double> seconds;
+  std::optional<long long> frames;
+  unsigned long long seed = 1;
+  std::string scene;  // empty: the start scene
+  std::filesystem::path input;
+  std::filesystem::path log;
+  std::filesystem::path dataDir;
+  std::string leaderboard;
+  std::optional<bool> network;  // --network on|off
+  std::string ads;              // fill|fail|none
+  bool dev = false;
+  std::optional<int> startLevel;
+  std::vector<TimedFile> dumps;
+  std::vector<TimedFile> screenshots;
+  std::vector<std::pair<std::string, int>> prefInts;
+  std::vector<std::pair<std::string, std::string>> prefTexts;
+};
+
+// False with a one-line error for anything it cannot take.
+bool ParseOptions(int argc, char** argv, Options& out, std::string& error);
+const char* HelpText();
+
+}  // namespace qh::app

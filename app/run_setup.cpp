@@ -1,0 +1,77 @@
+#include "app/run_setup.h"
+
+#include <cstdlib>
+#include <system_error>
+#include <unistd.h>
+
+#include "engine/core/application.h"
+#include "engine/core/log.h"
+
+namespace qh::app {
+namespace {
+
+std::filesystem::path DefaultUserFolder() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "quickhands";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::filesystem::path(home) / ".local" / "share" / "quickhands";
+  return std::filesystem::current_path() / "quickhands-data";
+}
+
+std::filesystem::path PackagedDataFolder() {
+  if (const char* env = std::getenv("QUICKHANDS_CONTENT"); env && *env) return env;
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const auto installed = exe.parent_path().parent_path() / "share" / "quickhands" / "data";
+    if (std::filesystem::is_directory(installed, ec)) return installed;
+  }
+  return std::filesystem::path(QH_SOURCE_DIR) / "content" / "data";
+}
+
+}  // namespace
+
+bool PrepareFolders(const Options& options, RunFolders& out, std::string& error) {
+  std::error_code ec;
+  if (!options.dataDir.empty()) {
+    out.data = options.dataDir;
+  } else if (options.headless) {
+    std::string tmpl = (std::filesystem::temp_directory_path(ec) / "quickhands-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) {
+      error = "cannot make a temporary data folder";
+      return false;
+    }
+    out.data = tmpl;
+    out.temporary = true;
+  } else {
+    out.data = DefaultUserFolder();
+  }
+  std::filesystem::create_directories(out.data, ec);
+  if (!std::filesystem::is_directory(out.data)) {
+    error = "cannot use data folder " + out.data.string();
+    return false;
+  }
+  Application::SetPersistentDataPath(out.data);
+  Application::SetStreamingAssetsPath(PackagedDataFolder());
+  return true;
+}
+
+void CleanUpFolders(const RunFolders& folders) {
+  if (!folders.temporary) return;
+  std::error_code ec;
+  std::filesystem::remove_all(folders.data, ec);
+}
+
+void ApplyLaunchSettings(const Options& o) {
+  Application::ClearArguments();
+  if (o.dev) Application::SetArgument("dev", "1");
+  if (o.startLevel) Application::SetArgument("start-level", std::to_string(*o.startLevel));
+  if (!o.leaderboard.empty()) Application::SetArgument("leaderboard", o.leaderboard);
+  if (!o.ads.empty()) Application::SetArgument("ads", o.ads);
+  if (o.network) Application::SetArgument("network", *o.network ? "on" : "off");
+  if (o.headless) Application::SetArgument("headless", "1");
+}
+
+void StartServices(const Options&) {}
+void StopServices() {}
+
+}  // namespace qh::app

@@ -1,0 +1,13 @@
+#include "content/scenes/scenes.h"
+
+#include "engine/core/scene.h"
+
+namespace qh::content {
+
+void RegisterScenes() {
+  RegisterEngineTestScene();
+  // Until the start menu exists the start scene is empty.
+  SceneManager::Register("01_Start", [](Scene&) {});
+}
+
+}  // namespace qh::content

@@ -1,0 +1,164 @@
+#include "engine/input/input.h"
+
+#include <algorithm>
+#include <cmath>
+#include <array>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace qh {
+namespace {
+
+constexpr std::array<std::string_view, 46> kKeyNames = {
+    "none", "space", "escape", "return", "backspace", "left", "right", "up", "down",
+    "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s", "t",
+    "u", "v", "w", "x", "y", "z", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+
+enum class EventKind { Down, Move, Up, Cancel, Key };
+struct Event {
+  EventKind kind;
+  int finger = 0;
+  glm::vec2 position{0.0f};
+  KeyCode key = KeyCode::None;
+};
+
+struct Finger {
+  int id = 0;
+  glm::vec2 position{0.0f};
+  glm::vec2 frameStart{0.0f};
+  TouchPhase phase = TouchPhase::Began;
+  bool ending = false;  // Ended or Canceled this frame; removed next frame
+};
+
+struct State {
+  std::deque<Event> queue;
+  std::vector<Finger> fingers;  // in the order they went down
+  std::vector<KeyCode> keysDown;
+  bool pointerDown = false, pointerUp = false, pointerHeld = false;
+  glm::vec2 pointer{0.0f};
+  float stationary = 0.0f;
+};
+
+State& St() {
+  static State s;
+  return s;
+}
+
+Finger* FindFinger(int id) {
+  for (auto& f : St().fingers)
+    if (f.id == id && !f.ending) return &f;
+  return nullptr;
+}
+
+}  // namespace
+
+KeyCode KeyFromName(std::string_view name) {
+  std::string lower(name);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+  if (lower == "enter") lower = "return";
+  if (lower == "esc") lower = "escape";
+  for (size_t i = 1; i < kKeyNames.size(); ++i)
+    if (kKeyNames[i] == lower) return static_cast<KeyCode>(i);
+  return KeyCode::None;
+}
+
+std::string_view KeyName(KeyCode key) {
+  const auto i = static_cast<size_t>(key);
+  return i < kKeyNames.size() ? kKeyNames[i] : "none";
+}
+
+namespace Input {
+
+int touchCount() { return static_cast<int>(St().fingers.size()); }
+
+Touch GetTouch(int index) {
+  Touch t;
+  if (index < 0 || index >= touchCount()) return t;
+  const Finger& f = St().fingers[static_cast<size_t>(index)];
+  t.fingerId = f.id;
+  t.position = f.position;
+  t.deltaPosition = f.position - f.frameStart;
+  t.phase = f.phase;
+  return t;
+}
+
+bool GetKeyDown(KeyCode key) {
+  auto& k = St().keysDown;
+  return std::find(k.begin(), k.end(), key) != k.end();
+}
+
+bool GetMouseButtonDown(int button) { return button == 0 && St().pointerDown; }
+bool GetMouseButtonUp(int button) { return button == 0 && St().pointerUp; }
+bool GetMouseButton(int button) { return button == 0 && St().pointerHeld; }
+glm::vec2 mousePosition() { return St().pointer; }
+
+void FingerDown(int finger, glm::vec2 p) { St().queue.push_back({EventKind::Down, finger, p, KeyCode::None}); }
+void FingerMove(int finger, glm::vec2 p) { St().queue.push_back({EventKind::Move, finger, p, KeyCode::None}); }
+void FingerUp(int finger) { St().queue.push_back({EventKind::Up, finger, {}, KeyCode::None}); }
+void FingerCancel(int finger) { St().queue.push_back({EventKind::Cancel, finger, {}, KeyCode::None}); }
+void KeyPressed(KeyCode key) { St().queue.push_back({EventKind::Key, 0, {}, key}); }
+void SetStationaryThreshold(float pixels) { St().stationary = pixels; }
+
+void BeginFrame() {
+  State& s = St();
+  s.keysDown.clear();
+  s.pointerDown = s.pointerUp = false;
+  std::erase_if(s.fingers, [](const Finger& f) { return f.ending; });
+  for (auto& f : s.fingers) {
+    f.frameStart = f.position;
+    f.phase = TouchPhase::Stationary;
+  }
+  std::vector<int> begunNow;
+  while (!s.queue.empty()) {
+    const Event e = s.queue.front();
+    // An end for a finger that began this frame waits for the next frame.
+    const bool endsNewFinger = (e.kind == EventKind::Up || e.kind == EventKind::Cancel) &&
+                               std::find(begunNow.begin(), begunNow.end(), e.finger) != begunNow.end();
+    if (endsNewFinger) break;
+    s.queue.pop_front();
+    switch (e.kind) {
+      case EventKind::Down: {
+        if (FindFinger(e.finger)) break;
+        Finger f;
+        f.id = e.finger;
+        f.position = f.frameStart = e.position;
+        f.phase = TouchPhase::Began;
+        s.fingers.push_back(f);
+        begunNow.push_back(e.finger);
+        break;
+      }
+      case EventKind::Move:
+        if (Finger* f = FindFinger(e.finger)) f->position = e.position;
+        break;
+      case EventKind::Up:
+      case EventKind::Cancel:
+        if (Finger* f = FindFinger(e.finger)) {
+          f->phase = e.kind == EventKind::Up ? TouchPhase::Ended : TouchPhase::Canceled;
+          f->ending = true;
+        }
+        break;
+      case EventKind::Key:
+        s.keysDown.push_back(e.key);
+        break;
+    }
+  }
+  for (auto& f : s.fingers) {
+    if (f.phase != TouchPhase::Stationary) continue;
+    const glm::vec2 d = f.position - f.frameStart;
+    if (std::max(std::abs(d.x), std::abs(d.y)) > s.stationary && (d.x != 0.0f || d.y != 0.0f))
+      f.phase = TouchPhase::Moved;
+  }
+  // The primary pointer follows the first finger.
+  const bool wasHeld = s.pointerHeld;
+  const Finger* first = s.fingers.empty() ? nullptr : &s.fingers.front();
+  s.pointerHeld = first && !first->ending;
+  if (first) s.pointer = first->position;
+  s.pointerDown = !wasHeld && first && first->phase == TouchPhase::Began;
+  s.pointerUp = wasHeld && (!first || first->ending);
+}
+
+void Reset() { St() = State{}; }
+
+}  // namespace Input
+}  // namespace qh

@@ -1,0 +1,6 @@
+#include "engine/physics/physics_system.h"
+
+namespace qh::Physics {
+void DeliverPending() {}
+void Detect() {}
+}  // namespace qh::Physics

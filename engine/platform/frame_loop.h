@@ -1,0 +1,18 @@
+#pragma once
+#include <functional>
+
+namespace qh {
+
+class Platform;
+
+namespace FrameLoop {
+// Called after the platform's events, before Start: the harness feeds scripted input here.
+void SetInputHook(std::function<void()> hook);
+// Called after the deferred destroys of each frame (before a requested scene load): the
+// harness writes dumps and screenshots here.
+void SetEndOfFrameHook(std::function<void()> hook);
+// Runs one frame. Returns false when the platform asks to quit.
+bool RunFrame(Platform& platform);
+}  // namespace FrameLoop
+
+}  // namespace qh

@@ -1,0 +1,30 @@
+#pragma once
+// What a platform backend provides. Two exist: headless/ (no window, fixed steps, the
+// harness's default for tests) and sdl/ (a real window, GL drawing, sound, mouse and
+// touch). The frame loop (frame_loop.h) calls these, and nothing else of the OS.
+#include <filesystem>
+#include <string>
+
+namespace qh {
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Pumps OS events into Input (engine/input) and text into the focused field.
+  // Returns false when the player has asked to quit (window closed).
+  virtual bool PollEvents() = 0;
+  // Game seconds the coming frame covers: fixed when headless, the real clock (clamped)
+  // with a window.
+  virtual double FrameDelta() = 0;
+  // Draws the 3D scene, the interface and this frame's immediate-mode labels.
+  virtual void Render() = 0;
+  // Shows the drawn frame; waits for vsync or the frame cap.
+  virtual void Present() = 0;
+  // Writes a PNG of what the player sees now. False, with error set, when it cannot.
+  virtual bool SaveScreenshot(const std::filesystem::path& file, std::string* error) = 0;
+  // True when frames may run as fast as the machine allows (headless).
+  virtual bool Deterministic() const = 0;
+};
+
+}  // namespace qh

@@ -1,0 +1,277 @@
+#include "engine/routine/routine.h"
+
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/behaviour.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+
+namespace qh {
+namespace {
+
+enum class WaitKind { None, Time, Frame, Until, Child };
+
+struct Entry {
+  std::uint64_t id = 0;
+  Routine::Handle handle;
+  const Behaviour* owner = nullptr;
+  std::weak_ptr<const Object> ownerAlive;
+  std::string name;
+  WaitKind kind = WaitKind::None;
+  double due = 0.0;
+  int parkedFrame = 0;
+  std::function<bool()> until;
+  std::uint64_t parent = 0;  // the routine awaiting this one, if any
+  bool stopped = false;
+  bool running = false;
+};
+
+struct Scheduler {
+  std::unordered_map<std::uint64_t, std::unique_ptr<Entry>> entries;
+  std::vector<std::uint64_t> order;  // start order: routines resume in the order they began
+  std::vector<Routine::Handle> graveyard;
+  std::uint64_t nextId = 0;
+  int depth = 0;  // routines executing right now (nested starts)
+
+  Entry* Find(std::uint64_t id) {
+    auto it = entries.find(id);
+    return it == entries.end() ? nullptr : it->second.get();
+  }
+
+  void Bury() {
+    if (depth != 0) return;
+    auto dead = std::move(graveyard);
+    graveyard.clear();
+    for (auto h : dead) h.destroy();
+  }
+
+  // Removes a routine that is not executing; its frame is destroyed once nothing runs.
+  void Retire(Entry* e) {
+    if (!e->handle.promise().error.empty()) {
+      std::string owner = e->owner && !e->ownerAlive.expired() ? std::string(e->owner->TypeName()) : "?";
+      Debug::LogError("Exception in routine " + (e->name.empty() ? std::string("<unnamed>") : e->name) + " of " +
+                      owner + ": " + e->handle.promise().error);
+    }
+    graveyard.push_back(e->handle);
+    entries.erase(e->id);
+    Bury();
+  }
+
+  void Resume(Entry* e) {
+    e->kind = WaitKind::None;
+    e->running = true;
+    ++depth;
+    e->handle.resume();
+    --depth;
+    e->running = false;
+  }
+
+  // Resumes a routine; when it finishes, resumes the parent that awaited it, and so on,
+  // in a loop rather than by recursion.
+  void ResumeChain(std::uint64_t id) {
+    while (id != 0) {
+      Entry* e = Find(id);
+      if (!e) return;
+      Resume(e);
+      if (!e->handle.done() && !e->stopped) return;
+      const std::uint64_t parent = e->parent;
+      Retire(e);
+      Entry* p = parent ? Find(parent) : nullptr;
+      id = (p && p->kind == WaitKind::Child && !p->running) ? parent : 0;
+    }
+  }
+
+  Entry* Create(const Behaviour* owner, std::string name, Routine::Handle h) {
+    auto e = std::make_unique<Entry>();
+    e->id = ++nextId;
+    e->handle = h;
+    e->owner = owner;
+    if (owner) e->ownerAlive = owner->weak_from_this();
+    e->name = std::move(name);
+    h.promise().id = e->id;
+    Entry* raw = e.get();
+    entries.emplace(raw->id, std::move(e));
+    order.push_back(raw->id);
+    return raw;
+  }
+
+  void Stop(Entry* e) {
+    if (e->stopped) return;
+    e->stopped = true;
+    // A parent waiting on this child goes on at the next step.
+    if (Entry* p = e->parent ? Find(e->parent) : nullptr; p && p->kind == WaitKind::Child) {
+      p->kind = WaitKind::Frame;
+      p->parkedFrame = Time::frameCount();
+    }
+    if (!e->running) Retire(e);
+  }
+
+  bool Due(Entry* e, int frame, double now) {
+    if (e->running || e->stopped) return false;
+    switch (e->kind) {
+      case WaitKind::Time: return e->parkedFrame < frame && now >= e->due;
+      case WaitKind::Frame: return e->parkedFrame < frame;
+      case WaitKind::Until: return e->parkedFrame < frame && e->until();
+      default: return false;
+    }
+  }
+};
+
+Scheduler& S() {
+  static Scheduler s;
+  return s;
+}
+
+Entry* Current(Routine::Handle h) { return S().Find(h.promise().id); }
+
+}  // namespace
+
+void Routine::promise_type::unhandled_exception() {
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    error = e.what();
+  } catch (...) {
+    error = "unknown exception";
+  }
+  if (error.empty()) error = "exception";
+}
+
+Routine& Routine::operator=(Routine&& other) noexcept {
+  if (this != &other) {
+    if (handle_) handle_.destroy();
+    handle_ = std::exchange(other.handle_, {});
+  }
+  return *this;
+}
+
+Routine::~Routine() {
+  if (handle_) handle_.destroy();
+}
+
+bool Routine::ChildAwaiter::await_suspend(Handle parentHandle) {
+  Scheduler& s = S();
+  Entry* parent = Current(parentHandle);
+  if (!parent) {
+    child.destroy();
+    return false;
+  }
+  Entry* c = s.Create(parent->owner, parent->name, child);
+  c->ownerAlive = parent->ownerAlive;
+  c->parent = parent->id;
+  const std::uint64_t childId = c->id;
+  s.Resume(c);
+  c = s.Find(childId);
+  if (c && !c->handle.done() && !c->stopped) {
+    parent->kind = WaitKind::Child;
+    return true;
+  }
+  if (c) s.Retire(c);
+  return false;  // finished at once: the parent goes straight on
+}
+
+void Wait::await_suspend(Routine::Handle h) const {
+  if (Entry* e = Current(h)) {
+    e->kind = WaitKind::Time;
+    e->due = Time::timeAsDouble() + seconds;
+    e->parkedFrame = Time::frameCount();
+  }
+}
+
+void NextFrame::await_suspend(Routine::Handle h) const {
+  if (Entry* e = Current(h)) {
+    e->kind = WaitKind::Frame;
+    e->parkedFrame = Time::frameCount();
+  }
+}
+
+void WaitUntil::await_suspend(Routine::Handle h) {
+  if (Entry* e = Current(h)) {
+    e->kind = WaitKind::Until;
+    e->until = std::move(predicate);
+    e->parkedFrame = Time::frameCount();
+  }
+}
+
+namespace Routines {
+
+RoutineHandle Start(Behaviour& owner, std::string name, Routine routine) {
+  if (!routine) return {};
+  if (!owner.gameObject().activeInHierarchy()) {
+    Debug::LogError("Coroutine couldn't be started because the game object '" + owner.gameObject().name +
+                    "' is inactive!");
+    return {};
+  }
+  Scheduler& s = S();
+  Entry* e = s.Create(&owner, std::move(name), routine.release());
+  const RoutineHandle handle{e->id};
+  s.ResumeChain(e->id);
+  return handle;
+}
+
+void Stop(RoutineHandle handle) {
+  if (Entry* e = S().Find(handle.id)) S().Stop(e);
+}
+
+template <class Pred>
+static void StopWhere(Pred pred) {
+  Scheduler& s = S();
+  std::vector<std::uint64_t> ids;
+  for (auto& [id, e] : s.entries)
+    if (pred(*e)) ids.push_back(id);
+  std::sort(ids.begin(), ids.end());
+  for (auto id : ids)
+    if (Entry* e = s.Find(id)) s.Stop(e);
+}
+
+void StopNamed(const Behaviour& owner, std::string_view name) {
+  StopWhere([&](const Entry& e) { return e.owner == &owner && e.name == name; });
+}
+
+void StopAllOf(const Behaviour& owner) {
+  StopWhere([&](const Entry& e) { return e.owner == &owner; });
+}
+
+bool IsRunning(RoutineHandle handle) {
+  Entry* e = S().Find(handle.id);
+  return e && !e->stopped;
+}
+
+int Step() {
+  Scheduler& s = S();
+  const int frame = Time::frameCount();
+  const double now = Time::timeAsDouble();
+  const size_t count = s.order.size();
+  int resumed = 0;
+  for (size_t i = 0; i < count; ++i) {
+    Entry* e = s.Find(s.order[i]);
+    if (!e) continue;
+    if (e->ownerAlive.expired() || !e->ownerAlive.lock()->alive()) {
+      s.Stop(e);
+      continue;
+    }
+    if (!s.Due(e, frame, now)) continue;
+    ++resumed;
+    s.ResumeChain(e->id);
+  }
+  std::erase_if(s.order, [&](std::uint64_t id) { return !s.entries.contains(id); });
+  s.Bury();
+  return resumed;
+}
+
+void Clear() {
+  Scheduler& s = S();
+  std::vector<std::uint64_t> ids(s.order);
+  for (auto id : ids)
+    if (Entry* e = s.Find(id)) s.Stop(e);
+  s.order.clear();
+  for (auto& [id, e] : s.entries) s.order.push_back(id);  // still running: retired on return
+  s.Bury();
+}
+
+int ActiveCount() { return static_cast<int>(S().entries.size()); }
+
+}  // namespace Routines
+}  // namespace qh
