@@ -1,0 +1,54 @@
+#include "engine/text/number.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace qh::text {
+namespace {
+
+// from_chars takes "-" but not "+"; strip a plus here and keep the rest strict.
+std::string_view SkipPlus(std::string_view text) {
+  if (!text.empty() && text.front() == '+') {
+    text.remove_prefix(1);
+    if (!text.empty() && text.front() == '-') return {};  // "+-1"
+  }
+  return text;
+}
+
+}  // namespace
+
+bool ParseInt32(std::string_view text, std::int32_t& out) {
+  text = SkipPlus(text);
+  if (text.empty()) return false;
+  std::int32_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 10);
+  if (ec != std::errc() || end != text.data() + text.size()) return false;
+  out = value;
+  return true;
+}
+
+bool ParseFloat(std::string_view text, float& out) {
+  text = SkipPlus(text);
+  if (text.empty()) return false;
+  // from_chars also reads "inf", "nan" and hex floats under other formats; only plain
+  // decimal characters get through to it.
+  bool digit = false;
+  for (char c : text) {
+    if (c >= '0' && c <= '9') {
+      digit = true;
+    } else if (c != '.' && c != '-' && c != '+' && c != 'e' && c != 'E') {
+      return false;
+    }
+  }
+  if (!digit) return false;
+  float value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value,
+                                   std::chars_format::general);
+  if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+    return false;
+  }
+  out = value;
+  return true;
+}
+
+}  // namespace qh::text

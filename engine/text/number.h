@@ -1,0 +1,16 @@
+#pragma once
+// Strict decimal parsing: the whole text must be the number, or nothing is parsed.
+#include <cstdint>
+#include <string_view>
+
+namespace qh::text {
+
+// Optional sign, then one or more digits; no spaces, no trailing characters; values
+// outside the 32-bit range are refused. `out` is untouched on failure.
+bool ParseInt32(std::string_view text, std::int32_t& out);
+
+// Optional sign, digits with an optional decimal point, optional exponent. Infinity,
+// NaN, hex and values beyond float range are refused. `out` is untouched on failure.
+bool ParseFloat(std::string_view text, float& out);
+
+}  // namespace qh::text

@@ -1,0 +1,18 @@
+#pragma once
+// UTF-8 to code points and back. Decoding refuses what RFC 3629 forbids: overlong forms,
+// UTF-16 surrogates, values past U+10FFFF, stray continuation bytes and incomplete sequences.
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace qh::text {
+
+// On failure returns nullopt and, if asked, the reason with the byte offset.
+std::optional<std::u32string> DecodeUtf8(std::string_view bytes, std::string* error = nullptr);
+
+// Fails on surrogates and values past U+10FFFF.
+std::optional<std::string> EncodeUtf8(std::u32string_view codePoints, std::string* error = nullptr);
+
+bool IsValidUtf8(std::string_view bytes);
+
+}  // namespace qh::text
