@@ -31,11 +31,12 @@ Options:
                     only; 0.0.0.0 to serve other machines).
   --data-dir DIR    folder of the board file (leaderboard.sqlite3) and of the
                     optional config file (default: the current folder).
-  --capacity N      keep at most N entries (default 0: no limit, or "capacity"
-                    from the config file). On a full board an add that would
-                    not make the board is refused; one that does pushes the
-                    lowest entry out. The public dreamlo free boards hold 25
-                    entries; under 30 nobody can be placed by the game.
+  --capacity N      keep at most N entries (default 0: no limit, or
+                    "capacity" from the config file). On a full board an add
+                    that would not make the board is refused; one that does
+                    pushes the lowest entry out. Note: the public dreamlo
+                    free boards hold 25 entries, and under 30 nobody can be
+                    placed by the game.
   --threads N       HTTP worker threads (default 32). Each open connection
                     holds one, so this is the number of clients served at once.
   --seed-demo       on an empty board, add 40 made-up players first.

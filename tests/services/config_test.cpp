@@ -1,0 +1,88 @@
+// Where the service's settings come from: the config file in the data folder, then the
+// environment, which wins.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+
+#include "lb_support.h"
+#include "services/leaderboard/config.h"
+
+namespace qh::lb::test {
+namespace {
+
+class ServiceSettings : public ::testing::Test {
+ protected:
+  void WriteFile(const std::string& text) { std::ofstream(dir_.path() / kConfigFileName) << text; }
+  bool Load(std::string* error) {
+    config_.data_dir = dir_.path();
+    auto env = [this](const char* name) -> std::optional<std::string> {
+      auto it = env_.find(name);
+      if (it == env_.end()) return std::nullopt;
+      return it->second;
+    };
+    return LoadServiceConfig(&config_, error, env);
+  }
+
+  TempDir dir_;
+  ServiceConfig config_;
+  std::map<std::string, std::string> env_;
+};
+
+TEST_F(ServiceSettings, WithoutFileOrEnvironmentTheDefaultsStay) {
+  std::string error;
+  ASSERT_TRUE(Load(&error)) << error;
+  EXPECT_EQ(config_.private_code, kDefaultPrivateCode);
+  EXPECT_EQ(config_.public_code, kDefaultPublicCode);
+  EXPECT_EQ(config_.port, 0);
+  EXPECT_EQ(config_.capacity, 0);
+}
+
+TEST_F(ServiceSettings, FileGivesCodesPortAndCapacityAndEnvironmentWinsPerCode) {
+  WriteFile(R"({"privateCode":"file_private","publicCode":"abc123","port":9090,"capacity":50,"note":"ignored"})");
+  std::string error;
+  ASSERT_TRUE(Load(&error)) << error;
+  EXPECT_EQ(config_.private_code, "file_private");
+  EXPECT_EQ(config_.public_code, "abc123");
+  EXPECT_EQ(config_.port, 9090);
+  EXPECT_EQ(config_.capacity, 50);
+
+  env_[kPublicCodeEnv] = "envpublic";
+  ServiceConfig fresh;
+  config_ = fresh;
+  ASSERT_TRUE(Load(&error)) << error;
+  EXPECT_EQ(config_.private_code, "file_private");
+  EXPECT_EQ(config_.public_code, "envpublic");
+}
+
+TEST_F(ServiceSettings, BadFilesAndCodesAreRefusedWithTheReason) {
+  struct Case {
+    std::string file;
+    std::map<std::string, std::string> env;
+    std::string says;
+  } cases[] = {
+      {"{ nope", {}, "not a JSON object"},
+      {"[1,2]", {}, "not a JSON object"},
+      {R"({"port":"80"})", {}, "\"port\" must be an integer"},
+      {R"({"port":70000})", {}, "\"port\" must be an integer"},
+      {R"({"capacity":-1})", {}, "\"capacity\" must be an integer"},
+      {R"({"capacity":2.5})", {}, "\"capacity\" must be an integer"},
+      {R"({"privateCode":5})", {}, "\"privateCode\" must be a string"},
+      {R"({"privateCode":""})", {}, "private code is empty"},
+      {"{}", {{kPrivateCodeEnv, "a b"}}, "private code may hold only"},
+      {"{}", {{kPublicCodeEnv, "x/../y"}}, "public code may hold only"},
+      {R"({"privateCode":"same","publicCode":"same"})", {}, "must differ"},
+  };
+  for (const auto& c : cases) {
+    WriteFile(c.file);
+    env_ = c.env;
+    config_ = ServiceConfig{};
+    std::string error;
+    EXPECT_FALSE(Load(&error)) << c.file;
+    EXPECT_NE(error.find(c.says), std::string::npos) << c.file << " -> " << error;
+  }
+}
+
+}  // namespace
+}  // namespace qh::lb::test
