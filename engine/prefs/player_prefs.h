@@ -1,0 +1,34 @@
+#pragma once
+// The game's settings store, after Unity's PlayerPrefs: integers and texts by key.
+//
+// Reads come from an in-memory copy loaded at Open, so reading every frame costs a hash
+// lookup and no SQL. Every write goes to the SQLite file at once. A key holds one typed
+// value: reading an integer key as a text (or the other way) gives the default.
+// Main thread only, like the rest of the game code.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace qh {
+
+class PlayerPrefs {
+ public:
+  // Opens (or creates) the store file, closing any open one. A damaged or unreadable
+  // file is moved aside to "<file>.corrupt-N" and a fresh store used. Returns false
+  // when no file could be opened for writing; settings then live in memory only.
+  static bool Open(const std::filesystem::path& file);
+  static void Close();
+  static bool IsOpen();
+
+  static std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0);
+  static std::string GetString(std::string_view key, std::string_view defaultValue = "");
+  static bool HasKey(std::string_view key);
+
+  static void SetInt(std::string_view key, std::int32_t value);
+  static void SetString(std::string_view key, std::string_view value);
+  static void DeleteKey(std::string_view key);
+  static void DeleteAll();
+};
+
+}  // namespace qh

@@ -1,0 +1,56 @@
+#pragma once
+// The settings file: one SQLite table of key -> value, the value's SQLite type telling an
+// integer from a text. WAL with synchronous=NORMAL, each write its own transaction, so a
+// write that has returned survives the process being killed.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "engine/prefs/pref_value.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace qh::prefs {
+
+class SqliteStore {
+ public:
+  enum class OpenResult {
+    kOpened,
+    kReplacedDamaged,  // the old file was moved aside; a fresh store is open
+    kReadOnly,         // values loaded, but nothing can be written: store closed again
+    kFailed,           // nothing open; the file, if any, is left as it was
+  };
+
+  SqliteStore() = default;
+  SqliteStore(const SqliteStore&) = delete;
+  SqliteStore& operator=(const SqliteStore&) = delete;
+  ~SqliteStore() { Close(); }
+
+  // Fills `values` with what the file holds. Every outcome but kOpened logs a line.
+  OpenResult Open(const std::filesystem::path& file, ValueMap& values);
+  void Close();
+  bool IsOpen() const { return db_ != nullptr; }
+
+  // Each commits at once; a failure logs a line and returns false.
+  bool Put(std::string_view key, const Value& value);
+  bool Erase(std::string_view key);
+  bool EraseAll();
+
+ private:
+  enum class Attempt { kOk, kDamaged, kReadOnly, kFailed };
+  Attempt TryOpen(const std::filesystem::path& file, ValueMap& values, std::string& why);
+  bool Run(sqlite3_stmt* stmt, std::string_view what, std::string_view key);
+
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* put_ = nullptr;
+  sqlite3_stmt* erase_ = nullptr;
+  sqlite3_stmt* eraseAll_ = nullptr;
+  std::filesystem::path file_;
+};
+
+// Renames `file` (and its -wal/-shm/-journal companions) to the first free
+// "<file>.corrupt-N". Returns the new name, or empty with `why` set.
+std::filesystem::path MoveAside(const std::filesystem::path& file, std::string& why);
+
+}  // namespace qh::prefs

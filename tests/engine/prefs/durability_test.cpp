@@ -1,0 +1,165 @@
+// The store against a killed process, damaged files and a lock held by someone else.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "engine/prefs/player_prefs.h"
+#include "prefs_fixture.h"
+
+namespace qh {
+namespace {
+
+namespace fs = std::filesystem;
+using PrefsDurability = testing::PrefsTest;
+
+std::string ReadAll(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+void WriteAll(const fs::path& p, std::string_view bytes) {
+  std::ofstream(p, std::ios::binary | std::ios::trunc).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+fs::path Aside(const fs::path& file, int n) { return fs::path(file.string() + ".corrupt-" + std::to_string(n)); }
+
+TEST_F(PrefsDurability, WritesSurviveSigkillRightAfter) {
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The child writes, tells the parent, then waits to be killed: nothing after the
+    // writes (no Close, no exit handlers) gets to run.
+    close(ready[0]);
+    if (!PlayerPrefs::Open(file_)) _exit(2);
+    for (int i = 0; i < 200; ++i) PlayerPrefs::SetInt("grab" + std::to_string(i), i * 10);
+    PlayerPrefs::SetString("LocalUserName", "汉字");
+    PlayerPrefs::SetInt("UserTotalMoney", 1990);
+    if (write(ready[1], "k", 1) != 1) _exit(3);
+    for (;;) pause();
+  }
+  close(ready[1]);
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1) << "child failed before writing";
+  close(ready[0]);
+  ASSERT_EQ(kill(child, SIGKILL), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+
+  // The writes sit in the WAL that nobody checkpointed; opening must replay them.
+  ASSERT_TRUE(fs::exists(file_.string() + "-wal"));
+  EXPECT_GT(fs::file_size(file_.string() + "-wal"), 0u);
+  ASSERT_TRUE(PlayerPrefs::Open(file_));
+  for (int i = 0; i < 200; ++i) ASSERT_EQ(PlayerPrefs::GetInt("grab" + std::to_string(i), -1), i * 10) << i;
+  EXPECT_EQ(PlayerPrefs::GetString("LocalUserName"), "汉字");
+  EXPECT_EQ(PlayerPrefs::GetInt("UserTotalMoney"), 1990);
+  EXPECT_EQ(LogLinesWith("damaged"), 0);
+}
+
+// Makes a real store holding many keys, then writes 0xFF over its second page: the
+// header stays valid, only the b-tree is broken.
+void MakeStoreWithBrokenPage(const fs::path& file) {
+  ASSERT_TRUE(PlayerPrefs::Open(file));
+  for (int i = 0; i < 500; ++i) PlayerPrefs::SetString("key" + std::to_string(i), std::string(40, 'v'));
+  PlayerPrefs::Close();  // checkpoints the WAL into the main file
+  std::string bytes = ReadAll(file);
+  ASSERT_GT(bytes.size(), 8192u);
+  std::fill(bytes.begin() + 4096, bytes.begin() + 8192, '\xFF');
+  WriteAll(file, bytes);
+}
+
+TEST_F(PrefsDurability, DamagedFileIsMovedAsideAndAFreshStoreUsed) {
+  struct Case {
+    const char* name;
+    void (*make)(const fs::path&);
+  };
+  const Case cases[] = {
+      {"garbage bytes", [](const fs::path& f) { WriteAll(f, std::string(3000, '\x5A') + "not a database"); }},
+      {"valid header, garbage after",
+       [](const fs::path& f) { WriteAll(f, std::string("SQLite format 3\0", 16) + std::string(4080, '\x01')); }},
+      {"broken page", MakeStoreWithBrokenPage},
+      {"a folder in its place", [](const fs::path& f) { fs::create_directory(f); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    c.make(file_);
+    const bool wasFile = fs::is_regular_file(file_);
+    const std::string before = wasFile ? ReadAll(file_) : "";
+    log_.clear();
+
+    ASSERT_TRUE(PlayerPrefs::Open(file_));
+    EXPECT_EQ(LogLinesWith("is damaged"), 1);
+    EXPECT_EQ(LogLinesWith(Aside(file_, 1).string()), 1);
+    // Nothing is lost: the old file is kept byte for byte under its new name.
+    ASSERT_TRUE(fs::exists(Aside(file_, 1)));
+    if (wasFile) {
+      EXPECT_EQ(ReadAll(Aside(file_, 1)), before);
+    }
+    EXPECT_FALSE(PlayerPrefs::HasKey("key1"));
+    PlayerPrefs::SetInt("fresh", 1);
+    Reopen();
+    EXPECT_EQ(PlayerPrefs::GetInt("fresh"), 1);
+    PlayerPrefs::Close();
+  }
+}
+
+TEST_F(PrefsDurability, EachDamagedFileGetsItsOwnNameAndTakesItsWalAlong) {
+  WriteAll(file_, "garbage one");
+  WriteAll(file_.string() + "-wal", "stale wal");
+  ASSERT_TRUE(PlayerPrefs::Open(file_));
+  PlayerPrefs::Close();
+  EXPECT_EQ(ReadAll(Aside(file_, 1)), "garbage one");
+  EXPECT_EQ(ReadAll(Aside(file_, 1).string() + "-wal"), "stale wal");
+
+  WriteAll(file_, "garbage two");
+  fs::remove(file_.string() + "-wal");
+  fs::remove(file_.string() + "-shm");
+  ASSERT_TRUE(PlayerPrefs::Open(file_));
+  EXPECT_EQ(ReadAll(Aside(file_, 1)), "garbage one");
+  EXPECT_EQ(ReadAll(Aside(file_, 2)), "garbage two");
+  PlayerPrefs::SetInt("x", 1);
+  Reopen();
+  EXPECT_EQ(PlayerPrefs::GetInt("x"), 1);
+}
+
+TEST_F(PrefsDurability, EmptyFileIsAnEmptyStoreNotDamage) {
+  WriteAll(file_, "");
+  ASSERT_TRUE(PlayerPrefs::Open(file_));
+  EXPECT_FALSE(fs::exists(Aside(file_, 1)));
+  PlayerPrefs::SetInt("x", 1);
+  Reopen();
+  EXPECT_EQ(PlayerPrefs::GetInt("x"), 1);
+}
+
+TEST_F(PrefsDurability, LockedStoreIsLeftAloneAndUsedFromMemory) {
+  // Another connection holds an exclusive lock on a store with a value in it.
+  ASSERT_TRUE(PlayerPrefs::Open(file_));
+  PlayerPrefs::SetInt("kept", 42);
+  PlayerPrefs::Close();
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "PRAGMA journal_mode=DELETE; PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+
+  EXPECT_FALSE(PlayerPrefs::Open(file_));
+  EXPECT_EQ(LogLinesWith("cannot open settings store"), 1);
+  EXPECT_FALSE(fs::exists(Aside(file_, 1)));
+  PlayerPrefs::SetInt("kept", 7);  // memory only
+  EXPECT_EQ(PlayerPrefs::GetInt("kept"), 7);
+
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  Reopen();
+  EXPECT_EQ(PlayerPrefs::GetInt("kept"), 42);
+}
+
+}  // namespace
+}  // namespace qh
