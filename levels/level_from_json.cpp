@@ -1,0 +1,130 @@
+#include "levels/level_from_json.h"
+
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/application.h"
+#include "engine/core/log.h"
+#include "engine/text/json.h"
+#include "engine/text/number.h"
+
+namespace {
+
+constexpr std::array<const char*, 7> kKeys = {"level",          "kCutIntervalMin", "kCutIntervalMax", "kReadySpeed",
+                                              "kPlayAniRanMin", "kPlayAniRanMax",  "passMoney"};
+enum Key { kLevel, kMin, kMax, kSpeed, kAniMin, kAniMax, kPass };
+
+void Stop(std::string_view source, std::string_view why, std::size_t kept) {
+  qh::Debug::LogError(std::string(source) + ": " + std::string(why) + "; loading stopped, " + std::to_string(kept) +
+                      " rows loaded");
+}
+
+std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+}  // namespace
+
+void LevelFromJson::Awake() {
+  std::string error;
+  const std::string text = LoadFile(kFileName, &error);
+  if (text.empty()) {
+    Stop(kFileName, error.empty() ? "the file is empty" : error, 0);
+    return;
+  }
+  AppendRows(text, kFileName);
+}
+
+void LevelFromJson::Dump(nlohmann::json& out) const { out["rows"] = gameDataList.size(); }
+
+std::string LevelFromJson::LoadFile(const std::string& filePath, std::string* error) {
+  // A plain read: the packaged folder is a local directory on every platform we ship,
+  // and a missing file must come back at once rather than hang a request.
+  const std::filesystem::path path = qh::Application::streamingAssetsPath().string() + "/" + filePath;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::error_code ec;
+    const bool exists = std::filesystem::exists(path, ec);
+    if (error) *error = (exists ? "cannot read " : "no such file ") + path.string();
+    return {};
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) {
+    if (error) *error = "read failed on " + path.string();
+    return {};
+  }
+  return std::move(text).str();
+}
+
+std::string LevelFromJson::getTextForStreamingAssets(const std::string& path) {
+  const std::string folder = qh::Application::streamingAssetsPath().string();
+  if (qh::Application::platformName() == "Android") return "file:///" + folder + "/" + path;
+  return folder + "/" + path;
+}
+
+std::size_t LevelFromJson::AppendRows(std::string_view text, std::string_view source) {
+  std::string why;
+  const std::optional<nlohmann::json> doc = qh::text::ParseJson(text, &why);
+  if (!doc) {
+    Stop(source, "not JSON (" + why + ")", 0);
+    return 0;
+  }
+  if (!doc->is_array()) {
+    Stop(source, "the top-level value is not an array", 0);
+    return 0;
+  }
+
+  std::size_t added = 0;
+  for (std::size_t i = 0; i < doc->size(); ++i) {
+    const nlohmann::json& element = (*doc)[i];
+    const std::string where = "element " + std::to_string(i);
+    if (!element.is_object()) {
+      Stop(source, where + " is not an object", added);
+      return added;
+    }
+
+    std::array<std::string, kKeys.size()> values;
+    for (std::size_t k = 0; k < kKeys.size(); ++k) {
+      const nlohmann::json* value = qh::text::Member(element, kKeys[k]);
+      if (!value) {
+        Stop(source, where + ": missing key " + Quoted(kKeys[k]), added);
+        return added;
+      }
+      std::optional<std::string> form = qh::text::TextForm(*value);
+      if (!form) {
+        Stop(source, where + ": key " + Quoted(kKeys[k]) + " holds " + value->dump() + ", not a value", added);
+        return added;
+      }
+      values[k] = std::move(*form);
+    }
+
+    auto bad = [&](Key k, const char* type) {
+      Stop(source, where + ": key " + Quoted(kKeys[k]) + " is not " + type + ": " + Quoted(values[k]), added);
+      return added;
+    };
+    GameData row;
+    row.level = values[kLevel];
+    if (!qh::text::ParseInt32(values[kPass], row.passMoney)) return bad(kPass, "a 32-bit integer");
+    if (!qh::text::ParseFloat(values[kMin], row.kCutIntervalMin)) return bad(kMin, "a number");
+    if (!qh::text::ParseFloat(values[kMax], row.kCutIntervalMax)) return bad(kMax, "a number");
+    if (!qh::text::ParseFloat(values[kSpeed], row.kReadySpeed)) return bad(kSpeed, "a number");
+    if (!qh::text::ParseInt32(values[kAniMin], row.kPlayAniRanMin)) return bad(kAniMin, "a 32-bit integer");
+    if (!qh::text::ParseInt32(values[kAniMax], row.kPlayAniRanMax)) return bad(kAniMax, "a 32-bit integer");
+    gameDataList.push_back(std::move(row));
+    ++added;
+  }
+  return added;
+}
+
+bool LevelFromJson::HasFullTable(std::string* message) {
+  if (gameDataList.size() >= kRequiredRows) return true;
+  if (message)
+    *message = "The level table holds " + std::to_string(gameDataList.size()) + " rows but needs " +
+               std::to_string(kRequiredRows) + " (levels 1 to 30 and the final stage); check " + kFileName;
+  return false;
+}
