@@ -16,7 +16,13 @@ void Board::Close() {
 
 void Board::Invalidate() {
   std::lock_guard lock(render_mutex_);
-  cache_.store(nullptr);
+  std::lock_guard cache_lock(cache_mutex_);
+  cache_.reset();
+}
+
+std::shared_ptr<const std::string> Board::Cached() {
+  std::lock_guard lock(cache_mutex_);
+  return cache_;
 }
 
 AddOutcome Board::Add(const Entry& entry, std::string* error) {
@@ -32,13 +38,14 @@ int Board::InsertIfEmpty(const std::vector<Entry>& entries, std::string* error) 
 }
 
 std::shared_ptr<const std::string> Board::Json(std::string* error) {
-  if (auto cached = cache_.load()) return cached;
+  if (auto cached = Cached()) return cached;
   std::lock_guard lock(render_mutex_);
-  if (auto cached = cache_.load()) return cached;  // another thread rendered meanwhile
+  if (auto cached = Cached()) return cached;  // another thread rendered meanwhile
   std::vector<Entry> entries;
   if (!store_.List(&entries, error)) return nullptr;
   auto reply = std::make_shared<const std::string>(RenderBoardJson(entries));
-  cache_.store(reply);
+  std::lock_guard cache_lock(cache_mutex_);
+  cache_ = reply;
   return reply;
 }
 

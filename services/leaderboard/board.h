@@ -2,7 +2,6 @@
 // The store plus the rendered fetch reply, kept until the next write changes the board.
 // Fetches far outnumber adds (every game polls), so a fetch is usually a pointer copy.
 
-#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -26,12 +25,16 @@ class Board {
 
  private:
   void Invalidate();
+  std::shared_ptr<const std::string> Cached();
 
   Store store_;
   // Held while rendering and while dropping the cache, so a render that read the
   // board before a write can never be left cached after that write's reply.
   std::mutex render_mutex_;
-  std::atomic<std::shared_ptr<const std::string>> cache_;
+  // A plain mutex, held only to copy the pointer: libstdc++ 12's
+  // atomic<shared_ptr>::load unlocks with relaxed order, which is a data race.
+  std::mutex cache_mutex_;
+  std::shared_ptr<const std::string> cache_;
 };
 
 }  // namespace qh::lb
