@@ -21,8 +21,8 @@ constexpr std::array<const char*, 7> kKeys = {"level",          "kCutIntervalMin
 enum Key { kLevel, kMin, kMax, kSpeed, kAniMin, kAniMax, kPass };
 
 void Stop(std::string_view source, std::string_view why, std::size_t kept) {
-  qh::Debug::LogError(std::string(source) + ": " + std::string(why) + "; loading stopped, " + std::to_string(kept) +
-                      " rows loaded");
+  qh::Debug::LogError(std::string(source) + ": " + std::string(why) + "; loading stopped after " +
+                      std::to_string(kept) + " rows");
 }
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
