@@ -26,18 +26,20 @@ struct Entry {
   std::uint64_t parent = 0;  // the routine awaiting this one, if any
   bool stopped = false;
   bool running = false;
+  bool retired = false;  // finished or stopped; dropped at the next compaction
 };
 
 struct Scheduler {
-  std::unordered_map<std::uint64_t, std::unique_ptr<Entry>> entries;
-  std::vector<std::uint64_t> order;  // start order: routines resume in the order they began
+  std::unordered_map<std::uint64_t, std::unique_ptr<Entry>> entries;  // live and retired
+  std::vector<Entry*> order;  // start order: routines resume in the order they began
+  int live = 0;
   std::vector<Routine::Handle> graveyard;
   std::uint64_t nextId = 0;
   int depth = 0;  // routines executing right now (nested starts)
 
   Entry* Find(std::uint64_t id) {
     auto it = entries.find(id);
-    return it == entries.end() ? nullptr : it->second.get();
+    return it == entries.end() || it->second->retired ? nullptr : it->second.get();
   }
 
   void Bury() {
@@ -55,7 +57,8 @@ struct Scheduler {
                       owner + ": " + e->handle.promise().error);
     }
     graveyard.push_back(e->handle);
-    entries.erase(e->id);
+    e->retired = true;
+    --live;
     Bury();
   }
 
@@ -93,7 +96,8 @@ struct Scheduler {
     h.promise().id = e->id;
     Entry* raw = e.get();
     entries.emplace(raw->id, std::move(e));
-    order.push_back(raw->id);
+    order.push_back(raw);
+    ++live;
     return raw;
   }
 
@@ -219,9 +223,8 @@ template <class Pred>
 static void StopWhere(Pred pred) {
   Scheduler& s = S();
   std::vector<std::uint64_t> ids;
-  for (auto& [id, e] : s.entries)
-    if (pred(*e)) ids.push_back(id);
-  std::sort(ids.begin(), ids.end());
+  for (Entry* e : s.order)
+    if (!e->retired && pred(*e)) ids.push_back(e->id);
   for (auto id : ids)
     if (Entry* e = s.Find(id)) s.Stop(e);
 }
@@ -245,33 +248,37 @@ int Step() {
   const double now = Time::timeAsDouble();
   const size_t count = s.order.size();
   int resumed = 0;
+  // Owners stop their routines when deactivated or destroyed, so no owner check is needed here.
   for (size_t i = 0; i < count; ++i) {
-    Entry* e = s.Find(s.order[i]);
-    if (!e) continue;
-    if (e->ownerAlive.expired() || !e->ownerAlive.lock()->alive()) {
-      s.Stop(e);
-      continue;
-    }
-    if (!s.Due(e, frame, now)) continue;
+    Entry* e = s.order[i];
+    if (e->retired || !s.Due(e, frame, now)) continue;
     ++resumed;
     s.ResumeChain(e->id);
   }
-  std::erase_if(s.order, [&](std::uint64_t id) { return !s.entries.contains(id); });
+  std::erase_if(s.order, [&](Entry* e) {
+    if (!e->retired) return false;
+    s.entries.erase(e->id);
+    return true;
+  });
   s.Bury();
   return resumed;
 }
 
 void Clear() {
   Scheduler& s = S();
-  std::vector<std::uint64_t> ids(s.order);
-  for (auto id : ids)
-    if (Entry* e = s.Find(id)) s.Stop(e);
-  s.order.clear();
-  for (auto& [id, e] : s.entries) s.order.push_back(id);  // still running: retired on return
+  std::vector<Entry*> all(s.order);
+  for (Entry* e : all)
+    if (!e->retired) s.Stop(e);
+  // Routines executing right now are retired when they return; drop the rest.
+  std::erase_if(s.order, [&](Entry* e) {
+    if (!e->retired || e->running) return false;
+    s.entries.erase(e->id);
+    return true;
+  });
   s.Bury();
 }
 
-int ActiveCount() { return static_cast<int>(S().entries.size()); }
+int ActiveCount() { return S().live; }
 
 }  // namespace Routines
 }  // namespace qh

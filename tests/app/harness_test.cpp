@@ -1,0 +1,124 @@
+// The harness as a player of scripted games: exit codes, determinism, dumps, input files.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class HarnessTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("qh-harness-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs quickhands with the arguments; returns its exit status. stderr goes to a file.
+  int Run(const std::string& args) {
+    const std::string cmd = std::string(QH_QUICKHANDS_BIN) + " " + args + " >" + (dir_ / "out.txt").string() +
+                            " 2>" + (dir_ / "err.txt").string();
+    const int status = std::system(cmd.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  std::string Read(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  fs::path Write(const std::string& name, const std::string& text) {
+    std::ofstream(dir_ / name) << text;
+    return dir_ / name;
+  }
+  fs::path dir_;
+};
+
+TEST_F(HarnessTest, TwoIdenticalRunsLogIdentically) {
+  const auto a = dir_ / "a.txt", b = dir_ / "b.txt";
+  const std::string common = "--headless --scene 00_EngineTest --seconds 3 --seed 1 ";
+  ASSERT_EQ(Run(common + "--log " + a.string()), 0);
+  ASSERT_EQ(Run(common + "--log " + b.string()), 0);
+  const std::string la = Read(a);
+  EXPECT_GT(la.size(), 100u);
+  EXPECT_EQ(la, Read(b));
+  ASSERT_EQ(Run("--headless --scene 00_EngineTest --seconds 3 --seed 2 --log " + b.string()), 0);
+  EXPECT_NE(la, Read(b)) << "the seed must matter";
+}
+
+TEST_F(HarnessTest, RefusesBadInvocationsWithStatusTwoAndOneLine) {
+  const auto broken = Write("broken.txt", "0.5 touch-down 10\n");
+  const auto unknownAction = Write("unknown.txt", "# fine\n0.5 jump\n");
+  const std::vector<std::string> cases = {
+      "--headless --no-such-flag",
+      "--headless --scene NoSuchScene",
+      "--headless --scene 00_EngineTest --input " + (dir_ / "missing.txt").string(),
+      "--headless --scene 00_EngineTest --input " + broken.string(),
+      "--headless --scene 00_EngineTest --input " + unknownAction.string(),
+      "--headless --dt zero",
+      "--headless --dump nocolon",
+  };
+  for (const auto& args : cases) {
+    EXPECT_EQ(Run(args), 2) << args;
+    const std::string err = Read(dir_ / "err.txt");
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << args << ": " << err;
+  }
+}
+
+TEST_F(HarnessTest, HelpListsTheFlags) {
+  ASSERT_EQ(Run("--help"), 0);
+  const std::string out = Read(dir_ / "out.txt");
+  for (const char* flag : {"--headless", "--dt", "--seconds", "--frames", "--seed", "--scene", "--input", "--log",
+                           "--data-dir", "--leaderboard", "--network", "--ads", "--dev", "--start-level", "--dump",
+                           "--pref-int", "--pref-text", "--screenshot"})
+    EXPECT_NE(out.find(flag), std::string::npos) << flag;
+}
+
+TEST_F(HarnessTest, DumpWritesTheSceneAfterThatFramesDestroys) {
+  const auto dump = dir_ / "dump.json";
+  ASSERT_EQ(Run("--headless --scene 00_EngineTest --seconds 1 --dump 0.3:" + dump.string()), 0);
+  const auto j = nlohmann::json::parse(Read(dump));
+  EXPECT_GE(j["time"].get<double>(), 0.3 - 1e-9);
+  EXPECT_LT(j["time"].get<double>(), 0.3 + 1.0 / 60);
+  bool sawSpawner = false, sawSpark = false;
+  for (auto& o : j["objects"]) {
+    if (o["name"] == "Spawner") {
+      sawSpawner = true;
+      EXPECT_EQ(o["path"], "Spawner");
+      EXPECT_EQ(o["active"], true);
+      EXPECT_EQ(o["position"].size(), 3u);
+      EXPECT_EQ(o["components"][0]["type"], "Spawner");
+    }
+    if (o["name"] == "Spark") {
+      sawSpark = true;
+      EXPECT_EQ(o["path"], "Spawner/Spark");
+    }
+  }
+  EXPECT_TRUE(sawSpawner);
+  EXPECT_TRUE(sawSpark) << "the first spark is spawned at 0.25 s and fades at least 0.2 s later";
+}
+
+TEST_F(HarnessTest, ScriptedInputReachesTheGameOnTheRightFrame) {
+  const auto script = Write("input.txt",
+                            "# a tap and a key\n"
+                            "0.5 touch-down 270 480\n"
+                            "0.5 touch-up\n"
+                            "1.0 key space\n");
+  const auto log = dir_ / "log.txt";
+  ASSERT_EQ(Run("--headless --scene 00_EngineTest --seconds 2 --input " + script.string() + " --log " + log.string()), 0);
+  const std::string text = Read(log);
+  EXPECT_NE(text.find("touch began"), std::string::npos);
+  EXPECT_NE(text.find("space"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+#pragma once
+// A clean world, a headless frame stepper and a log recorder for engine and game tests.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/core/main_thread.h"
+#include "engine/core/random.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/platform/frame_loop.h"
+#include "engine/platform/headless/headless_platform.h"
+
+namespace qh::test {
+
+class EngineTest : public ::testing::Test {
+ protected:
+  explicit EngineTest(double dt = 1.0 / 60.0) : platform_(dt) {}
+
+  void SetUp() override {
+    World::Get().Reset();
+    Time::Reset();
+    Input::Reset();
+    Random::SeedAll(1);
+    MainThread::SetDeterministic(true);
+    FrameLoop::SetInputHook(nullptr);
+    FrameLoop::SetEndOfFrameHook(nullptr);
+    listener_ = Debug::AddListener([this](std::string_view line) { log_.emplace_back(line); });
+  }
+  void TearDown() override {
+    World::Get().Reset();
+    Debug::RemoveListener(listener_);
+  }
+
+  void Frame(int count = 1) {
+    for (int i = 0; i < count; ++i) FrameLoop::RunFrame(platform_);
+  }
+  // Runs frames until game time reaches t (inclusive).
+  void RunUntil(double t) {
+    while (Time::frameCount() == 0 || Time::timeAsDouble() + 1e-9 < t) Frame();
+  }
+  bool Logged(std::string_view line) const {
+    for (auto& l : log_)
+      if (l == line) return true;
+    return false;
+  }
+  bool LoggedContaining(std::string_view part) const {
+    for (auto& l : log_)
+      if (l.find(part) != std::string::npos) return true;
+    return false;
+  }
+
+  HeadlessPlatform platform_;
+  std::vector<std::string> log_;
+
+ private:
+  int listener_ = 0;
+};
+
+}  // namespace qh::test
