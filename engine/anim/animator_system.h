@@ -1,5 +1,7 @@
 #pragma once
+// The animator step of the frame loop (step 7, after Update, routines and calls).
 namespace qh::Animators {
-// Advances every enabled animator by dt game seconds and applies pending Play requests.
+// Applies pending Play requests and advances every active, enabled Animator and
+// Animation by dt game seconds, writing their poses and firing their events.
 void StepAll(float dt);
 }  // namespace qh::Animators

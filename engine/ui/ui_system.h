@@ -1,15 +1,57 @@
 #pragma once
+// The interface's frame work and the harness's entry points.
+//
+// Pointer handling (the real window and scripted touches alike), in AfterUpdate: a press
+// of the primary pointer (Input::GetMouseButtonDown(0)) lands on the topmost raycast-target
+// Graphic under Input::mousePosition() (draw order, inside its mask clips); the nearest
+// Selectable or ScrollRect at or above it takes it. Selectables tint pressed while held
+// and are pressed (Selectable::Press) on release over the same control; a ScrollRect
+// begins dragging once the pointer moves 8 pixels (a press on a control inside a list
+// that turns into a drag presses nothing); release ends the drag. A press that lands on
+// no input field ends the focused field's edit.
 #include <string>
 #include <string_view>
+#include <vector>
 
-namespace qh::UISystem {
-// After Update: elastic scroll views spring back, so the frame of release still reads the pull.
+#include "engine/ui/rect_transform.h"
+
+namespace qh {
+
+class Canvas;
+class Graphic;
+
+struct UIDrawItem {
+  Graphic* graphic = nullptr;
+  UIRect rect;           // its CanvasRect
+  bool clipped = false;  // inside a Mask
+  UIRect clip;           // the intersection of the masks above it, when clipped
+};
+
+namespace UISystem {
+// After Update: pointer handling, then scroll spring-back and inertia (so the frame of
+// release still reads the pull), tints, input-field displays, toggle checkmarks.
 void AfterUpdate(float dt);
 // Clears last frame's immediate-mode labels before OnGUI.
 void BeginGUI();
-// The harness: press the one active control of this name (it becomes the selected
-// object first). False with error set when there is no such control or more than one.
+// The harness: press the one active control (Button, Toggle or InputField) on an active
+// object of this name (it becomes the selected object first). False with error set when
+// there is no such control, more than one, or it is not interactable.
 bool Press(std::string_view name, std::string* error);
-// The harness: type UTF-8 text into the focused input field.
+// The harness: type UTF-8 text into the focused input field ('\b' = backspace, '\n' =
+// submit). Logged and dropped when no field is focused.
 void Type(std::string_view text);
-}  // namespace qh::UISystem
+
+// Drawing, for the renderer: the active canvases in draw order (sortingOrder, then scene
+// order: loaded scenes' roots depth first, the kept scene last).
+std::vector<Canvas*> Canvases();
+// A canvas's enabled Graphics on active objects, back to front (depth first, parents
+// before children, earlier siblings first), with their rectangles and clips.
+std::vector<UIDrawItem> DrawList(const Canvas& canvas);
+// The topmost raycast target under a point (reference pixels), over every canvas; null if none.
+Graphic* Raycast(glm::vec2 point);
+
+// Forgets pointer state, selection and focus (tests, scene changes).
+void Reset();
+}  // namespace UISystem
+
+}  // namespace qh
