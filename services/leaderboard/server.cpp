@@ -2,6 +2,7 @@
 
 #include <sys/socket.h>
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <httplib.h>
@@ -114,6 +115,15 @@ bool Service::Start(std::string* error) {
   }
   http->server.EnlargeBacklog();
   http->thread = std::thread([server = &http->server] { server->listen_after_bind(); });
+  // httplib's stop() does nothing until the accept loop runs, so a Stop() right after
+  // Start() would hang the join; wait until it is running.
+  for (int i = 0; i < 5000 && !s.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (!s.is_running()) {
+    s.stop();
+    http->thread.join();
+    board_.Close();
+    return fail("the HTTP server did not start");
+  }
   http_ = std::move(http);
   port_ = port;
   if (config_.private_code == kDefaultPrivateCode || config_.public_code == kDefaultPublicCode)

@@ -278,6 +278,28 @@ TEST_F(LeaderboardService, SecondServiceOnTheSameFolderIsRefused) {
   Add("StillFine", 1);
 }
 
+TEST(LeaderboardLifecycle, StartAndStopRightAwayNeverHang) {
+  TempDir dir;
+  ServiceConfig config;
+  config.data_dir = dir.path();
+  config.threads = 2;
+  config.log = [](std::string_view) {};
+  Service service(config);
+  std::string error;
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_TRUE(service.Start(&error)) << error;
+    EXPECT_GT(service.port(), 0);
+    service.Stop();
+    EXPECT_EQ(service.port(), 0);
+  }
+  ASSERT_TRUE(service.Start(&error)) << error;
+  EXPECT_FALSE(service.Start(&error));
+  EXPECT_EQ(error, "service already running");
+  EXPECT_EQ(Get(service.port(), AddPath("Once", 1)).body, "OK");
+  service.Stop();
+  service.Stop();
+}
+
 TEST_F(LeaderboardService, FiftyClientsAddingAtOnceLoseNothing) {
   constexpr int kClients = 50, kEach = 20;
   std::latch go(kClients);
