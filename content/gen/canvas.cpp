@@ -4,10 +4,6 @@
 
 namespace qh::gen {
 
-glm::vec4 Rgb(unsigned hex, float alpha) {
-  return glm::vec4(((hex >> 16) & 0xff) / 255.0f, ((hex >> 8) & 0xff) / 255.0f, (hex & 0xff) / 255.0f, alpha);
-}
-
 float SdSegment(glm::vec2 p, glm::vec2 a, glm::vec2 b) {
   const glm::vec2 pa = p - a, ba = b - a;
   const float dd = glm::dot(ba, ba);

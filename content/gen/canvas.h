@@ -8,11 +8,10 @@
 
 #include <glm/glm.hpp>
 
+#include "content/gen/colour.h"
 #include "engine/render/image.h"
 
 namespace qh::gen {
-
-glm::vec4 Rgb(unsigned hex, float alpha = 1.0f);  // 0xRRGGBB
 
 float SdSegment(glm::vec2 p, glm::vec2 a, glm::vec2 b);
 float SdBox(glm::vec2 p, glm::vec2 centre, glm::vec2 half);

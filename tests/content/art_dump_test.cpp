@@ -1,0 +1,33 @@
+// Contact sheets of the generated art for a person to look at. Runs only when
+// QH_ART_DUMP names a folder (or is "1" for /tmp/qh-art).
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "content/gen/hands.h"
+#include "content/gen/png.h"
+
+namespace qh::gen {
+namespace {
+
+std::string DumpDir() {
+  const char* env = std::getenv("QH_ART_DUMP");
+  if (!env || !*env) return {};
+  std::string dir = std::string(env) == "1" ? "/tmp/qh-art" : env;
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+TEST(ArtDump, ContactSheets) {
+  const std::string dir = DumpDir();
+  if (dir.empty()) GTEST_SKIP() << "set QH_ART_DUMP=1 to write /tmp/qh-art/*.png";
+
+  std::vector<Image> hands;
+  for (const auto& n : HandNames()) hands.push_back(RenderHandIcon(n, 192));
+  EXPECT_TRUE(WritePng(ContactSheet(hands, 4, 200, 200), dir + "/hands.png"));
+}
+
+}  // namespace
+}  // namespace qh::gen
