@@ -6,6 +6,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/log.h"
+#include "leaderboard/embedded_leaderboard.h"
 
 namespace qh::app {
 namespace {
@@ -71,7 +72,11 @@ void ApplyLaunchSettings(const Options& o) {
   if (o.headless) Application::SetArgument("headless", "1");
 }
 
-void StartServices(const Options&) {}
-void StopServices() {}
+void StartServices(const Options&) {
+  std::string error;
+  if (!StartEmbeddedLeaderboardIfNeeded(&error)) Debug::LogError(error);
+}
+
+void StopServices() { StopEmbeddedLeaderboard(); }
 
 }  // namespace qh::app

@@ -1,0 +1,180 @@
+#include "leaderboard/leader_board_manager.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/application.h"
+#include "engine/core/log.h"
+#include "engine/net/http.h"
+#include "engine/text/json.h"
+#include "engine/text/number.h"
+#include "services/leaderboard/codes.h"
+
+namespace {
+
+bool Failed(const qh::HttpRequest& request) { return !request.error().empty() || request.isNetworkError(); }
+
+std::string ErrorText(const qh::HttpRequest& request) {
+  return request.error().empty() ? std::string("network error") : request.error();
+}
+
+// name, score, seconds of one entry object; seconds carries the country index.
+bool ReadEntry(const nlohmann::json& entry, std::size_t index, UserData& out, std::string* error) {
+  auto fail = [&](const char* member, const std::string& why) {
+    if (error) *error = "entry " + std::to_string(index) + ": \"" + member + "\" " + why;
+    return false;
+  };
+  auto text = [&](const char* member, std::string& value) {
+    const nlohmann::json* v = qh::text::Member(entry, member);
+    if (!v) return fail(member, entry.is_object() ? "is missing" : "is missing (the entry is not an object)");
+    std::optional<std::string> form = qh::text::TextForm(*v);
+    if (!form) return fail(member, "holds " + std::string(v->type_name()) + ", not a value");
+    value = std::move(*form);
+    return true;
+  };
+  auto integer = [&](const char* member, std::int32_t& value) {
+    std::string t;
+    if (!text(member, t)) return false;
+    if (!qh::text::ParseInt32(t, value)) return fail(member, "is not a 32-bit integer: \"" + t + "\"");
+    return true;
+  };
+  return text("name", out.userName) && integer("score", out.score) && integer("seconds", out.countryIndex);
+}
+
+std::optional<std::string> EnvValue(const char* name) {
+  const char* v = std::getenv(name);
+  if (!v || !*v) return std::nullopt;
+  return std::string(v);
+}
+
+// A code goes into the address as one path segment, so it must be URL-safe.
+bool UsableCode(const std::string& code, const std::string& what, const std::string& source) {
+  std::string why = qh::lb::CheckCodeForm(code);
+  if (why.empty()) return true;
+  qh::Debug::LogError("Leaderboard: ignoring the " + what + " from " + source + ": it " + why);
+  return false;
+}
+
+}  // namespace
+
+qh::Routine LeaderBoardManager::GetHighScore(HighScoreCallBack callBack) {
+  const std::shared_ptr<qh::HttpRequest> request = qh::Http::Get(url + publicCode + "/json");
+  co_await request;
+  if (Failed(*request)) {
+    qh::Debug::LogError("Leaderboard fetch failed: " + ErrorText(*request));
+    co_return;
+  }
+  // Replaced before reading, so a reply that breaks off leaves what it held so far.
+  auto list = std::make_shared<UserDataList>();
+  userDatasList = list;
+  std::string error;
+  if (!ReadEntries(request->text(), *list, &error)) {
+    qh::Debug::LogError("Leaderboard reply unreadable: " + error);
+    co_return;
+  }
+  if (callBack) callBack(list);
+}
+
+qh::Routine LeaderBoardManager::CreateNewHighScore(const UserData& userData) {
+  const std::shared_ptr<qh::HttpRequest> request =
+      qh::Http::Get(url + prvateCode + "/add/" + qh::Http::EscapeURL(userData.userName) + "/" +
+                    std::to_string(userData.score) + "/" + std::to_string(userData.countryIndex));
+  // From here on the record is not touched again.
+  co_await request;
+  if (Failed(*request)) {
+    qh::Debug::LogError("Leaderboard add failed: " + ErrorText(*request));
+    co_return;
+  }
+  qh::Debug::Log("Leaderboard add: " + request->text());
+}
+
+bool LeaderBoardManager::ReadEntries(const std::string& reply, UserDataList& out, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  std::string why;
+  std::optional<nlohmann::json> doc = qh::text::ParseJson(reply, &why);
+  if (!doc) return fail("not JSON (" + why + ")");
+  const nlohmann::json* node = &*doc;
+  std::string path;
+  for (const char* member : {"dreamlo", "leaderboard", "entry"}) {
+    path += path.empty() ? member : std::string("/") + member;
+    const nlohmann::json* next = qh::text::Member(*node, member);
+    if (!next) return fail("\"" + path + "\" is missing");
+    if (next->is_null()) return fail("\"" + path + "\" is null");
+    node = next;
+  }
+  if (!node->is_array()) {
+    // A board of one entry comes as the object itself.
+    UserData user;
+    if (!ReadEntry(*node, 0, user, error)) return false;
+    out.push_back(std::move(user));
+    return true;
+  }
+  for (std::size_t i = 0; i < node->size(); ++i) {
+    UserData user;
+    if (!ReadEntry((*node)[i], i, user, error)) return false;
+    out.push_back(std::move(user));
+  }
+  return true;
+}
+
+std::filesystem::path LeaderBoardManager::SettingsFilePath() {
+  return qh::Application::persistentDataPath() / kSettingsFile;
+}
+
+void LeaderBoardManager::LoadSettings() {
+  std::optional<std::string> fileUrl, filePrivate, filePublic;
+  const std::filesystem::path file = SettingsFilePath();
+  std::error_code ec;
+  if (std::filesystem::exists(file, ec)) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    // Not ParseJson: its reason quotes the text near the fault, which may be a code.
+    nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+    if (!in || doc.is_discarded() || !doc.is_object()) {
+      qh::Debug::LogError("Leaderboard: ignoring " + file.string() + ": not a JSON object");
+    } else {
+      auto take = [&](const char* key, std::optional<std::string>& into) {
+        const nlohmann::json* v = qh::text::Member(doc, key);
+        if (!v) return;
+        if (v->is_string()) {
+          into = v->get<std::string>();
+        } else {
+          qh::Debug::LogError("Leaderboard: ignoring \"" + std::string(key) + "\" in " + file.string() +
+                              ": not a string");
+        }
+      };
+      take("url", fileUrl);
+      take("privateCode", filePrivate);
+      take("publicCode", filePublic);
+    }
+  }
+
+  url.clear();
+  if (std::optional<std::string> flag = qh::Application::Argument("leaderboard"); flag && !flag->empty()) {
+    url = *flag;
+  } else if (fileUrl && !fileUrl->empty()) {
+    url = *fileUrl;
+  }
+  // The address is composed by plain appending; a base without its final slash would
+  // run into the code.
+  if (!url.empty() && url.back() != '/') url += '/';
+
+  auto pick = [](const char* envName, const std::optional<std::string>& fromFile, const char* fallback,
+                 const std::string& what) {
+    if (std::optional<std::string> env = EnvValue(envName); env && UsableCode(*env, what, envName)) return *env;
+    if (fromFile && UsableCode(*fromFile, what, kSettingsFile)) return *fromFile;
+    return std::string(fallback);
+  };
+  prvateCode = pick(kPrivateCodeEnv, filePrivate, kDefaultPrivateCode, "private code");
+  publicCode = pick(kPublicCodeEnv, filePublic, kDefaultPublicCode, "public code");
+}

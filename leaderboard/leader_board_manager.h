@@ -1,0 +1,55 @@
+#pragma once
+// The client of the leaderboard web service (dreamlo's protocol): a fetch of the whole
+// board and an add of one entry, each a routine the caller starts on its own behaviour.
+//
+//   StartCoroutine(LeaderBoardManager::GetHighScore([this](UserDataListPtr list) { ... }));
+//   StartCoroutine(LeaderBoardManager::CreateNewHighScore(player));
+//
+// Starting a routine composes the address from the settings and record of that moment
+// and sends the request; the reply is handled on a later frame, and never if the owner
+// stops its routines or is deactivated or destroyed first.
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "engine/core/behaviour.h"
+#include "leaderboard/user_data.h"
+
+using HighScoreCallBack = std::function<void(UserDataListPtr)>;
+
+class LeaderBoardManager : public qh::Behaviour {
+  QH_TYPE(LeaderBoardManager)
+ public:
+  static constexpr const char* kDefaultPrivateCode = "Hq2vXw8sLp_TnRz0KmYc4dGf7JbUa1NeVo9iWk3E5uZt";
+  static constexpr const char* kDefaultPublicCode = "b1c2d3e4f5a6b7c8d9e0f1a2";
+  static constexpr const char* kSettingsFile = "leaderboard.json";
+  static constexpr const char* kPrivateCodeEnv = "QUICKHANDS_LB_PRIVATE_CODE";
+  static constexpr const char* kPublicCodeEnv = "QUICKHANDS_LB_PUBLIC_CODE";
+
+  // The service's base address followed by "lb/"; empty until configured.
+  static inline std::string url;
+  static inline std::string prvateCode = kDefaultPrivateCode;  // authorises adds; never logged
+  static inline std::string publicCode = kDefaultPublicCode;   // authorises reads
+
+  // The list of the last fetch that came back without an HTTP error. Each such reply
+  // puts a new list here; earlier lists stay as their holders have them.
+  static inline UserDataListPtr userDatasList = std::make_shared<UserDataList>();
+
+  // Calls back with userDatasList once the reply is read in full; a failed request or a
+  // broken reply is logged and never calls back.
+  static qh::Routine GetHighScore(HighScoreCallBack callBack);
+  // The record is read when the routine is started, not when it is made: keep it alive
+  // until then. The reply is only logged.
+  static qh::Routine CreateNewHighScore(const UserData& userData);
+
+  // Reads the settings: url from --leaderboard, else from the settings file; each code
+  // from its environment variable, else from the file; else the defaults above. The file
+  // is leaderboard.json in the player's data folder, keys "url", "privateCode",
+  // "publicCode". Problems are logged and that source skipped.
+  static void LoadSettings();
+  static std::filesystem::path SettingsFilePath();
+
+  // Reads a fetch reply into *out, entry by entry; false with *error naming the entry
+  // and member where it broke off (entries before it stay in *out).
+  static bool ReadEntries(const std::string& reply, UserDataList& out, std::string* error);
+};
