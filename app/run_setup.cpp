@@ -6,6 +6,8 @@
 
 #include "engine/core/application.h"
 #include "engine/core/log.h"
+#include "engine/net/network.h"
+#include "engine/prefs/player_prefs.h"
 #include "leaderboard/embedded_leaderboard.h"
 
 namespace qh::app {
@@ -53,10 +55,12 @@ bool PrepareFolders(const Options& options, RunFolders& out, std::string& error)
   }
   Application::SetPersistentDataPath(out.data);
   Application::SetStreamingAssetsPath(PackagedDataFolder());
+  PlayerPrefs::Open(out.data / "settings.sqlite");
   return true;
 }
 
 void CleanUpFolders(const RunFolders& folders) {
+  PlayerPrefs::Close();
   if (!folders.temporary) return;
   std::error_code ec;
   std::filesystem::remove_all(folders.data, ec);
@@ -70,6 +74,9 @@ void ApplyLaunchSettings(const Options& o) {
   if (!o.ads.empty()) Application::SetArgument("ads", o.ads);
   if (o.network) Application::SetArgument("network", *o.network ? "on" : "off");
   if (o.headless) Application::SetArgument("headless", "1");
+  Network::SetOverride(o.network ? o.network : (o.headless ? std::optional<bool>(true) : std::nullopt));
+  for (const auto& [key, value] : o.prefInts) PlayerPrefs::SetInt(key, value);
+  for (const auto& [key, value] : o.prefTexts) PlayerPrefs::SetString(key, value);
 }
 
 void StartServices(const Options&) {

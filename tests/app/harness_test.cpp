@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/prefs/player_prefs.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -119,6 +121,18 @@ TEST_F(HarnessTest, ScriptedInputReachesTheGameOnTheRightFrame) {
   const std::string text = Read(log);
   EXPECT_NE(text.find("touch began"), std::string::npos);
   EXPECT_NE(text.find("space"), std::string::npos);
+}
+
+TEST_F(HarnessTest, PrefFlagsAreWrittenIntoTheSettingsStoreBeforeTheFirstScene) {
+  const auto data = dir_ / "data";
+  ASSERT_EQ(Run("--headless --scene 00_EngineTest --frames 1 --data-dir " + data.string() +
+                " --pref-int UserTotalMoney=120 --pref-text userName=汉字 --pref-int UserTotalMoney=130"),
+            0);
+  ASSERT_TRUE(qh::PlayerPrefs::Open(data / "settings.sqlite"));
+  EXPECT_EQ(qh::PlayerPrefs::GetInt("UserTotalMoney"), 130) << "the last flag for a key wins";
+  EXPECT_EQ(qh::PlayerPrefs::GetString("userName"), "汉字");
+  qh::PlayerPrefs::Close();
+  EXPECT_EQ(Run("--headless --pref-int NoEquals"), 2);
 }
 
 }  // namespace
