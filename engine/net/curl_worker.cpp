@@ -1,0 +1,216 @@
+#include "engine/net/curl_worker.h"
+
+#include <cstdlib>
+#include <map>
+
+#include "engine/core/log.h"
+#include "engine/core/main_thread.h"
+#include "engine/net/reply.h"
+
+namespace qh::net_detail {
+namespace {
+
+// A reply bigger than this is refused rather than filling memory.
+constexpr size_t kMaxBody = 32u << 20;
+
+struct Transfer {
+  Job job;
+  CURL* easy = nullptr;
+  std::string body;
+  std::string reason;  // reason phrase of the last status line
+  bool tooLarge = false;
+};
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  const size_t n = size * count;
+  if (t->body.size() + n > kMaxBody) {
+    t->tooLarge = true;
+    return 0;  // curl ends the transfer with CURLE_WRITE_ERROR
+  }
+  t->body.append(data, n);
+  return n;
+}
+
+size_t OnHeader(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  const size_t n = size * count;
+  std::string_view line(data, n);
+  if (line.starts_with("HTTP/")) {
+    // "HTTP/1.1 404 Not Found\r\n": the text after the code. A redirect or a 100
+    // Continue is followed by another status line, which replaces this one.
+    t->reason.clear();
+    const size_t code = line.find(' ');
+    const size_t text = code == std::string_view::npos ? code : line.find(' ', code + 1);
+    if (text != std::string_view::npos) {
+      std::string_view r = line.substr(text + 1);
+      while (!r.empty() && (r.back() == '\r' || r.back() == '\n' || r.back() == ' ')) r.remove_suffix(1);
+      t->reason.assign(r);
+    }
+  }
+  return n;
+}
+
+// Loopback never goes through a proxy set in the environment: the in-process leaderboard
+// service and the tests' servers live there.
+std::string NoProxyList() {
+  std::string list = "localhost,127.0.0.1,::1";
+  for (const char* name : {"no_proxy", "NO_PROXY"}) {
+    if (const char* v = std::getenv(name); v && *v) return std::string(v) + "," + list;
+  }
+  return list;
+}
+
+// Takes the worker's last reference along: once posted, the request belongs to the
+// main thread alone and is released there.
+void Post(std::shared_ptr<HttpRequest> request, Reply reply) {
+  MainThread::PostWorkDone([request = std::move(request), reply = std::move(reply)]() mutable {
+    Complete(*request, std::move(reply));
+  });
+}
+
+Reply Aborted() {
+  Reply r;
+  r.networkError = true;
+  r.error = "Request aborted";
+  return r;
+}
+
+}  // namespace
+
+CurlWorker& CurlWorker::Instance() {
+  // Built on first use, after the main-thread queue, so it is torn down before it.
+  static CurlWorker worker;
+  return worker;
+}
+
+CurlWorker::CurlWorker() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+
+void CurlWorker::Submit(Job job) {
+  std::lock_guard lock(mutex_);
+  incoming_.push_back(std::move(job));
+  if (!thread_.joinable()) {
+    multi_ = curl_multi_init();
+    if (!multi_) {
+      Debug::LogError("Http: cannot start the transfer engine");
+      for (auto& j : incoming_) Post(std::move(j.request), Aborted());
+      incoming_.clear();
+      return;
+    }
+    stopping_ = false;
+    thread_ = std::thread([this] { Run(); });
+  } else {
+    curl_multi_wakeup(multi_);
+  }
+}
+
+void CurlWorker::Stop() {
+  {
+    std::lock_guard lock(mutex_);
+    if (!thread_.joinable()) return;
+    stopping_ = true;
+    curl_multi_wakeup(multi_);
+  }
+  thread_.join();
+  std::lock_guard lock(mutex_);
+  for (auto& j : incoming_) Post(std::move(j.request), Aborted());
+  incoming_.clear();
+  curl_multi_cleanup(multi_);
+  multi_ = nullptr;
+  thread_ = std::thread();
+}
+
+void CurlWorker::Run() {
+  static const std::string noProxy = NoProxyList();
+  std::map<CURL*, std::unique_ptr<Transfer>> active;
+
+  auto start = [&](Job job) {
+    auto t = std::make_unique<Transfer>();
+    t->job = std::move(job);
+    CURL* easy = curl_easy_init();
+    if (!easy) {
+      Reply r;
+      r.networkError = true;
+      r.error = CurlErrorText(CURLE_OUT_OF_MEMORY);
+      Post(std::move(t->job.request), std::move(r));
+      return;
+    }
+    t->easy = easy;
+    curl_easy_setopt(easy, CURLOPT_URL, t->job.request->url().c_str());
+    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBody));
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(t->job.connectTimeout.count()));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(t->job.totalTimeout.count()));
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, noProxy.c_str());
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, t.get());
+    if (curl_multi_add_handle(multi_, easy) != CURLM_OK) {
+      curl_easy_cleanup(easy);
+      Reply r;
+      r.networkError = true;
+      r.error = CurlErrorText(-1);
+      Post(std::move(t->job.request), std::move(r));
+      return;
+    }
+    active.emplace(easy, std::move(t));
+  };
+
+  auto finish = [&](CURL* easy, CURLcode code) {
+    auto it = active.find(easy);
+    if (it == active.end()) return;
+    Transfer& t = *it->second;
+    Reply r;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &r.status);
+    if (code != CURLE_OK) {
+      r.networkError = true;
+      r.error = CurlErrorText(t.tooLarge ? CURLE_FILESIZE_EXCEEDED : code);
+    } else if (r.status >= 400) {
+      r.error = StatusErrorText(r.status, t.reason);
+    }
+    r.body = std::move(t.body);
+    auto request = std::move(t.job.request);
+    curl_multi_remove_handle(multi_, easy);
+    curl_easy_cleanup(easy);
+    active.erase(it);
+    Post(std::move(request), std::move(r));
+  };
+
+  for (;;) {
+    std::vector<Job> jobs;
+    bool stop = false;
+    {
+      std::lock_guard lock(mutex_);
+      jobs.swap(incoming_);
+      stop = stopping_;
+    }
+    if (stop) {
+      // Back into the queue: Stop() aborts them after the join.
+      std::lock_guard lock(mutex_);
+      for (auto& j : jobs) incoming_.push_back(std::move(j));
+      break;
+    }
+    for (auto& j : jobs) start(std::move(j));
+
+    int running = 0;
+    curl_multi_perform(multi_, &running);
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+      if (msg->msg == CURLMSG_DONE) finish(msg->easy_handle, msg->data.result);
+    }
+    // Sleeps until a socket is ready, a curl timer is due or Submit/Stop wakes us.
+    curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+  }
+
+  for (auto& [easy, t] : active) {
+    curl_multi_remove_handle(multi_, easy);
+    curl_easy_cleanup(easy);
+    Post(std::move(t->job.request), Aborted());
+  }
+}
+
+}  // namespace qh::net_detail

@@ -1,0 +1,43 @@
+#pragma once
+// The one thread that runs every transfer, on a libcurl multi handle.
+#include <curl/curl.h>
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/net/http_request.h"
+
+namespace qh::net_detail {
+
+struct Job {
+  std::shared_ptr<HttpRequest> request;
+  std::chrono::milliseconds connectTimeout;
+  std::chrono::milliseconds totalTimeout;
+};
+
+class CurlWorker {
+ public:
+  static CurlWorker& Instance();
+  ~CurlWorker() { Stop(); }
+
+  // The caller has already announced the job with MainThread::BeginWork().
+  void Submit(Job job);
+  // Joins the thread; every job not yet finished posts "Request aborted".
+  void Stop();
+
+ private:
+  CurlWorker();
+  void Run();
+
+  std::mutex mutex_;
+  std::vector<Job> incoming_;
+  bool stopping_ = false;
+  std::thread thread_;
+  CURLM* multi_ = nullptr;
+};
+
+}  // namespace qh::net_detail

@@ -1,0 +1,45 @@
+#include "engine/net/http.h"
+
+#include <atomic>
+
+#include "engine/core/main_thread.h"
+#include "engine/net/curl_worker.h"
+#include "engine/net/network.h"
+#include "engine/net/reply.h"
+#include "engine/text/url.h"
+
+namespace qh::Http {
+namespace {
+std::atomic<long> connectMs{10'000};
+std::atomic<long> totalMs{30'000};
+}  // namespace
+
+std::shared_ptr<HttpRequest> Get(std::string url) {
+  auto request = std::make_shared<HttpRequest>(std::move(url));
+  // Announced here, on the caller's thread, so a deterministic drain of this very
+  // frame already waits for it.
+  MainThread::BeginWork();
+  if (Network::Override() == false) {
+    net_detail::Reply reply;
+    reply.networkError = true;
+    reply.error = "Cannot resolve destination host";  // what a phone without network reports
+    MainThread::PostWorkDone([request, reply = std::move(reply)]() mutable {
+      net_detail::Complete(*request, std::move(reply));
+    });
+    return request;
+  }
+  net_detail::CurlWorker::Instance().Submit(
+      {request, std::chrono::milliseconds(connectMs.load()), std::chrono::milliseconds(totalMs.load())});
+  return request;
+}
+
+std::string EscapeURL(std::string_view utf8) { return text::EscapeUrl(utf8); }
+
+void SetTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds total) {
+  connectMs.store(static_cast<long>(connect.count()));
+  totalMs.store(static_cast<long>(total.count()));
+}
+
+void Shutdown() { net_detail::CurlWorker::Instance().Stop(); }
+
+}  // namespace qh::Http

@@ -1,0 +1,41 @@
+#pragma once
+// One GET request. Created and sent by Http::Get; its fields change only on the main
+// thread, when the frame loop drains the worker's result, so game code reads them freely.
+#include <string>
+
+namespace qh {
+
+class HttpRequest;
+namespace net_detail {
+struct Reply;
+void Complete(HttpRequest& request, Reply reply);
+}  // namespace net_detail
+
+class HttpRequest {
+ public:
+  explicit HttpRequest(std::string url) : url_(std::move(url)) {}
+
+  const std::string& url() const { return url_; }
+  bool isDone() const { return done_; }
+  // Empty when the request went fine. "HTTP/1.1 404 Not Found" for a status of 400 or
+  // more; a fixed text such as "Cannot connect to destination host" for a failure to talk
+  // to the server at all.
+  const std::string& error() const { return error_; }
+  // The server was never reached or the transfer broke; not set for HTTP error statuses.
+  bool isNetworkError() const { return networkError_; }
+  // The reply body, also for error statuses.
+  const std::string& text() const { return text_; }
+  // The HTTP status, 0 when no reply came.
+  long status() const { return status_; }
+
+ private:
+  friend void net_detail::Complete(HttpRequest&, net_detail::Reply);
+  std::string url_;
+  bool done_ = false;
+  bool networkError_ = false;
+  long status_ = 0;
+  std::string error_;
+  std::string text_;
+};
+
+}  // namespace qh

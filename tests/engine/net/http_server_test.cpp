@@ -1,0 +1,201 @@
+// Requests against a real cpp-httplib server on 127.0.0.1, run in this process.
+#include <gtest/gtest.h>
+
+#include "net_helpers.h"
+
+// Debian ships cpp-httplib compiled; its pkg-config flags define CPPHTTPLIB_OPENSSL_SUPPORT,
+// and the test binary needs them (and the library) to run these.
+#if defined(CPPHTTPLIB_OPENSSL_SUPPORT)
+
+#include <httplib.h>
+
+#include <atomic>
+#include <thread>
+
+namespace qh {
+namespace {
+
+class HttpServer : public testing::HttpTest {
+ protected:
+  void SetUp() override {
+    server_.Get("/lb/code/json", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(R"({"dreamlo":{"leaderboard":{"entry":null}}})", "application/json");
+    });
+    server_.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+      res.status = 404;
+      res.set_content("no such board", "text/plain");
+    });
+    server_.Get("/broken", [](const httplib::Request&, httplib::Response& res) {
+      res.status = 500;
+      res.set_content("it broke", "text/plain");
+    });
+    server_.Get("/slow", [](const httplib::Request&, httplib::Response& res) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      res.set_content("finally", "text/plain");
+    });
+    server_.Get("/redirect", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("/echo/moved"); });
+    // The path as the server decoded it, and the raw query, to see what was sent.
+    server_.Get(R"(/echo/(.*))", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(req.matches[1].str(), "text/plain");
+    });
+    // Enough handler threads that a dozen requests in flight are served side by side.
+    server_.new_task_queue = [] { return new httplib::ThreadPool(32); };
+    server_.set_tcp_nodelay(true);
+    server_.set_logger([this](const httplib::Request&, const httplib::Response&) { ++hits_; });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    ASSERT_GT(port_, 0);
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+  }
+  void TearDown() override {
+    // Closes the worker's kept-alive connections, which the server would otherwise wait
+    // out (5 s) before it stops.
+    Http::Shutdown();
+    server_.stop();
+    thread_.join();
+    testing::HttpTest::TearDown();
+  }
+  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+
+  httplib::Server server_;
+  std::thread thread_;
+  int port_ = 0;
+  std::atomic<int> hits_{0};
+};
+
+TEST_F(HttpServer, SuccessGivesBodyAndStatusWithoutError) {
+  auto request = Http::Get(Url("/lb/code/json"));
+  EXPECT_FALSE(request->isDone());
+  ASSERT_TRUE(testing::DrainUntilDone(*request));
+  EXPECT_EQ(request->status(), 200);
+  EXPECT_EQ(request->error(), "");
+  EXPECT_FALSE(request->isNetworkError());
+  EXPECT_EQ(request->text(), R"({"dreamlo":{"leaderboard":{"entry":null}}})");
+}
+
+TEST_F(HttpServer, ErrorStatusesSetTheErrorTextNotTheNetworkFlag) {
+  struct Case {
+    const char* path;
+    long status;
+    const char* error;
+    const char* body;
+  };
+  const Case cases[] = {
+      {"/missing", 404, "HTTP/1.1 404 Not Found", "no such board"},
+      {"/broken", 500, "HTTP/1.1 500 Internal Server Error", "it broke"},
+      {"/no-handler", 404, "HTTP/1.1 404 Not Found", ""},
+  };
+  for (const auto& c : cases) {
+    auto request = Http::Get(Url(c.path));
+    ASSERT_TRUE(testing::DrainUntilDone(*request)) << c.path;
+    EXPECT_EQ(request->status(), c.status) << c.path;
+    EXPECT_EQ(request->error(), c.error) << c.path;
+    EXPECT_FALSE(request->isNetworkError()) << c.path;
+    EXPECT_EQ(request->text(), c.body) << c.path;
+  }
+}
+
+TEST_F(HttpServer, SlowReplyCompletesLaterWithoutBlockingTheFrame) {
+  auto request = Http::Get(Url("/slow"));
+  // A frame's drain returns at once; the reply is not there yet.
+  MainThread::Drain();
+  EXPECT_FALSE(request->isDone());
+  ASSERT_TRUE(testing::DrainUntilDone(*request));
+  EXPECT_EQ(request->text(), "finally");
+}
+
+TEST_F(HttpServer, DeterministicDrainWaitsForTheReply) {
+  MainThread::SetDeterministic(true);
+  auto slow = Http::Get(Url("/slow"));
+  auto fast = Http::Get(Url("/lb/code/json"));
+  MainThread::Drain();
+  ASSERT_TRUE(slow->isDone());
+  ASSERT_TRUE(fast->isDone());
+  EXPECT_EQ(slow->text(), "finally");
+  EXPECT_EQ(fast->status(), 200);
+}
+
+TEST_F(HttpServer, ManyRequestsInFlightEachGetTheirOwnReply) {
+  // Six: the test server listens with a backlog of 5; more would wait out SYN retries.
+  std::vector<std::shared_ptr<HttpRequest>> requests;
+  for (int i = 0; i < 6; ++i) requests.push_back(Http::Get(Url(i % 3 == 0 ? "/slow" : "/echo/" + std::to_string(i))));
+  for (int i = 0; i < 6; ++i) {
+    ASSERT_TRUE(testing::DrainUntilDone(*requests[i])) << i;
+    EXPECT_EQ(requests[i]->text(), i % 3 == 0 ? "finally" : std::to_string(i));
+  }
+}
+
+TEST_F(HttpServer, EscapedUtf8NameArrivesIntact) {
+  const std::string name = "汉字abc";
+  const std::string escaped = Http::EscapeURL(name);
+  EXPECT_EQ(escaped, "%E6%B1%89%E5%AD%97abc");
+  auto request = Http::Get(Url("/echo/" + escaped + "/300/7"));
+  ASSERT_TRUE(testing::DrainUntilDone(*request));
+  EXPECT_EQ(request->text(), name + "/300/7");
+}
+
+TEST_F(HttpServer, FollowsRedirects) {
+  auto request = Http::Get(Url("/redirect"));
+  ASSERT_TRUE(testing::DrainUntilDone(*request));
+  EXPECT_EQ(request->status(), 200);
+  EXPECT_EQ(request->text(), "moved");
+}
+
+TEST_F(HttpServer, TimeoutIsANetworkErrorWithAStableText) {
+  Http::SetTimeouts(std::chrono::seconds(5), std::chrono::milliseconds(100));
+  auto request = Http::Get(Url("/slow"));
+  ASSERT_TRUE(testing::DrainUntilDone(*request));
+  EXPECT_TRUE(request->isNetworkError());
+  EXPECT_EQ(request->error(), "Request timeout");
+}
+
+TEST_F(HttpServer, NetworkOffSendsNothing) {
+  Network::SetOverride(false);
+  auto request = Http::Get(Url("/lb/code/json"));
+  ASSERT_TRUE(testing::DrainUntilDone(*request));
+  EXPECT_TRUE(request->isNetworkError());
+  Network::SetOverride(true);
+  auto online = Http::Get(Url("/lb/code/json"));
+  ASSERT_TRUE(testing::DrainUntilDone(*online));
+  EXPECT_EQ(online->status(), 200);
+  EXPECT_EQ(hits_.load(), 1);
+}
+
+TEST_F(HttpServer, ShutdownAbortsRequestsInFlightAndTheNextGetRestartsTheWorker) {
+  MainThread::SetDeterministic(true);
+  auto inFlight = Http::Get(Url("/slow"));
+  Http::Shutdown();
+  // Aborted requests still balance the outstanding count: this drain must not hang.
+  MainThread::Drain();
+  ASSERT_TRUE(inFlight->isDone());
+  EXPECT_TRUE(inFlight->isNetworkError());
+  EXPECT_EQ(inFlight->error(), "Request aborted");
+
+  auto after = Http::Get(Url("/lb/code/json"));
+  MainThread::Drain();
+  ASSERT_TRUE(after->isDone());
+  EXPECT_EQ(after->status(), 200);
+}
+
+TEST_F(HttpServer, RequestDroppedByTheGameStillCompletesQuietly) {
+  // The routine that sent it was stopped; the reply has no one to go to.
+  std::weak_ptr<HttpRequest> watch;
+  {
+    auto request = Http::Get(Url("/slow"));
+    watch = request;
+  }
+  EXPECT_FALSE(watch.expired());  // kept alive by the worker until delivered
+  MainThread::SetDeterministic(true);
+  MainThread::Drain();
+  EXPECT_TRUE(watch.expired());
+}
+
+}  // namespace
+}  // namespace qh
+
+#else
+
+TEST(HttpServer, NeedsCppHttplib) {
+  GTEST_SKIP() << "tests_engine_net is built without cpp-httplib (PkgConfig::HTTPLIB); server tests skipped";
+}
+
+#endif
