@@ -7,6 +7,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/log.h"
+#include "engine/net/http.h"
 #include "leaderboard/leader_board_manager.h"
 #include "services/leaderboard/seed.h"
 #include "services/leaderboard/server.h"
@@ -61,6 +62,9 @@ bool StartEmbeddedLeaderboardIfNeeded(std::string* error) {
 
 void StopEmbeddedLeaderboard() {
   if (!service) return;
+  // The HTTP client keeps connections to the board open, and the service would wait
+  // for them to time out; dropping them ends any request still in flight.
+  qh::Http::Shutdown();
   service->Stop();
   service.reset();
   LeaderBoardManager::url.clear();
