@@ -15,6 +15,10 @@
 
 namespace qh {
 
+namespace anim {
+class ClipBindings;
+}
+
 class Animation : public Behaviour {
   QH_TYPE(Animation)
  public:
@@ -46,6 +50,7 @@ class Animation : public Behaviour {
   std::shared_ptr<const AnimationClip> playing_;
   float time_ = 0.0f;
   bool fresh_ = false;  // started since the last step: events at time 0 still due
+  std::unique_ptr<anim::ClipBindings> bindings_;
 };
 
 }  // namespace qh

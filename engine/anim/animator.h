@@ -9,7 +9,8 @@
 //   normalizedTime does (Play("Grab", 0, 0.0f)). An unknown state is logged and ignored.
 // - Normalised time = seconds in the state * |state speed| / clip length, and keeps
 //   growing past 1 for finished non-looping states and looping ones alike (a looping
-//   clip wraps its pose, not the number). A state without clip (or of length 0) reads 0.
+//   clip wraps its pose, not the number). A state without a clip, or with a clip of
+//   length 0, counts as a 1-second state (its clip's pose, if any, is the one at time 0).
 // - At each step: pending request, then time += dt * animator speed * state speed, then
 //   the clip's pose and events, then the current state's transitions (see
 //   animator_controller.h). The state entered by a request advances in the same step.
