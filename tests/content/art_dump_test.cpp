@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "content/gen/hands.h"
+#include "content/gen/knives.h"
 #include "content/gen/png.h"
 
 namespace qh::gen {
@@ -27,6 +28,18 @@ TEST(ArtDump, ContactSheets) {
   std::vector<Image> hands;
   for (const auto& n : HandNames()) hands.push_back(RenderHandIcon(n, 192));
   EXPECT_TRUE(WritePng(ContactSheet(hands, 4, 200, 200), dir + "/hands.png"));
+
+  std::vector<Image> knives;
+  for (bool child : {false, true})
+    for (int i = 0; i < KnifeCount(); ++i) knives.push_back(RenderKnifePreview(MakeKnife(i, child), 300, 120));
+  EXPECT_TRUE(WritePng(ContactSheet(knives, 3, 310, 130), dir + "/knives.png"));
+
+  std::vector<Image> bosses;
+  for (bool child : {false, true})
+    for (int i = 0; i < BossCount(); ++i) bosses.push_back(RenderKnifePreview(MakeBoss(i, child), 300, 180));
+  EXPECT_TRUE(WritePng(ContactSheet(bosses, 3, 310, 190), dir + "/bosses.png"));
+  EXPECT_TRUE(WritePng(RenderKnifePreview(MakeKnife(0), 640, 260), dir + "/knife_closeup.png"));
+  EXPECT_TRUE(WritePng(RenderHandIcon("Hand01", 512), dir + "/hand_closeup.png"));
 }
 
 }  // namespace

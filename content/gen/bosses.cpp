@@ -1,0 +1,275 @@
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+
+#include "content/gen/colour.h"
+#include "content/gen/knife_kit.h"
+#include "content/gen/knives.h"
+#include "content/gen/shapes.h"
+#include "engine/core/log.h"
+
+namespace qh::gen {
+
+namespace {
+
+using knife::Assembler;
+using knife::Look;
+constexpr float kPi = std::numbers::pi_v<float>;
+
+float Ramp(float u, float end) { return std::clamp(u / end, 0.0f, 1.0f); }
+
+// Blood on the flats, for the meaner adult bosses.
+void Stains(MeshData& m, glm::vec3 at, float spread, float halfThickness, int count, unsigned seed) {
+  for (int k = 0; k < count; ++k) {
+    const float a = 2.3f * k + seed, r = spread * (0.3f + 0.7f * std::fmod(0.37f * k + 0.1f * seed, 1.0f));
+    const glm::vec3 p = at + glm::vec3(r * std::cos(a), 0.5f * r * std::sin(a), halfThickness);
+    const float s = 0.008f + 0.012f * std::fmod(0.61f * k + 0.3f, 1.0f);
+    Append(m, Sphere(s, 10, 6), Translate(p) * Scale({1.4f, 1, 0.12f}), Rgb(0x6E0E12));
+  }
+}
+
+// One axe bit below a handle at height hy: an edge curve at the bottom, flaring up to the eye.
+BladeProfile AxeBit(float xc, float halfWidth, float eyeHalf, float hy, float edgeLift) {
+  const float x0 = xc - halfWidth, x1 = xc + halfWidth;
+  auto bottom = [=](float u) {
+    const float s = 2.0f * u - 1.0f;
+    return edgeLift * s * s;
+  };
+  auto top = [=](float u) {
+    const float s = std::abs(2.0f * u - 1.0f) * halfWidth;
+    if (s <= eyeHalf) return hy + 0.03f;
+    const float f = (s - eyeHalf) / (halfWidth - eyeHalf);
+    return hy + 0.03f - (hy + 0.03f - edgeLift) * std::pow(f, 0.5f);
+  };
+  return SampleProfile(64, x0, x1, top, bottom);
+}
+
+Model GiantCleaver(const Look& L) {
+  Assembler a;
+  BladeProfile p = SampleProfile(
+      32, -0.74f, 0.0f, [](float u) { return 0.33f + 0.02f * u; },
+      [](float u) { return 0.022f * std::pow(2.0f * u - 1.0f, 2.0f); });
+  p.thickness = 0.02f;
+  p.bevel = 0.055f;
+  p = knife::Dress(p, L);
+  const int blade = a.Add("Blade", -1, {}, BuildBlade(p));
+  const float t = 0.5f * p.thickness;
+  Append(a.Mesh(blade), knife::Rivet(-0.64f, 0.27f, t + 0.001f, 0.035f), glm::mat4(1), L.toy ? L.wrap : Rgb(0x17181B));
+  if (L.toy) {
+    Append(a.Mesh(blade), knife::Face({-0.36f, 0.18f, t}, 0.12f));
+  } else {
+    Stains(a.Mesh(blade), {-0.3f, 0.09f, 0}, 0.16f, t, 9, 1);
+  }
+  MeshData guard;
+  Append(guard, Cylinder({0.0f, 0.27f, 0}, {0.05f, 0.27f, 0}, 0.048f, 0.044f, 18), glm::mat4(1), L.metal);
+  a.Add("Guard", blade, {0.0f, 0.27f, 0}, guard);
+  MeshData handle;
+  Append(handle, knife::RoundBar(0.045f, 0.5f, 0.27f, 0.04f, 0.047f), glm::mat4(1), L.handle);
+  for (float x : {0.14f, 0.27f, 0.4f}) Append(handle, knife::Rivet(x, 0.27f, 0.049f, 0.009f), glm::mat4(1), L.metal);
+  a.Add("Handle", blade, {0.05f, 0.27f, 0}, handle);
+  return a.Finish();
+}
+
+Model BattleAxe(const Look& L) {
+  Assembler a;
+  const float hy = 0.33f, xc = -0.38f;
+  BladeProfile bit = AxeBit(xc, 0.17f, 0.05f, hy, 0.05f);
+  bit.thickness = 0.05f;
+  bit.bevel = 0.17f;
+  bit = knife::Dress(bit, L);
+  MeshData head = BuildBlade(bit);
+  // The poll: a blunt block on the back of the head.
+  Append(head, RoundedBox({0.05f, 0.035f, 0.032f}, 0.01f, 2), Translate({xc, hy + 0.045f, 0}), L.spine);
+  if (L.toy) Append(head, knife::Face({xc, 0.2f, 0.5f * bit.thickness}, 0.1f));
+  const int blade = a.Add("Blade", -1, {}, head);
+  MeshData guard;
+  Append(guard, Cylinder({-0.25f, hy, 0}, {-0.21f, hy, 0}, 0.034f, 0.034f, 16), glm::mat4(1), L.metal);
+  a.Add("Guard", blade, {-0.23f, hy, 0}, guard);
+  MeshData handle;
+  Append(handle, knife::RoundBar(-0.54f, 0.58f, hy, 0.026f, 0.03f), glm::mat4(1), L.handle);
+  Append(handle, knife::Bands(0.36f, 0.54f, hy, 0.031f, 6, 0.016f), glm::mat4(1), L.wrap);
+  Append(handle, Sphere(0.036f, 12, 8), Translate({0.58f, hy, 0}), L.metal);
+  a.Add("Handle", blade, {-0.2f, hy, 0}, handle);
+  return a.Finish();
+}
+
+Model Katana(const Look& L) {
+  Assembler a;
+  const float w = 0.056f;
+  auto base = [](float u) { return 0.075f * (1.0f - u) * (1.0f - u); };
+  BladeProfile p = SampleProfile(
+      80, -0.88f, 0.0f, [&](float u) { return base(u) + w; },
+      [&](float u) { return base(u) + w * (1.0f - std::sqrt(Ramp(u, 0.07f))); });
+  p.thickness = 0.009f;
+  p.bevel = 0.026f;
+  p = knife::Dress(p, L);
+  MeshData bladeMesh = BuildBlade(p);
+  const float t = 0.5f * p.thickness;
+  if (L.toy) Append(bladeMesh, knife::Face({-0.45f, base(0.5f) + 0.5f * w, t}, 0.045f));
+  const int blade = a.Add("Blade", -1, {}, bladeMesh);
+  const float hy = 0.5f * w;
+  MeshData guard;
+  Append(guard, Cylinder({0.012f, hy, 0}, {0.022f, hy, 0}, 0.062f, 0.062f, 24), glm::mat4(1), L.toy ? L.wrap : Rgb(0x25262A));
+  Append(guard, Torus(0.062f, 0.004f, 28, 6), Translate({0.017f, hy, 0}) * Rotate(0.5f * kPi, {0, 0, 1}), L.metal);
+  Append(guard, RoundedBox({0.012f, 0.5f * w + 0.003f, t + 0.003f}, 0.003f, 2), Translate({0.0f, hy, 0}), L.metal);
+  a.Add("Guard", blade, {0.017f, hy, 0}, guard);
+  MeshData handle;
+  const glm::vec3 half(0.14f, 0.024f, 0.02f);
+  Append(handle, RoundedBox(half, 0.016f, 3), Translate({0.165f, hy, 0}), L.handle);
+  // The diamond wrap pattern on both faces.
+  for (int k = 0; k < 7; ++k) {
+    for (float side : {-1.0f, 1.0f}) {
+      Append(handle, Box({0.011f, 0.011f, 0.002f}),
+             Translate({0.05f + 0.038f * k, hy, side * (half.z + 0.0005f)}) * Rotate(0.25f * kPi, {0, 0, 1}), L.wrap);
+    }
+  }
+  Append(handle, Capsule({0.305f, hy, 0}, {0.312f, hy, 0}, 0.026f, 0.026f, 14, 3), Scale({1, 1, 0.85f}), L.metal);
+  a.Add("Handle", blade, {0.025f, hy, 0}, handle);
+  return a.Finish();
+}
+
+Model Chainsaw(const Look& L) {
+  Assembler a;
+  const float x0 = -0.64f, x1 = 0.02f, yc = 0.1f, r = 0.05f;
+  auto half = [&](float u, float extra) {
+    const float x = x0 + (x1 - x0) * u, dx = x - (x0 + r + extra);
+    const float rr = r + extra;
+    return dx < 0 ? std::sqrt(std::max(0.0f, rr * rr - dx * dx)) : rr;
+  };
+  BladeProfile bar = SampleProfile(
+      40, x0, x1, [&](float u) { return yc + half(u, 0.0f); }, [&](float u) { return yc - half(u, 0.0f); });
+  bar.thickness = 0.016f;
+  bar.bevel = 0.0f;
+  bar.bluntness = 1.0f;
+  bar = knife::Dress(bar, L);
+  bar.edge = bar.spine;
+  MeshData mesh = BuildBlade(bar);
+  // The chain: the bar's outline grown by the teeth, thinner so the bar shows in the middle.
+  const float teeth = L.toy ? 0.006f : 0.013f;
+  BladeProfile chain = SampleProfile(
+      260, x0 - 0.012f, x1, [&](float u) {
+        const float x = (x0 - 0.012f) + (x1 - x0 + 0.012f) * u;
+        const float saw = L.toy ? 0.5f + 0.5f * std::cos(x * 2.0f * kPi / 0.03f) : std::fmod(std::abs(x) / 0.03f, 1.0f);
+        return yc + half(std::max(0.0f, (x - x0) / (x1 - x0)), 0.012f) + teeth * saw;
+      },
+      [&](float u) {
+        const float x = (x0 - 0.012f) + (x1 - x0 + 0.012f) * u;
+        const float saw = L.toy ? 0.5f + 0.5f * std::cos(x * 2.0f * kPi / 0.03f) : std::fmod(std::abs(x) / 0.03f, 1.0f);
+        return yc - half(std::max(0.0f, (x - x0) / (x1 - x0)), 0.012f) - teeth * saw;
+      });
+  chain.thickness = 0.011f;
+  chain.bevel = 0.008f;
+  chain.doubleEdged = true;
+  chain.flat = L.toy ? L.wrap : Rgb(0x2B2E33);
+  chain.spine = chain.flat;
+  chain.edge = L.toy ? Mix(L.wrap, glm::vec4(1.0f), 0.5f) : Rgb(0xDDE3EA);
+  if (L.toy) chain.bluntness = 0.5f;
+  Append(mesh, BuildBlade(chain));
+  if (L.toy) Append(mesh, knife::Face({-0.3f, yc, 0.5f * bar.thickness}, 0.045f));
+  const int blade = a.Add("Blade", -1, {}, mesh);
+
+  const glm::vec4 orange = L.toy ? L.handle : Rgb(0xF06A1A), black = L.toy ? L.wrap : Rgb(0x1F2126);
+  MeshData body;
+  Append(body, RoundedBox({0.16f, 0.115f, 0.085f}, 0.04f, 3), Translate({0.17f, 0.11f, 0}), orange);
+  Append(body, Cylinder({0.08f, 0.09f, 0.085f}, {0.08f, 0.09f, 0.095f}, 0.05f, 0.045f, 20), glm::mat4(1), black);
+  for (int k = 0; k < 4; ++k)
+    Append(body, Box({0.006f, 0.012f, 0.06f}), Translate({0.15f + 0.028f * k, 0.23f, 0}), black);
+  const int bodyPart = a.Add("Body", blade, {0.17f, 0.11f, 0}, body);
+  MeshData guard;
+  Append(guard, RoundedBox({0.008f, 0.075f, 0.07f}, 0.006f, 2), Translate({0.0f, 0.27f, 0}) * Rotate(-0.25f, {0, 0, 1}), black);
+  a.Add("Guard", bodyPart, {0.0f, 0.27f, 0}, guard);
+  MeshData handle;
+  const glm::vec3 loop[] = {{0.03f, 0.2f, 0}, {0.07f, 0.31f, 0}, {0.25f, 0.31f, 0}, {0.31f, 0.2f, 0}};
+  for (int k = 0; k < 3; ++k) Append(handle, Capsule(loop[k], loop[k + 1], 0.017f, 0.017f, 12, 3), glm::mat4(1), black);
+  Append(handle, Capsule({0.33f, 0.09f, 0}, {0.5f, 0.11f, 0}, 0.022f, 0.022f, 12, 3), glm::mat4(1), black);
+  Append(handle, Box({0.012f, 0.01f, 0.01f}), Translate({0.38f, 0.07f, 0}), L.toy ? L.steel : Rgb(0xD8262B));
+  a.Add("Handle", bodyPart, {0.31f, 0.2f, 0}, handle);
+  return a.Finish();
+}
+
+Model DoubleAxe(const Look& L) {
+  Assembler a;
+  const float hy = 0.4f, xc = -0.32f;
+  BladeProfile bit = AxeBit(xc, 0.2f, 0.045f, hy, 0.06f);
+  bit.thickness = 0.045f;
+  bit.bevel = 0.18f;
+  bit = knife::Dress(bit, L);
+  MeshData head = BuildBlade(bit);
+  // The upper bit mirrors the lower one about the handle.
+  const MeshData lower = head;
+  Append(head, lower, Translate({0, 2.0f * hy, 0}) * Scale({1, -1, 1}));
+  if (L.toy) Append(head, knife::Face({xc, hy + 0.17f, 0.5f * bit.thickness}, 0.08f));
+  const int blade = a.Add("Blade", -1, {}, head);
+  MeshData guard;
+  Append(guard, Cylinder({xc - 0.06f, hy, 0}, {xc + 0.06f, hy, 0}, 0.04f, 0.04f, 16), glm::mat4(1), L.metal);
+  a.Add("Guard", blade, {xc, hy, 0}, guard);
+  MeshData handle;
+  Append(handle, knife::RoundBar(xc - 0.1f, 0.62f, hy, 0.027f, 0.03f), glm::mat4(1), L.handle);
+  Append(handle, knife::Bands(0.38f, 0.58f, hy, 0.031f, 7, 0.014f), glm::mat4(1), L.wrap);
+  Append(handle, Sphere(0.04f, 12, 8), Translate({0.63f, hy, 0}), L.metal);
+  a.Add("Handle", blade, {xc + 0.06f, hy, 0}, handle);
+  return a.Finish();
+}
+
+Model Scythe(const Look& L) {
+  Assembler a;
+  auto centre = [](float u) { return 0.045f + 0.14f * std::sqrt(u); };
+  auto width = [](float u) { return 0.11f * std::pow(u, 0.6f); };
+  BladeProfile p = SampleProfile(
+      72, -0.9f, 0.0f, [&](float u) { return centre(u) + 0.5f * width(u); },
+      [&](float u) { return centre(u) - 0.5f * width(u); });
+  p.thickness = 0.01f;
+  p.bevel = 0.03f;
+  p = knife::Dress(p, L);
+  MeshData mesh = BuildBlade(p);
+  if (L.toy) Append(mesh, knife::Face({-0.3f, centre(0.67f), 0.5f * p.thickness}, 0.04f));
+  const int blade = a.Add("Blade", -1, {}, mesh);
+  const glm::vec3 heel(0.02f, centre(1.0f), 0), end(0.62f, 0.44f, 0);
+  MeshData guard;
+  Append(guard, Cylinder(heel - glm::vec3(0.02f, 0, 0), heel + glm::vec3(0.035f, 0.012f, 0), 0.03f, 0.028f, 16),
+         glm::mat4(1), L.metal);
+  a.Add("Guard", blade, heel, guard);
+  MeshData handle;
+  Append(handle, Capsule(heel, end, 0.022f, 0.025f, 14, 3), glm::mat4(1), L.handle);
+  const int handlePart = a.Add("Handle", blade, heel, handle);
+  MeshData grip;
+  const glm::vec3 g = heel + 0.55f * (end - heel);
+  Append(grip, Capsule(g, g + glm::vec3(-0.03f, 0.12f, 0), 0.017f, 0.02f, 12, 3), glm::mat4(1), L.wrap);
+  a.Add("Grip", handlePart, g, grip);
+  return a.Finish();
+}
+
+struct Entry {
+  const char* name;
+  Model (*build)(const Look&);
+  unsigned handle, wrap, metal;
+  bool dark;
+};
+
+constexpr Entry kBosses[] = {
+    {"Butcher's cleaver", GiantCleaver, 0x6B4226, 0x3A2A20, 0x9AA0A8, false},
+    {"Battle axe", BattleAxe, 0x7A4B2A, 0x2A1C14, 0x8C929A, true},
+    {"Katana", Katana, 0x16161C, 0xECECEC, 0xD4A840, false},
+    {"Chainsaw", Chainsaw, 0x1F2126, 0x1F2126, 0x8C929A, false},
+    {"Double axe", DoubleAxe, 0x4A2F1E, 0xB0242B, 0xD4A840, true},
+    {"Scythe", Scythe, 0x2C2024, 0x4A3A30, 0x8C929A, true},
+};
+
+}  // namespace
+
+int BossCount() { return static_cast<int>(std::size(kBosses)); }
+
+std::string_view BossName(int i) { return i >= 0 && i < BossCount() ? kBosses[i].name : ""; }
+
+Model MakeBoss(int i, bool child) {
+  if (i < 0 || i >= BossCount()) {
+    Debug::LogWarning("MakeBoss: no boss " + std::to_string(i) + " (there are " + std::to_string(BossCount()) +
+                      "), using the first");
+    i = 0;
+  }
+  const Entry& e = kBosses[i];
+  return e.build(child ? knife::ToyLook(i + 2) : knife::AdultLook(e.handle, e.wrap, e.metal, e.dark));
+}
+
+}  // namespace qh::gen

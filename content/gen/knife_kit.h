@@ -1,0 +1,52 @@
+#pragma once
+// Shared pieces for the knife and boss builders: colour looks, the part assembler,
+// handle and fitting shapes.
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "content/gen/blade.h"
+#include "content/gen/model.h"
+
+namespace qh::gen::knife {
+
+struct Look {
+  bool toy = false;
+  glm::vec4 steel, edge, spine;  // blade
+  glm::vec4 handle, wrap, metal; // handle body, bands and wraps, fittings and rivets
+};
+
+// Metal blade, handle colours given (0xRRGGBB). Dark blades for the meaner bosses.
+Look AdultLook(unsigned handle, unsigned wrap, unsigned metal, bool darkBlade = false);
+// Plastic toy colours, varied by index.
+Look ToyLook(int variant);
+// Applies the look's colours and, for toys, a thick blunt blade.
+BladeProfile Dress(BladeProfile p, const Look& look);
+
+// Parts are placed in absolute design coordinates; Finish moves the model origin to the
+// middle of the blade's edge and makes pivots parent-relative.
+class Assembler {
+ public:
+  int Add(std::string name, int parent, glm::vec3 pivot, MeshData mesh);
+  MeshData& Mesh(int part) { return parts_[part].mesh; }
+  Model Finish();
+
+ private:
+  struct Part {
+    std::string name;
+    int parent;
+    glm::vec3 pivot;
+    MeshData mesh;
+  };
+  std::vector<Part> parts_;
+};
+
+// Shapes along the x axis.
+MeshData RoundBar(float x0, float x1, float y, float r0, float r1, int radial = 14);
+MeshData Bands(float x0, float x1, float y, float r, int count, float width);
+MeshData Rivet(float x, float y, float halfThickness, float r);
+// Two googly eyes and a smile on the +z face around `at` (child bosses).
+MeshData Face(glm::vec3 at, float size);
+
+}  // namespace qh::gen::knife
