@@ -16,8 +16,8 @@
 //   keep touching nothing more is raised; after they separate the contact can begin again.
 //   Touching (distance 0) counts as overlapping.
 // - Inactive objects and disabled colliders are ignored (and forget their previous pose,
-//   so reappearing somewhere does not sweep across the scene). A destroyed root receives
-//   nothing.
+//   so reappearing somewhere does not sweep across the scene). A contact whose root (either
+//   one) is destroyed before delivery raises nothing.
 namespace qh {
 class GameObject;
 }
