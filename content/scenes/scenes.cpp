@@ -6,6 +6,7 @@ namespace qh::content {
 
 void RegisterScenes() {
   RegisterEngineTestScene();
+  RegisterRenderDemoScene();
   // Until the start menu exists the start scene is empty.
   SceneManager::Register("01_Start", [](Scene&) {});
 }

@@ -4,4 +4,6 @@ namespace qh::content {
 void RegisterScenes();
 // A scene of the engine's own for harness and determinism checks.
 void RegisterEngineTestScene();
+// "00_RenderDemo": one of everything the renderer and the interface draw.
+void RegisterRenderDemoScene();
 }  // namespace qh::content

@@ -1,10 +1,325 @@
 #include "engine/platform/sdl/window_platform.h"
 
-namespace qh {
+#include <SDL.h>
+#include <SDL_image.h>
+#include <epoxy/gl.h>
 
-std::unique_ptr<Platform> CreateWindowPlatform(const WindowConfig&, std::string* error) {
-  if (error) *error = "the window platform is not built yet";
-  return nullptr;
+#include <algorithm>
+#include <chrono>
+#include <thread>
+#include <unordered_map>
+
+#include "engine/audio/audio_source.h"
+#include "engine/audio/mixer.h"
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/render/gpu.h"
+#include "engine/ui/ui_system.h"
+
+namespace qh {
+namespace {
+
+constexpr double kLongestFrame = 0.1;
+
+KeyCode MapKey(SDL_Keycode k) {
+  if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
+  if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
+  switch (k) {
+    case SDLK_SPACE: return KeyCode::Space;
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: return KeyCode::Escape;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return KeyCode::Return;
+    case SDLK_BACKSPACE: return KeyCode::Backspace;
+    case SDLK_LEFT: return KeyCode::Left;
+    case SDLK_RIGHT: return KeyCode::Right;
+    case SDLK_UP: return KeyCode::Up;
+    case SDLK_DOWN: return KeyCode::Down;
+    default: return KeyCode::None;
+  }
+}
+
+class SdlWindowPlatform final : public WindowPlatform {
+ public:
+  ~SdlWindowPlatform() override {
+    if (Mixer::isOpen()) Mixer::Close();
+    if (context_) {
+      SDL_GL_MakeCurrent(window_, context_);
+      renderer_.reset();
+      gpu::EndContext();
+      SDL_GL_DeleteContext(context_);
+    }
+    if (window_) SDL_DestroyWindow(window_);
+    if (textInput_) SDL_StopTextInput();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }
+
+  bool Open(const WindowConfig& config, std::string* error) {
+    config_ = config;
+    // Our own letterboxed finger comes from touch events; SDL's mouse copies of touches
+    // would count twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Fail(error, "SDL video: ");
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // we draw into our own frame
+
+    int w = std::max(1, config.width), h = std::max(1, config.height);
+    // A portrait window taller than the screen is shrunk to fit, keeping its shape.
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && h > usable.h - 40) {
+      const double s = static_cast<double>(usable.h - 40) / h;
+      w = std::max(1, static_cast<int>(w * s));
+      h = std::max(1, static_cast<int>(h * s));
+    }
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (config.hidden) flags |= SDL_WINDOW_HIDDEN;
+    window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!window_) return Fail(error, "window: ");
+    SDL_SetWindowMinimumSize(window_, 135, 240);
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) return Fail(error, "OpenGL 3.3 core context: ");
+    SDL_GL_MakeCurrent(window_, context_);
+    gpu::BeginContext();
+    if (config.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+    if (!config.vsync) SDL_GL_SetSwapInterval(0);
+
+    std::string rerr;
+    renderer_ = Renderer::Create(RendererOptions{config.msaaSamples}, &rerr);
+    if (!renderer_) {
+      if (error) *error = "renderer: " + rerr;
+      return false;
+    }
+    Debug::Log(std::string("window: OpenGL ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + " on " +
+               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+
+    // Text input only while a field has focus: otherwise an input method would eat keys.
+    SDL_StopTextInput();
+    Input::SetStationaryThreshold(2.0f);
+
+    if (config.audio) {
+      std::string aerr;
+      if (!Mixer::Open(&aerr)) Debug::LogWarning("sound: no audio device (" + aerr + "); running silent");
+    }
+    last_ = lastPresent_ = Clock::now();
+    return true;
+  }
+
+  bool PollEvents() override {
+    bool keepRunning = true;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT: keepRunning = false; break;
+        case SDL_WINDOWEVENT:
+          if (e.window.event == SDL_WINDOWEVENT_CLOSE) keepRunning = false;
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) CancelPointers();
+          break;
+        case SDL_MOUSEBUTTONDOWN:
+          if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
+            mouseDown_ = true;
+            mouseFinger_ = FreeFinger();
+            Input::FingerDown(mouseFinger_, FromWindow(e.button.x, e.button.y));
+          }
+          break;
+        case SDL_MOUSEMOTION:
+          if (e.motion.which != SDL_TOUCH_MOUSEID && mouseDown_)
+            Input::FingerMove(mouseFinger_, FromWindow(e.motion.x, e.motion.y));
+          break;
+        case SDL_MOUSEBUTTONUP:
+          if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
+            Input::FingerMove(mouseFinger_, FromWindow(e.button.x, e.button.y));
+            Input::FingerUp(mouseFinger_);
+            mouseDown_ = false;
+          }
+          break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: OnFinger(e.tfinger, e.type); break;
+        case SDL_KEYDOWN: OnKey(e.key); break;
+        case SDL_TEXTINPUT:
+          if (textInput_) UISystem::Type(e.text.text);
+          break;
+        default: break;
+      }
+    }
+    return keepRunning;
+  }
+
+  double FrameDelta() override {
+    const auto now = Clock::now();
+    double dt = std::chrono::duration<double>(now - last_).count();
+    last_ = now;
+    if (config_.fixedStep > 0.0) return config_.fixedStep;
+    if (firstFrame_) {
+      firstFrame_ = false;
+      return 1.0 / 60.0;
+    }
+    return std::clamp(dt, 0.0, kLongestFrame);
+  }
+
+  void Render() override {
+    AudioSource::SyncAll();
+    Mixer::Update();
+    UpdateTextInput();
+    int fw = 0, fh = 0;
+    SDL_GL_GetDrawableSize(window_, &fw, &fh);
+    renderer_->DrawFrame(fw, fh);
+  }
+
+  void Present() override {
+    renderer_->BlitToWindow();
+    SDL_GL_SwapWindow(window_);
+    if (config_.maxFps > 0.0) {
+      // Where vsync is missing or faster than the cap, sleep out the rest of the frame.
+      const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / config_.maxFps));
+      const auto due = lastPresent_ + period;
+      auto now = Clock::now();
+      if (due - now > std::chrono::microseconds(500)) {
+        std::this_thread::sleep_until(due);
+        now = Clock::now();
+      }
+      // Keep the rhythm, but never try to catch up on frames already lost.
+      lastPresent_ = now > due ? now : due;
+    }
+  }
+
+  bool SaveScreenshot(const std::filesystem::path& file, std::string* error) override {
+    Image img;
+    if (!renderer_->ReadFrame(img)) {
+      if (error) *error = "nothing has been drawn yet";
+      return false;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img.rgba.data(), img.width, img.height, 32, img.width * 4,
+                                                        SDL_PIXELFORMAT_ABGR8888);
+    if (!s) {
+      if (error) *error = SDL_GetError();
+      return false;
+    }
+    const int rc = IMG_SavePNG(s, file.string().c_str());
+    SDL_FreeSurface(s);
+    if (rc != 0) {
+      if (error) *error = std::string("cannot write PNG: ") + IMG_GetError();
+      return false;
+    }
+    return true;
+  }
+
+  bool Deterministic() const override { return false; }
+
+  bool ReadFrame(Image& out) override { return renderer_->ReadFrame(out); }
+  Viewport viewport() const override { return renderer_->viewport(); }
+  FrameStats renderStats() const override { return renderer_->stats(); }
+
+  void Resize(int width, int height) override {
+    SDL_SetWindowSize(window_, width, height);
+    // The window manager answers asynchronously; give it a moment.
+    for (int i = 0; i < 50; ++i) {
+      SDL_PumpEvents();
+      int w = 0, h = 0;
+      SDL_GetWindowSize(window_, &w, &h);
+      if (w == width && h == height) break;
+      SDL_Delay(10);
+    }
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  bool Fail(std::string* error, const char* what) {
+    if (error) *error = std::string(what) + SDL_GetError();
+    return false;
+  }
+
+  // Window units (SDL's mouse coordinates) to reference pixels through the letterbox.
+  glm::vec2 FromWindow(float x, float y) const {
+    int ww = 1, wh = 1, fw = 1, fh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GL_GetDrawableSize(window_, &fw, &fh);
+    const Viewport v = Viewport::Fit(fw, fh);
+    const glm::vec2 fb(x * fw / std::max(1, ww), y * fh / std::max(1, wh));
+    return v.ToReference(fb);
+  }
+
+  // The lowest finger number not in use, as phones number their touches.
+  int FreeFinger() const {
+    for (int id = 0;; ++id) {
+      bool used = mouseDown_ && mouseFinger_ == id && id != -1;
+      for (auto& [sdlId, ours] : touches_) used = used || ours == id;
+      if (!used) return id;
+    }
+  }
+
+  void OnFinger(const SDL_TouchFingerEvent& t, Uint32 type) {
+    // Touchpads also report fingers; only a screen's touches are touches.
+    if (SDL_GetTouchDeviceType(t.touchId) != SDL_TOUCH_DEVICE_DIRECT) return;
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const glm::vec2 p = FromWindow(t.x * ww, t.y * wh);
+    auto it = touches_.find(t.fingerId);
+    if (type == SDL_FINGERDOWN) {
+      if (it != touches_.end()) return;
+      const int id = FreeFinger();
+      touches_[t.fingerId] = id;
+      Input::FingerDown(id, p);
+    } else if (it != touches_.end()) {
+      Input::FingerMove(it->second, p);
+      if (type == SDL_FINGERUP) {
+        Input::FingerUp(it->second);
+        touches_.erase(it);
+      }
+    }
+  }
+
+  void CancelPointers() {
+    if (mouseDown_) Input::FingerCancel(mouseFinger_);
+    mouseDown_ = false;
+    for (auto& [sdlId, ours] : touches_) Input::FingerCancel(ours);
+    touches_.clear();
+  }
+
+  void OnKey(const SDL_KeyboardEvent& k) {
+    const KeyCode key = MapKey(k.keysym.sym);
+    if (textInput_) {
+      // Typing goes to the field; only editing keys reach the game, and they repeat.
+      if (key == KeyCode::Backspace) UISystem::Type("\b");
+      if (key == KeyCode::Backspace || key == KeyCode::Return || key == KeyCode::Escape) Input::KeyPressed(key);
+      return;
+    }
+    if (k.repeat || key == KeyCode::None) return;
+    Input::KeyPressed(key);
+  }
+
+  void UpdateTextInput() {
+    const bool want = false;
+    if (want == textInput_) return;
+    textInput_ = want;
+    if (want) SDL_StartTextInput();
+    else SDL_StopTextInput();
+  }
+
+  WindowConfig config_;
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+  std::unique_ptr<Renderer> renderer_;
+  Clock::time_point last_, lastPresent_;
+  bool firstFrame_ = true;
+  bool mouseDown_ = false;
+  int mouseFinger_ = 0;
+  std::unordered_map<SDL_FingerID, int> touches_;
+  bool textInput_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> CreateWindowPlatform(const WindowConfig& config, std::string* error) {
+  auto p = std::make_unique<SdlWindowPlatform>();
+  if (!p->Open(config, error)) return nullptr;
+  return p;
 }
 
 }  // namespace qh

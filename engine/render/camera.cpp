@@ -1,0 +1,72 @@
+#include "engine/render/camera.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+
+namespace qh {
+namespace {
+
+Camera* FirstCamera(const GameObject& o) {
+  if (!o.alive() || !o.activeInHierarchy()) return nullptr;
+  for (auto& c : o.components())
+    if (auto* cam = dynamic_cast<Camera*>(c.get()); cam && cam->alive() && cam->enabled) return cam;
+  for (auto& child : o.children())
+    if (Camera* cam = FirstCamera(*child)) return cam;
+  return nullptr;
+}
+
+}  // namespace
+
+Camera* Camera::main() {
+  for (Scene* s : LoadedScenes())
+    for (auto& root : s->roots())
+      if (Camera* cam = FirstCamera(*root)) return cam;
+  return nullptr;
+}
+
+glm::mat4 Camera::worldToCameraMatrix() const {
+  // Rigid part only: a scaled parent must not squash the view.
+  const Transform& t = transform();
+  const glm::mat4 rigid = glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
+  // Our cameras look along +Z; GL's look along -Z. The flip mirrors the picture, which the
+  // renderer answers by treating clockwise triangles as front faces.
+  return glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(rigid);
+}
+
+glm::mat4 Camera::projectionMatrix() const {
+  if (orthographic) {
+    const float h = orthographicSize, w = h * aspect();
+    return glm::ortho(-w, w, -h, h, nearClipPlane, farClipPlane);
+  }
+  return glm::perspective(glm::radians(fieldOfView), aspect(), nearClipPlane, farClipPlane);
+}
+
+glm::vec3 Camera::forward() const { return transform().rotation() * glm::vec3(0.0f, 0.0f, 1.0f); }
+
+glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
+  const glm::vec4 view = worldToCameraMatrix() * glm::vec4(world, 1.0f);
+  const glm::vec4 clip = projectionMatrix() * view;
+  if (clip.w == 0.0f) return {0.0f, 0.0f, -view.z};
+  const glm::vec3 ndc = glm::vec3(clip) / clip.w;
+  return {(ndc.x * 0.5f + 0.5f) * kReferenceWidth, (0.5f - ndc.y * 0.5f) * kReferenceHeight, -view.z};
+}
+
+Ray Camera::ScreenPointToRay(const glm::vec2& screen) const {
+  const glm::vec2 ndc(screen.x / kReferenceWidth * 2.0f - 1.0f, 1.0f - screen.y / kReferenceHeight * 2.0f);
+  const glm::mat4 inv = glm::inverse(viewProjectionMatrix());
+  glm::vec4 a = inv * glm::vec4(ndc, -1.0f, 1.0f);
+  glm::vec4 b = inv * glm::vec4(ndc, 1.0f, 1.0f);
+  a /= a.w;
+  b /= b.w;
+  return {glm::vec3(a), glm::normalize(glm::vec3(b - a))};
+}
+
+void Camera::Dump(nlohmann::json& out) const {
+  out["enabled"] = enabled;
+  out["fieldOfView"] = fieldOfView;
+}
+
+}  // namespace qh

@@ -1,0 +1,49 @@
+#pragma once
+// A perspective (or orthographic) camera. Like the editor the scenes were laid out in, a
+// camera looks along its local +Z with +Y up and +X to the right of the screen. The first
+// enabled camera of the loaded scenes draws. The view is always the 540x960 reference shape
+// (the window letterboxes), so screen points mean the same with or without a window.
+#include <glm/glm.hpp>
+
+#include "engine/core/color.h"
+#include "engine/core/component.h"
+
+namespace qh {
+
+struct Ray {
+  glm::vec3 origin{0.0f};
+  glm::vec3 direction{0.0f, 0.0f, 1.0f};
+};
+
+class Camera : public Component {
+  QH_TYPE(Camera)
+ public:
+  static constexpr float kReferenceWidth = 540.0f;
+  static constexpr float kReferenceHeight = 960.0f;
+
+  float fieldOfView = 60.0f;  // vertical, degrees
+  float nearClipPlane = 0.3f;
+  float farClipPlane = 1000.0f;
+  bool orthographic = false;
+  float orthographicSize = 5.0f;  // half the view height in world units
+  Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
+  bool enabled = true;
+
+  static float aspect() { return kReferenceWidth / kReferenceHeight; }
+  // The camera that draws: the first enabled one active in the loaded scenes, or null.
+  static Camera* main();
+
+  glm::mat4 worldToCameraMatrix() const;  // GL camera space: looking down -Z
+  glm::mat4 projectionMatrix() const;
+  glm::mat4 viewProjectionMatrix() const { return projectionMatrix() * worldToCameraMatrix(); }
+  glm::vec3 forward() const;
+
+  // Reference pixels (origin top left, y down); z is the distance in front of the camera.
+  glm::vec3 WorldToScreenPoint(const glm::vec3& world) const;
+  // The ray through a reference pixel.
+  Ray ScreenPointToRay(const glm::vec2& screen) const;
+
+  void Dump(nlohmann::json& out) const override;
+};
+
+}  // namespace qh

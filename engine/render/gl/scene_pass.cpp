@@ -1,0 +1,465 @@
+#include "engine/render/gl/scene_pass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/render/blob_shadow.h"
+#include "engine/render/camera.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+
+namespace qh::gl {
+namespace {
+
+const char* kMeshVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+uniform vec4 uUvST;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+  vec4 world = uModel * vec4(aPos, 1.0);
+  vWorld = world.xyz;
+  vNormal = uNormalMat * aNormal;
+  vUv = aUv * uUvST.xy + uUvST.zw;
+  vColor = aColor;
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* kMeshFs = R"(
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vWorld;
+uniform sampler2D uTex;
+uniform vec4 uColor;
+uniform vec3 uLightDir;    // towards the light
+uniform vec3 uLightColor;  // colour times intensity
+uniform vec3 uAmbient;
+uniform vec3 uCamPos;
+uniform vec2 uSpec;        // strength, shininess
+uniform float uUnlit;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  vec4 base = texture(uTex, vUv) * uColor * vColor;
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  float ndl = dot(n, uLightDir);
+  // Sky a touch brighter than the bounce from below: shapes keep their volume in shadow.
+  vec3 light = uAmbient * (0.8 + 0.2 * n.y) + uLightColor * max(ndl, 0.0);
+  vec3 h = normalize(uLightDir + normalize(uCamPos - vWorld));
+  float spec = uSpec.x * pow(max(dot(n, h), 0.0), uSpec.y) * step(0.0, ndl);
+  vec3 lit = base.rgb * light + uLightColor * spec;
+  fragColor = vec4(mix(lit, base.rgb, uUnlit), base.a);
+}
+)";
+
+const char* kShadowVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aLocal;
+layout(location = 2) in float aAlpha;
+uniform mat4 uViewProj;
+out vec2 vLocal;
+out float vAlpha;
+void main() {
+  vLocal = aLocal;
+  vAlpha = aAlpha;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kShadowFs = R"(
+in vec2 vLocal;
+in float vAlpha;
+layout(location = 0) out vec4 fragColor;
+void main() {
+  float r2 = dot(vLocal, vLocal);
+  float a = vAlpha * pow(clamp(1.0 - r2, 0.0, 1.0), 1.6);
+  fragColor = vec4(0.06, 0.04, 0.08, a);
+}
+)";
+
+const char* kParticleVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kParticleFs = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+uniform int uShape;  // 0 soft dot, 1 square, 2 texture
+layout(location = 0) out vec4 fragColor;
+void main() {
+  vec4 c = vColor;
+  if (uShape == 0) {
+    float d = length(vUv * 2.0 - 1.0);
+    c.a *= 1.0 - smoothstep(0.45, 1.0, d);
+  } else if (uShape == 2) {
+    c *= texture(uTex, vUv);
+  }
+  fragColor = c;
+}
+)";
+
+struct Vertex {
+  glm::vec3 pos;
+  glm::vec3 normal;
+  glm::vec2 uv;
+  glm::vec4 color;
+};
+
+void Collect(GameObject& o, SceneList& out) {
+  if (!o.alive() || !o.activeInHierarchy()) return;
+  for (auto& c : o.components()) {
+    Component* comp = c.get();
+    if (!comp->alive()) continue;
+    if (auto* r = dynamic_cast<MeshRenderer*>(comp)) {
+      if (r->enabled && r->mesh && !r->mesh->data().empty()) out.renderers.push_back(r);
+    } else if (auto* s = dynamic_cast<BlobShadow*>(comp)) {
+      if (s->enabled) out.shadows.push_back(s);
+    } else if (auto* p = dynamic_cast<ParticleSystem*>(comp)) {
+      if (p->enabled() && p->particleCount() > 0) out.particles.push_back(p);
+    } else if (auto* cam = dynamic_cast<Camera*>(comp)) {
+      if (cam->enabled && !out.camera) out.camera = cam;
+    } else if (auto* l = dynamic_cast<Light*>(comp)) {
+      if (l->enabled && !out.light) out.light = l;
+    } else if (comp->TypeName() == "Canvas") {
+      out.canvasRoots.push_back(&o);
+    }
+  }
+  for (auto& child : o.children()) Collect(*child, out);
+}
+
+void SetBlendAlpha() { glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA); }
+void SetBlendAdditive() { glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE); }
+
+}  // namespace
+
+void SceneList::Collect() {
+  *this = SceneList{};
+  for (Scene* s : LoadedScenes())
+    for (auto& root : s->roots()) gl::Collect(*root, *this);
+}
+
+ScenePass::~ScenePass() {
+  GLuint vaos[] = {shadowVao_, particleVao_};
+  GLuint bufs[] = {shadowVbo_, particleVbo_, quadIbo_};
+  glDeleteVertexArrays(2, vaos);
+  glDeleteBuffers(3, bufs);
+}
+
+bool ScenePass::Init(std::string* error) {
+  if (!mesh_.Build("mesh", kMeshVs, kMeshFs, error) || !shadow_.Build("shadow", kShadowVs, kShadowFs, error) ||
+      !particle_.Build("particle", kParticleVs, kParticleFs, error))
+    return false;
+  mesh_.Use();
+  glUniform1i(mesh_.Loc("uTex"), 0);
+  particle_.Use();
+  glUniform1i(particle_.Loc("uTex"), 0);
+
+  glGenVertexArrays(1, &shadowVao_);
+  glGenBuffers(1, &shadowVbo_);
+  glBindVertexArray(shadowVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, shadowVbo_);
+  constexpr GLsizei kShadowStride = 6 * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kShadowStride, reinterpret_cast<void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kShadowStride, reinterpret_cast<void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, kShadowStride, reinterpret_cast<void*>(5 * sizeof(float)));
+
+  glGenVertexArrays(1, &particleVao_);
+  glGenBuffers(1, &particleVbo_);
+  glGenBuffers(1, &quadIbo_);
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  constexpr GLsizei kParticleStride = 9 * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kParticleStride, reinterpret_cast<void*>(0));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kParticleStride, reinterpret_cast<void*>(3 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, kParticleStride, reinterpret_cast<void*>(5 * sizeof(float)));
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo_);
+  EnsureQuadIndices(1024);
+  glBindVertexArray(0);
+  return true;
+}
+
+void ScenePass::EnsureQuadIndices(int quads) {
+  if (quads <= quadCapacity_) return;
+  int cap = std::max(quadCapacity_, 1024);
+  while (cap < quads) cap *= 2;
+  std::vector<std::uint32_t> idx(static_cast<size_t>(cap) * 6);
+  for (int q = 0; q < cap; ++q) {
+    const std::uint32_t b = static_cast<std::uint32_t>(q) * 4;
+    std::uint32_t* o = &idx[static_cast<size_t>(q) * 6];
+    o[0] = b; o[1] = b + 1; o[2] = b + 2; o[3] = b; o[4] = b + 2; o[5] = b + 3;
+  }
+  // Bound to the particle VAO by the caller.
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint32_t)), idx.data(),
+               GL_STATIC_DRAW);
+  quadCapacity_ = cap;
+}
+
+bool ScenePass::Upload(const Mesh& mesh) {
+  gpu::MeshBuffers& b = mesh.buffers();
+  const std::uint64_t ctx = gpu::CurrentContext();
+  if (b.context == ctx && b.version == mesh.version()) return b.indexCount > 0;
+  if (b.context != ctx) b = gpu::MeshBuffers{};  // made in an earlier window: the GL names are gone
+  const MeshData& d = mesh.data();
+  const size_t n = d.positions.size();
+  for (std::uint32_t i : d.indices) {
+    if (i >= n) {
+      Debug::LogWarning("mesh " + mesh.name() + " has an index past its vertices; not drawn");
+      gpu::Release(b);
+      b.context = ctx;
+      b.version = mesh.version();
+      return false;
+    }
+  }
+  std::vector<Vertex> verts(n);
+  for (size_t i = 0; i < n; ++i) {
+    verts[i].pos = d.positions[i];
+    verts[i].normal = i < d.normals.size() ? d.normals[i] : glm::vec3(0.0f, 1.0f, 0.0f);
+    verts[i].uv = i < d.uvs.size() ? d.uvs[i] : glm::vec2(0.0f);
+    verts[i].color = i < d.colors.size() ? d.colors[i] : glm::vec4(1.0f);
+  }
+  if (!b.vao) {
+    glGenVertexArrays(1, &b.vao);
+    glGenBuffers(1, &b.vbo);
+    glGenBuffers(1, &b.ibo);
+  }
+  glBindVertexArray(b.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, b.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(), GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(d.indices.size() * sizeof(std::uint32_t)),
+               d.indices.data(), GL_STATIC_DRAW);
+  constexpr GLsizei kStride = sizeof(Vertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kStride, reinterpret_cast<void*>(offsetof(Vertex, pos)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, kStride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, kStride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, kStride, reinterpret_cast<void*>(offsetof(Vertex, color)));
+  b.indexCount = static_cast<int>(d.indices.size());
+  b.version = mesh.version();
+  b.context = ctx;
+  return b.indexCount > 0;
+}
+
+void ScenePass::DrawMesh(const MeshRenderer& r, TextureCache& textures, RenderStats& stats) {
+  if (!Upload(*r.mesh)) return;
+  const Material* m = r.material.get();
+  static const Material kDefault;
+  if (!m) m = &kDefault;
+  const glm::mat4 model = r.transform().localToWorldMatrix();
+  const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
+  const Color c = r.color();
+  glUniformMatrix4fv(mesh_.Loc("uModel"), 1, GL_FALSE, glm::value_ptr(model));
+  glUniformMatrix3fv(mesh_.Loc("uNormalMat"), 1, GL_FALSE, glm::value_ptr(normalMat));
+  glUniform4f(mesh_.Loc("uUvST"), m->mainTextureScale.x, m->mainTextureScale.y, m->mainTextureOffset.x,
+              m->mainTextureOffset.y);
+  glUniform4f(mesh_.Loc("uColor"), c.r, c.g, c.b, c.a);
+  glUniform2f(mesh_.Loc("uSpec"), m->specular, std::max(1.0f, m->shininess));
+  glUniform1f(mesh_.Loc("uUnlit"), m->unlit ? 1.0f : 0.0f);
+  glBindTexture(GL_TEXTURE_2D, textures.Get(m->mainTexture));
+  if (m->doubleSided) glDisable(GL_CULL_FACE);
+  else glEnable(GL_CULL_FACE);
+  glBindVertexArray(r.mesh->buffers().vao);
+  glDrawElements(GL_TRIANGLES, r.mesh->buffers().indexCount, GL_UNSIGNED_INT, nullptr);
+  ++stats.drawCalls;
+  ++stats.meshes;
+}
+
+void ScenePass::DrawShadows(const SceneList& list, RenderStats& stats) {
+  scratch_.clear();
+  auto add = [this](const BlobShadow::Footprint& f) {
+    if (f.alpha <= 0.002f) return;
+    const glm::vec3 ax(f.axisX.x, 0.0f, f.axisX.y), az(f.axisZ.x, 0.0f, f.axisZ.y);
+    const glm::vec3 c = f.centre + glm::vec3(0.0f, 0.002f, 0.0f);
+    const glm::vec2 corners[6] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+    for (const glm::vec2& k : corners) {
+      const glm::vec3 p = c + ax * k.x + az * k.y;
+      scratch_.insert(scratch_.end(), {p.x, p.y, p.z, k.x, k.y, f.alpha});
+    }
+  };
+  for (BlobShadow* s : list.shadows) add(s->footprint());
+  for (MeshRenderer* r : list.renderers) {
+    if (!r->castShadows) continue;
+    // The blob covers the renderer's bounds as seen from above.
+    const glm::mat4 m = r->transform().localToWorldMatrix();
+    const glm::vec3 lo = r->mesh->boundsMin(), hi = r->mesh->boundsMax();
+    glm::vec3 wmin(1e30f), wmax(-1e30f);
+    for (int i = 0; i < 8; ++i) {
+      const glm::vec3 p(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
+      const glm::vec3 w = glm::vec3(m * glm::vec4(p, 1.0f));
+      wmin = glm::min(wmin, w);
+      wmax = glm::max(wmax, w);
+    }
+    const glm::vec3 centre = (wmin + wmax) * 0.5f;
+    const glm::vec2 half = glm::vec2(wmax.x - wmin.x, wmax.z - wmin.z) * 0.5f * 1.1f;
+    add(BlobShadow::Compute(centre, wmin.y, {half.x, 0.0f}, {0.0f, half.y}, 0.5f, 4.0f, 0.25f, 0.0f));
+  }
+  if (scratch_.empty()) return;
+  shadow_.Use();
+  glUniformMatrix4fv(shadow_.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
+  glBindVertexArray(shadowVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, shadowVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(),
+               GL_STREAM_DRAW);
+  glEnable(GL_BLEND);
+  SetBlendAlpha();
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(-1.0f, -4.0f);
+  const int verts = static_cast<int>(scratch_.size() / 6);
+  glDrawArrays(GL_TRIANGLES, 0, verts);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  ++stats.drawCalls;
+  stats.shadows += verts / 6;
+}
+
+void ScenePass::DrawParticles(const ParticleSystem& ps, TextureCache& textures, RenderStats& stats) {
+  const auto& parts = ps.particles();
+  if (parts.empty()) return;
+  scratch_.clear();
+  scratch_.reserve(parts.size() * 36);
+  const glm::vec2 corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  for (const auto& p : parts) {
+    const float half = ps.DrawSize(p) * 0.5f;
+    const Color col = ps.DrawColor(p);
+    const float cs = std::cos(p.rotation), sn = std::sin(p.rotation);
+    for (const glm::vec2& k : corners) {
+      const glm::vec2 rk(k.x * cs - k.y * sn, k.x * sn + k.y * cs);
+      const glm::vec3 w = p.position + (cameraRight_ * rk.x + cameraUp_ * rk.y) * half;
+      scratch_.insert(scratch_.end(), {w.x, w.y, w.z, k.x * 0.5f + 0.5f, k.y * 0.5f + 0.5f, col.r, col.g, col.b, col.a});
+    }
+  }
+  const int quads = static_cast<int>(parts.size());
+  particle_.Use();
+  glUniformMatrix4fv(particle_.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
+  const int shape = ps.texture ? 2 : (ps.shape == ParticleShape::Square ? 1 : 0);
+  glUniform1i(particle_.Loc("uShape"), shape);
+  glBindTexture(GL_TEXTURE_2D, textures.Get(ps.texture));
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, quadIbo_);
+  EnsureQuadIndices(quads);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(),
+               GL_STREAM_DRAW);
+  if (ps.additive) SetBlendAdditive();
+  else SetBlendAlpha();
+  glDisable(GL_CULL_FACE);
+  glDrawElements(GL_TRIANGLES, quads * 6, GL_UNSIGNED_INT, nullptr);
+  ++stats.drawCalls;
+  stats.particles += quads;
+}
+
+void ScenePass::Draw(const SceneList& list, TextureCache& textures, RenderStats& stats) {
+  const Camera* cam = list.camera;
+  if (!cam) return;
+  viewProj_ = cam->viewProjectionMatrix();
+  const glm::quat rot = cam->transform().rotation();
+  cameraPos_ = cam->transform().position();
+  cameraRight_ = rot * glm::vec3(1, 0, 0);
+  cameraUp_ = rot * glm::vec3(0, 1, 0);
+  cameraForward_ = rot * glm::vec3(0, 0, 1);
+
+  glm::vec3 lightDir(0.0f, 1.0f, 0.0f), lightColor(0.0f);
+  if (list.light) {
+    lightDir = -list.light->direction();
+    lightColor = glm::vec3(list.light->color) * list.light->intensity;
+  }
+  const glm::vec3 ambient(RenderSettings::ambientLight);
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  // The camera's view mirrors the world (see Camera::worldToCameraMatrix).
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+  glActiveTexture(GL_TEXTURE0);
+
+  mesh_.Use();
+  glUniformMatrix4fv(mesh_.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
+  glUniform3fv(mesh_.Loc("uLightDir"), 1, glm::value_ptr(lightDir));
+  glUniform3fv(mesh_.Loc("uLightColor"), 1, glm::value_ptr(lightColor));
+  glUniform3fv(mesh_.Loc("uAmbient"), 1, glm::value_ptr(ambient));
+  glUniform3fv(mesh_.Loc("uCamPos"), 1, glm::value_ptr(cameraPos_));
+
+  // Opaque first, front to back order does not matter much on a tiny scene.
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+  struct Blended {
+    float depth;
+    const MeshRenderer* renderer;
+    const ParticleSystem* particles;
+  };
+  std::vector<Blended> blended;
+  for (MeshRenderer* r : list.renderers) {
+    if (r->drawsTransparent()) {
+      const glm::vec3 centre = (r->mesh->boundsMin() + r->mesh->boundsMax()) * 0.5f;
+      const glm::vec3 w = glm::vec3(r->transform().localToWorldMatrix() * glm::vec4(centre, 1.0f));
+      blended.push_back({glm::dot(w - cameraPos_, cameraForward_), r, nullptr});
+      continue;
+    }
+    DrawMesh(*r, textures, stats);
+  }
+
+  DrawShadows(list, stats);
+
+  for (ParticleSystem* p : list.particles)
+    blended.push_back({glm::dot(p->transform().position() - cameraPos_, cameraForward_), nullptr, p});
+  // Far to near; a stable sort keeps hierarchy order between equals.
+  std::stable_sort(blended.begin(), blended.end(), [](const Blended& a, const Blended& b) { return a.depth > b.depth; });
+  glEnable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  bool meshProgram = false;
+  for (const Blended& b : blended) {
+    if (b.renderer) {
+      if (!meshProgram) {
+        mesh_.Use();
+        meshProgram = true;
+      }
+      SetBlendAlpha();
+      DrawMesh(*b.renderer, textures, stats);
+    } else {
+      meshProgram = false;
+      DrawParticles(*b.particles, textures, stats);
+    }
+  }
+  glDepthMask(GL_TRUE);
+  glBindVertexArray(0);
+}
+
+}  // namespace qh::gl

@@ -1,0 +1,68 @@
+#pragma once
+// The 3D part of a frame: opaque meshes lit by the key light and ambient, blob shadows on
+// the desk plane, then blended meshes and particles from back to front.
+#include <string>
+#include <vector>
+
+#include <epoxy/gl.h>
+#include <glm/glm.hpp>
+
+#include "engine/render/gl/program.h"
+#include "engine/render/gl/textures.h"
+#include "engine/render/renderer.h"
+
+namespace qh {
+class Camera;
+class GameObject;
+class Light;
+class Mesh;
+class MeshRenderer;
+class BlobShadow;
+class ParticleSystem;
+}  // namespace qh
+
+namespace qh::gl {
+
+using RenderStats = FrameStats;
+
+// What the loaded scenes ask to draw this frame: objects active in the hierarchy and
+// enabled components only, in hierarchy order.
+struct SceneList {
+  Camera* camera = nullptr;
+  Light* light = nullptr;
+  std::vector<MeshRenderer*> renderers;
+  std::vector<BlobShadow*> shadows;
+  std::vector<ParticleSystem*> particles;
+  std::vector<GameObject*> canvasRoots;  // objects carrying a Canvas, for the interface pass
+  void Collect();
+};
+
+class ScenePass {
+ public:
+  ScenePass() = default;
+  ~ScenePass();
+  ScenePass(const ScenePass&) = delete;
+  ScenePass& operator=(const ScenePass&) = delete;
+
+  bool Init(std::string* error);
+  // The frame buffer is bound, the viewport set and cleared.
+  void Draw(const SceneList& list, TextureCache& textures, RenderStats& stats);
+
+ private:
+  bool Upload(const Mesh& mesh);
+  void DrawMesh(const MeshRenderer& r, TextureCache& textures, RenderStats& stats);
+  void DrawShadows(const SceneList& list, RenderStats& stats);
+  void DrawParticles(const ParticleSystem& ps, TextureCache& textures, RenderStats& stats);
+  void EnsureQuadIndices(int quads);
+
+  Program mesh_, shadow_, particle_;
+  GLuint shadowVao_ = 0, shadowVbo_ = 0;
+  GLuint particleVao_ = 0, particleVbo_ = 0;
+  GLuint quadIbo_ = 0;
+  int quadCapacity_ = 0;
+  glm::mat4 viewProj_{1.0f};
+  glm::vec3 cameraPos_{0.0f}, cameraRight_{1, 0, 0}, cameraUp_{0, 1, 0}, cameraForward_{0, 0, 1};
+  std::vector<float> scratch_;
+};
+
+}  // namespace qh::gl

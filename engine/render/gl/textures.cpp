@@ -1,0 +1,77 @@
+#include "engine/render/gl/textures.h"
+
+#include <cstring>
+#include <vector>
+
+#include "engine/core/log.h"
+
+namespace qh::gl {
+
+GLuint UploadImage(const Image& image, bool mipmaps) {
+  const size_t row = static_cast<size_t>(image.width) * 4;
+  std::vector<std::uint8_t> flipped(image.rgba.size());
+  for (int y = 0; y < image.height; ++y)
+    std::memcpy(&flipped[static_cast<size_t>(image.height - 1 - y) * row], &image.rgba[static_cast<size_t>(y) * row], row);
+  GLuint id = 0;
+  glGenTextures(1, &id);
+  glBindTexture(GL_TEXTURE_2D, id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+  if (mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+  return id;
+}
+
+TextureCache::TextureCache() {
+  Image w(1, 1);
+  w.rgba = {255, 255, 255, 255};
+  white_ = UploadImage(w, false);
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize_);
+}
+
+TextureCache::~TextureCache() {
+  for (auto& [key, e] : entries_) glDeleteTextures(1, &e.id);
+  glDeleteTextures(1, &white_);
+}
+
+GLuint TextureCache::Get(const std::shared_ptr<Texture>& tex) {
+  if (!tex || tex->image().empty()) return white_;
+  const Image& img = tex->image();
+  auto it = entries_.find(tex.get());
+  // A freed texture's address can be reused by a new one: the weak reference tells them apart.
+  if (it != entries_.end() && (it->second.ref.expired() || it->second.ref.lock() != tex)) {
+    glDeleteTextures(1, &it->second.id);
+    entries_.erase(it);
+    it = entries_.end();
+  }
+  if (it != entries_.end() && it->second.version == tex->version()) return it->second.id ? it->second.id : white_;
+  if (img.width > maxSize_ || img.height > maxSize_ ||
+      img.rgba.size() != static_cast<size_t>(img.width) * img.height * 4) {
+    Debug::LogWarning("texture " + tex->name() + " cannot be drawn (" + std::to_string(img.width) + "x" +
+                      std::to_string(img.height) + "); drawing it white");
+    Entry e{tex, 0, tex->version()};
+    if (it != entries_.end()) glDeleteTextures(1, &it->second.id);
+    entries_[tex.get()] = e;
+    return white_;
+  }
+  if (it != entries_.end()) glDeleteTextures(1, &it->second.id);
+  Entry e{tex, UploadImage(img, true), tex->version()};
+  entries_[tex.get()] = e;
+  return e.id;
+}
+
+void TextureCache::Prune() {
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    if (it->second.ref.expired()) {
+      if (it->second.id) glDeleteTextures(1, &it->second.id);
+      it = entries_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace qh::gl

@@ -1,0 +1,44 @@
+#pragma once
+// GPU copies of Textures, made when first drawn and remade after Texture::SetImage. The
+// cache holds weak references: a texture the game has let go of is freed at the next Prune.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include <epoxy/gl.h>
+
+#include "engine/render/image.h"
+#include "engine/render/texture.h"
+
+namespace qh::gl {
+
+// Uploads an Image as a mipmapped RGBA texture. Image rows run top to bottom; texture
+// coordinate v runs bottom to top, so the rows are flipped on the way.
+GLuint UploadImage(const Image& image, bool mipmaps);
+
+class TextureCache {
+ public:
+  TextureCache();
+  ~TextureCache();
+  TextureCache(const TextureCache&) = delete;
+  TextureCache& operator=(const TextureCache&) = delete;
+
+  // The GL texture for tex; a plain white one for null or empty textures.
+  GLuint Get(const std::shared_ptr<Texture>& tex);
+  GLuint white() const { return white_; }
+  void Prune();
+  int size() const { return static_cast<int>(entries_.size()); }
+
+ private:
+  struct Entry {
+    std::weak_ptr<Texture> ref;
+    GLuint id = 0;
+    std::uint64_t version = 0;
+  };
+  std::unordered_map<const Texture*, Entry> entries_;
+  GLuint white_ = 0;
+  GLint maxSize_ = 2048;
+};
+
+}  // namespace qh::gl

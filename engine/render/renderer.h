@@ -1,0 +1,54 @@
+#pragma once
+// The GL renderer: draws the loaded scenes and the interface into an off-screen frame of
+// the window's size, then copies it to the window. Keeping the frame off screen means a
+// screenshot taken after the swap still reads exactly what the player was shown.
+//
+// Needs a current OpenGL 3.3 core context (everything used is also in GLES 3.0).
+#include <memory>
+#include <string>
+
+#include "engine/render/image.h"
+#include "engine/render/viewport.h"
+
+namespace qh {
+
+struct RendererOptions {
+  int msaaSamples = 4;  // 0 or 1: no multisampling
+};
+
+struct FrameStats {
+  int drawCalls = 0;
+  int meshes = 0;
+  int shadows = 0;
+  int particles = 0;
+  int uiQuads = 0;
+  int textTextures = 0;
+};
+
+class Renderer {
+ public:
+  // Null, with error set, when the context cannot run our shaders.
+  static std::unique_ptr<Renderer> Create(const RendererOptions& options, std::string* error);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // The whole frame: letterbox, camera clear, 3D, interface, immediate-mode labels.
+  void DrawFrame(int framebufferWidth, int framebufferHeight);
+  // Copies the last frame to the window's back buffer.
+  void BlitToWindow();
+  // The last frame, top row first, opaque.
+  bool ReadFrame(Image& out) const;
+
+  const Viewport& viewport() const { return viewport_; }
+  FrameStats stats() const;
+
+  struct Impl;
+
+ private:
+  Renderer();
+  std::unique_ptr<Impl> impl_;
+  Viewport viewport_;
+};
+
+}  // namespace qh
