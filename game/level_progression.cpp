@@ -1,0 +1,212 @@
+// Level progression: the level change on desk, hand and knife, the next desk texture,
+// knife or boss, the final stage, the money stack, and a new game or the way out.
+#include <string>
+
+#include "actors/hand_controller.h"
+#include "actors/knife_ai.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/render/mesh_renderer.h"
+#include "game/game_manager.h"
+
+using qh::Debug::Log;
+
+namespace {
+
+constexpr std::int32_t kFinalStage = 30;
+
+bool IsBossLevel(std::int32_t level) { return level >= 4 && level < kFinalStage && (level - 4) % 5 == 0; }
+
+// Off and on (back to its default state), then the level-change motion.
+void PlayNextLevelOn(const qh::Ref<qh::GameObject>& knife) {
+  if (!knife) return;
+  qh::Animator* animator = knife->GetComponent<qh::Animator>();
+  if (!animator) return;
+  animator->SetEnabled(false);
+  animator->SetEnabled(true);
+  animator->Play("KniNextLevel");
+}
+
+// A copy at the template's own place, then parented keeping that world placement.
+qh::GameObject* CreateUnder(const qh::Prefab& prefab, const char* parentName) {
+  if (!prefab) return nullptr;
+  qh::GameObject* parent = qh::Find(parentName);
+  if (!parent) {
+    qh::Debug::LogError(std::string("No \"") + parentName + "\" object in the scene");
+    return nullptr;
+  }
+  qh::GameObject* made = qh::Instantiate(prefab);
+  made->transform.SetParent(&parent->transform, true);
+  return made;
+}
+
+void PlayOn(qh::GameObject* go, const char* state) {
+  if (!go) return;
+  if (qh::Animator* animator = go->GetComponent<qh::Animator>()) animator->Play(state);
+}
+
+}  // namespace
+
+void GameManager::Victory() {
+  // The final stage has no next level: a further press (or target) must not read past it.
+  if (currentLevel >= kFinalStage) {
+    Log("Victory ignored: the final stage has no next level");
+    return;
+  }
+  // 1.-4.
+  currentLevel += 1;
+  if (DeskAnimator) DeskAnimator->Play("NextLevel");
+  Log("进入下一关！");
+  if (_HandAnimator) _HandAnimator->Play("HandNextLevel");
+  // 5.-6.
+  PlayNextLevelOn(CurrentKnife);
+  PlayNextLevelOn(bossCopyGO);
+  // 7. The grab timer starts slow again.
+  HandController::timeRate = HandController::maxTimerate;
+  // 8. Title.
+  if (currentLevel <= 29) {
+    if (const GameData* row = Row(currentLevel)) SetLevelTitle(row->level);
+  } else if (currentLevel == kFinalStage) {
+    SetLevelTitle("Max");
+  }
+  // 9.-11.
+  Invoke("MoneyBorn", 1.6f);
+  ApplyRow(currentLevel);
+  currentMoney = 0;
+  // 12.
+  if (HandController::_insdence) HandController::_insdence->extraScore = 0;
+  if (_HandAnimator) _HandAnimator->speed = 1.0f;
+}
+
+void GameManager::CheatingMode() { Victory(); }
+
+void GameManager::ChangeDesk() {
+  if (currentLevel > 29 || currentLevel % 2 == 0) return;
+  const int t = qh::Random::Range(0, deskTexCount);
+  if (deskMeshRenderer && deskMeshRenderer->material && t >= 0 && static_cast<std::size_t>(t) < deskTexLists.size())
+    deskMeshRenderer->material->mainTexture = deskTexLists[static_cast<std::size_t>(t)];
+  if (DeskAnimator) DeskAnimator->Play("DeskAppear");
+}
+
+void GameManager::ChangeKnife() {
+  if (IsBossLevel(currentLevel)) {
+    _GMDisplayGo(BossComeUI);
+    if (gameAudio && AudioClip.size() > 3 && AudioClip[3]) {
+      gameAudio->clip = AudioClip[3];
+      gameAudio->Play();
+    }
+    Log("numIndex: " + std::to_string(numIndex));
+    Log("第" + std::to_string(currentLevel) + "关BOSS");
+    if (numIndex < 0 || static_cast<std::size_t>(numIndex) >= Bosses.size() || !Bosses[numIndex]) {
+      qh::Debug::LogError("No boss template " + std::to_string(numIndex) + "; the knife stays");
+      return;
+    }
+    // The tag look-up would find the boss copy as well: remove what we hold directly.
+    if (CurrentKnife) qh::Destroy(CurrentKnife.get());
+    if (bossCopyGO) qh::Destroy(bossCopyGO.get());
+    qh::GameObject* boss = CreateUnder(Bosses[numIndex], "Weapons");
+    CurrentKnife = boss;
+    PlayOn(boss, "KnifeAppear");
+    qh::GameObject* copy = CreateUnder(Bosses[numIndex], "BossCopy");
+    bossCopyGO = copy;
+    PlayOn(copy, "KnifeAppear");
+    numIndex += 1;
+    return;
+  }
+  if (currentLevel == 0) return;
+  if (currentLevel == kFinalStage) {
+    Log("通关！");
+    gameState = false;
+    if (DeskAnimator) DeskAnimator->Play("DeskAppear");
+    CongratulationEvents();
+    Lose();
+    return;
+  }
+  Log("执行每关的 更换Knife模型 方法");
+  if (bossCopyGO) {
+    const std::string copyName = bossCopyGO->name;
+    qh::Destroy(bossCopyGO.get());
+    bossCopyGO = nullptr;
+    Log("每关的 Destroy： " + copyName);
+  }
+  if (CurrentKnife) qh::Destroy(CurrentKnife.get());
+  if (Knifes.empty()) {
+    qh::Debug::LogError("No knife templates");
+    return;
+  }
+  const int k = qh::Random::Range(0, static_cast<int>(Knifes.size()));
+  Log("每关的随机 CurrentKnifeIndex：" + std::to_string(k));
+  qh::GameObject* knife = CreateUnder(Knifes[static_cast<std::size_t>(k)], "Weapons");
+  CurrentKnife = knife;
+  PlayOn(knife, "KnifeAppear");
+}
+
+void GameManager::MoneyBorn() {
+  qh::GameObject* manager = qh::Find("MoneyManager");
+  const GameData* row = Row(currentLevel);
+  if (!manager || !row) {
+    qh::Debug::LogError(!manager ? "No \"MoneyManager\" object: no money stack" : "No level row: no money stack");
+    moneyList.clear();
+    return;
+  }
+  const glm::vec3 p = manager->transform.position();
+  _moneyCurrentCount = (row->passMoney - currentMoney) / 10;
+  moneyList.clear();
+  if (!money) return;
+  for (std::int32_t i = 0; i < _moneyCurrentCount; ++i) {
+    qh::GameObject* piece = qh::Instantiate(money);
+    piece->transform.SetPosition(p + glm::vec3(0.0f, 0.002f * static_cast<float>(i), 0.0f));
+    piece->transform.SetParent(&manager->transform, true);
+    moneyList.emplace_back(piece);
+  }
+}
+
+void GameManager::MoneyDestry() {
+  for (auto& piece : moneyList)
+    if (piece) qh::Destroy(piece.get());
+}
+
+void GameManager::CleanCurrentData() {
+  currentScore = 0;
+  currentLevel = 0;
+  currentMoney = 0;
+  thisTimeearnTotalMoney = 0;
+  ApplyRow(0);
+  if (HandController::_insdence) HandController::_insdence->extraScore = 0;
+  isRevival = true;
+  if (qh::GameObject* blood = qh::Find("BloodPoolGrowing")) qh::Destroy(blood);
+  if (bossCopyGO) qh::Destroy(bossCopyGO.get());
+  bossCopyGO = nullptr;
+  if (CurrentKnife) qh::Destroy(CurrentKnife.get());
+  CurrentKnife = nullptr;
+  if (!Knifes.empty()) CurrentKnife = CreateUnder(Knifes[0], "Weapons");
+  numIndex = 0;
+}
+
+void GameManager::ReStart() {
+  Log(std::string("CleanCurrentData奖励视频是否加载：") + (isADLoad ? "True" : "False"));
+  SetActive(SettleAccountsNotLBUI, false);
+  gameState = tableReady_;
+  CleanCurrentData();
+  MoneyDestry();
+  if (const GameData* row = Row(0)) SetLevelTitle(row->level);
+  if (_HandAnimator) _HandAnimator->SetBool("BackIdle", true);
+  Invoke("MoneyBorn", 0.05f);
+  HandController::timeRate = HandController::maxTimerate;
+  SetActive(SettleAccountsLBUI, false);
+  SetActive(LBUIcongratulation, false);
+  SetActive(LBUIGameClearance, false);
+  SetActive(LBUIsettleAccounts, false);
+}
+
+void GameManager::BackMainUI() {
+  HandController::timeRate = HandController::maxTimerate;
+  SetActive(SettleAccountsNotLBUI, false);
+  CleanCurrentData();
+  MoneyDestry();
+  if (const GameData* row = Row(0)) SetLevelTitle(row->level);
+  if (_HandAnimator) _HandAnimator->SetBool("BackIdle", true);
+  qh::SceneManager::LoadScene("01_Start");
+}
