@@ -84,4 +84,6 @@ class HandController : public qh::Behaviour {
   qh::Routine RewardDestroy(qh::Ref<qh::GameObject> ActiveGO);
   qh::Routine DelayAni(qh::Ref<qh::Animator> animator, AniCallBack aniCallBack);
   void SetSpeed(float speed);
+
+  bool loggedStill_ = false;  // the still-hold log line is written once per hold
 };

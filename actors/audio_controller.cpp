@@ -1,0 +1,3 @@
+#include "actors/audio_controller.h"
+
+void AudioController::Start() { _instance = this; }
