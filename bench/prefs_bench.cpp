@@ -54,9 +54,15 @@ void BM_PrefsFrameRead3(benchmark::State& state) {
 }
 BENCHMARK(BM_PrefsFrameRead3);
 
+// Alternating values: SQLite skips rewriting a row whose bytes are unchanged, which
+// would flatter the figure.
 void BM_PrefsWriteText(benchmark::State& state) {
   StoreFolder folder;
-  for (auto _ : state) qh::PlayerPrefs::SetString("LocalUserName", "汉字abc123");
+  bool flip = false;
+  for (auto _ : state) {
+    qh::PlayerPrefs::SetString("LocalUserName", flip ? "汉字abc123" : "Ann");
+    flip = !flip;
+  }
 }
 BENCHMARK(BM_PrefsWriteText);
 
