@@ -31,13 +31,14 @@ float Fade(float t) { return t * t * t * (t * (t * 6.0f - 15.0f) + 10.0f); }
 
 }  // namespace
 
-float ValueNoise(float x, float y, int period, std::uint32_t seed) {
-  if (period < 1) period = 1;
+float ValueNoise(float x, float y, int px, int py, std::uint32_t seed) {
+  if (px < 1) px = 1;
+  if (py < 1) py = 1;
   const float fx = std::floor(x), fy = std::floor(y);
   const int ix = static_cast<int>(fx), iy = static_cast<int>(fy);
   const float tx = Fade(x - fx), ty = Fade(y - fy);
-  const int x0 = Wrap(ix, period), x1 = Wrap(ix + 1, period);
-  const int y0 = Wrap(iy, period), y1 = Wrap(iy + 1, period);
+  const int x0 = Wrap(ix, px), x1 = Wrap(ix + 1, px);
+  const int y0 = Wrap(iy, py), y1 = Wrap(iy + 1, py);
   const float a = Hash01(x0, y0, seed), b = Hash01(x1, y0, seed);
   const float c = Hash01(x0, y1, seed), d = Hash01(x1, y1, seed);
   const float top = a + (b - a) * tx;
@@ -45,15 +46,16 @@ float ValueNoise(float x, float y, int period, std::uint32_t seed) {
   return top + (bottom - top) * ty;
 }
 
-float Fbm(float x, float y, int period, int octaves, std::uint32_t seed, float gain) {
+float Fbm(float x, float y, int px, int py, int octaves, std::uint32_t seed, float gain) {
   float sum = 0, amp = 1, norm = 0;
   for (int o = 0; o < octaves; ++o) {
-    sum += amp * ValueNoise(x, y, period, seed + static_cast<std::uint32_t>(o) * 1013u);
+    sum += amp * ValueNoise(x, y, px, py, seed + static_cast<std::uint32_t>(o) * 1013u);
     norm += amp;
     amp *= gain;
     x *= 2.0f;
     y *= 2.0f;
-    period *= 2;
+    px *= 2;
+    py *= 2;
   }
   return norm > 0 ? sum / norm : 0.0f;
 }

@@ -12,9 +12,13 @@ std::uint32_t Hash(int x, int y, std::uint32_t seed);
 float Hash01(int x, int y, std::uint32_t seed);  // [0, 1)
 
 // Smooth value noise in [0, 1]; the lattice repeats every `period` cells.
-float ValueNoise(float x, float y, int period, std::uint32_t seed);
+float ValueNoise(float x, float y, int periodX, int periodY, std::uint32_t seed);
+inline float ValueNoise(float x, float y, int period, std::uint32_t seed) { return ValueNoise(x, y, period, period, seed); }
 // Sum of octaves, each twice the frequency (and period) of the last; about [0, 1].
-float Fbm(float x, float y, int period, int octaves, std::uint32_t seed, float gain = 0.5f);
+float Fbm(float x, float y, int periodX, int periodY, int octaves, std::uint32_t seed, float gain = 0.5f);
+inline float Fbm(float x, float y, int period, int octaves, std::uint32_t seed, float gain = 0.5f) {
+  return Fbm(x, y, period, period, octaves, seed, gain);
+}
 
 // Cellular noise: distances to the nearest and second nearest jittered cell point.
 struct Cell {

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "content/gen/banknote.h"
+#include "content/gen/desk.h"
 #include "content/gen/hands.h"
 #include "content/gen/knives.h"
 #include "content/gen/png.h"
@@ -39,6 +41,14 @@ TEST(ArtDump, ContactSheets) {
     for (int i = 0; i < BossCount(); ++i) bosses.push_back(RenderKnifePreview(MakeBoss(i, child), 300, 180));
   EXPECT_TRUE(WritePng(ContactSheet(bosses, 3, 310, 190), dir + "/bosses.png"));
   EXPECT_TRUE(WritePng(RenderKnifePreview(MakeKnife(0), 640, 260), dir + "/knife_closeup.png"));
+
+  std::vector<Image> desks;
+  for (int i = 0; i < DeskTextureCount(); ++i) desks.push_back(MakeDeskTexture(i, 128));
+  EXPECT_TRUE(WritePng(ContactSheet(desks, 5, 136, 136), dir + "/desks.png"));
+  // One texture repeated 2 x 2, to show that it tiles.
+  const Image oak = MakeDeskTexture(0, 128);
+  EXPECT_TRUE(WritePng(ContactSheet({oak, oak, oak, oak}, 2, 128, 128), dir + "/desk_tiling.png"));
+  EXPECT_TRUE(WritePng(MakeBanknoteTexture(512), dir + "/banknote.png"));
   EXPECT_TRUE(WritePng(RenderHandIcon("Hand01", 512), dir + "/hand_closeup.png"));
 }
 

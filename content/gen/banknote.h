@@ -1,0 +1,21 @@
+#pragma once
+// The banknote: a thin box lying on the desk and its green face with "100".
+#include <cstddef>  // image.h uses size_t
+
+#include "engine/render/image.h"
+#include "engine/render/mesh_data.h"
+
+namespace qh::gen {
+
+constexpr float kBanknoteWidth = 0.30f;      // x
+constexpr float kBanknoteThickness = 0.004f; // y
+constexpr float kBanknoteDepth = 0.15f;      // z
+constexpr float kBanknoteStackStep = 0.002f; // height between notes in a stack
+
+// Bottom face at y = 0. The top's uvs cover the whole texture, v = 0 (the picture's top
+// row) at the far edge (-z), so the note reads upright from the player's seat.
+MeshData MakeBanknote();
+// Two to one, as the note is; width is clamped to [16, 2048].
+Image MakeBanknoteTexture(int width = 256);
+
+}  // namespace qh::gen

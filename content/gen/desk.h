@@ -1,0 +1,24 @@
+#pragma once
+// The desk: a slab 1.6 wide (x) by 2.4 deep (z), its top at y = 0, and its textures.
+#include <string_view>
+
+#include <cstddef>  // image.h uses size_t
+
+#include "engine/render/image.h"
+#include "engine/render/mesh_data.h"
+
+namespace qh::gen {
+
+constexpr float kDeskWidth = 1.6f;
+constexpr float kDeskDepth = 2.4f;
+
+// The top's uvs are square in world units: u runs 0..1 across the width and v 0..1.5
+// down the depth, so textures repeat (they tile) rather than stretch.
+MeshData MakeDesk();
+
+int DeskTextureCount();  // 20
+std::string_view DeskTextureName(int i);
+// Tileable material picture; an unknown index logs a warning and gives texture 0.
+Image MakeDeskTexture(int i, int size = 256);
+
+}  // namespace qh::gen
