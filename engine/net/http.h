@@ -11,7 +11,7 @@
 
 namespace qh::Http {
 
-// Sends at once. The request is done after a later MainThread::Drain(). With the
+// Main thread. Sends at once; the request is done after a later MainThread::Drain(). With the
 // network overridden off it fails with a network error, still through the queue.
 std::shared_ptr<HttpRequest> Get(std::string url);
 
