@@ -20,19 +20,21 @@ std::vector<qh::Prefab> KnifeTemplates(bool childMode);
 // Bosses in order of appearance; exactly 6.
 std::vector<qh::Prefab> BossTemplates(bool childMode);
 // Effect templates, named "Sparks" and "BloodPoolGrowing"; each removes itself.
-qh::Prefab SparksTemplate();
-qh::Prefab BloodPoolTemplate();
+qh::Prefab SparksTemplate(bool childMode = false);
+qh::Prefab BloodPoolTemplate(bool childMode = false);
 // Registers "Hands/<name>" for every hand the shop knows ("Hand01_Base", "Hand01", ...).
 void RegisterHandResources();
 // The names registered by RegisterHandResources, in shop order.
 std::vector<std::string> HandResourceNames();
 
-// Where the actors stand on the desk (world units, desk top at y = 0). The play scene
-// places "Weapons", "BossCopy" and "MoneyManager" here so the motion lines up.
+// Where the actors stand on the desk (world units, desk top at y = 0, the player at +z).
+// Knives, hands and effects carry their places in their templates; the play scene puts
+// "MoneyManager" at the money spot so a grab's reach ends on the stack, and the desk's
+// collider top at y = 0 (blades bite 2 mm into it; hands keep 4 mm above it).
 struct ActorLayout {
   float moneyX, moneyZ;         // bottom of the banknote stack
-  float weaponsX, weaponsZ;     // the knife's parent
-  float bossCopyX, bossCopyZ;   // the second boss
+  float weaponsX, weaponsZ;     // middle of the knife's edge, on its cutting line
+  float bossCopyX, bossCopyZ;   // the same for the knives' parents; any place will do
 };
 ActorLayout DefaultActorLayout();
 

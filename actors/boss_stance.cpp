@@ -1,0 +1,16 @@
+#include "actors/boss_stance.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/game_object.h"
+#include "engine/physics/physics_system.h"
+
+void BossStance::Start() {
+  qh::GameObject* parent = gameObject().parent();
+  if (!parent || parent->name != "BossCopy") return;
+  qh::GameObject* stance = gameObject().FindChild("Stance");
+  if (!stance) return;
+  stance->transform.localPosition = copyOffset;
+  stance->transform.localRotation = glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0));
+  qh::Physics::Teleported(gameObject());
+}

@@ -1,0 +1,117 @@
+// What a knife leaves behind: sparks where it strikes the desk, a pool of blood where it
+// finds a hand. Both stand where the blade meets the desk and remove themselves.
+#include <cmath>
+#include <memory>
+
+#include "actors/destroy_delay.h"
+#include "content/actors/actor_kit.h"
+#include "content/actors/actor_templates.h"
+#include "content/gen/colour.h"
+#include "content/gen/shapes.h"
+#include "engine/anim/animation.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+
+namespace qh::content {
+namespace {
+
+using actors::Keys;
+using C = AnimChannel;
+
+// A flat splat: a disk whose rim wobbles, so it does not read as a coin.
+std::shared_ptr<Mesh> PoolMesh() {
+  static auto mesh = [] {
+    MeshData m = gen::DiskXZ(1.0f, 40);
+    for (auto& p : m.positions) {
+      const float a = std::atan2(p.z, p.x);
+      const float r = 1.0f + 0.16f * std::sin(3.0f * a + 0.6f) + 0.09f * std::sin(7.0f * a + 2.1f) + 0.05f * std::sin(11.0f * a);
+      p.x *= r;
+      p.z *= r * 0.8f;
+    }
+    return std::make_shared<Mesh>("BloodPool", std::move(m));
+  }();
+  return mesh;
+}
+
+std::shared_ptr<Material> PoolMaterial(bool child) {
+  auto make = [](Color c) {
+    auto mat = std::make_shared<Material>("BloodPool", c);
+    mat->transparent = true;
+    mat->specular = 0.7f;  // wet
+    mat->shininess = 60.0f;
+    return mat;
+  };
+  static auto adult = make(gen::Rgb(0x6E0A0E, 0.95f));
+  static auto toy = make(gen::Rgb(0xE8407A, 0.95f));  // strawberry jam
+  return child ? toy : adult;
+}
+
+std::shared_ptr<AnimationClip> PoolClip() {
+  static auto clip = [] {
+    auto c = std::make_shared<AnimationClip>();
+    c->name = "BloodGrow";
+    c->length = 10.0f;
+    Keys(*c, "Pool", C::ScaleX, {{0.0f, 0.012f}, {0.4f, 0.04f}, {1.6f, 0.062f}, {3.0f, 0.068f}});
+    Keys(*c, "Pool", C::ScaleZ, {{0.0f, 0.012f}, {0.4f, 0.04f}, {1.6f, 0.062f}, {3.0f, 0.068f}});
+    Keys(*c, "Pool", C::ColorA, {{0.0f, 0.95f}, {8.0f, 0.95f}, {9.8f, 0.0f}});
+    return std::shared_ptr<AnimationClip>(c);
+  }();
+  return clip;
+}
+
+}  // namespace
+
+Prefab SparksTemplate(bool childMode) {
+  return Prefab("Sparks", [childMode](GameObject& root) {
+    root.transform.localPosition = glm::vec3(actors::kBladeX, 0.004f, actors::kBladeZ);
+    auto* ps = root.AddComponent<ParticleSystem>();
+    ps->duration = 0.1f;
+    ps->burstCount = 34;
+    ps->startLifetime = 0.32f;
+    ps->startSpeed = 1.3f;
+    ps->startSize = 0.012f;
+    ps->spreadAngle = 75.0f;
+    ps->shapeRadius = 0.05f;
+    ps->gravityModifier = 0.35f;
+    ps->drag = 1.5f;
+    ps->additive = !childMode;
+    if (childMode) {
+      ps->shape = ParticleShape::Square;
+      ps->maxSpin = 8.0f;
+      ps->palette = {gen::Rgb(0xFFD23F), gen::Rgb(0x3BCEAC), gen::Rgb(0xEE4266), gen::Rgb(0x7D5BFF)};
+    } else {
+      ps->startColor = Color{1.0f, 0.88f, 0.55f, 1.0f};
+    }
+    root.AddComponent<DestroyDelay>(1.0f);
+  });
+}
+
+Prefab BloodPoolTemplate(bool childMode) {
+  return Prefab("BloodPoolGrowing", [childMode](GameObject& root) {
+    // Under the fingers just short of the blade's line, where a cut hand bleeds.
+    root.transform.localPosition = glm::vec3(actors::kBladeX - 0.01f, 0.0015f, actors::kBladeZ + 0.05f);
+    GameObject* pool = root.AddChild("Pool");
+    pool->transform.localScale = glm::vec3(0.012f, 1.0f, 0.012f);
+    pool->AddComponent<MeshRenderer>(PoolMesh(), PoolMaterial(childMode));
+    auto* anim = root.AddComponent<Animation>();
+    anim->clip = PoolClip();
+    anim->clips = {PoolClip()};
+    anim->playAutomatically = true;
+    auto* drops = root.AddComponent<ParticleSystem>();
+    drops->duration = 0.1f;
+    drops->burstCount = 18;
+    drops->startLifetime = 0.5f;
+    drops->startSpeed = 0.9f;
+    drops->startSize = 0.014f;
+    drops->spreadAngle = 50.0f;
+    drops->gravityModifier = 0.6f;
+    drops->startColor = childMode ? gen::Rgb(0xFF6FA0) : gen::Rgb(0x8E0F14);
+    root.AddComponent<DestroyDelay>(10.0f);
+  });
+}
+
+ActorLayout DefaultActorLayout() {
+  return {0.0f, actors::kMoneyZ, actors::kBladeX, actors::kBladeZ, actors::kBladeX, actors::kBladeZ};
+}
+
+}  // namespace qh::content

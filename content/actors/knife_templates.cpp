@@ -1,0 +1,204 @@
+// Knives and bosses: a generated blade on a "Stance/Pivot" pair (Pivot is what the clips
+// move), one box on the blade, and the strike motion.
+//
+// The motion is the player's warning: "KnifeReady" lifts the blade high and tilts it back
+// in well under the shortest wait before a cut (0.5 s), "KnifeReadyIdle" holds it there
+// trembling, and a cut drops it hard, then bites the last few centimetres more slowly, so
+// a blade that meets a hand meets it a couple of frames before it would meet the desk.
+#include <cctype>
+#include <memory>
+#include <string>
+
+#include "actors/boss_stance.h"
+#include "actors/knife_ai.h"
+#include "actors/knife_edge.h"
+#include "content/actors/actor_kit.h"
+#include "content/actors/actor_templates.h"
+#include "content/gen/knives.h"
+#include "engine/anim/animator.h"
+#include "engine/audio/audio_source.h"
+#include "engine/physics/colliders.h"
+
+namespace qh::content {
+namespace {
+
+using actors::Keys;
+using C = AnimChannel;
+constexpr const char* kPivot = "Stance/Pivot";
+
+struct Motion {
+  float readyLength;  // seconds of the wind-up at speed 1
+  float readyHeight;
+  float tilt;         // degrees the blade leans back when wound up
+  float drop;         // seconds of the hard part of the fall
+};
+constexpr Motion kKnifeMotion{0.45f, actors::kReadyHeight, -35.0f, 0.045f};
+// Bosses: bigger, slower to lift, faster to fall.
+constexpr Motion kBossMotion{0.60f, actors::kReadyHeight + 0.05f, -40.0f, 0.03f};
+
+std::shared_ptr<AnimationClip> NewClip(const std::string& name, float length, bool loop = false) {
+  auto c = std::make_shared<AnimationClip>();
+  c->name = name;
+  c->length = length;
+  c->loop = loop;
+  return c;
+}
+
+// Every clip keys the same channels, so no state inherits a pose from the one before.
+void Pose(AnimationClip& c, std::initializer_list<std::pair<float, float>> x, std::initializer_list<std::pair<float, float>> y,
+          std::initializer_list<std::pair<float, float>> rx, std::initializer_list<std::pair<float, float>> rz) {
+  Keys(c, kPivot, C::PositionX, x);
+  Keys(c, kPivot, C::PositionY, y);
+  Keys(c, kPivot, C::RotationX, rx);
+  Keys(c, kPivot, C::RotationZ, rz);
+}
+
+// A cut from the wound-up pose: an optional extra lift, the hard drop, the bite, a short
+// rest on the desk, back to the hover.
+std::shared_ptr<AnimationClip> CutClip(const std::string& name, const Motion& m, float windUp, float hold) {
+  const float H = m.readyHeight, rest = actors::kRestHeight;
+  const float t0 = windUp;                 // end of the extra lift
+  const float t1 = t0 + m.drop;            // just above the fingers
+  const float t2 = t1 + 0.02f;             // at the height of a finger's top
+  const float t3 = t2 + 0.03f;             // into the desk
+  const float t4 = t3 + hold;              // lifts off
+  const float t5 = t4 + 0.22f;             // back at the hover
+  auto c = NewClip(name, t5);
+  const float lift = windUp > 0.0f ? H + 0.05f : H;
+  Pose(*c, {{0.0f, 0.03f}, {t1, 0.0f}},
+       {{0.0f, H}, {t0, lift}, {t1, 0.075f}, {t2, 0.02f}, {t3, -0.002f}, {t4, -0.002f}, {t4 + 0.06f, 0.05f}, {t5, rest}},
+       {{0.0f, m.tilt}, {t0, m.tilt - (windUp > 0.0f ? 10.0f : 0.0f)}, {t1, -3.0f}, {t2, 0.0f}, {t5, 0.0f}},
+       {{0.0f, 0.0f}, {t3, 0.0f}, {t3 + 0.04f, 1.5f}, {t3 + 0.1f, -0.8f}, {t4, 0.0f}});
+  return c;
+}
+
+std::shared_ptr<const AnimatorController> KnifeControllerFor(const Motion& m, const std::string& name) {
+  const float rest = actors::kRestHeight, H = m.readyHeight;
+
+  auto restClip = NewClip("KnifeRest", 1.6f, true);
+  Pose(*restClip, {{0.0f, 0.0f}}, {{0.0f, rest}, {0.8f, rest + 0.008f}, {1.6f, rest}}, {{0.0f, 0.0f}},
+       {{0.0f, 0.0f}, {0.8f, 1.2f}, {1.6f, 0.0f}});
+
+  auto appear = NewClip("KnifeAppear", 0.7f);
+  Pose(*appear, {{0.0f, 0.7f}, {0.5f, 0.0f}}, {{0.0f, 0.9f}, {0.5f, rest - 0.02f}, {0.7f, rest}}, {{0.0f, 0.0f}},
+       {{0.0f, -30.0f}, {0.5f, 3.0f}, {0.7f, 0.0f}});
+
+  // The wind-up eases out: most of the height in the first third.
+  const float L = m.readyLength;
+  auto ready = NewClip("KnifeReady", L);
+  Pose(*ready, {{0.0f, 0.0f}, {L, 0.03f}}, {{0.0f, rest}, {0.35f * L, rest + 0.7f * (H - rest)}, {L, H}},
+       {{0.0f, 0.0f}, {0.5f * L, 0.8f * m.tilt}, {L, m.tilt}}, {{0.0f, 0.0f}});
+
+  auto held = NewClip("KnifeReadyIdle", 0.24f, true);
+  Pose(*held, {{0.0f, 0.03f}}, {{0.0f, H}, {0.06f, H + 0.004f}, {0.18f, H - 0.004f}, {0.24f, H}},
+       {{0.0f, m.tilt}, {0.12f, m.tilt + 1.2f}, {0.24f, m.tilt}}, {{0.0f, 0.0f}, {0.06f, 0.8f}, {0.18f, -0.8f}, {0.24f, 0.0f}});
+
+  auto cut = CutClip("KnifeCut", m, 0.06f, 0.2f);   // the rarer cut hitches higher first
+  auto cut2 = CutClip("KnifeCut2", m, 0.0f, 0.16f);
+
+  auto leave = NewClip("KniNextLevel", 0.8f);
+  Pose(*leave, {{0.0f, 0.0f}, {0.5f, 0.7f}}, {{0.0f, rest}, {0.15f, rest + 0.04f}, {0.5f, 0.9f}}, {{0.0f, 0.0f}},
+       {{0.0f, 0.0f}, {0.5f, -30.0f}});
+
+  auto c = std::make_shared<AnimatorController>();
+  c->name = name;
+  c->states = {
+      {"KnifeRest", restClip, 1.0f, {}},
+      {"KnifeAppear", appear, 1.0f, {{"KnifeRest", 1.0f, {}}}},
+      {"KnifeReady", ready, 1.0f, {{"KnifeReadyIdle", 1.0f, {}}}},
+      {"KnifeReadyIdle", held, 1.0f, {}},
+      {"KnifeCut", cut, 1.0f, {{"KnifeRest", 1.0f, {}}}},
+      {"KnifeCut2", cut2, 1.0f, {{"KnifeRest", 1.0f, {}}}},
+      {"KniNextLevel", leave, 1.0f, {}},  // gone until the game replaces the knife
+  };
+  c->defaultState = "KnifeRest";
+  return c;
+}
+
+std::shared_ptr<const AnimatorController> KnifeController() {
+  static auto c = KnifeControllerFor(kKnifeMotion, "Knife");
+  return c;
+}
+std::shared_ptr<const AnimatorController> BossController() {
+  static auto c = KnifeControllerFor(kBossMotion, "Boss");
+  return c;
+}
+
+std::shared_ptr<Material> SteelMaterial() {
+  static auto m = [] {
+    auto mat = std::make_shared<Material>("Steel", Colors::White);
+    mat->specular = 0.55f;
+    mat->shininess = 48.0f;
+    return mat;
+  }();
+  return m;
+}
+std::shared_ptr<Material> ToyMaterial() {
+  static auto m = [] {
+    auto mat = std::make_shared<Material>("ToyPlastic", Colors::White);
+    mat->specular = 0.3f;
+    mat->shininess = 24.0f;
+    return mat;
+  }();
+  return m;
+}
+
+// "Butcher's cleaver" -> "ButchersCleaver".
+std::string Camel(std::string_view text) {
+  std::string out;
+  bool up = true;
+  for (char ch : text) {
+    if (std::isalnum(static_cast<unsigned char>(ch))) {
+      out += up ? static_cast<char>(std::toupper(static_cast<unsigned char>(ch))) : ch;
+      up = false;
+    } else if (ch == ' ' || ch == '-') {
+      up = true;
+    }
+  }
+  return out;
+}
+
+Prefab MakeWeaponTemplate(bool boss, int index, bool child) {
+  const std::string kind = boss ? "Boss" : "Knife";
+  const std::string name = (child ? "Toy" : "") + kind + "_" + Camel(boss ? gen::BossName(index) : gen::KnifeName(index));
+  return Prefab(name, [boss, index, child, name](GameObject& root) {
+    root.tag = "Weapon";
+    root.transform.localPosition = glm::vec3(actors::kBladeX, 0.0f, actors::kBladeZ);
+    const auto& shared = actors::CachedModel(name, [&] { return boss ? gen::MakeBoss(index, child) : gen::MakeKnife(index, child); });
+    GameObject* pivot = root.AddChild("Stance")->AddChild("Pivot");
+    pivot->transform.localPosition = glm::vec3(0.0f, actors::kRestHeight, 0.0f);
+    auto parts = actors::AddModel(*pivot, shared, child ? ToyMaterial() : SteelMaterial(), true);
+    const int blade = gen::FindPart(shared.model, "Blade");
+    if (blade >= 0) {
+      auto [lo, hi] = actors::PartBounds(shared.model, blade);
+      // Thin steel is still a wall to a finger: no less than a centimetre through.
+      const float z = std::max(hi.z - lo.z, 0.01f);
+      auto* box = parts[static_cast<size_t>(blade)]->AddComponent<BoxCollider>();
+      box->center = 0.5f * (lo + hi);
+      box->size = glm::vec3(hi.x - lo.x, hi.y - lo.y, z);
+    }
+    root.AddComponent<Rigidbody>();
+    auto* animator = root.AddComponent<Animator>();
+    animator->controller = boss ? BossController() : KnifeController();
+    root.AddComponent<AudioSource>();
+    root.AddComponent<KnifeAI>();
+    root.AddComponent<KnifeEdge>();
+    if (boss) root.AddComponent<BossStance>()->copyOffset = glm::vec3(0.0f, 0.0f, actors::kCopyBladeZ - actors::kBladeZ);
+  });
+}
+
+}  // namespace
+
+std::vector<Prefab> KnifeTemplates(bool childMode) {
+  std::vector<Prefab> out;
+  for (int i = 0; i < gen::KnifeCount(); ++i) out.push_back(MakeWeaponTemplate(false, i, childMode));
+  return out;
+}
+
+std::vector<Prefab> BossTemplates(bool childMode) {
+  std::vector<Prefab> out;
+  for (int i = 0; i < gen::BossCount(); ++i) out.push_back(MakeWeaponTemplate(true, i, childMode));
+  return out;
+}
+
+}  // namespace qh::content
