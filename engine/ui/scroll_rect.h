@@ -28,6 +28,8 @@ enum class MovementType { Unrestricted, Elastic, Clamped };
 class ScrollRect : public Behaviour {
   QH_TYPE(ScrollRect)
  public:
+  ScrollRect();
+  ~ScrollRect() override;
   Ref<RectTransform> content;
   Ref<RectTransform> viewport;  // null: the ScrollRect's own RectTransform
   bool horizontal = false;
@@ -61,7 +63,7 @@ class ScrollRect : public Behaviour {
   bool dragging_ = false;
   glm::vec2 lastPointer_{0.0f};
   glm::vec2 dragVelocity_{0.0f};
-  float lastDragTime_ = 0.0f;
+  glm::vec2 spring_{0.0f};  // SmoothDamp state of the spring-back
 };
 
 }  // namespace qh

@@ -23,6 +23,8 @@ struct ColorBlock {
 
 class Selectable : public Behaviour {
  public:
+  Selectable();
+  ~Selectable() override;
   bool interactable = true;
   Ref<Graphic> targetGraphic;  // null: the Graphic on the control's own object, if any
   ColorBlock colors;

@@ -2,7 +2,9 @@
 // A toggle: a press switches isOn (in a group that forbids switching off, pressing the
 // one that is on does nothing). Turning one on in a group turns the group's others off.
 // `graphic` (the checkmark) is shown while isOn. onValueChanged gets the new value; its
-// persistent calls take no argument. Dump: "isOn", "interactable".
+// persistent calls take no argument. SetIsOn notifies at once; code that assigns `isOn`
+// directly (as ported Unity code does) is noticed in UISystem::AfterUpdate, which then
+// does what SetIsOn would have done. Dump: "isOn", "interactable".
 #include <vector>
 
 #include "engine/ui/selectable.h"
@@ -23,10 +25,15 @@ class Toggle : public Selectable {
 
   void SetIsOn(bool on);  // notifies onValueChanged when the value changes
   void SetIsOnWithoutNotify(bool on);
+  // UISystem::AfterUpdate: notices a directly assigned isOn and shows the checkmark.
+  void Sync();
   void Dump(nlohmann::json& out) const override;
 
  protected:
   void OnPress() override;
+
+ private:
+  bool notifiedIsOn_ = false;
 };
 
 class ToggleGroup : public Behaviour {

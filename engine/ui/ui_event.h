@@ -18,6 +18,8 @@ struct PersistentCall {
 
 // Calls target->CallMethod(method) (guarded: an exception is logged and ends that call).
 void InvokePersistentCall(const PersistentCall& call);
+// Runs a listener; an exception is logged and ends that listener only.
+void InvokeListenerGuarded(const std::function<void()>& call);
 
 template <class... Args>
 class UIEvent {
@@ -36,7 +38,7 @@ class UIEvent {
     for (const auto& call : calls) InvokePersistentCall(call);
     const auto fns = listeners;
     for (const auto& fn : fns)
-      if (fn) fn(args...);
+      if (fn) InvokeListenerGuarded([&fn, &args...] { fn(args...); });
   }
 };
 

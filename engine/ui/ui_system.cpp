@@ -1,11 +1,90 @@
 #include "engine/ui/ui_system.h"
 
+#include <memory>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/gui.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/scroll_rect.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/toggle.h"
+#include "engine/ui/ui_pointer.h"
+#include "engine/ui/ui_registry.h"
+
 namespace qh::UISystem {
-void AfterUpdate(float) {}
-void BeginGUI() {}
-bool Press(std::string_view name, std::string* error) {
-  if (error) *error = "no control named " + std::string(name);
-  return false;
+namespace {
+// Snapshot as weak handles: the calls below run game code.
+template <class T>
+std::vector<std::weak_ptr<Object>> Snapshot(const std::vector<T*>& list) {
+  std::vector<std::weak_ptr<Object>> out;
+  out.reserve(list.size());
+  for (T* item : list)
+    if (item->alive()) out.push_back(item->weak_from_this());
+  return out;
 }
-void Type(std::string_view) {}
+template <class T, class F>
+void ForEachLive(const std::vector<T*>& list, F&& fn) {
+  for (auto& weak : Snapshot(list)) {
+    auto strong = weak.lock();
+    if (!strong || !strong->alive()) continue;
+    T& item = static_cast<T&>(*strong);
+    if (item.isActiveAndEnabled()) fn(item);
+  }
+}
+}  // namespace
+
+void AfterUpdate(float dt) {
+  ui::HandlePointer();
+  ForEachLive(ui::ScrollRects(), [dt](ScrollRect& s) { s.LateStep(dt); });
+  ForEachLive(ui::Selectables(), [](Selectable& s) {
+    s.ApplyTint();
+    if (auto* t = dynamic_cast<Toggle*>(&s)) t->Sync();
+    if (auto* f = dynamic_cast<InputField*>(&s)) f->SyncDisplay();
+  });
+}
+
+void BeginGUI() { GUI::ClearLabels(); }
+
+bool Press(std::string_view name, std::string* error) {
+  std::vector<Selectable*> found;
+  for (Selectable* s : ui::Selectables())
+    if (s->alive() && s->gameObject().alive() && s->isActiveAndEnabled() && s->gameObject().name == name)
+      found.push_back(s);
+  auto fail = [error](std::string why) {
+    if (error) *error = std::move(why);
+    return false;
+  };
+  if (found.empty()) return fail("press: no active control (Button, Toggle or InputField) named '" + std::string(name) + "'");
+  if (found.size() > 1)
+    return fail("press: " + std::to_string(found.size()) + " active controls named '" + std::string(name) +
+                "'; the name must be unique");
+  Selectable* s = found.front();
+  if (!s->interactable) return fail("press: control '" + std::string(name) + "' is not interactable");
+  // Pressing another control ends the edit of the focused field, as a real press would.
+  InputField* focused = FocusedInputField();
+  if (focused && focused != s) focused->DeactivateInputField();
+  auto keep = s->shared_from_this();
+  s->Press();
+  return true;
+}
+
+void Type(std::string_view text) {
+  InputField* f = FocusedInputField();
+  if (!f || !f->isActiveAndEnabled()) {
+    Debug::LogWarning("type: no input field is focused; '" + std::string(text) + "' was dropped");
+    return;
+  }
+  f->Type(text);
+}
+
+void Reset() {
+  ui::ResetPointer();
+  EventSystem::SetSelectedGameObject(nullptr);
+  if (InputField* f = FocusedInputField()) f->DeactivateInputField();
+  GUI::ClearLabels();
+}
+
 }  // namespace qh::UISystem

@@ -25,6 +25,8 @@ struct UIDrawItem {
   UIRect rect;           // its CanvasRect
   bool clipped = false;  // inside a Mask
   UIRect clip;           // the intersection of the masks above it, when clipped
+  bool visible = true;   // false: a Mask's own graphic with showMaskGraphic off (not drawn,
+                         // still takes presses)
 };
 
 namespace UISystem {

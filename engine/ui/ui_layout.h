@@ -1,0 +1,28 @@
+#pragma once
+// Engine-internal: the layout walk. A frame maps an object's local (parent-space, y-up)
+// coordinates to canvas coordinates (y-up); `rect` is the object's rectangle in those
+// local coordinates (its children's parent rectangle).
+#include <glm/glm.hpp>
+
+#include "engine/ui/rect_transform.h"
+
+namespace qh::ui {
+
+struct Layout {
+  glm::vec2 origin{0.0f};
+  glm::vec2 scale{1.0f};
+  glm::vec2 rectMin{0.0f}, rectSize{0.0f};  // local, y up
+  float canvasHeight = 0.0f;
+  // The rectangle in canvas pixels, top left origin, y down.
+  UIRect CanvasRect() const;
+};
+
+// The layout of a canvas's own object: the whole reference area.
+Layout CanvasLayout(glm::vec2 referenceResolution);
+// The layout of `object` inside its parent's layout: a Canvas starts afresh, a
+// RectTransform places itself, any other object passes its parent's layout on.
+Layout ChildLayout(const Layout& parent, const GameObject& object);
+// The layout of an object, computed from its ancestors.
+Layout LayoutOf(const GameObject& object);
+
+}  // namespace qh::ui

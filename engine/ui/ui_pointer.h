@@ -1,0 +1,6 @@
+#pragma once
+// Engine-internal: the primary pointer's presses, clicks and drags (UISystem::AfterUpdate).
+namespace qh::ui {
+void HandlePointer();
+void ResetPointer();
+}  // namespace qh::ui

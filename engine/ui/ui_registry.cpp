@@ -1,0 +1,12 @@
+#include "engine/ui/ui_registry.h"
+
+namespace qh::ui {
+std::vector<Selectable*>& Selectables() {
+  static std::vector<Selectable*> list;
+  return list;
+}
+std::vector<ScrollRect*>& ScrollRects() {
+  static std::vector<ScrollRect*> list;
+  return list;
+}
+}  // namespace qh::ui

@@ -1,0 +1,71 @@
+// The renderer's and the pointer's view of the interface: canvases, draw lists, raycasts.
+#include <algorithm>
+
+#include "engine/core/scene.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/mask.h"
+#include "engine/ui/ui_layout.h"
+#include "engine/ui/ui_system.h"
+
+namespace qh::UISystem {
+namespace {
+void FindCanvases(GameObject& o, std::vector<Canvas*>& out) {
+  if (!o.alive() || !o.activeInHierarchy()) return;
+  if (Canvas* c = o.GetComponent<Canvas>()) out.push_back(c);
+  for (auto& child : o.children()) FindCanvases(*child, out);
+}
+
+void Walk(const GameObject& o, const ui::Layout& parent, bool clipped, const UIRect& clip, bool top,
+          std::vector<UIDrawItem>& out) {
+  if (!o.alive() || !o.activeInHierarchy()) return;
+  if (!top && o.GetComponent<Canvas>()) return;  // a nested canvas draws on its own
+  const ui::Layout layout = top ? ui::CanvasLayout(o.GetComponent<Canvas>()->referenceResolution)
+                                : ui::ChildLayout(parent, o);
+  const UIRect rect = layout.CanvasRect();
+  const Mask* mask = o.GetComponent<Mask>();
+  const bool masking = mask && mask->enabled;
+  const bool visible = !masking || mask->showMaskGraphic;
+  for (auto& c : o.components()) {
+    auto* g = dynamic_cast<Graphic*>(c.get());
+    if (g && g->alive() && g->enabled()) out.push_back({g, rect, clipped, clip, visible});
+  }
+  bool childClipped = clipped;
+  UIRect childClip = clip;
+  if (masking) {
+    childClip = clipped ? clip.Intersect(rect) : rect;
+    childClipped = true;
+  }
+  for (auto& child : o.children()) Walk(*child, layout, childClipped, childClip, false, out);
+}
+}  // namespace
+
+std::vector<Canvas*> Canvases() {
+  std::vector<Canvas*> out;
+  for (Scene* s : LoadedScenes())
+    for (auto& root : s->roots()) FindCanvases(*root, out);
+  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  return out;
+}
+
+std::vector<UIDrawItem> DrawList(const Canvas& canvas) {
+  std::vector<UIDrawItem> out;
+  Walk(canvas.gameObject(), {}, false, {}, true, out);
+  return out;
+}
+
+Graphic* Raycast(glm::vec2 point) {
+  const std::vector<Canvas*> canvases = Canvases();
+  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+    const std::vector<UIDrawItem> items = DrawList(**it);
+    for (auto item = items.rbegin(); item != items.rend(); ++item) {
+      if (!item->graphic->raycastTarget) continue;
+      if (!item->rect.Contains(point)) continue;
+      if (item->clipped && !item->clip.Contains(point)) continue;
+      return item->graphic;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace qh::UISystem

@@ -1,0 +1,81 @@
+// Anchored rectangles with Unity's semantics, read out in canvas pixels (top left, y down).
+#include <gtest/gtest.h>
+
+#include "ui_fixture.h"
+
+namespace qh::test {
+namespace {
+
+using RectTransformTest = UITest;
+
+void ExpectRect(const UIRect& r, float x, float y, float w, float h) {
+  EXPECT_NEAR(r.x, x, 1e-3);
+  EXPECT_NEAR(r.y, y, 1e-3);
+  EXPECT_NEAR(r.width, w, 1e-3);
+  EXPECT_NEAR(r.height, h, 1e-3);
+}
+
+TEST_F(RectTransformTest, CentredDefaultsAndYUpAnchoredPosition) {
+  GameObject* o = CreateGameObject("Panel", &canvas->transform);
+  auto* rt = o->AddComponent<RectTransform>();
+  rt->sizeDelta = {200, 100};
+  ExpectRect(rt->CanvasRect(), 170, 430, 200, 100);
+  rt->anchoredPosition = {10, 50};  // y up: moves towards the top of the screen
+  ExpectRect(rt->CanvasRect(), 180, 380, 200, 100);
+}
+
+TEST_F(RectTransformTest, StretchedAnchorsWithOffsets) {
+  GameObject* o = CreateGameObject("Bar", &canvas->transform);
+  auto* rt = o->AddComponent<RectTransform>();
+  rt->anchorMin = {0, 1};
+  rt->anchorMax = {1, 1};
+  rt->pivot = {0.5f, 1};
+  rt->sizeDelta = {-40, 80};  // 20 px margins, 80 high, at the top
+  ExpectRect(rt->CanvasRect(), 20, 0, 500, 80);
+  EXPECT_EQ(rt->offsetMin(), glm::vec2(20, -80));
+  EXPECT_EQ(rt->offsetMax(), glm::vec2(-20, 0));
+  rt->SetOffsetMin({20, -300});
+  rt->SetOffsetMax({0, -124});  // what the shop does to scroll its list
+  EXPECT_EQ(rt->offsetMax(), glm::vec2(0, -124));
+  EXPECT_EQ(rt->offsetMin(), glm::vec2(20, -300));  // kept
+  ExpectRect(rt->CanvasRect(), 20, 124, 520, 176);
+}
+
+TEST_F(RectTransformTest, OffsetsRoundTripAndStretchFillsTheParent) {
+  GameObject* parent = Box("Parent", 40, 100, 300, 400);
+  GameObject* o = CreateGameObject("Fill", &parent->transform);
+  auto* rt = o->AddComponent<RectTransform>();
+  rt->Stretch();
+  ExpectRect(rt->CanvasRect(), 40, 100, 300, 400);
+  rt->SetOffsetMin({10, 20});
+  rt->SetOffsetMax({-30, -40});
+  EXPECT_EQ(rt->offsetMin(), glm::vec2(10, 20));
+  EXPECT_EQ(rt->offsetMax(), glm::vec2(-30, -40));
+  ExpectRect(rt->CanvasRect(), 50, 140, 260, 340);
+  EXPECT_EQ(rt->size(), glm::vec2(260, 340));
+}
+
+TEST_F(RectTransformTest, ScaleShrinksAboutThePivotForTheObjectAndItsChildren) {
+  GameObject* parent = Box("Popup", 100, 100, 200, 200);
+  auto* prt = parent->GetComponent<RectTransform>();
+  prt->pivot = {0.5f, 0.5f};
+  prt->anchoredPosition = {200, -200};  // pivot at (200, 200) from the top left
+  ExpectRect(prt->CanvasRect(), 100, 100, 200, 200);
+  parent->transform.localScale = {0.5f, 0.5f, 1};
+  ExpectRect(prt->CanvasRect(), 150, 150, 100, 100);
+  GameObject* child = Box("Icon", 0, 0, 100, 100, parent);
+  ExpectRect(child->GetComponent<RectTransform>()->CanvasRect(), 150, 150, 50, 50);
+}
+
+TEST_F(RectTransformTest, ObjectsWithoutARectTransformPassTheirParentsOn) {
+  GameObject* panel = Box("Panel", 10, 20, 100, 100);
+  GameObject* group = CreateGameObject("Group", &panel->transform);
+  GameObject* leaf = CreateGameObject("Leaf", &group->transform);
+  auto* rt = leaf->AddComponent<RectTransform>();
+  rt->Stretch();
+  ExpectRect(rt->CanvasRect(), 10, 20, 100, 100);
+  ExpectRect(CanvasRectOf(*group), 10, 20, 100, 100);
+}
+
+}  // namespace
+}  // namespace qh::test
