@@ -2,13 +2,11 @@
 
 #include <array>
 #include <cstdint>
-#include <fstream>
 #include <optional>
-#include <sstream>
-#include <system_error>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/data_folder.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/text/json.h"
@@ -42,23 +40,14 @@ void LevelFromJson::Awake() {
 void LevelFromJson::Dump(nlohmann::json& out) const { out["rows"] = gameDataList.size(); }
 
 std::string LevelFromJson::LoadFile(const std::string& filePath, std::string* error) {
-  // A plain read: the packaged folder is a local directory on every platform we ship,
-  // and a missing file must come back at once rather than hang a request.
-  const std::filesystem::path path = qh::Application::streamingAssetsPath().string() + "/" + filePath;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::error_code ec;
-    const bool exists = std::filesystem::exists(path, ec);
-    if (error) *error = (exists ? "cannot read " : "no such file ") + path.string();
+  // A plain read rather than a web request: the packaged folder is a local directory on
+  // every platform we ship, and a missing file must come back at once.
+  std::string text, why;
+  if (!qh::ReadPackagedFile(filePath, text, why)) {
+    if (error) *error = why;
     return {};
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    if (error) *error = "read failed on " + path.string();
-    return {};
-  }
-  return std::move(text).str();
+  return text;
 }
 
 std::string LevelFromJson::getTextForStreamingAssets(const std::string& path) {

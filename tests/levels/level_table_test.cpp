@@ -1,6 +1,8 @@
 // The level table loader against real files in a temporary packaged-data folder.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -228,12 +230,19 @@ TEST_F(LevelTableTest, MissingFileLogsAndLeavesTheTableAlone) {
   CreateLoader();
   EXPECT_EQ(LevelFromJson::gameDataList.size(), 1u);
   const std::string errors = ErrorLines();
-  EXPECT_NE(errors.find("no such file"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("missing"), std::string::npos) << errors;
   EXPECT_NE(errors.find((folder_ / "LevelInfo.json").string()), std::string::npos) << errors;
 
   std::string error;
   EXPECT_EQ(LevelFromJson::LoadFile("nothing/here.json", &error), "");
   EXPECT_NE(error.find("here.json"), std::string::npos);
+
+  // A pipe where the table should be has no writer; the read must not wait for one.
+  ASSERT_EQ(mkfifo((folder_ / "LevelInfo.json").c_str(), 0600), 0);
+  log_.clear();
+  CreateLoader();
+  EXPECT_EQ(LevelFromJson::gameDataList.size(), 1u);
+  EXPECT_NE(ErrorLines(), "");
 }
 
 TEST_F(LevelTableTest, LoadFileReturnsTheWholeText) {
