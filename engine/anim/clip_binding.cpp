@@ -90,9 +90,14 @@ int ClipBindings::IndexOf(const AnimationClip* clip) const {
   return -1;
 }
 
+void ClipBindings::Resolve() {
+  live_.resize(targets_.size());
+  for (size_t i = 0; i < targets_.size(); ++i) live_[i] = targets_[i].object.get();
+}
+
 void ClipBindings::Write(const Binding& b, float value) {
   Target& t = targets_[static_cast<size_t>(b.target)];
-  GameObject* o = t.object.get();
+  GameObject* o = live_[static_cast<size_t>(b.target)];
   if (!o) return;
   const int axis = AxisOf(b.channel);
   switch (KindOf(b.channel)) {
@@ -110,8 +115,9 @@ void ClipBindings::Write(const Binding& b, float value) {
 }
 
 void ClipBindings::Flush() {
-  for (Target& t : targets_) {
-    GameObject* o = t.object.get();
+  for (size_t i = 0; i < targets_.size(); ++i) {
+    Target& t = targets_[i];
+    GameObject* o = live_[i];
     if (o && t.rotationDirty) o->transform.SetLocalEulerAngles(t.euler);
     if (o && t.colorMask) {
       for (auto& c : o->components()) {
@@ -131,6 +137,7 @@ void ClipBindings::Flush() {
 void ClipBindings::Sample(int clip, float time) {
   if (clip < 0 || clip >= static_cast<int>(clips_.size())) return;
   const ClipMap& map = clips_[static_cast<size_t>(clip)];
+  Resolve();
   for (auto& [track, binding] : map.tracks)
     Write(bindings_[static_cast<size_t>(binding)], map.clip->tracks[static_cast<size_t>(track)].Evaluate(time));
   Flush();
@@ -139,6 +146,7 @@ void ClipBindings::Sample(int clip, float time) {
 void ClipBindings::WriteRestExcept(int clip) {
   const ClipMap* map = clip >= 0 && clip < static_cast<int>(clips_.size()) ? &clips_[static_cast<size_t>(clip)] : nullptr;
   bool any = false;
+  Resolve();
   for (size_t i = 0; i < bindings_.size(); ++i) {
     if (map && map->keyed[i]) continue;
     Write(bindings_[i], bindings_[i].rest);

@@ -51,12 +51,14 @@ class ClipBindings {
   };
   int TargetFor(GameObject* object);
   int BindingFor(int target, AnimChannel channel);
+  void Resolve();  // live_ <- each target's object (null when destroyed), once per write pass
   void Write(const Binding& b, float value);
   void Flush();
 
   std::vector<Target> targets_;
   std::vector<Binding> bindings_;
   std::vector<ClipMap> clips_;
+  std::vector<GameObject*> live_;
 };
 
 // Calls the events of clip whose times lie in (from, to] seconds of unwrapped clip time
