@@ -8,6 +8,7 @@
 
 #include "content/gen/banknote.h"
 #include "content/gen/desk.h"
+#include "content/gen/flags.h"
 #include "content/gen/hands.h"
 #include "content/gen/knives.h"
 #include "content/gen/png.h"
@@ -49,6 +50,18 @@ TEST(ArtDump, ContactSheets) {
   const Image oak = MakeDeskTexture(0, 128);
   EXPECT_TRUE(WritePng(ContactSheet({oak, oak, oak, oak}, 2, 128, 128), dir + "/desk_tiling.png"));
   EXPECT_TRUE(WritePng(MakeBanknoteTexture(512), dir + "/banknote.png"));
+
+  std::vector<Image> flags, bigFlags;
+  for (int i = 0; i < CountryCount(); ++i) {
+    flags.push_back(MakeFlag(i));
+    bigFlags.push_back(MakeFlag(i, 192, 128));
+  }
+  EXPECT_TRUE(WritePng(ContactSheet(flags, 11, 104, 72), dir + "/flags.png"));
+  EXPECT_TRUE(WritePng(ContactSheet(bigFlags, 6, 200, 136), dir + "/flags_big.png"));
+
+  std::vector<Image> ranks;
+  for (int place = 1; place <= 4; ++place) ranks.push_back(MakeRankingBackground(place, 480, 90));
+  EXPECT_TRUE(WritePng(ContactSheet(ranks, 1, 500, 100), dir + "/ranking.png"));
   EXPECT_TRUE(WritePng(RenderHandIcon("Hand01", 512), dir + "/hand_closeup.png"));
 }
 
