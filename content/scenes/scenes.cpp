@@ -7,8 +7,8 @@ namespace qh::content {
 void RegisterScenes() {
   RegisterEngineTestScene();
   RegisterRenderDemoScene();
-  // Until the start menu exists the start scene is empty.
-  SceneManager::Register("01_Start", [](Scene&) {});
+  RegisterPlainStartScene();
+  RegisterPlayScenes();
 }
 
 }  // namespace qh::content

@@ -1,0 +1,224 @@
+#include "content/play_resources.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "actors/destroy_delay.h"
+#include "content/gen/banknote.h"
+#include "content/gen/canvas.h"
+#include "content/gen/desk.h"
+#include "content/gen/noise.h"
+#include "engine/assets/resources.h"
+#include "engine/core/behaviour.h"
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "engine/core/log.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/texture.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
+namespace qh::content {
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+std::shared_ptr<Sprite> SpriteOf(std::string name, Image image) {
+  auto sprite = std::make_shared<Sprite>();
+  sprite->texture = std::make_shared<Texture>(name, std::move(image));
+  sprite->name = std::move(name);
+  return sprite;
+}
+
+// A stand-in flag until the drawn set arrives: two or three bands in colours picked from
+// the index, so every one of the 66 reads differently.
+Image PlaceholderFlag(int number) {
+  static const unsigned palette[] = {0xd52b1e, 0xffffff, 0x0038a8, 0x009b3a, 0xfedf00, 0x000000,
+                                     0xef7d00, 0x75aadb, 0x8d1b3d, 0x00843d, 0xce1126, 0x002395};
+  constexpr int W = 96, H = 64;
+  gen::Canvas c(W, H);
+  const std::uint32_t h = gen::Hash(static_cast<std::uint32_t>(number) * 2654435761u);
+  const unsigned a = palette[h % 12], b = palette[(h / 12) % 12 == h % 12 ? (h / 12 + 1) % 12 : (h / 12) % 12],
+                 d = palette[(h / 144) % 12];
+  const bool vertical = (h >> 20) & 1;
+  const bool three = (h >> 21) & 1;
+  const int bands = three ? 3 : 2;
+  const unsigned cols[3] = {a, b, three ? d : a};
+  for (int i = 0; i < bands; ++i) {
+    if (vertical)
+      c.FillRect({float(W * i / bands), 0.0f}, {float(W * (i + 1) / bands), float(H)}, gen::Rgb(cols[i]));
+    else
+      c.FillRect({0.0f, float(H * i / bands)}, {float(W), float(H * (i + 1) / bands)}, gen::Rgb(cols[i]));
+  }
+  if ((h >> 22) & 1) c.FillStar({W * 0.28f, H * 0.5f}, 12.0f, 5.0f, 0.0f, gen::Rgb(0xffffff));
+  return c.ToImage();
+}
+
+Image PlaceholderRankingBackground(int number) {
+  static const unsigned tops[] = {0x2b1d4f, 0x123b4a, 0x4a1f1f};
+  static const unsigned bottoms[] = {0x6b3fa0, 0x1f8a8a, 0xb5542b};
+  constexpr int W = 270, H = 480;
+  gen::Canvas c(W, H);
+  const glm::vec4 top = gen::Rgb(tops[(number - 1) % 3]), bottom = gen::Rgb(bottoms[(number - 1) % 3]);
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x) c.At(x, y) = gen::Mix(top, bottom, float(y) / H);
+  return c.ToImage();
+}
+
+// Clips: short and punchy, made from sines and noise.
+std::shared_ptr<AudioClip> Synth(std::string name, float seconds, float (*wave)(float t, float len)) {
+  SoundData data;
+  data.sampleRate = 22050;
+  const int n = static_cast<int>(seconds * data.sampleRate);
+  data.samples.resize(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    const float t = float(i) / data.sampleRate;
+    const float v = std::clamp(wave(t, seconds), -1.0f, 1.0f);
+    data.samples[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(v * 30000.0f);
+  }
+  return std::make_shared<AudioClip>(std::move(name), std::move(data));
+}
+
+float Noise(float t) {
+  return gen::Hash01(static_cast<int>(t * 22050.0f), 7, 99u) * 2.0f - 1.0f;
+}
+
+float CutWave(float t, float len) {  // a wet slice: filtered noise with a falling tone
+  const float env = std::exp(-t * 9.0f) * (1.0f - t / len);
+  return env * (0.6f * Noise(t) + 0.5f * std::sin(2 * kPi * (420.0f - 300.0f * t) * t));
+}
+float FanfareWave(float t, float) {  // three rising notes
+  const float notes[] = {523.25f, 659.25f, 783.99f};
+  const int k = std::min(2, static_cast<int>(t / 0.16f));
+  const float local = t - 0.16f * k;
+  const float env = std::exp(-local * (k == 2 ? 2.5f : 6.0f));
+  const float f = notes[k];
+  return 0.5f * env * (std::sin(2 * kPi * f * t) + 0.3f * std::sin(4 * kPi * f * t));
+}
+float SilenceWave(float, float) { return 0.0f; }
+float BossWave(float t, float len) {  // a brass sting: low saw chord swelling and dying
+  const float env = std::min(1.0f, t * 12.0f) * (1.0f - t / len);
+  auto saw = [](float x) { return 2.0f * (x - std::floor(x + 0.5f)); };
+  return 0.35f * env * (saw(110.0f * t) + saw(164.8f * t) + 0.6f * saw(220.0f * t));
+}
+float ThunkWave(float t, float) {  // the knife on the desk: a thunk and a ring
+  const float thunk = std::exp(-t * 30.0f) * (0.7f * Noise(t) + std::sin(2 * kPi * 90.0f * t));
+  const float ring = 0.25f * std::exp(-t * 5.0f) * std::sin(2 * kPi * 2200.0f * t);
+  return thunk + ring;
+}
+
+// "+N" above the stack: rises and fades over the second it lives.
+class RewardLabelRise final : public Behaviour {
+  QH_TYPE(RewardLabelRise)
+ public:
+  void Update() override {
+    age_ += Time::deltaTime();
+    auto* rect = gameObject().GetComponent<RectTransform>();
+    auto* text = gameObject().GetComponent<Text>();
+    if (rect) rect->anchoredPosition.y = 110.0f * (1.0f - std::pow(1.0f - std::min(age_, 1.0f), 2.0f));
+    if (text) text->color.a = std::clamp(1.4f - 1.4f * age_, 0.0f, 1.0f);
+    const float pop = age_ < 0.12f ? 0.7f + 0.3f * age_ / 0.12f : 1.0f;
+    gameObject().transform.localScale = glm::vec3(pop, pop, 1.0f);
+  }
+
+ private:
+  float age_ = 0.0f;
+};
+
+}  // namespace
+
+void RegisterPlayResources() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  for (int i = 0; i < kDeskTextureCount; ++i) {
+    const std::string path = "DeskTex/" + std::to_string(i);
+    Resources::Register<Texture>(path, [path, i] { return std::make_shared<Texture>(path, gen::MakeDeskTexture(i)); });
+  }
+  for (int i = 1; i <= kFlagCount; ++i) {
+    const std::string path = "CountryImg/" + std::to_string(i);
+    Resources::Register<Sprite>(path, [path, i] { return SpriteOf(path, PlaceholderFlag(i)); });
+  }
+  for (int i = 1; i <= 3; ++i) {
+    const std::string path = "RankingBG/" + std::to_string(i);
+    Resources::Register<Sprite>(path, [path, i] { return SpriteOf(path, PlaceholderRankingBackground(i)); });
+  }
+  Resources::RegisterPrefab("RewardScoreText", Prefab("RewardScoreText", [](GameObject& root) {
+                              auto* rect = root.AddComponent<RectTransform>();
+                              rect->Place({0.5f, 0.5f}, {0.0f, 0.0f}, {220.0f, 64.0f});
+                              auto* text = root.AddComponent<Text>();
+                              text->text = "+10";
+                              text->fontSize = 40;
+                              text->fontStyle = FontStyle::Bold;
+                              text->alignment = TextAnchor::MiddleCenter;
+                              text->color = Color{1.0f, 0.86f, 0.25f, 1.0f};
+                              text->raycastTarget = false;
+                              root.AddComponent<RewardLabelRise>();
+                            }));
+}
+
+std::vector<std::shared_ptr<AudioClip>> PlayAudioClips() {
+  static const std::vector<std::shared_ptr<AudioClip>> clips = {
+      Synth("Cut", 0.45f, CutWave),      Synth("Congratulation", 0.9f, FanfareWave),
+      Synth("Unused", 0.05f, SilenceWave), Synth("BossComes", 1.1f, BossWave),
+      Synth("KnifeOnDesk", 0.6f, ThunkWave),
+  };
+  return clips;
+}
+
+Prefab MoneyTemplate(bool childMode) {
+  return Prefab("money", [childMode](GameObject& root) {
+    static const std::shared_ptr<Mesh> mesh = std::make_shared<Mesh>("Banknote", gen::MakeBanknote());
+    static const std::shared_ptr<Material> adult = [] {
+      auto m = std::make_shared<Material>("Banknote", Colors::White,
+                                          std::make_shared<Texture>("Banknote", gen::MakeBanknoteTexture()));
+      m->specular = 0.05f;
+      return m;
+    }();
+    static const std::shared_ptr<Material> child = [] {
+      auto m = std::make_shared<Material>("BanknoteToy", Color{1.0f, 0.92f, 0.75f, 1.0f}, adult->mainTexture);
+      return m;
+    }();
+    auto* renderer = root.AddComponent<MeshRenderer>(mesh, childMode ? child : adult);
+    renderer->castShadows = false;
+    // A slight turn so the stack does not look machine-made.
+    root.transform.SetLocalEulerAngles({0.0f, 3.0f, 0.0f});
+  });
+}
+
+Prefab CongratulationTemplate() {
+  return Prefab("Congratulation", [](GameObject& root) {
+    root.transform.localPosition = {0.0f, 0.35f, -0.2f};
+    auto* confetti = root.AddComponent<ParticleSystem>();
+    confetti->duration = 0.3f;
+    confetti->burstCount = 90;
+    confetti->startSpeed = 2.2f;
+    confetti->startSize = 0.035f;
+    confetti->startLifetime = 1.8f;
+    confetti->gravityModifier = 0.25f;
+    confetti->drag = 0.8f;
+    confetti->spreadAngle = 70.0f;
+    confetti->maxSpin = 8.0f;
+    confetti->shape = ParticleShape::Square;
+    confetti->shrink = false;
+    confetti->palette = {Color{1.0f, 0.3f, 0.3f, 1.0f}, Color{1.0f, 0.85f, 0.2f, 1.0f}, Color{0.3f, 0.8f, 0.4f, 1.0f},
+                         Color{0.3f, 0.6f, 1.0f, 1.0f}, Color{0.9f, 0.4f, 0.9f, 1.0f}};
+    GameObject* glow = root.AddChild("Glow");
+    auto* light = glow->AddComponent<ParticleSystem>();
+    light->duration = 0.2f;
+    light->burstCount = 24;
+    light->startSpeed = 0.9f;
+    light->startSize = 0.09f;
+    light->startLifetime = 0.7f;
+    light->spreadAngle = 180.0f;
+    light->additive = true;
+    light->startColor = Color{1.0f, 0.9f, 0.6f, 1.0f};
+    root.AddComponent<DestroyDelay>(3.0f);
+  });
+}
+
+}  // namespace qh::content

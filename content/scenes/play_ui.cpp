@@ -1,0 +1,320 @@
+// The play interface: score top centre, total money top left with a coin, the level title
+// under the score, tips in a pill near the top, and the panels as rounded cards with one
+// clear primary button each. Every label and panel is wired into the game controller;
+// the panels start hidden.
+#include <cstdio>
+#include <string>
+
+#include "content/play_resources.h"
+#include "content/scenes/play_scene.h"
+#include "content/scenes/ui_kit.h"
+#include "content/gen/canvas.h"
+#include "engine/anim/animator.h"
+#include "engine/assets/resources.h"
+#include "engine/core/scene.h"
+#include "engine/render/camera.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/game_manager.h"
+#include "profile/user_registration.h"
+
+namespace qh::content {
+namespace {
+
+using namespace ui;
+
+// Closing the registration or rename panel without a name would leave the player with no
+// board and no way on; this closes the panel and shows the result as not placed.
+class PlacementSkip final : public Behaviour {
+  QH_TYPE(PlacementSkip)
+  QH_METHODS(PlacementSkip, QH_METHOD(Skip))
+ public:
+  void Skip() {
+    GameManager* gm = GameManager::_instance.get();
+    if (!gm) return;
+    if (gm->UserRegistrationUI) gm->UserRegistrationUI->SetActive(false);
+    if (gm->RenameUI) gm->RenameUI->SetActive(false);
+    if (gm->SettleAccountsNotLBUI) gm->SettleAccountsNotLBUI->SetActive(true);
+    if (gm->scoreNotLB) gm->scoreNotLB->text = "Score: " + std::to_string(gm->currentScore);
+    if (gm->moneyNotLB) gm->moneyNotLB->text = "+" + std::to_string(gm->thisTimeearnTotalMoney);
+  }
+};
+
+std::shared_ptr<Sprite> TopShadeSprite() {
+  static std::shared_ptr<Sprite> sprite = [] {
+    gen::Canvas c(4, 128);
+    for (int y = 0; y < 128; ++y)
+      for (int x = 0; x < 4; ++x) c.At(x, y) = glm::vec4(0.0f, 0.0f, 0.0f, 0.55f * (1.0f - y / 127.0f));
+    auto s = std::make_shared<Sprite>();
+    s->name = "UI/TopShade";
+    s->texture = std::make_shared<Texture>(s->name, c.ToImage());
+    return s;
+  }();
+  return sprite;
+}
+
+// Flags: "Normal" and "Selected", each holding its pose once played.
+std::shared_ptr<const AnimatorController> FlagController() {
+  static const std::shared_ptr<const AnimatorController> controller = [] {
+    auto normal = std::make_shared<AnimationClip>();
+    normal->name = "FlagNormal";
+    normal->length = 0.1f;
+    normal->Key("", AnimChannel::ScaleX, 0.0f, 1.0f)
+        .Key("", AnimChannel::ScaleY, 0.0f, 1.0f)
+        .Key("SelectFrame", AnimChannel::ColorA, 0.0f, 0.0f);
+    auto selected = std::make_shared<AnimationClip>();
+    selected->name = "FlagSelected";
+    selected->length = 0.12f;
+    selected->Key("", AnimChannel::ScaleX, 0.0f, 1.0f)
+        .Key("", AnimChannel::ScaleX, 0.12f, 1.14f)
+        .Key("", AnimChannel::ScaleY, 0.0f, 1.0f)
+        .Key("", AnimChannel::ScaleY, 0.12f, 1.14f)
+        .Key("SelectFrame", AnimChannel::ColorA, 0.0f, 1.0f);
+    auto c = std::make_shared<AnimatorController>();
+    c->name = "Flag";
+    c->states = {{"Normal", normal, 1.0f, {}}, {"Selected", selected, 1.0f, {}}};
+    c->defaultState = "Normal";
+    return c;
+  }();
+  return controller;
+}
+
+GameObject* Section(GameObject* card, const char* name) {
+  GameObject* go = Fill(card, name);
+  go->SetActive(false);
+  return go;
+}
+
+void Hide(GameObject* go) { go->SetActive(false); }
+
+// Two labels side by side: a coin and "+N".
+Text* MoneyLine(GameObject* parent, const char* name, glm::vec2 offset, int fontSize) {
+  GameObject* row = Rect(parent, std::string(name) + "Row", {0.5f, 1.0f}, offset, {300.0f, 56.0f});
+  GameObject* coin = Rect(row, "Coin", {0.0f, 0.5f}, {40.0f, 0.0f}, {44.0f, 44.0f});
+  AddImage(coin, Colors::White, CoinSprite())->raycastTarget = false;
+  Text* money = AddText(Rect(row, name, {0.0f, 0.5f}, {94.0f, 0.0f}, {200.0f, 56.0f}), "+0", fontSize, kInk,
+                        TextAnchor::MiddleLeft, true);
+  return money;
+}
+
+void BuildHud(GameObject* canvas, GameManager& gm, const PlaySceneOptions& options) {
+  GameObject* shade = Rect(canvas, "TopShade", {0.5f, 1.0f}, {0.0f, 0.0f}, {540.0f, 200.0f});
+  AddImage(shade, Colors::White, TopShadeSprite())->raycastTarget = false;
+
+  GameObject* moneyPill = Rect(canvas, "TotalMoney", {0.0f, 1.0f}, {14.0f, -16.0f}, {176.0f, 52.0f});
+  AddImage(moneyPill, Color{0.0f, 0.0f, 0.0f, 0.38f}, RoundedSprite(176, 52, 26.0f))->raycastTarget = false;
+  AddImage(Rect(moneyPill, "Coin", {0.0f, 0.5f}, {6.0f, 0.0f}, {40.0f, 40.0f}), Colors::White, CoinSprite())
+      ->raycastTarget = false;
+  gm.currentTotalMoneyText = AddText(Rect(moneyPill, "CurrentTotalMoneyText", {0.0f, 0.5f}, {54.0f, 0.0f}, {116.0f, 48.0f}),
+                                     "0", 30, Colors::White, TextAnchor::MiddleLeft, true);
+
+  gm.currentScoreText = Label(canvas, "CurrentScoreText", "0", {0.5f, 1.0f}, {0.0f, -8.0f}, {300.0f, 84.0f}, 66,
+                              Colors::White, true);
+  Text* title = Label(canvas, "LevelTitle", "", {0.5f, 1.0f}, {0.0f, -90.0f}, {420.0f, 44.0f}, 30,
+                      Color{1.0f, 0.95f, 0.85f, 1.0f}, true);
+  title->richText = true;
+  gm.LevelMeshPro = title;
+
+  // The tip pill: the label's own object carries the pill, so showing the label shows both.
+  GameObject* tip = Rect(canvas, "TestTipsText", {0.5f, 1.0f}, {0.0f, -148.0f}, {500.0f, 116.0f});
+  AddImage(tip, Color{0.08f, 0.07f, 0.12f, 0.82f}, RoundedSprite(500, 116, 40.0f))->raycastTarget = false;
+  Text* tipText = AddText(tip, "", 22, Colors::White, TextAnchor::MiddleCenter, true);
+  gm.TestTipsText = tipText;
+  Hide(tip);
+
+  GameObject* boss = Rect(canvas, "BossComeUI", {0.5f, 0.5f}, {0.0f, 150.0f}, {540.0f, 130.0f});
+  AddImage(boss, Color{0.70f, 0.05f, 0.08f, 0.88f})->raycastTarget = false;
+  Label(boss, "BossText", "BOSS!", {0.5f, 0.5f}, {0.0f, 8.0f}, {500.0f, 90.0f}, 80, Colors::White, true);
+  Label(boss, "BossSub", "Watch the big blade", {0.5f, 0.0f}, {0.0f, 8.0f}, {500.0f, 30.0f}, 22,
+        Color{1.0f, 0.85f, 0.85f, 1.0f});
+  gm.BossComeUI = boss;
+  Hide(boss);
+
+  // "+N" labels rise from the top of the stack, wherever the camera puts it on screen.
+  GameObject* rewards = canvas->AddChild("RewardDisplay");
+  auto* rewardsRect = rewards->AddComponent<RectTransform>();
+  rewardsRect->anchorMin = rewardsRect->anchorMax = {0.0f, 1.0f};
+  rewardsRect->pivot = {0.5f, 0.5f};
+  rewardsRect->sizeDelta = {10.0f, 10.0f};
+  glm::vec2 stackOnScreen{270.0f, 330.0f};
+  if (Camera* cam = Camera::main()) {
+    if (GameObject* stack = Find("MoneyManager")) {
+      const glm::vec3 p = cam->WorldToScreenPoint(stack->transform.position() + glm::vec3(0.0f, 0.08f, 0.0f));
+      if (p.z > 0.0f) stackOnScreen = {p.x, p.y};
+    }
+  }
+  rewardsRect->anchoredPosition = {stackOnScreen.x, -stackOnScreen.y};
+
+  // The text a new reward label takes: the hand writes it at every grab.
+  GameObject* model = Rect(canvas, "RewardScoreTextModel", {0.5f, 0.5f}, {0.0f, 0.0f}, {10.0f, 10.0f});
+  gm.rewardScoreText = AddText(model, "+10", 40, Colors::White);
+  Hide(model);
+
+  if (options.dev) {
+    MakeButton(canvas, "CheatingModeBtn", "Next level >>", {1.0f, 0.0f}, {-14.0f, 14.0f}, {210.0f, 58.0f},
+               Color{0.25f, 0.25f, 0.32f, 0.85f}, &gm, "CheatingMode", 24);
+  }
+}
+
+void BuildRevivalPanel(GameObject* canvas, GameManager& gm) {
+  GameObject* card = ModalCard(canvas, "RevivalPanal", {460.0f, 560.0f});
+  Label(card, "RevivalTitle", "Second chance?", {0.5f, 1.0f}, {0.0f, -34.0f}, {420.0f, 56.0f}, 42, kInk, true);
+  GameObject* ring = Rect(card, "CountdownRing", {0.5f, 1.0f}, {0.0f, -110.0f}, {180.0f, 180.0f});
+  AddImage(ring, kPrimary, RoundedSprite(180, 180, 90.0f))->raycastTarget = false;
+  gm.CountdownText = Label(ring, "CountdownText", "5", {0.5f, 0.5f}, {0.0f, 4.0f}, {180.0f, 160.0f}, 110,
+                           Colors::White, true);
+  Label(card, "RevivalHint", "Watch a short video to keep\nyour level and your score", {0.5f, 1.0f},
+        {0.0f, -304.0f}, {420.0f, 70.0f}, 24, kSecondary);
+  // The video button belongs to the ads facade, which wires it when it joins the scene.
+  MakeButton(card, "WatchVideoBtn", "Revive", {0.5f, 0.0f}, {0.0f, 104.0f}, {360.0f, 84.0f}, kGood, nullptr, "", 36);
+  MakeButton(card, "NotThanksBtn", "No thanks", {0.5f, 0.0f}, {0.0f, 30.0f}, {240.0f, 58.0f}, kSecondary, &gm,
+             "NotThanksBtn", 26);
+  gm.RevivalPanal = card->parent();
+  Hide(card->parent());
+}
+
+void BuildLeaderboardBoard(GameObject* canvas, GameManager& gm) {
+  GameObject* card = ModalCard(canvas, "SettleAccountsLBUI", {480.0f, 640.0f});
+
+  GameObject* congrats = Section(card, "LBUIcongratulation");
+  gm.CongratulationsText = Label(congrats, "CongratulationsText", "Your Current Ranking", {0.5f, 1.0f},
+                                 {0.0f, -30.0f}, {440.0f, 96.0f}, 36, kPrimary, true);
+  gm.currentRankingLB = Label(congrats, "currentRankingLB", "#", {0.5f, 1.0f}, {0.0f, -126.0f}, {300.0f, 120.0f},
+                              104, kGold, true);
+  GameObject* player = Rect(congrats, "PlayerRow", {0.5f, 1.0f}, {0.0f, -262.0f}, {420.0f, 120.0f});
+  AddImage(player, Color{0.93f, 0.90f, 0.84f, 1.0f}, RoundedSprite(420, 120, 22.0f))->raycastTarget = false;
+  GameObject* flag = Rect(player, "countryImgLB", {0.0f, 0.5f}, {20.0f, 0.0f}, {96.0f, 64.0f});
+  gm.countryImgLB = AddImage(flag, Colors::White);
+  gm.countryImgLB->raycastTarget = false;
+  gm.nameLB = AddText(Rect(player, "nameLB", {0.0f, 1.0f}, {134.0f, -14.0f}, {270.0f, 50.0f}), "", 34, kInk,
+                      TextAnchor::MiddleLeft, true);
+  gm.scoreLB = AddText(Rect(player, "scoreLB", {0.0f, 0.0f}, {134.0f, 14.0f}, {270.0f, 44.0f}), "", 30, kSecondary,
+                       TextAnchor::MiddleLeft, true);
+
+  GameObject* plain = Section(card, "LBUIsettleAccounts");
+  Label(plain, "SettleTitle", "Good game!", {0.5f, 1.0f}, {0.0f, -40.0f}, {440.0f, 64.0f}, 48, kInk, true);
+  gm.settleAscore = Label(plain, "settleAscore", "Score: 0", {0.5f, 1.0f}, {0.0f, -140.0f}, {440.0f, 70.0f}, 46,
+                          kInk, true);
+  gm.currentEarnMoney = MoneyLine(plain, "currentEarnMoney", {0.0f, -226.0f}, 38);
+  Label(plain, "SettleNote", "Your best score is already on the board", {0.5f, 1.0f}, {0.0f, -310.0f},
+        {440.0f, 40.0f}, 22, kSecondary);
+
+  GameObject* cleared = Section(card, "LBUIGameClearance");
+  Label(cleared, "ClearTitle", "All 30 levels cleared!", {0.5f, 1.0f}, {0.0f, -40.0f}, {440.0f, 64.0f}, 40,
+        kPrimary, true);
+  Label(cleared, "GCScoreTextLB", "Score: 0", {0.5f, 1.0f}, {0.0f, -140.0f}, {440.0f, 70.0f}, 46, kInk, true);
+  MoneyLine(cleared, "GCMoneyText", {0.0f, -226.0f}, 38);
+
+  MakeButton(card, "LBReStartBtn", "Play again", {0.5f, 0.0f}, {0.0f, 110.0f}, {360.0f, 84.0f}, kPrimary, &gm,
+             "ReStart", 36);
+  MakeButton(card, "LBBackMainBtn", "Menu", {0.5f, 0.0f}, {0.0f, 34.0f}, {220.0f, 58.0f}, kSecondary, &gm,
+             "BackMainUI", 26);
+  gm.SettleAccountsLBUI = card->parent();
+  gm.LBUIcongratulation = congrats;
+  gm.LBUIsettleAccounts = plain;
+  gm.LBUIGameClearance = cleared;
+  Hide(card->parent());
+}
+
+void BuildNotPlacedBoard(GameObject* canvas, GameManager& gm) {
+  GameObject* card = ModalCard(canvas, "SettleAccountsNotLBUI", {480.0f, 600.0f});
+  Label(card, "GameOverTitle", "Game Over", {0.5f, 1.0f}, {0.0f, -36.0f}, {440.0f, 70.0f}, 56, kDanger, true);
+  gm.scoreNotLB = Label(card, "scoreNotLB", "Score: 0", {0.5f, 1.0f}, {0.0f, -130.0f}, {440.0f, 70.0f}, 46, kInk,
+                        true);
+  gm.moneyNotLB = MoneyLine(card, "moneyNotLB", {0.0f, -214.0f}, 38);
+  Label(card, "NotPlacedNote", "Beat the 30th best score\nto get on the leaderboard", {0.5f, 1.0f},
+        {0.0f, -290.0f}, {440.0f, 70.0f}, 24, kSecondary);
+  MakeButton(card, "NotLBReStartBtn", "Play again", {0.5f, 0.0f}, {0.0f, 110.0f}, {360.0f, 84.0f}, kPrimary, &gm,
+             "ReStart", 36);
+  MakeButton(card, "NotLBBackMainBtn", "Menu", {0.5f, 0.0f}, {0.0f, 34.0f}, {220.0f, 58.0f}, kSecondary, &gm,
+             "BackMainUI", 26);
+  gm.SettleAccountsNotLBUI = card->parent();
+  Hide(card->parent());
+}
+
+void BuildRegistrationPanel(GameObject* canvas, GameManager& gm, PlacementSkip* skip) {
+  GameObject* card = ModalCard(canvas, "UserRegistrationUI", {500.0f, 860.0f}, 10.0f);
+  Label(card, "RegTitle", "You made the leaderboard!", {0.5f, 1.0f}, {0.0f, -24.0f}, {470.0f, 50.0f}, 34, kPrimary,
+        true);
+  Label(card, "RegSub", "Pick your flag and enter a name", {0.5f, 1.0f}, {0.0f, -74.0f}, {470.0f, 32.0f}, 24,
+        kSecondary);
+
+  // The container's direct children are the flags, child i showing country index i.
+  constexpr int kColumns = 8;
+  constexpr float kCellW = 58.0f, kCellH = 46.0f;
+  GameObject* list = Rect(card, "CountryList", {0.5f, 1.0f}, {0.0f, -118.0f}, {kColumns * kCellW, 9 * kCellH});
+  for (int i = 0; i < kFlagCount; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "Flag%02d", i + 1);
+    GameObject* flag = list->AddChild(name);
+    auto* rect = flag->AddComponent<RectTransform>();
+    rect->anchorMin = rect->anchorMax = {0.0f, 1.0f};
+    rect->pivot = {0.5f, 0.5f};
+    rect->anchoredPosition = {(i % kColumns) * kCellW + kCellW * 0.5f, -((i / kColumns) * kCellH + kCellH * 0.5f)};
+    rect->sizeDelta = {52.0f, 35.0f};
+    AddImage(flag, Colors::White, Resources::Load<Sprite>("CountryImg/" + std::to_string(i + 1)));
+    flag->AddComponent<Animator>()->controller = FlagController();
+    GameObject* frame = Fill(flag, "SelectFrame");
+    frame->GetComponent<RectTransform>()->SetOffsetMin({-4.0f, -4.0f});
+    frame->GetComponent<RectTransform>()->SetOffsetMax({4.0f, 4.0f});
+    AddImage(frame, Color{kPrimary.r, kPrimary.g, kPrimary.b, 0.0f}, FrameSprite(60, 43))->raycastTarget = false;
+  }
+  auto* registration = list->AddComponent<UserRegistration>();
+  for (const auto& flag : list->children()) flag->AddComponent<Button>()->onClick.AddPersistent(registration, "GetCountryID");
+
+  InputField* field = MakeInputField(card, "NameInputField", "Your name", {0.5f, 0.0f}, {0.0f, 214.0f},
+                                     {420.0f, 70.0f});
+  GameObject* tip = Rect(card, "RegTipsText", {0.5f, 0.0f}, {0.0f, 168.0f}, {460.0f, 40.0f});
+  Text* tipText = AddText(tip, "", 24, kDanger, TextAnchor::MiddleCenter, true);
+  Hide(tip);
+  MakeButton(card, "CommitCountryBtn", "Join the board", {0.5f, 0.0f}, {0.0f, 78.0f}, {380.0f, 84.0f}, kPrimary,
+             registration, "CommitCountryID", 34);
+  MakeButton(card, "RegSkipBtn", "Not now", {0.5f, 0.0f}, {0.0f, 20.0f}, {180.0f, 48.0f}, Color{0.6f, 0.6f, 0.65f, 1.0f},
+             skip, "Skip", 22);
+  registration->UserRegistrationUI = card->parent();
+  registration->TipsUI = tipText;
+  registration->NameInputField = field;
+  gm.UserRegistrationUI = card->parent();
+  Hide(card->parent());
+}
+
+void BuildRenamePanel(GameObject* canvas, GameManager& gm, PlacementSkip* skip) {
+  GameObject* card = ModalCard(canvas, "RenameUI", {480.0f, 470.0f});
+  Label(card, "RenameTitle", "Pick a new name", {0.5f, 1.0f}, {0.0f, -34.0f}, {440.0f, 56.0f}, 40, kInk, true);
+  Label(card, "RenameSub", "Someone else holds yours on the board", {0.5f, 1.0f}, {0.0f, -92.0f}, {440.0f, 34.0f},
+        22, kSecondary);
+  gm.g_NameInputField = MakeInputField(card, "RenameInputField", "New name", {0.5f, 1.0f}, {0.0f, -148.0f},
+                                       {420.0f, 70.0f});
+  GameObject* tip = Rect(card, "RenameTipsText", {0.5f, 1.0f}, {0.0f, -226.0f}, {460.0f, 40.0f});
+  gm.g_TipsUI = AddText(tip, "", 24, kDanger, TextAnchor::MiddleCenter, true);
+  Hide(tip);
+  MakeButton(card, "RenameCommitBtn", "Save name", {0.5f, 0.0f}, {0.0f, 96.0f}, {360.0f, 84.0f}, kPrimary, &gm,
+             "RenameCommitBtn", 34);
+  MakeButton(card, "RenameSkipBtn", "Not now", {0.5f, 0.0f}, {0.0f, 30.0f}, {180.0f, 48.0f},
+             Color{0.6f, 0.6f, 0.65f, 1.0f}, skip, "Skip", 22);
+  gm.RenameUI = card->parent();
+  Hide(card->parent());
+}
+
+}  // namespace
+
+void BuildPlayInterface(Scene& scene, GameManager& gm, const PlaySceneOptions& options) {
+  GameObject* canvas = scene.CreateRoot("Canvas");
+  canvas->AddComponent<Canvas>();
+  canvas->AddComponent<RectTransform>()->Stretch();
+  auto* skip = canvas->AddComponent<PlacementSkip>();
+
+  BuildHud(canvas, gm, options);
+  BuildRevivalPanel(canvas, gm);
+  BuildLeaderboardBoard(canvas, gm);
+  BuildNotPlacedBoard(canvas, gm);
+  BuildRegistrationPanel(canvas, gm, skip);
+  BuildRenamePanel(canvas, gm, skip);
+}
+
+}  // namespace qh::content

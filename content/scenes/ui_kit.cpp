@@ -1,0 +1,133 @@
+#include "content/scenes/ui_kit.h"
+
+#include <map>
+#include <tuple>
+
+#include "content/gen/canvas.h"
+#include "engine/core/scene.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/rect_transform.h"
+
+namespace qh::content::ui {
+namespace {
+
+std::shared_ptr<Sprite> ToSprite(std::string name, const gen::Canvas& canvas) {
+  auto texture = std::make_shared<Texture>(name, canvas.ToImage());
+  auto sprite = std::make_shared<Sprite>();
+  sprite->name = std::move(name);
+  sprite->texture = std::move(texture);
+  return sprite;
+}
+
+}  // namespace
+
+std::shared_ptr<Sprite> RoundedSprite(int width, int height, float radius) {
+  static std::map<std::tuple<int, int, int>, std::shared_ptr<Sprite>> cache;
+  const auto key = std::make_tuple(width, height, static_cast<int>(radius));
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  gen::Canvas c(width, height);
+  c.FillRoundedRect({0.0f, 0.0f}, {float(width), float(height)}, radius, glm::vec4(1.0f));
+  auto sprite = ToSprite("UI/Rounded" + std::to_string(width) + "x" + std::to_string(height), c);
+  cache[key] = sprite;
+  return sprite;
+}
+
+std::shared_ptr<Sprite> CoinSprite() {
+  static std::shared_ptr<Sprite> sprite = [] {
+    gen::Canvas c(64, 64);
+    c.FillDisk({32.0f, 33.0f}, 30.0f, gen::Rgb(0xb07808));
+    c.FillDisk({32.0f, 31.0f}, 29.0f, gen::Rgb(0xffc93a));
+    c.FillRing({32.0f, 31.0f}, 22.0f, 3.0f, gen::Rgb(0xe8a415));
+    c.FillRoundedRect({27.0f, 17.0f}, {37.0f, 45.0f}, 4.0f, gen::Rgb(0xfff1b8));
+    return ToSprite("UI/Coin", c);
+  }();
+  return sprite;
+}
+
+std::shared_ptr<Sprite> FrameSprite(int width, int height) {
+  static std::map<std::pair<int, int>, std::shared_ptr<Sprite>> cache;
+  if (auto it = cache.find({width, height}); it != cache.end()) return it->second;
+  gen::Canvas c(width, height);
+  c.FillRoundedRect({0.0f, 0.0f}, {float(width), float(height)}, 8.0f, glm::vec4(1.0f));
+  // Cut the inside out: a ring of about 4 pixels.
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (x >= 4 && y >= 4 && x < width - 4 && y < height - 4) c.At(x, y) = glm::vec4(0.0f);
+  auto sprite = ToSprite("UI/Frame" + std::to_string(width) + "x" + std::to_string(height), c);
+  cache[{width, height}] = sprite;
+  return sprite;
+}
+
+GameObject* Rect(GameObject* parent, std::string name, glm::vec2 anchor, glm::vec2 offset, glm::vec2 size) {
+  GameObject* go = parent->AddChild(std::move(name));
+  go->AddComponent<RectTransform>()->Place(anchor, offset, size);
+  return go;
+}
+
+GameObject* Fill(GameObject* parent, std::string name) {
+  GameObject* go = parent->AddChild(std::move(name));
+  go->AddComponent<RectTransform>()->Stretch();
+  return go;
+}
+
+UIImage* AddImage(GameObject* go, Color color, std::shared_ptr<Sprite> sprite) {
+  auto* image = go->AddComponent<UIImage>();
+  image->color = color;
+  image->sprite = std::move(sprite);
+  return image;
+}
+
+Text* AddText(GameObject* go, std::string text, int size, Color color, TextAnchor alignment, bool bold) {
+  auto* label = go->AddComponent<Text>();
+  label->text = std::move(text);
+  label->fontSize = size;
+  label->color = color;
+  label->alignment = alignment;
+  label->fontStyle = bold ? FontStyle::Bold : FontStyle::Normal;
+  label->raycastTarget = false;
+  return label;
+}
+
+Text* Label(GameObject* parent, std::string name, std::string text, glm::vec2 anchor, glm::vec2 offset,
+            glm::vec2 size, int fontSize, Color color, bool bold) {
+  return AddText(Rect(parent, std::move(name), anchor, offset, size), std::move(text), fontSize, color,
+                 TextAnchor::MiddleCenter, bold);
+}
+
+Button* MakeButton(GameObject* parent, std::string name, std::string caption, glm::vec2 anchor, glm::vec2 offset,
+                   glm::vec2 size, Color color, Behaviour* target, std::string method, int fontSize) {
+  GameObject* go = Rect(parent, std::move(name), anchor, offset, size);
+  AddImage(go, color, RoundedSprite(int(size.x), int(size.y), size.y * 0.5f));
+  auto* button = go->AddComponent<Button>();
+  if (target) button->onClick.AddPersistent(target, std::move(method));
+  GameObject* text = Fill(go, "Text");
+  AddText(text, std::move(caption), fontSize, Colors::White, TextAnchor::MiddleCenter, true);
+  return button;
+}
+
+InputField* MakeInputField(GameObject* parent, std::string name, std::string placeholder, glm::vec2 anchor,
+                           glm::vec2 offset, glm::vec2 size) {
+  GameObject* go = Rect(parent, std::move(name), anchor, offset, size);
+  AddImage(go, Colors::White, RoundedSprite(int(size.x), int(size.y), 14.0f));
+  auto* field = go->AddComponent<InputField>();
+  GameObject* ph = Fill(go, "Placeholder");
+  Text* phText = AddText(ph, std::move(placeholder), 28, Color{0.6f, 0.6f, 0.65f, 1.0f}, TextAnchor::MiddleCenter);
+  GameObject* tx = Fill(go, "Text");
+  Text* text = AddText(tx, "", 30, kInk, TextAnchor::MiddleCenter, true);
+  field->textComponent = text;
+  field->placeholder = phText;
+  field->characterLimit = 16;
+  return field;
+}
+
+GameObject* ModalCard(GameObject* parent, std::string panelName, glm::vec2 cardSize, float cardOffsetY) {
+  GameObject* panel = Fill(parent, std::move(panelName));
+  AddImage(panel, Color{0.05f, 0.04f, 0.08f, 0.62f});  // dims the desk and takes the presses behind
+  GameObject* card = Rect(panel, "Card", {0.5f, 0.5f}, {0.0f, cardOffsetY}, cardSize);
+  AddImage(card, kPaper, RoundedSprite(int(cardSize.x), int(cardSize.y), 28.0f));
+  return card;
+}
+
+}  // namespace qh::content::ui

@@ -1,0 +1,62 @@
+#pragma once
+// Small builders for the game's interface: rounded cards, pills, labels and buttons in
+// one look (large round type, one clear primary button per panel). Rectangles are given
+// as anchor/pivot point, offset (pixels, y up as RectTransform has it) and size.
+#include <memory>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/color.h"
+#include "engine/core/game_object.h"
+#include "engine/render/texture.h"
+#include "engine/ui/text.h"
+
+namespace qh {
+class Behaviour;
+class Button;
+class InputField;
+class RectTransform;
+class UIImage;
+}  // namespace qh
+
+namespace qh::content::ui {
+
+// The palette.
+inline constexpr Color kInk{0.12f, 0.11f, 0.16f, 1.0f};
+inline constexpr Color kPaper{1.0f, 0.98f, 0.94f, 1.0f};
+inline constexpr Color kPrimary{1.0f, 0.55f, 0.13f, 1.0f};    // warm orange
+inline constexpr Color kSecondary{0.33f, 0.36f, 0.45f, 1.0f};  // slate
+inline constexpr Color kGold{1.0f, 0.80f, 0.20f, 1.0f};
+inline constexpr Color kDanger{0.85f, 0.14f, 0.16f, 1.0f};
+inline constexpr Color kGood{0.20f, 0.68f, 0.35f, 1.0f};
+
+// Shared sprites, made once per size (drawn at the size they are shown, so corners stay
+// round): a white rounded rectangle to tint, a coin, a selection frame.
+std::shared_ptr<Sprite> RoundedSprite(int width, int height, float radius);
+std::shared_ptr<Sprite> CoinSprite();
+std::shared_ptr<Sprite> FrameSprite(int width, int height);
+
+// An object under parent with a RectTransform placed at an anchor point.
+GameObject* Rect(GameObject* parent, std::string name, glm::vec2 anchor, glm::vec2 offset, glm::vec2 size);
+// The same, filling the parent.
+GameObject* Fill(GameObject* parent, std::string name);
+
+UIImage* AddImage(GameObject* go, Color color, std::shared_ptr<Sprite> sprite = nullptr);
+Text* AddText(GameObject* go, std::string text, int size, Color color, TextAnchor alignment = TextAnchor::MiddleCenter,
+              bool bold = false);
+Text* Label(GameObject* parent, std::string name, std::string text, glm::vec2 anchor, glm::vec2 offset,
+            glm::vec2 size, int fontSize, Color color, bool bold = false);
+
+// A rounded button with a centred caption, calling target's method when pressed.
+Button* MakeButton(GameObject* parent, std::string name, std::string caption, glm::vec2 anchor, glm::vec2 offset,
+                   glm::vec2 size, Color color, Behaviour* target, std::string method, int fontSize = 30);
+// A one-line name field with a placeholder.
+InputField* MakeInputField(GameObject* parent, std::string name, std::string placeholder, glm::vec2 anchor,
+                           glm::vec2 offset, glm::vec2 size);
+
+// A full-screen dimmed panel (catching presses behind it) holding a centred card of the
+// given size; returns the card. The panel is the card's parent.
+GameObject* ModalCard(GameObject* parent, std::string panelName, glm::vec2 cardSize, float cardOffsetY = 0.0f);
+
+}  // namespace qh::content::ui
