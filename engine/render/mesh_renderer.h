@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/anim/animated_color.h"
 #include "engine/core/color.h"
 #include "engine/core/component.h"
 #include "engine/render/material.h"
@@ -12,7 +13,7 @@
 
 namespace qh {
 
-class MeshRenderer : public Component {
+class MeshRenderer : public Component, public AnimatedColor {
   QH_TYPE(MeshRenderer)
  public:
   MeshRenderer() = default;
@@ -30,6 +31,8 @@ class MeshRenderer : public Component {
   void SetColor(const Color& c) { colorOverride_ = c; }
   void ResetColor() { colorOverride_.reset(); }
   bool hasOwnColor() const { return colorOverride_.has_value(); }
+  void SetAnimatedColor(const Color& c) override { SetColor(c); }
+  Color GetAnimatedColor() const override { return color(); }
   // Blended this frame: a transparent material, or a colour faded below opaque.
   bool drawsTransparent() const;
 

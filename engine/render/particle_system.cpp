@@ -35,8 +35,9 @@ void ParticleSystem::Play() {
   emitting_ = true;
   cycleTime_ = 0.0f;
   emitCarry_ = 0.0f;
-  // A burst with no delay shows in the very frame it was asked for.
-  if (startDelay <= 0.0f) Emit(burstCount);
+  // Emitted at the next step, so settings made right after AddComponent (which plays on
+  // awake at once) still apply to the first burst.
+  burstDue_ = true;
 }
 
 void ParticleSystem::Stop() {
@@ -94,13 +95,16 @@ void ParticleSystem::Simulate(float dt) {
   const float before = cycleTime_;
   cycleTime_ += dt;
   const float cycle = std::max(duration, 1e-3f);
-  // The burst of a delayed first cycle.
-  if (startDelay > 0.0f && before < startDelay && cycleTime_ >= startDelay) Emit(burstCount);
+  if (burstDue_ && cycleTime_ >= startDelay) {
+    burstDue_ = false;
+    Emit(burstCount);
+  }
   if (cycleTime_ >= startDelay && emissionRate > 0.0f) {
     const float from = std::max(before, startDelay), to = std::min(cycleTime_, startDelay + cycle);
     if (to > from) {
       emitCarry_ += (to - from) * emissionRate;
-      const int n = static_cast<int>(emitCarry_);
+      // A hair of slack so float steps that add up to a whole particle emit it.
+      const int n = static_cast<int>(emitCarry_ + 1e-3f);
       emitCarry_ -= static_cast<float>(n);
       Emit(n);
     }

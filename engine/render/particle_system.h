@@ -86,6 +86,7 @@ class ParticleSystem : public Behaviour {
   std::vector<Particle> particles_;
   bool playing_ = false;
   bool emitting_ = false;
+  bool burstDue_ = false;
   float cycleTime_ = 0.0f;  // seconds since Play, delay included
   float emitCarry_ = 0.0f;  // fractional particles owed to emissionRate
 };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string_view>
 #include <thread>
 #include <unordered_map>
 
@@ -62,6 +63,14 @@ class SdlWindowPlatform final : public WindowPlatform {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Fail(error, "SDL video: ");
+    // With no display SDL falls back to drawing off screen, where nobody could play or
+    // close the window. Only on request.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && std::string_view(driver) == "offscreen" && !(asked && std::string_view(asked) == "offscreen")) {
+      if (error) *error = "no display to open a window on (DISPLAY is not set or not reachable)";
+      return false;
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -121,8 +130,8 @@ class SdlWindowPlatform final : public WindowPlatform {
           break;
         case SDL_MOUSEBUTTONDOWN:
           if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
-            mouseDown_ = true;
             mouseFinger_ = FreeFinger();
+            mouseDown_ = true;
             Input::FingerDown(mouseFinger_, FromWindow(e.button.x, e.button.y));
           }
           break;
@@ -248,7 +257,7 @@ class SdlWindowPlatform final : public WindowPlatform {
   // The lowest finger number not in use, as phones number their touches.
   int FreeFinger() const {
     for (int id = 0;; ++id) {
-      bool used = mouseDown_ && mouseFinger_ == id && id != -1;
+      bool used = mouseDown_ && mouseFinger_ == id;
       for (auto& [sdlId, ours] : touches_) used = used || ours == id;
       if (!used) return id;
     }
@@ -256,7 +265,8 @@ class SdlWindowPlatform final : public WindowPlatform {
 
   void OnFinger(const SDL_TouchFingerEvent& t, Uint32 type) {
     // Touchpads also report fingers; only a screen's touches are touches.
-    if (SDL_GetTouchDeviceType(t.touchId) != SDL_TOUCH_DEVICE_DIRECT) return;
+    const SDL_TouchDeviceType kind = SDL_GetTouchDeviceType(t.touchId);
+    if (kind == SDL_TOUCH_DEVICE_INDIRECT_ABSOLUTE || kind == SDL_TOUCH_DEVICE_INDIRECT_RELATIVE) return;
     int ww = 1, wh = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
     const glm::vec2 p = FromWindow(t.x * ww, t.y * wh);

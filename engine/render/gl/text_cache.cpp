@@ -1,0 +1,358 @@
+#include "engine/render/gl/text_cache.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+
+#include "engine/core/log.h"
+
+namespace qh::gl {
+namespace {
+
+constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+constexpr std::uint64_t kKeepFrames = 600;  // ten seconds unused at 60 frames a second
+
+// Lenient UTF-8 stepping: a broken byte counts as one character rather than stopping.
+size_t NextChar(std::string_view s, size_t i, char32_t& cp) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
+  if (i + len > s.size()) len = 1;
+  cp = len == 1 ? b : static_cast<char32_t>(b & (0x7f >> len));
+  for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3f);
+  return i + len;
+}
+
+bool IsCjk(char32_t c) {
+  return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+         (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x2FFFF);
+}
+
+// Punctuation that must not begin a line: it stays with the character before it.
+bool IsClosingPunct(char32_t c) {
+  switch (c) {
+    case U'，': case U'。': case U'、': case U'！': case U'？': case U'：': case U'；':
+    case U'）': case U'」': case U'』': case U'》': case U'】': case U'…': case U'·':
+    case U'!': case U'?': case U'.': case U',': case U':': case U';': case U')':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A piece of a run that wraps as a whole: a word with its trailing spaces, or one CJK
+// character (with any closing punctuation after it).
+struct Atom {
+  int run = 0;
+  std::string text;
+  std::string trimmed;  // without trailing spaces
+  float width = 0, trimmedWidth = 0;
+  bool newlineAfter = false;
+  bool glueToNext = false;  // no break allowed before the next atom
+};
+
+std::string LayoutKey(const std::vector<TextRun>& runs, float maxWidth, float lineSpacing, float scale) {
+  std::string key;
+  for (const TextRun& r : runs) {
+    key += std::to_string(r.size) + (r.bold ? "b" : "") + (r.italic ? "i" : "") + ":" + std::to_string(r.text.size()) + ":";
+    key += r.text;
+  }
+  key += "|" + std::to_string(std::lround(maxWidth)) + "|" + std::to_string(std::lround(lineSpacing * 1000)) + "|" +
+         std::to_string(std::lround(scale * 1000));
+  return key;
+}
+
+}  // namespace
+
+int TextCache::PixelSize(int referenceSize, float scale) {
+  return std::clamp(static_cast<int>(std::lround(referenceSize * scale)), 1, 512);
+}
+
+TextCache::TextCache() {
+  const char* env = std::getenv("QUICKHANDS_FONT");
+  fontPath_ = env && *env ? env : kDefaultFont;
+  if (!TTF_WasInit()) {
+    if (TTF_Init() != 0) {
+      Debug::LogError(std::string("text: SDL_ttf cannot start (") + TTF_GetError() + "); no text will be drawn");
+      return;
+    }
+    initedTtf_ = true;
+  }
+  std::ifstream in(fontPath_, std::ios::binary);
+  if (in) fontData_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (fontData_.empty()) {
+    Debug::LogError("text: cannot read font " + fontPath_ + " (set QUICKHANDS_FONT); no text will be drawn");
+    return;
+  }
+  if (!Font(16, false, false)) {
+    Debug::LogError("text: " + fontPath_ + " is not a font SDL_ttf can open (" + TTF_GetError() +
+                    "); no text will be drawn");
+    fontData_.clear();
+  }
+}
+
+TextCache::~TextCache() {
+  for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
+  for (auto& [k, f] : fonts_)
+    if (f) TTF_CloseFont(f);
+  fonts_.clear();
+  if (initedTtf_) TTF_Quit();
+}
+
+TTF_Font* TextCache::Font(int px, bool bold, bool italic) {
+  if (fontData_.empty()) return nullptr;
+  const int key = px * 4 + (bold ? 1 : 0) + (italic ? 2 : 0);
+  auto it = fonts_.find(key);
+  if (it != fonts_.end()) return it->second;
+  // The file is read once; every size opens from the same memory.
+  SDL_RWops* rw = SDL_RWFromConstMem(fontData_.data(), static_cast<int>(fontData_.size()));
+  TTF_Font* f = rw ? TTF_OpenFontIndexRW(rw, 1, px, 0) : nullptr;
+  if (f) {
+    TTF_SetFontStyle(f, (bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0));
+    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+  }
+  fonts_[key] = f;
+  return f;
+}
+
+float TextCache::Measure(std::string_view utf8, int px, bool bold, bool italic) {
+  TTF_Font* f = Font(px, bold, italic);
+  if (!f || utf8.empty()) return 0.0f;
+  int w = 0, h = 0;
+  const std::string s(utf8);
+  if (TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) return 0.0f;
+  return static_cast<float>(w);
+}
+
+float TextCache::FontHeight(int px, bool bold, bool italic) {
+  TTF_Font* f = Font(px, bold, italic);
+  return f ? static_cast<float>(TTF_FontHeight(f)) : 0.0f;
+}
+
+const TextCache::Texture* TextCache::Render(const std::string& text, int px, bool bold, bool italic) {
+  const std::string key = std::to_string(px * 4 + (bold ? 1 : 0) + (italic ? 2 : 0)) + ":" + text;
+  auto it = textures_.find(key);
+  if (it != textures_.end()) {
+    it->second.lastUsed = frame_;
+    return &it->second;
+  }
+  TTF_Font* f = Font(px, bold, italic);
+  if (!f) return nullptr;
+  SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
+  if (!s) return nullptr;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
+  SDL_FreeSurface(s);
+  if (!rgba) return nullptr;
+  Texture t;
+  t.width = rgba->w;
+  t.height = rgba->h;
+  t.lastUsed = frame_;
+  glGenTextures(1, &t.id);
+  glBindTexture(GL_TEXTURE_2D, t.id);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  SDL_FreeSurface(rgba);
+  return &(textures_[key] = t);
+}
+
+const TextLayout* TextCache::Layout(const std::vector<TextRun>& runs, float maxWidth, float lineSpacing, float scale) {
+  if (!ok()) return nullptr;
+  const std::string key = LayoutKey(runs, maxWidth, lineSpacing, scale);
+  if (auto it = layouts_.find(key); it != layouts_.end()) {
+    it->second->lastUsed = frame_;
+    return it->second.get();
+  }
+
+  // Break the runs into atoms.
+  std::vector<Atom> atoms;
+  for (size_t ri = 0; ri < runs.size(); ++ri) {
+    const TextRun& r = runs[ri];
+    const std::string_view s = r.text;
+    Atom cur;
+    cur.run = static_cast<int>(ri);
+    bool inSpaces = false;
+    auto flush = [&](bool glue) {
+      if (!cur.text.empty() || cur.newlineAfter) {
+        cur.glueToNext = glue;
+        atoms.push_back(cur);
+      }
+      cur = Atom{};
+      cur.run = static_cast<int>(ri);
+      inSpaces = false;
+    };
+    for (size_t i = 0; i < s.size();) {
+      char32_t c = 0;
+      const size_t next = NextChar(s, i, c);
+      const std::string_view ch = s.substr(i, next - i);
+      i = next;
+      if (c == U'\n') {
+        cur.newlineAfter = true;
+        flush(false);
+        continue;
+      }
+      if (c == U'\r') continue;
+      if (c == U' ' || c == U'\t') {
+        cur.text += ' ';
+        inSpaces = true;
+        continue;
+      }
+      if (inSpaces) flush(false);
+      if (IsClosingPunct(c)) {
+        cur.text += ch;
+        continue;
+      }
+      if (IsCjk(c)) {
+        if (!cur.text.empty()) flush(false);
+        cur.text += ch;
+        continue;
+      }
+      // A Latin letter right after a CJK character may break before it.
+      if (!cur.text.empty()) {
+        char32_t last = 0;
+        for (size_t j = 0; j < cur.text.size();) j = NextChar(cur.text, j, last);
+        if (IsCjk(last)) flush(false);
+      }
+      cur.text += ch;
+    }
+    // A word that carries on into the next run ("<b>Quick</b>Hands") wraps as one.
+    const bool endsInWord = !cur.text.empty() && !inSpaces;
+    flush(endsInWord);
+  }
+  for (Atom& a : atoms) {
+    const TextRun& r = runs[static_cast<size_t>(a.run)];
+    const int px = PixelSize(r.size, scale);
+    a.trimmed = a.text.substr(0, a.text.find_last_not_of(' ') + 1);
+    if (a.text.find_first_not_of(' ') == std::string::npos) a.trimmed.clear();
+    a.width = Measure(a.text, px, r.bold, r.italic);
+    a.trimmedWidth = a.trimmed.size() == a.text.size() ? a.width : Measure(a.trimmed, px, r.bold, r.italic);
+  }
+
+  // Fill lines greedily, unit by unit (glued atoms stay together).
+  std::vector<std::vector<int>> lines(1);
+  float lineW = 0;
+  for (size_t i = 0; i < atoms.size();) {
+    size_t end = i;
+    float unitW = 0;
+    while (true) {
+      unitW += atoms[end].width;
+      if (!atoms[end].glueToNext || atoms[end].newlineAfter || end + 1 >= atoms.size()) break;
+      ++end;
+    }
+    const float unitTrimmed = unitW - atoms[end].width + atoms[end].trimmedWidth;
+    if (maxWidth > 0 && !lines.back().empty() && lineW + unitTrimmed > maxWidth + 0.5f) {
+      lines.emplace_back();
+      lineW = 0;
+    }
+    for (size_t k = i; k <= end; ++k) lines.back().push_back(static_cast<int>(k));
+    lineW += unitW;
+    if (atoms[end].newlineAfter) {
+      lines.emplace_back();
+      lineW = 0;
+    }
+    i = end + 1;
+  }
+  if (lines.size() > 1 && lines.back().empty() && !atoms.empty() && !atoms.back().newlineAfter) lines.pop_back();
+
+  auto layout = std::make_unique<TextLayout>();
+  layout->lastUsed = frame_;
+  float top = 0;
+  const int basePx = PixelSize(runs.empty() ? 14 : runs.front().size, scale);
+  for (size_t li = 0; li < lines.size(); ++li) {
+    const auto& line = lines[li];
+    // The tallest run on the line sets its height and baseline.
+    float ascent = 0, descent = 0, skip = 0;
+    for (int ai : line) {
+      const TextRun& r = runs[static_cast<size_t>(atoms[static_cast<size_t>(ai)].run)];
+      if (TTF_Font* f = Font(PixelSize(r.size, scale), r.bold, r.italic)) {
+        ascent = std::max(ascent, static_cast<float>(TTF_FontAscent(f)));
+        descent = std::max(descent, static_cast<float>(-TTF_FontDescent(f)));
+        skip = std::max(skip, static_cast<float>(TTF_FontLineSkip(f)));
+      }
+    }
+    if (line.empty()) {
+      if (TTF_Font* f = Font(basePx, false, false)) {
+        ascent = static_cast<float>(TTF_FontAscent(f));
+        descent = static_cast<float>(-TTF_FontDescent(f));
+        skip = static_cast<float>(TTF_FontLineSkip(f));
+      }
+    }
+    const float height = std::max(ascent + descent, skip) * lineSpacing;
+    const float baseline = top + ascent;
+    // Merge neighbouring atoms of one run into a piece; spaces at the line's end go.
+    float x = 0, width = 0;
+    for (size_t k = 0; k < line.size();) {
+      const int run = atoms[static_cast<size_t>(line[k])].run;
+      std::string text;
+      size_t e = k;
+      while (e < line.size() && atoms[static_cast<size_t>(line[e])].run == run) {
+        text += atoms[static_cast<size_t>(line[e])].text;
+        ++e;
+      }
+      const bool last = e == line.size();
+      std::string shown = last ? text.substr(0, text.find_last_not_of(' ') + 1) : text;
+      if (text.find_first_not_of(' ') == std::string::npos) shown = last ? std::string() : text;
+      const TextRun& r = runs[static_cast<size_t>(run)];
+      const int px = PixelSize(r.size, scale);
+      const float w = Measure(text, px, r.bold, r.italic);
+      const float shownW = shown.size() == text.size() ? w : Measure(shown, px, r.bold, r.italic);
+      if (!shown.empty() && shown.find_first_not_of(' ') != std::string::npos) {
+        if (const Texture* t = Render(shown, px, r.bold, r.italic)) {
+          TextPiece p;
+          p.texture = t->id;
+          p.width = t->width;
+          p.height = t->height;
+          p.x = x;
+          TTF_Font* f = Font(px, r.bold, r.italic);
+          p.y = baseline - (f ? static_cast<float>(TTF_FontAscent(f)) : 0.0f);
+          p.line = static_cast<int>(li);
+          p.run = run;
+          layout->pieces.push_back(p);
+        }
+      }
+      width = x + shownW;
+      x += w;
+      k = e;
+    }
+    layout->lineWidths.push_back(width);
+    layout->lineTops.push_back(top);
+    layout->lineHeights.push_back(height);
+    layout->width = std::max(layout->width, width);
+    top += height;
+  }
+  layout->height = top;
+  const TextLayout* result = layout.get();
+  layouts_[key] = std::move(layout);
+  return result;
+}
+
+void TextCache::EndFrame() {
+  ++frame_;
+  if (frame_ % 60 != 0) return;
+  // Layouts first: a kept layout keeps its textures in use.
+  for (auto it = layouts_.begin(); it != layouts_.end();) {
+    if (frame_ - it->second->lastUsed > kKeepFrames) it = layouts_.erase(it);
+    else ++it;
+  }
+  std::unordered_map<GLuint, bool> inUse;
+  for (auto& [k, l] : layouts_)
+    for (const TextPiece& p : l->pieces) inUse[p.texture] = true;
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (frame_ - it->second.lastUsed > kKeepFrames && !inUse.count(it->second.id)) {
+      glDeleteTextures(1, &it->second.id);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace qh::gl

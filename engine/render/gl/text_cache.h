@@ -1,0 +1,84 @@
+#pragma once
+// Text through SDL2_ttf with WenQuanYi Micro Hei (Latin and Chinese in one face; the
+// path can be set with QUICKHANDS_FONT). Text is laid out in frame-buffer pixels, so it
+// is rasterised at the size it is shown and stays sharp at any window size. Runs are drawn
+// white and tinted when drawn, so a label fading or changing colour reuses its textures.
+// Layouts and textures are cached by content and dropped after a while unused.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <epoxy/gl.h>
+
+#include "engine/ui/rich_text.h"
+
+typedef struct _TTF_Font TTF_Font;
+
+namespace qh::gl {
+
+struct TextPiece {
+  GLuint texture = 0;
+  int width = 0, height = 0;  // frame-buffer pixels
+  float x = 0, y = 0;         // top left: x from the line's start, y from the block's top
+  int line = 0;
+  int run = 0;                // index into the runs the layout was made from
+};
+
+struct TextLayout {
+  std::vector<TextPiece> pieces;
+  std::vector<float> lineWidths;
+  std::vector<float> lineTops;
+  std::vector<float> lineHeights;
+  float height = 0;  // of the whole block
+  float width = 0;   // of the widest line
+  std::uint64_t lastUsed = 0;
+};
+
+class TextCache {
+ public:
+  TextCache();
+  ~TextCache();
+  TextCache(const TextCache&) = delete;
+  TextCache& operator=(const TextCache&) = delete;
+
+  // False when no font could be opened (logged once); nothing is drawn then.
+  bool ok() const { return !fontData_.empty(); }
+  const std::string& fontPath() const { return fontPath_; }
+
+  // Runs at `scale` frame-buffer pixels per reference pixel, wrapped at maxWidth
+  // frame-buffer pixels (0: no wrapping). Null when there is no font.
+  const TextLayout* Layout(const std::vector<TextRun>& runs, float maxWidth, float lineSpacing, float scale);
+  // Width of a string in frame-buffer pixels.
+  float Measure(std::string_view utf8, int pixelSize, bool bold, bool italic);
+  // Ascent-to-descent height of a font size (the caret's height).
+  float FontHeight(int pixelSize, bool bold, bool italic);
+
+  // Once a frame: frees what has not been used for a while.
+  void EndFrame();
+  int textureCount() const { return static_cast<int>(textures_.size()); }
+  int layoutCount() const { return static_cast<int>(layouts_.size()); }
+
+  static int PixelSize(int referenceSize, float scale);
+
+ private:
+  struct Texture {
+    GLuint id = 0;
+    int width = 0, height = 0;
+    std::uint64_t lastUsed = 0;
+  };
+  TTF_Font* Font(int pixelSize, bool bold, bool italic);
+  const Texture* Render(const std::string& text, int pixelSize, bool bold, bool italic);
+
+  std::string fontPath_;
+  std::vector<unsigned char> fontData_;
+  bool initedTtf_ = false;
+  std::unordered_map<int, TTF_Font*> fonts_;
+  std::unordered_map<std::string, Texture> textures_;
+  std::unordered_map<std::string, std::unique_ptr<TextLayout>> layouts_;
+  std::uint64_t frame_ = 1;
+};
+
+}  // namespace qh::gl

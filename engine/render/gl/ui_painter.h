@@ -1,0 +1,78 @@
+#pragma once
+// Draws the interface: rectangles (plain, textured, rounded, radially filled) and laid-out
+// text, in reference pixels (540x960, y down) mapped onto the letterboxed viewport.
+// Quads are batched until the texture or the clip rectangle changes.
+#include <string>
+#include <vector>
+
+#include <epoxy/gl.h>
+#include <glm/glm.hpp>
+
+#include "engine/core/color.h"
+#include "engine/render/gl/program.h"
+#include "engine/render/gl/text_cache.h"
+#include "engine/render/viewport.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
+namespace qh::gl {
+
+struct UiQuad {
+  UIRect rect;                                 // reference pixels
+  glm::vec4 uv{0.0f, 1.0f, 1.0f, 0.0f};        // u,v at the top-left corner, then bottom-right
+  Color color = Colors::White;
+  GLuint texture = 0;                          // 0: plain colour
+  float radius = 0.0f;                         // rounded corners, reference pixels
+  float feather = 0.0f;                        // extra edge softness (soft shadows), reference pixels
+  float radialFill = 1.0f;                     // < 1: only this fraction, clockwise from the top
+};
+
+struct TextDraw {
+  const TextLayout* layout = nullptr;
+  const std::vector<TextRun>* runs = nullptr;
+  UIRect rect;
+  TextAnchor alignment = TextAnchor::UpperLeft;
+  glm::vec2 offset{0.0f};            // reference pixels (shadows, outlines)
+  const Color* colorOverride = nullptr;
+};
+
+class UiPainter {
+ public:
+  UiPainter() = default;
+  ~UiPainter();
+  UiPainter(const UiPainter&) = delete;
+  UiPainter& operator=(const UiPainter&) = delete;
+
+  bool Init(GLuint whiteTexture, std::string* error);
+  void Begin(const Viewport& viewport);
+  // Null: no clipping.
+  void SetClip(const UIRect* clip);
+  void Draw(const UiQuad& quad);
+  void Draw(const TextDraw& text);
+  // Where a text's line starts and its top, in reference pixels (for the caret).
+  glm::vec2 LineOrigin(const TextDraw& text, int line) const;
+  void End();
+
+  int quads() const { return totalQuads_; }
+  int drawCalls() const { return drawCalls_; }
+
+ private:
+  struct Batch {
+    GLuint texture = 0;
+    bool clipped = false;
+    UIRect clip;
+    int first = 0, count = 0;
+  };
+  Program program_;
+  GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
+  int indexQuads_ = 0;
+  GLuint white_ = 0;
+  Viewport viewport_;
+  std::vector<float> verts_;
+  std::vector<Batch> batches_;
+  bool clipped_ = false;
+  UIRect clip_;
+  int totalQuads_ = 0, drawCalls_ = 0;
+};
+
+}  // namespace qh::gl

@@ -1,0 +1,208 @@
+// The 3D pass through the real renderer: light, textures, shadows, blending, visibility,
+// particles and cameras, checked at chosen pixels.
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/render/blob_shadow.h"
+#include "engine/render/particle_system.h"
+#include "tests/engine/render/render_fixture.h"
+
+namespace qh::test {
+namespace {
+
+glm::quat Euler(float x, float y, float z) { return glm::quat(glm::radians(glm::vec3(x, y, z))); }
+
+TEST_F(RenderTest, LitFaceIsBrighterThanTheFaceTurnedFromTheLight) {
+  struct Case {
+    const char* name;
+    glm::vec3 lightEuler;  // the light travels along its +Z
+    bool topLit;
+  };
+  const Case cases[] = {{"light from above", {90, 0, 0}, true}, {"light from the camera's side", {0, 0, 0}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World::Get().Reset();
+    RenderSettings::ambientLight = {0.25f, 0.25f, 0.25f, 1.0f};
+    GameObject* camObj = CreateGameObject("Camera");
+    camObj->transform.localPosition = {0.0f, 6.0f, -8.0f};
+    camObj->transform.localRotation = Euler(36.87f, 0, 0);
+    auto* cam = camObj->AddComponent<Camera>();
+    GameObject* lightObj = CreateGameObject("Light");
+    lightObj->transform.localRotation = Euler(c.lightEuler.x, c.lightEuler.y, c.lightEuler.z);
+    auto* light = lightObj->AddComponent<Light>();
+    light->color = Colors::White;
+    GameObject* box = CreateGameObject("Box");
+    box->AddComponent<MeshRenderer>(std::make_shared<Mesh>("cube", CubeData(0.8f)), std::make_shared<Material>("white"));
+
+    const Image img = Frame();
+    const glm::ivec2 top = ScreenOf(*cam, {0.0f, 0.8f, 0.0f});
+    const glm::ivec2 front = ScreenOf(*cam, {0.0f, 0.0f, -0.8f});
+    const int topLuma = PixelAt(img, top.x, top.y).luma(), frontLuma = PixelAt(img, front.x, front.y).luma();
+    if (c.topLit) {
+      EXPECT_GT(topLuma, frontLuma + 60);
+    } else {
+      EXPECT_GT(frontLuma, topLuma + 60);
+    }
+    // Ambient alone still shows the shaded face, well above the black background.
+    EXPECT_GT(std::min(topLuma, frontLuma), 30);
+  }
+}
+
+TEST_F(RenderTest, MainTextureSwapsAndReuploadsAtRunTime) {
+  AddCamera();
+  MeshRenderer* panel = AddPanel("Panel", {0, 0, 0}, 1.0f, Colors::White);
+  auto red = SolidTexture("red", 255, 0, 0), blue = SolidTexture("blue", 0, 0, 255);
+  panel->material->mainTexture = red;
+  Rgb p = PixelAt(Frame(), 270, 480);
+  EXPECT_GT(p.r, 200);
+  EXPECT_LT(p.b, 40);
+
+  panel->material->mainTexture = blue;
+  p = PixelAt(Frame(), 270, 480);
+  EXPECT_LT(p.r, 40);
+  EXPECT_GT(p.b, 200);
+
+  // New pixels in the same texture object show on the next frame.
+  blue->SetImage(SolidTexture("green", 0, 255, 0)->image());
+  p = PixelAt(Frame(), 270, 480);
+  EXPECT_GT(p.g, 200);
+  EXPECT_LT(p.b, 40);
+
+  // The renderer's own colour tints the texture without touching the shared material.
+  panel->SetAnimatedColor({1.0f, 0.0f, 0.0f, 1.0f});
+  p = PixelAt(Frame(), 270, 480);
+  EXPECT_LT(p.g, 40);
+  EXPECT_EQ(panel->material->color, Colors::White);
+}
+
+TEST_F(RenderTest, BlobShadowDarkensTheDeskLessAsItsObjectRises) {
+  RenderSettings::ambientLight = {0.3f, 0.3f, 0.3f, 1.0f};
+  GameObject* camObj = CreateGameObject("Camera");
+  camObj->transform.localPosition = {0.0f, 10.0f, 0.0f};
+  camObj->transform.localRotation = Euler(90, 0, 0);  // straight down, +Z up the screen
+  auto* cam = camObj->AddComponent<Camera>();
+  CreateGameObject("Light")->AddComponent<Light>()->transform().localRotation = Euler(90, 0, 0);
+  MeshData desk;
+  AddQuad(desk, glm::vec3(0.0f), {10, 0, 0}, {0, 0, -10});
+  CreateGameObject("Desk")->AddComponent<MeshRenderer>(std::make_shared<Mesh>("desk", std::move(desk)),
+                                                       std::make_shared<Material>("desk"));
+  GameObject* hand = CreateGameObject("Hand");
+  auto* blob = hand->AddComponent<BlobShadow>();
+  blob->size = {2.0f, 2.0f};
+  blob->opacity = 0.8f;
+  blob->fadeHeight = 4.0f;
+
+  const glm::ivec2 under = ScreenOf(*cam, {0, 0, 0}), away = ScreenOf(*cam, {1.8f, 0, 3.0f});
+  int lastLuma = -1, deskLuma = 0;
+  for (float height : {0.0f, 1.0f, 2.5f, 5.0f}) {
+    SCOPED_TRACE(height);
+    hand->transform.localPosition = {0.0f, height, 0.0f};
+    const Image img = Frame();
+    deskLuma = PixelAt(img, away.x, away.y).luma();
+    const int luma = PixelAt(img, under.x, under.y).luma();
+    EXPECT_GT(luma, lastLuma) << "a higher object casts a lighter shadow";
+    lastLuma = luma;
+    if (height == 0.0f) {
+      EXPECT_LT(luma, deskLuma - 80);
+    }
+  }
+  EXPECT_NEAR(lastLuma, deskLuma, 2) << "past fadeHeight the shadow is gone";
+}
+
+TEST_F(RenderTest, TransparentSurfacesBlendBackToFront) {
+  AddCamera();
+  // Built near first: drawing in hierarchy order would put the far one on top.
+  AddPanel("Near", {0, 0, -1}, 1.0f, {1, 0, 0, 0.5f}, true);
+  AddPanel("Far", {0, 0, 1}, 1.0f, {0, 0, 1, 0.5f}, true);
+  const Rgb p = PixelAt(Frame(), 270, 480);
+  EXPECT_NEAR(p.r, 128, 6);
+  EXPECT_NEAR(p.b, 64, 6);
+}
+
+TEST_F(RenderTest, OnlyActiveObjectsWithEnabledRenderersDraw) {
+  struct Case {
+    const char* name;
+    void (*hide)(MeshRenderer&);
+  };
+  const Case cases[] = {
+      {"visible", [](MeshRenderer&) {}},
+      {"object inactive", [](MeshRenderer& r) { r.gameObject().SetActive(false); }},
+      {"parent inactive", [](MeshRenderer& r) { r.gameObject().parent()->SetActive(false); }},
+      {"renderer disabled", [](MeshRenderer& r) { r.enabled = false; }},
+      {"no mesh", [](MeshRenderer& r) { r.mesh.reset(); }},
+      {"destroyed", [](MeshRenderer& r) { Destroy(&r.gameObject()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World::Get().Reset();
+    AddCamera({0.0f, 0.0f, 0.0f, 1.0f});
+    GameObject* parent = CreateGameObject("Parent");
+    MeshRenderer* panel = AddPanel("Panel", {0, 0, 0}, 1.0f, Colors::White);
+    panel->gameObject().SetParent(parent);
+    c.hide(*panel);
+    Frame();  // a destroy lands at the end of the frame
+    const Rgb p = PixelAt(Frame(), 270, 480);
+    if (std::string(c.name) == "visible") {
+      EXPECT_GT(p.luma(), 240);
+    } else {
+      EXPECT_LT(p.luma(), 5);
+    }
+  }
+}
+
+TEST_F(RenderTest, ParticleBurstShowsThenDiesOut) {
+  Camera* cam = AddCamera();
+  GameObject* fx = CreateGameObject("Sparks");
+  auto* ps = fx->AddComponent<ParticleSystem>();
+  ps->playOnAwake = false;
+  ps->duration = 0.1f;
+  ps->burstCount = 30;
+  ps->startSpeed = 0.0f;
+  ps->speedJitter = 0.0f;
+  ps->startSize = 1.0f;
+  ps->sizeJitter = 0.0f;
+  ps->shrink = false;
+  ps->fadeOut = false;
+  ps->startLifetime = 0.5f;
+  ps->lifetimeJitter = 0.0f;
+  ps->Play();
+  const glm::ivec2 at = ScreenOf(*cam, {0, 0, 0});
+  EXPECT_GT(PixelAt(Frame(), at.x, at.y).luma(), 200);
+  for (int i = 0; i < 40; ++i) Frame();
+  EXPECT_FALSE(ps->isPlaying());
+  EXPECT_LT(PixelAt(Frame(), at.x, at.y).luma(), 5);
+}
+
+TEST_F(RenderTest, FirstEnabledCameraDrawsAndClearsToItsBackground) {
+  // No camera: a black frame, and no failure.
+  Rgb p = PixelAt(Frame(), 270, 480);
+  EXPECT_LT(p.luma(), 5);
+
+  Camera* a = AddCamera({1, 0, 0, 1});
+  Camera* b = AddCamera({0, 1, 0, 1});
+  a->enabled = false;
+  p = PixelAt(Frame(), 270, 480);
+  EXPECT_GT(p.g, 240);
+  EXPECT_LT(p.r, 10);
+  a->enabled = true;
+  p = PixelAt(Frame(), 270, 480);
+  EXPECT_GT(p.r, 240);
+  (void)b;
+}
+
+TEST_F(RenderTest, WideWindowLetterboxesTheReferenceScreen) {
+  AddCamera({0, 0, 1, 1});
+  window_->Resize(1080, 960);
+  const Image img = Frame();
+  const Viewport v = window_->viewport();
+  ASSERT_EQ(img.width, 1080);
+  EXPECT_EQ(v.width, 540);
+  EXPECT_EQ(v.height, 960);
+  EXPECT_EQ(v.x, 270);
+  EXPECT_LT(PixelAt(img, 100, 480).luma(), 5) << "bar";
+  EXPECT_GT(PixelAt(img, 540, 480).b, 240) << "inside the game's view";
+  EXPECT_GT(PixelAt(img, 271, 480).b, 240);
+  EXPECT_LT(PixelAt(img, 268, 480).luma(), 5);
+}
+
+}  // namespace
+}  // namespace qh::test
