@@ -11,6 +11,8 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
+#include "engine/physics/physics_system.h"
+#include "engine/ui/ui_system.h"
 #include "engine/platform/frame_loop.h"
 #include "engine/platform/headless/headless_platform.h"
 
@@ -21,7 +23,7 @@ class EngineTest : public ::testing::Test {
   explicit EngineTest(double dt = 1.0 / 60.0) : platform_(dt) {}
 
   void SetUp() override {
-    World::Get().Reset();
+    ResetEngine();
     Time::Reset();
     Input::Reset();
     Random::SeedAll(1);
@@ -31,8 +33,13 @@ class EngineTest : public ::testing::Test {
     listener_ = Debug::AddListener([this](std::string_view line) { log_.emplace_back(line); });
   }
   void TearDown() override {
-    World::Get().Reset();
+    ResetEngine();
     Debug::RemoveListener(listener_);
+  }
+  static void ResetEngine() {
+    World::Get().Reset();
+    Physics::Reset();
+    UISystem::Reset();
   }
 
   void Frame(int count = 1) {
