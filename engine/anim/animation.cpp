@@ -12,7 +12,7 @@ namespace qh {
 
 Animation::Animation() : bindings_(std::make_unique<anim::ClipBindings>()) { anim::Animations().push_back(this); }
 
-Animation::~Animation() { anim::Unregister(anim::Animations(), this); }
+Animation::~Animation() { std::erase(anim::Animations(), this); }
 
 const AnimationClip* Animation::Find(std::string_view clipName) const {
   if (clip && clip->name == clipName) return clip.get();

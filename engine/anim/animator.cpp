@@ -37,7 +37,7 @@ void WarnOnce(std::vector<std::string>& warned, const std::string& key, const st
 }  // namespace
 
 Animator::Animator() : rt_(std::make_unique<Runtime>()) { anim::Animators().push_back(this); }
-Animator::~Animator() { anim::Unregister(anim::Animators(), this); }
+Animator::~Animator() { std::erase(anim::Animators(), this); }
 
 // (Re)binds the controller when it was assigned or replaced since the last look.
 static void EnsureBound(Animator& a, Animator::Runtime& rt) {

@@ -30,7 +30,7 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
 }  // namespace
 
 ScrollRect::ScrollRect() { ui::ScrollRects().push_back(this); }
-ScrollRect::~ScrollRect() { ui::Unregister(ui::ScrollRects(), this); }
+ScrollRect::~ScrollRect() { std::erase(ui::ScrollRects(), this); }
 
 RectTransform* ScrollRect::View() const {
   if (RectTransform* v = viewport.get()) return v;

@@ -10,7 +10,7 @@
 namespace qh {
 
 Selectable::Selectable() { ui::Selectables().push_back(this); }
-Selectable::~Selectable() { ui::Unregister(ui::Selectables(), this); }
+Selectable::~Selectable() { std::erase(ui::Selectables(), this); }
 
 bool Selectable::Press() {
   if (!IsInteractable()) return false;

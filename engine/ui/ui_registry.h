@@ -10,12 +10,4 @@ class ScrollRect;
 namespace qh::ui {
 std::vector<Selectable*>& Selectables();
 std::vector<ScrollRect*>& ScrollRects();
-template <class T>
-void Unregister(std::vector<T*>& list, T* item) {
-  for (auto it = list.begin(); it != list.end(); ++it)
-    if (*it == item) {
-      list.erase(it);
-      return;
-    }
-}
 }  // namespace qh::ui
