@@ -110,8 +110,10 @@ Model Katana(const Look& L) {
   const int blade = a.Add("Blade", -1, {}, bladeMesh);
   const float hy = 0.5f * w;
   MeshData guard;
-  Append(guard, Cylinder({0.012f, hy, 0}, {0.022f, hy, 0}, 0.062f, 0.062f, 24), glm::mat4(1), L.toy ? L.wrap : Rgb(0x25262A));
-  Append(guard, Torus(0.062f, 0.004f, 28, 6), Translate({0.017f, hy, 0}) * Rotate(0.5f * kPi, {0, 0, 1}), L.metal);
+  // An oval guard, so it clears the desk when the edge lands.
+  const glm::mat4 oval = Translate({0, hy, 0}) * Scale({1, 0.62f, 1}) * Translate({0, -hy, 0});
+  Append(guard, Cylinder({0.012f, hy, 0}, {0.022f, hy, 0}, 0.062f, 0.062f, 24), oval, L.toy ? L.wrap : Rgb(0x25262A));
+  Append(guard, Torus(0.062f, 0.004f, 28, 6), oval * Translate({0.017f, hy, 0}) * Rotate(0.5f * kPi, {0, 0, 1}), L.metal);
   Append(guard, RoundedBox({0.012f, 0.5f * w + 0.003f, t + 0.003f}, 0.003f, 2), Translate({0.0f, hy, 0}), L.metal);
   a.Add("Guard", blade, {0.017f, hy, 0}, guard);
   MeshData handle;
@@ -171,11 +173,11 @@ Model Chainsaw(const Look& L) {
 
   const glm::vec4 orange = L.toy ? L.handle : Rgb(0xF06A1A), black = L.toy ? L.wrap : Rgb(0x1F2126);
   MeshData body;
-  Append(body, RoundedBox({0.16f, 0.115f, 0.085f}, 0.04f, 3), Translate({0.17f, 0.11f, 0}), orange);
-  Append(body, Cylinder({0.08f, 0.09f, 0.085f}, {0.08f, 0.09f, 0.095f}, 0.05f, 0.045f, 20), glm::mat4(1), black);
+  Append(body, RoundedBox({0.16f, 0.105f, 0.085f}, 0.04f, 3), Translate({0.17f, 0.14f, 0}), orange);
+  Append(body, Cylinder({0.08f, 0.12f, 0.085f}, {0.08f, 0.12f, 0.095f}, 0.05f, 0.045f, 20), glm::mat4(1), black);
   for (int k = 0; k < 4; ++k)
-    Append(body, Box({0.006f, 0.012f, 0.06f}), Translate({0.15f + 0.028f * k, 0.23f, 0}), black);
-  const int bodyPart = a.Add("Body", blade, {0.17f, 0.11f, 0}, body);
+    Append(body, Box({0.006f, 0.012f, 0.06f}), Translate({0.15f + 0.028f * k, 0.245f, 0}), black);
+  const int bodyPart = a.Add("Body", blade, {0.17f, 0.14f, 0}, body);
   MeshData guard;
   Append(guard, RoundedBox({0.008f, 0.075f, 0.07f}, 0.006f, 2), Translate({0.0f, 0.27f, 0}) * Rotate(-0.25f, {0, 0, 1}), black);
   a.Add("Guard", bodyPart, {0.0f, 0.27f, 0}, guard);

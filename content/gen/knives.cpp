@@ -84,8 +84,9 @@ Model Dagger(const Look& L) {
   Append(a.Mesh(blade), Capsule({-0.22f, c, 0}, {-0.01f, c, 0}, 0.0045f, 0.0045f, 8, 2), Scale({1, 1, (t + 0.0004f) / 0.0045f}),
          Mix(L.steel, glm::vec4(0, 0, 0, 1), 0.25f));
   MeshData guard;
-  Append(guard, RoundedBox({0.009f, 0.075f, t + 0.007f}, 0.007f, 3), Translate({0.009f, c, 0}), L.metal);
-  for (float s : {-1.0f, 1.0f}) Append(guard, Sphere(0.012f, 10, 8), Translate({0.009f, c + s * 0.077f, 0}), L.metal);
+  // Short enough below that it stays clear of the desk when the edge lands.
+  Append(guard, RoundedBox({0.009f, 0.038f, t + 0.007f}, 0.007f, 3), Translate({0.009f, c, 0}), L.metal);
+  for (float s : {-1.0f, 1.0f}) Append(guard, Sphere(0.01f, 10, 8), Translate({0.009f, c + s * 0.04f, 0}), L.metal);
   a.Add("Guard", blade, {0.009f, c, 0}, guard);
   MeshData handle;
   Append(handle, knife::RoundBar(0.018f, 0.135f, c, 0.015f, 0.017f), glm::mat4(1), L.handle);

@@ -15,7 +15,7 @@ Image MakeRankingBackground(int place, int width, int height) {
   static constexpr Metal kGold{0xFFF1A8, 0xF2C14E, 0xC38A1C, 0x8E5F10};
   static constexpr Metal kSilver{0xFBFCFD, 0xD3D9E0, 0x9AA4AE, 0x66707B};
   static constexpr Metal kBronze{0xF8D2AC, 0xD28C50, 0x9C5C2C, 0x6A3A1A};
-  static constexpr Metal kPlain{0xE9F0F6, 0xBFCBD7, 0x8E9DAD, 0x5E6B79};
+  static constexpr Metal kPlain{0xE3EEFA, 0x9FB8D6, 0x6A86A8, 0x44597A};
   const Metal& m = place == 1 ? kGold : place == 2 ? kSilver : place == 3 ? kBronze : kPlain;
 
   Canvas c(width, height);

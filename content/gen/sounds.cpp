@@ -1,0 +1,158 @@
+#include "content/gen/sounds.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "content/gen/synth.h"
+
+namespace qh::gen {
+
+namespace {
+
+using namespace synth;
+constexpr float kPi = std::numbers::pi_v<float>;
+
+float Clamp01(float x) { return x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x); }
+
+float Note(int semitonesFromA4) { return 440.0f * std::pow(2.0f, semitonesFromA4 / 12.0f); }
+
+// A decaying sine whose pitch glides from f0 toward f1.
+void AddThump(Buffer& b, float start, float f0, float f1, float glide, float amp, float decay) {
+  float phase = 0.0f;
+  for (size_t i = static_cast<size_t>(start * kRate); i < b.size(); ++i) {
+    const float t = Time(i) - start;
+    const float f = f1 + (f0 - f1) * std::exp(-t / glide);
+    phase += 2.0f * kPi * f / kRate;
+    b[i] += amp * AttackDecay(t, 0.002f, decay) * std::sin(phase);
+  }
+}
+
+// A bell: a sine with two inharmonic partials, each decaying on its own.
+void AddBell(Buffer& b, float start, float freq, float amp, float decay) {
+  AddHarmonics(b, start, 6.0f * decay, freq, amp, 1, 1.0f, 0.002f, decay);
+  AddHarmonics(b, start, 6.0f * decay, freq * 2.76f, 0.3f * amp, 1, 1.0f, 0.002f, 0.45f * decay);
+  AddHarmonics(b, start, 6.0f * decay, freq * 5.4f, 0.1f * amp, 1, 1.0f, 0.001f, 0.25f * decay);
+}
+
+}  // namespace
+
+SoundData MakeGrabSwish() {
+  const float len = 0.28f;
+  Buffer b = Silence(len);
+  Noise noise(101);
+  BandPass bp(1.4f);
+  Noise crackle(202);
+  BandPass tick(4.0f);
+  LowPass lp;
+  for (size_t i = 0; i < b.size(); ++i) {
+    const float t = Time(i), u = t / len;
+    // The swish rises and falls in pitch as the note slides.
+    const float centre = 900.0f + 2600.0f * std::sin(kPi * std::pow(u, 0.8f));
+    const float env = std::pow(std::sin(kPi * std::pow(u, 0.7f)), 1.6f);
+    float s = bp.Step(noise.Next(), centre) * env;
+    // Paper crinkle: sparse soft ticks.
+    const float c = crackle.Next();
+    s += 0.35f * tick.Step(c > 0.993f ? 1.0f : 0.0f, 2600.0f) * env;
+    b[i] = s - lp.Step(s, 300.0f);  // keep the rumble out
+  }
+  return Finish(std::move(b), 0.004f, 0.02f);
+}
+
+SoundData MakeKnifeOnDesk() {
+  Buffer b = Silence(0.7f);
+  AddThump(b, 0.0f, 110.0f, 58.0f, 0.03f, 1.0f, 0.075f);
+  Noise noise(303);
+  LowPass lp;
+  for (size_t i = 0; i < b.size(); ++i) b[i] += 0.6f * lp.Step(noise.Next(), 900.0f) * AttackDecay(Time(i), 0.001f, 0.025f);
+  // The blade's ring: inharmonic partials, slightly detuned pairs beat as steel does.
+  const float partials[][3] = {{1180, 0.16f, 0.32f}, {1187, 0.1f, 0.3f}, {2630, 0.1f, 0.22f}, {3890, 0.06f, 0.15f}, {5420, 0.03f, 0.1f}};
+  for (const auto& p : partials) AddHarmonics(b, 0.004f, 0.69f, p[0], p[1], 1, 1.0f, 0.002f, p[2]);
+  return Finish(std::move(b), 0.002f, 0.03f);
+}
+
+SoundData MakeCut() {
+  const float len = 0.45f;
+  Buffer b = Silence(len);
+  Noise noise(404), wob(405);
+  BandPass slice(2.0f);
+  LowPass squelch, wobble;
+  for (size_t i = 0; i < b.size(); ++i) {
+    const float t = Time(i);
+    const float centre = 900.0f + 2400.0f * std::exp(-t / 0.06f);
+    float s = slice.Step(noise.Next(), centre) * AttackDecay(t, 0.004f, 0.09f);
+    // Wetness: a lowpassed burst whose level wobbles, a moment after the slice.
+    const float wet = squelch.Step(noise.Next(), 500.0f) * AttackDecay(t - 0.025f, 0.01f, 0.12f);
+    const float mod = 0.6f + 0.4f * std::tanh(8.0f * wobble.Step(wob.Next(), 40.0f));
+    s += 2.2f * wet * mod;
+    b[i] = s;
+  }
+  AddThump(b, 0.01f, 95.0f, 62.0f, 0.04f, 0.45f, 0.09f);
+  return Finish(std::move(b), 0.003f, 0.04f);
+}
+
+SoundData MakeBossSting() {
+  const float len = 1.4f;
+  Buffer b = Silence(len);
+  // A diminished chord on D: ominous, brassy.
+  const int notes[] = {-19, -16, -13, -7};  // D3, F3, G#3, D4
+  for (int n = 0; n < 4; ++n) {
+    const float f0 = Note(notes[n]);
+    float phase[14] = {};
+    for (size_t i = 0; i < b.size(); ++i) {
+      const float t = Time(i);
+      // Brass: the sound brightens as it swells, then settles.
+      const float env = AttackDecay(t, 0.05f, 0.55f) * (1.0f - Clamp01((t - 1.0f) / 0.4f));
+      const float vib = 1.0f + 0.004f * std::sin(2.0f * kPi * 5.5f * t) * Clamp01((t - 0.25f) / 0.2f);
+      const float bright = 2.0f + 9.0f * env;
+      float s = 0.0f;
+      for (int k = 1; k <= 14; ++k) {
+        const float f = f0 * k * vib;
+        if (f > 12000.0f) break;
+        phase[k - 1] += 2.0f * kPi * f / kRate;
+        s += std::exp(-k / bright) / k * std::sin(phase[k - 1]);
+      }
+      b[i] += 0.3f * env * s;
+    }
+  }
+  AddThump(b, 0.0f, 90.0f, 60.0f, 0.05f, 0.5f, 0.2f);
+  return Finish(std::move(b), 0.004f, 0.08f);
+}
+
+SoundData MakeLevelFanfare() {
+  const float len = 1.15f;
+  Buffer b = Silence(len);
+  const int notes[] = {3, 7, 10, 15};  // C5 E5 G5 C6
+  for (int k = 0; k < 4; ++k) {
+    const float start = 0.11f * k;
+    const bool last = k == 3;
+    AddHarmonics(b, start, len - start, Note(notes[k]), last ? 0.5f : 0.4f, 6, 1.5f, 0.01f, last ? 0.35f : 0.14f);
+  }
+  // A soft octave shimmer on the last note.
+  AddHarmonics(b, 0.33f, 0.8f, Note(27), 0.08f, 1, 1.0f, 0.02f, 0.3f);
+  return Finish(std::move(b), 0.003f, 0.12f);
+}
+
+SoundData MakeButtonClick() {
+  Buffer b = Silence(0.07f);
+  float phase = 0.0f;
+  Noise noise(505);
+  LowPass lp;
+  for (size_t i = 0; i < b.size(); ++i) {
+    const float t = Time(i);
+    const float f = 900.0f + 700.0f * std::exp(-t / 0.01f);
+    phase += 2.0f * kPi * f / kRate;
+    b[i] = std::sin(phase) * AttackDecay(t, 0.001f, 0.012f) + 0.15f * lp.Step(noise.Next(), 3000.0f) * AttackDecay(t, 0.0005f, 0.004f);
+  }
+  return Finish(std::move(b), 0.001f, 0.015f);
+}
+
+SoundData MakeCongratulation() {
+  const float len = 1.5f;
+  Buffer b = Silence(len);
+  const int melody[] = {10, 15, 19, 22};  // G5 C6 E6 G6
+  for (int k = 0; k < 4; ++k) AddBell(b, 0.12f * k, Note(melody[k]), 0.35f, 0.25f);
+  for (int n : {15, 19, 22}) AddBell(b, 0.56f, Note(n), 0.3f, 0.4f);
+  return Finish(std::move(b), 0.002f, 0.15f);
+}
+
+}  // namespace qh::gen
