@@ -8,6 +8,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/gl/scene_pass.h"
 #include "engine/render/gl/textures.h"
+#include "engine/render/gl/ui_pass.h"
 
 namespace qh {
 
@@ -15,6 +16,7 @@ struct Renderer::Impl {
   RendererOptions options;
   gl::TextureCache textures;
   gl::ScenePass scene;
+  gl::UiPass ui;
   gl::SceneList list;
   FrameStats stats;
   int frames = 0;
@@ -87,7 +89,7 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   r->impl_->samples = std::min(options.msaaSamples, static_cast<int>(maxSamples));
-  if (!r->impl_->scene.Init(error)) return nullptr;
+  if (!r->impl_->scene.Init(error) || !r->impl_->ui.Init(r->impl_->textures, error)) return nullptr;
   return r;
 }
 
@@ -117,6 +119,7 @@ void Renderer::DrawFrame(int fbWidth, int fbHeight) {
   glDisable(GL_SCISSOR_TEST);
 
   m.scene.Draw(m.list, m.textures, m.stats);
+  m.ui.Draw(viewport_, m.textures, m.stats);
 
   if (m.samples > 1) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m.msFbo);
@@ -161,5 +164,7 @@ bool Renderer::ReadFrame(Image& out) const {
 }
 
 FrameStats Renderer::stats() const { return impl_->stats; }
+
+UIRect Renderer::caretRect() const { return impl_->ui.caretRect(); }
 
 }  // namespace qh

@@ -9,6 +9,7 @@
 
 #include "engine/render/image.h"
 #include "engine/render/viewport.h"
+#include "engine/ui/rect_transform.h"
 
 namespace qh {
 
@@ -42,6 +43,9 @@ class Renderer {
 
   const Viewport& viewport() const { return viewport_; }
   FrameStats stats() const;
+  // The focused input field's caret in reference pixels (width 0: none), for the input
+  // method's candidate window.
+  UIRect caretRect() const;
 
   struct Impl;
 

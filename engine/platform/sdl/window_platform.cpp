@@ -15,6 +15,7 @@
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/render/gpu.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/ui_system.h"
 
 namespace qh {
@@ -295,9 +296,11 @@ class SdlWindowPlatform final : public WindowPlatform {
   void OnKey(const SDL_KeyboardEvent& k) {
     const KeyCode key = MapKey(k.keysym.sym);
     if (textInput_) {
-      // Typing goes to the field; only editing keys reach the game, and they repeat.
+      // Keys edit the field while it has focus; the game does not see them.
       if (key == KeyCode::Backspace) UISystem::Type("\b");
-      if (key == KeyCode::Backspace || key == KeyCode::Return || key == KeyCode::Escape) Input::KeyPressed(key);
+      if (key == KeyCode::Return && !k.repeat) UISystem::Type("\n");
+      if (key == KeyCode::Escape && !k.repeat)
+        if (InputField* f = FocusedInputField()) f->DeactivateInputField();
       return;
     }
     if (k.repeat || key == KeyCode::None) return;
@@ -305,11 +308,26 @@ class SdlWindowPlatform final : public WindowPlatform {
   }
 
   void UpdateTextInput() {
-    const bool want = false;
-    if (want == textInput_) return;
-    textInput_ = want;
-    if (want) SDL_StartTextInput();
-    else SDL_StopTextInput();
+    InputField* field = FocusedInputField();
+    const bool want = field && field->isActiveAndEnabled();
+    if (want != textInput_) {
+      textInput_ = want;
+      if (want) SDL_StartTextInput();
+      else SDL_StopTextInput();
+    }
+    // The input method's candidate window opens by the caret (last frame's place).
+    const UIRect caret = renderer_->caretRect();
+    if (textInput_ && caret.height > 0) {
+      int ww = 1, wh = 1, fw = 1, fh = 1;
+      SDL_GetWindowSize(window_, &ww, &wh);
+      SDL_GL_GetDrawableSize(window_, &fw, &fh);
+      const Viewport v = renderer_->viewport();
+      const glm::vec2 a = v.ToFramebuffer({caret.x, caret.y}), b = v.ToFramebuffer({caret.xMax(), caret.yMax()});
+      const float kx = static_cast<float>(ww) / std::max(1, fw), ky = static_cast<float>(wh) / std::max(1, fh);
+      SDL_Rect r{static_cast<int>(a.x * kx), static_cast<int>(a.y * ky), std::max(1, static_cast<int>((b.x - a.x) * kx)),
+                 std::max(1, static_cast<int>((b.y - a.y) * ky))};
+      SDL_SetTextInputRect(&r);
+    }
   }
 
   WindowConfig config_;
