@@ -63,15 +63,19 @@ class SdlWindowPlatform final : public WindowPlatform {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return Fail(error, "SDL video: ");
-    // With no display SDL falls back to drawing off screen, where nobody could play or
-    // close the window. Only on request.
-    const char* driver = SDL_GetCurrentVideoDriver();
+    // With no display SDL would fall back to drawing off screen, where nobody could play
+    // or close the window: only real window systems, unless asked for by name.
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-    if (driver && std::string_view(driver) == "offscreen" && !(asked && std::string_view(asked) == "offscreen")) {
-      if (error) *error = "no display to open a window on (DISPLAY is not set or not reachable)";
-      return false;
+#ifdef __linux__
+    if (!asked || !*asked) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+#endif
+    bool up = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    if (!up) {
+      // A display busy with many clients (parallel test runs) can refuse once.
+      SDL_Delay(200);
+      up = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
     }
+    if (!up) return Fail(error, "no display to open a window on: ");
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

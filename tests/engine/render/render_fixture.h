@@ -10,6 +10,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/scene.h"
+#include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/platform/frame_loop.h"
@@ -77,6 +78,7 @@ class RenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!HaveDisplay()) GTEST_SKIP() << "no display (DISPLAY is not set)";
+    Time::Reset();
     WindowConfig c;
     c.hidden = true;
     c.audio = false;
