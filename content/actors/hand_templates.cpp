@@ -25,6 +25,7 @@ using actors::Keys;
 using C = AnimChannel;
 
 const char* kFingers[] = {"Index", "Middle", "Ring", "Pinky"};
+constexpr const char* kPalm = "Rig/Forearm/Palm";
 
 std::string FingerPath(const std::string& finger, int segment) {
   std::string path = "Rig/Forearm/Palm";
@@ -56,48 +57,54 @@ std::shared_ptr<const AnimatorController> HandController_() {
 
     auto idle = NewClip("HandIdle", 1.6f, true);
     Keys(*idle, "Rig", C::PositionZ, {{0.0f, 0.0f}});
-    Keys(*idle, "Rig", C::PositionY, {{0.0f, 0.0f}, {0.8f, 0.0015f}, {1.6f, 0.0f}});
+    Keys(*idle, "Rig", C::PositionY, {{0.0f, 0.0f}, {0.8f, 0.002f}, {1.6f, 0.0f}});
     Keys(*idle, "Rig", C::RotationZ, {{0.0f, 0.0f}});
     Keys(*idle, "Rig", C::RotationY, {{0.0f, 0.0f}});
-    CurlFingers(*idle, {{0.0f, 0.0f}, {0.8f, -3.0f}, {1.6f, 0.0f}}, {{0.0f, 0.0f}, {0.8f, -4.0f}, {1.6f, 0.0f}},
-                {{0.0f, 0.0f}});
+    CurlFingers(*idle, {{0.0f, 0.0f}, {0.8f, -1.0f}, {1.6f, 0.0f}}, {{0.0f, 0.0f}, {0.8f, -2.5f}, {1.6f, 0.0f}},
+                {{0.0f, 0.0f}, {0.8f, -2.0f}, {1.6f, 0.0f}});
     Keys(*idle, "Rig/Forearm/Palm/Thumb1", C::RotationY, {{0.0f, 0.0f}});
+    Keys(*idle, kPalm, C::RotationX, {{0.0f, 0.0f}});
 
-    // The grab: out fast, pinch the top note, pull back, settle.
+    // The grab: out fast and up over the stack, pinch the top note, pull back, settle.
     auto grab = NewClip("handMoveAni", 0.30f);
     Keys(*grab, "Rig", C::PositionZ,
          {{0.0f, 0.0f}, {0.05f, -0.66f * R}, {0.10f, -R}, {0.14f, -R}, {0.19f, -0.42f * R}, {0.24f, 0.0f}});
-    Keys(*grab, "Rig", C::PositionY, {{0.0f, 0.0f}, {0.05f, 0.022f}, {0.11f, 0.014f}, {0.17f, 0.02f}, {0.24f, 0.0f}});
+    Keys(*grab, "Rig", C::PositionY,
+         {{0.0f, 0.0f}, {0.06f, 0.052f}, {0.11f, 0.068f}, {0.16f, 0.066f}, {0.21f, 0.045f}, {0.25f, 0.015f}, {0.28f, 0.0f}});
     Keys(*grab, "Rig", C::RotationZ, {{0.0f, 0.0f}});
     Keys(*grab, "Rig", C::RotationY, {{0.0f, 0.0f}});
-    CurlFingers(*grab, {{0.0f, 0.0f}, {0.08f, 10.0f}, {0.13f, -30.0f}, {0.17f, -30.0f}, {0.25f, -6.0f}, {0.30f, 0.0f}},
-                {{0.0f, 0.0f}, {0.08f, 5.0f}, {0.13f, -45.0f}, {0.17f, -45.0f}, {0.25f, -8.0f}, {0.30f, 0.0f}},
-                {{0.0f, 0.0f}, {0.09f, 0.0f}, {0.13f, -30.0f}, {0.17f, -30.0f}, {0.26f, 0.0f}});
-    Keys(*grab, "Rig/Forearm/Palm/Thumb1", C::RotationY, {{0.0f, 0.0f}, {0.09f, 4.0f}, {0.13f, -24.0f}, {0.17f, -24.0f}, {0.26f, 0.0f}});
+    Keys(*grab, kPalm, C::RotationX, {{0.0f, 0.0f}, {0.06f, 6.0f}, {0.12f, 10.0f}, {0.22f, 0.0f}});
+    CurlFingers(*grab, {{0.0f, 0.0f}, {0.07f, 8.0f}, {0.12f, -12.0f}, {0.15f, -12.0f}, {0.20f, -2.0f}, {0.25f, 0.0f}},
+                {{0.0f, 0.0f}, {0.07f, 0.0f}, {0.12f, -28.0f}, {0.15f, -28.0f}, {0.20f, -4.0f}, {0.25f, 0.0f}},
+                {{0.0f, 0.0f}, {0.08f, 0.0f}, {0.12f, -22.0f}, {0.15f, -22.0f}, {0.20f, -3.0f}, {0.25f, 0.0f}});
+    Keys(*grab, "Rig/Forearm/Palm/Thumb1", C::RotationY, {{0.0f, 0.0f}, {0.08f, 4.0f}, {0.12f, -24.0f}, {0.16f, -24.0f}, {0.26f, 0.0f}});
 
-    // Cut: yanked back and shaken, fingers clenched.
+    // Cut: yanked back and shaken, the hand bent up at the wrist, fingers drawn in.
     auto cut = NewClip("HandCutOff", 0.45f);
     Keys(*cut, "Rig", C::PositionZ, {{0.0f, -0.5f * R}, {0.12f, 0.075f}, {0.45f, 0.055f}});
-    Keys(*cut, "Rig", C::PositionY, {{0.0f, 0.015f}, {0.07f, 0.045f}, {0.2f, 0.0f}});
-    Keys(*cut, "Rig", C::RotationZ, {{0.0f, 0.0f}, {0.07f, 14.0f}, {0.16f, -9.0f}, {0.25f, 5.0f}, {0.36f, 0.0f}});
+    Keys(*cut, "Rig", C::PositionY, {{0.0f, 0.03f}, {0.07f, 0.06f}, {0.25f, 0.03f}});
+    Keys(*cut, "Rig", C::RotationZ, {{0.0f, 0.0f}, {0.07f, 8.0f}, {0.16f, -6.0f}, {0.25f, 3.0f}, {0.36f, 0.0f}});
     Keys(*cut, "Rig", C::RotationY, {{0.0f, 0.0f}, {0.1f, -12.0f}, {0.45f, -8.0f}});
-    CurlFingers(*cut, {{0.0f, 0.0f}, {0.12f, -55.0f}}, {{0.0f, 0.0f}, {0.12f, -70.0f}}, {{0.0f, 0.0f}, {0.12f, -50.0f}});
+    Keys(*cut, kPalm, C::RotationX, {{0.0f, 0.0f}, {0.1f, 35.0f}, {0.45f, 30.0f}});
+    CurlFingers(*cut, {{0.0f, 0.0f}, {0.12f, -25.0f}}, {{0.0f, 0.0f}, {0.12f, -40.0f}}, {{0.0f, 0.0f}, {0.12f, -30.0f}});
     Keys(*cut, "Rig/Forearm/Palm/Thumb1", C::RotationY, {{0.0f, 0.0f}, {0.12f, -30.0f}});
 
     auto cutIdle = NewClip("HandCutOffIdle", 0.5f, true);
     Keys(*cutIdle, "Rig", C::PositionZ, {{0.0f, 0.055f}});
-    Keys(*cutIdle, "Rig", C::PositionY, {{0.0f, 0.0f}});
+    Keys(*cutIdle, "Rig", C::PositionY, {{0.0f, 0.03f}});
     Keys(*cutIdle, "Rig", C::RotationZ, {{0.0f, 0.0f}, {0.12f, 1.8f}, {0.37f, -1.8f}, {0.5f, 0.0f}});
     Keys(*cutIdle, "Rig", C::RotationY, {{0.0f, -8.0f}});
-    CurlFingers(*cutIdle, {{0.0f, -55.0f}, {0.25f, -50.0f}, {0.5f, -55.0f}}, {{0.0f, -70.0f}}, {{0.0f, -50.0f}});
+    Keys(*cutIdle, kPalm, C::RotationX, {{0.0f, 30.0f}, {0.25f, 27.0f}, {0.5f, 30.0f}});
+    CurlFingers(*cutIdle, {{0.0f, -25.0f}, {0.25f, -21.0f}, {0.5f, -25.0f}}, {{0.0f, -40.0f}}, {{0.0f, -30.0f}});
     Keys(*cutIdle, "Rig/Forearm/Palm/Thumb1", C::RotationY, {{0.0f, -30.0f}});
 
     // Level passed: the hand lifts and waves.
     auto next = NewClip("HandNextLevel", 1.0f);
     Keys(*next, "Rig", C::PositionZ, {{0.0f, 0.0f}});
-    Keys(*next, "Rig", C::PositionY, {{0.0f, 0.0f}, {0.2f, 0.05f}, {0.7f, 0.05f}, {1.0f, 0.0f}});
-    Keys(*next, "Rig", C::RotationZ, {{0.0f, 0.0f}, {0.25f, 18.0f}, {0.5f, -18.0f}, {0.7f, 12.0f}, {0.9f, 0.0f}});
+    Keys(*next, "Rig", C::PositionY, {{0.0f, 0.0f}, {0.2f, 0.06f}, {0.75f, 0.06f}, {1.0f, 0.0f}});
+    Keys(*next, "Rig", C::RotationZ, {{0.0f, 0.0f}, {0.25f, 10.0f}, {0.5f, -10.0f}, {0.7f, 7.0f}, {0.85f, 0.0f}});
     Keys(*next, "Rig", C::RotationY, {{0.0f, 0.0f}});
+    Keys(*next, kPalm, C::RotationX, {{0.0f, 0.0f}, {0.2f, 12.0f}, {0.8f, 12.0f}, {1.0f, 0.0f}});
     CurlFingers(*next, {{0.0f, 0.0f}, {0.2f, 12.0f}, {0.8f, 12.0f}, {1.0f, 0.0f}}, {{0.0f, 0.0f}}, {{0.0f, 0.0f}});
     Keys(*next, "Rig/Forearm/Palm/Thumb1", C::RotationY, {{0.0f, 0.0f}, {0.2f, 15.0f}, {0.8f, 15.0f}, {1.0f, 0.0f}});
 
@@ -128,16 +135,18 @@ std::shared_ptr<Material> HandMaterial() {
 }
 
 // Boxes on the palm and the finger segments; the forearm lies behind the blade's line
-// and gets none. Every box keeps above the desk top, so lying on it is no contact.
+// and gets none. A blade comes from above, so each box keeps only the upper part of its
+// segment: a finger that bends toward the desk does not touch it.
 void AddHandColliders(const actors::SharedModel& shared, const std::vector<GameObject*>& parts) {
   constexpr float kClearance = 0.004f;
+  constexpr float kUpperShare = 0.45f;
   const auto& model = shared.model;
   for (size_t i = 0; i < model.parts.size(); ++i) {
     const std::string& name = model.parts[i].name;
     if (name == "Forearm" || model.parts[i].mesh.empty()) continue;
     auto [lo, hi] = actors::PartBounds(model, static_cast<int>(i));
     const float restY = gen::RestPivot(model, static_cast<int>(i)).y;
-    lo.y = std::max(lo.y, kClearance - restY);
+    lo.y = std::max({lo.y, kClearance - restY, hi.y - kUpperShare * (hi.y - lo.y)});
     if (hi.y <= lo.y) continue;
     auto* box = parts[i]->AddComponent<BoxCollider>();
     box->center = 0.5f * (lo + hi);

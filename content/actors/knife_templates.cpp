@@ -5,6 +5,7 @@
 // in well under the shortest wait before a cut (0.5 s), "KnifeReadyIdle" holds it there
 // trembling, and a cut drops it hard, then bites the last few centimetres more slowly, so
 // a blade that meets a hand meets it a couple of frames before it would meet the desk.
+#include <algorithm>
 #include <cctype>
 #include <memory>
 #include <string>
@@ -171,11 +172,19 @@ Prefab MakeWeaponTemplate(bool boss, int index, bool child) {
     const int blade = gen::FindPart(shared.model, "Blade");
     if (blade >= 0) {
       auto [lo, hi] = actors::PartBounds(shared.model, blade);
-      // Thin steel is still a wall to a finger: no less than a centimetre through.
-      const float z = std::max(hi.z - lo.z, 0.01f);
+      // The edge does the cutting: the box is as thick as the lower part of the blade
+      // (a toy's painted face or an axe's cheeks do not widen it) but at most 4 cm, so a
+      // fat toy axe cannot reach a resting hand; and no thinner than a centimetre, since
+      // thin steel is still a wall to a finger.
+      const float band = lo.y + 0.3f * (hi.y - lo.y);
+      float z0 = 1.0f, z1 = -1.0f;
+      for (const glm::vec3& p : shared.model.parts[static_cast<size_t>(blade)].mesh.positions)
+        if (p.y <= band) z0 = std::min(z0, p.z), z1 = std::max(z1, p.z);
+      if (z1 < z0) z0 = z1 = 0.0f;
+      const float mid = 0.5f * (z0 + z1), thick = std::clamp(z1 - z0, 0.01f, 0.04f);
       auto* box = parts[static_cast<size_t>(blade)]->AddComponent<BoxCollider>();
-      box->center = 0.5f * (lo + hi);
-      box->size = glm::vec3(hi.x - lo.x, hi.y - lo.y, z);
+      box->center = glm::vec3(0.5f * (lo.x + hi.x), 0.5f * (lo.y + hi.y), mid);
+      box->size = glm::vec3(hi.x - lo.x, hi.y - lo.y, thick);
     }
     root.AddComponent<Rigidbody>();
     auto* animator = root.AddComponent<Animator>();
