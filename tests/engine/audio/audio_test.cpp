@@ -1,0 +1,199 @@
+// Audio sources and the mixer. Sources keep time by the game clock, so they read the same
+// with no device; the mixer runs against SDL's "dummy" driver, a real mixer with no sound
+// card behind it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+#include "engine/audio/audio_source.h"
+#include "engine/audio/mixer.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/platform/frame_loop.h"
+#include "engine/platform/headless/headless_platform.h"
+#include "engine/platform/sdl/window_platform.h"
+
+namespace qh::test {
+namespace {
+
+std::shared_ptr<AudioClip> Tone(const std::string& name, float seconds, int rate = 22050) {
+  SoundData d;
+  d.sampleRate = rate;
+  d.samples.resize(static_cast<size_t>(seconds * rate));
+  for (size_t i = 0; i < d.samples.size(); ++i)
+    d.samples[i] = static_cast<std::int16_t>(8000 * std::sin(static_cast<double>(i) * 0.1));
+  return std::make_shared<AudioClip>(name, std::move(d));
+}
+
+class AudioTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Time::Reset(); }
+  void TearDown() override {
+    World::Get().Reset();
+    Mixer::Close();
+  }
+  void Run(int frames) {
+    for (int i = 0; i < frames; ++i) FrameLoop::RunFrame(platform_);
+  }
+  // Frames until the game clock has moved on by `seconds` from now.
+  void RunFor(double seconds) {
+    const double until = Time::timeAsDouble() + seconds - 1e-6;
+    while (Time::timeAsDouble() < until) FrameLoop::RunFrame(platform_);
+  }
+  AudioSource* NewSource() { return CreateGameObject("Speaker")->AddComponent<AudioSource>(); }
+  HeadlessPlatform platform_{0.01};
+};
+
+TEST_F(AudioTest, ClipPlaysForItsLengthLoopsUntilStoppedAndRestartsOnPlay) {
+  AudioSource* s = NewSource();
+  EXPECT_FALSE(s->isPlaying());
+  s->Play();
+  EXPECT_FALSE(s->isPlaying()) << "no clip: nothing plays";
+
+  s->clip = Tone("swish", 0.25f);
+  s->Play();
+  EXPECT_TRUE(s->isPlaying());
+  RunFor(0.2);
+  EXPECT_NEAR(s->time(), 0.2f, 1e-3f);
+  s->Play();  // from the top again
+  EXPECT_NEAR(s->time(), 0.0f, 1e-6f);
+  RunFor(0.24);
+  EXPECT_TRUE(s->isPlaying());
+  RunFor(0.02);
+  EXPECT_FALSE(s->isPlaying());
+
+  s->loop = true;
+  s->Play();
+  RunFor(1.0);
+  EXPECT_TRUE(s->isPlaying());
+  EXPECT_LT(s->time(), 0.25f);
+  s->Stop();
+  EXPECT_FALSE(s->isPlaying());
+}
+
+TEST_F(AudioTest, OneShotsOverlapTheClipAndStopEndsThemAll) {
+  AudioSource* s = NewSource();
+  s->clip = Tone("music", 0.1f);
+  s->Play();
+  s->PlayOneShot(Tone("thunk", 0.5f));
+  RunFor(0.2);  // the clip is over, the one-shot is not
+  EXPECT_TRUE(s->isPlaying());
+  EXPECT_EQ(s->time(), 0.0f);
+  s->Stop();
+  EXPECT_FALSE(s->isPlaying());
+  s->PlayOneShot(nullptr);
+  EXPECT_FALSE(s->isPlaying());
+}
+
+TEST_F(AudioTest, InactiveObjectSilencesItsSource) {
+  AudioSource* s = NewSource();
+  s->clip = Tone("loop", 0.2f);
+  s->loop = true;
+  s->Play();
+  s->gameObject().SetActive(false);
+  EXPECT_FALSE(s->isPlaying());
+  s->gameObject().SetActive(true);
+  EXPECT_FALSE(s->isPlaying()) << "it does not resume by itself";
+  s->gameObject().SetActive(false);
+  s->Play();
+  EXPECT_FALSE(s->isPlaying()) << "an inactive object cannot start a sound";
+}
+
+TEST_F(AudioTest, DumpShowsTheClipName) {
+  AudioSource* s = NewSource();
+  s->clip = Tone("KnifeHitDesk", 0.3f);
+  s->Play();
+  nlohmann::json j;
+  s->Dump(j);
+  EXPECT_EQ(j["clip"], "KnifeHitDesk");
+  EXPECT_EQ(j["playing"], true);
+}
+
+TEST_F(AudioTest, MixerPlaysConvertsOnceAndFreesWhatNobodyHolds) {
+  std::string error;
+  ASSERT_TRUE(Mixer::Open(&error, "dummy")) << error;
+  auto clip = Tone("grab", 2.0f, 11025);  // a rate the device does not run at
+  Mixer::Voice v = Mixer::Play(clip, 0.8f, false);
+  ASSERT_TRUE(v);
+  EXPECT_TRUE(Mixer::IsPlaying(v));
+  Mixer::Voice again = Mixer::Play(clip, 0.8f, false);
+  EXPECT_NE(again.channel, v.channel);
+  EXPECT_EQ(Mixer::convertedClips(), 1);
+  Mixer::Stop(v);
+  EXPECT_FALSE(Mixer::IsPlaying(v));
+  EXPECT_TRUE(Mixer::IsPlaying(again));
+
+  // A voice whose channel has been taken since is stale: stopping it touches nothing.
+  Mixer::Stop(again);
+  Mixer::Voice third = Mixer::Play(Tone("other", 1.0f), 1.0f, false);
+  Mixer::Voice stale{third.channel, v.serial};
+  Mixer::Stop(stale);
+  EXPECT_TRUE(Mixer::IsPlaying(third));
+
+  // A playing sound keeps its clip; once it ends and nobody holds the clip, it is freed.
+  clip.reset();
+  Mixer::Stop(third);
+  Mixer::Update();
+  EXPECT_EQ(Mixer::convertedClips(), 0);
+
+  EXPECT_FALSE(Mixer::Play(std::make_shared<AudioClip>("empty", SoundData{}), 1.0f, false));
+}
+
+TEST_F(AudioTest, SourcesDriveTheMixerWhenItIsOpen) {
+  std::string error;
+  ASSERT_TRUE(Mixer::Open(&error, "dummy")) << error;
+  AudioSource* s = NewSource();
+  s->clip = Tone("loop", 0.5f);
+  s->loop = true;
+  s->Play();
+  EXPECT_TRUE(s->isPlaying());
+  s->gameObject().SetActive(false);
+  AudioSource::SyncAll();
+  EXPECT_FALSE(s->isPlaying());
+  // With nothing left holding a voice, the mixer's channels are all free again.
+  Mixer::Update();
+  int busy = 0;
+  for (int i = 0; i < 8; ++i) busy += Mixer::IsPlaying({i, 0}) ? 1 : 0;
+  EXPECT_EQ(busy, 0);
+}
+
+TEST_F(AudioTest, NoDeviceIsAnErrorAndSourcesStaySilentButWork) {
+  std::string error;
+  EXPECT_FALSE(Mixer::Open(&error, "no-such-driver"));
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(Mixer::isOpen());
+  AudioSource* s = NewSource();
+  s->clip = Tone("cut", 0.1f);
+  s->Play();
+  EXPECT_TRUE(s->isPlaying());
+  RunFor(0.11);
+  EXPECT_FALSE(s->isPlaying());
+}
+
+TEST(WindowAudio, MissingDeviceIsOneLogLine) {
+  const char* d = std::getenv("DISPLAY");
+  if (!d || !*d) GTEST_SKIP() << "no display (DISPLAY is not set)";
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  std::vector<std::string> lines;
+  const int id = Debug::AddListener([&lines](std::string_view l) { lines.emplace_back(l); });
+  WindowConfig c;
+  c.hidden = true;
+  std::string error;
+  auto p = CreateWindowPlatform(c, &error);
+  unsetenv("SDL_AUDIODRIVER");
+  ASSERT_TRUE(p) << error;
+  for (int i = 0; i < 3; ++i) FrameLoop::RunFrame(*p);
+  Debug::RemoveListener(id);
+  int sound = 0;
+  for (const auto& l : lines) sound += l.find("sound") != std::string::npos;
+  EXPECT_EQ(sound, 1);
+  EXPECT_FALSE(Mixer::isOpen());
+  World::Get().Reset();
+}
+
+}  // namespace
+}  // namespace qh::test
