@@ -27,6 +27,12 @@ void AddThump(Buffer& b, float start, float f0, float f1, float glide, float amp
   }
 }
 
+// Two gentle low-pass passes: takes the hiss off noise so it is not harsh.
+void Soften(Buffer& b, float cutoffHz) {
+  LowPass a, c;
+  for (float& v : b) v = c.Step(a.Step(v, cutoffHz), cutoffHz);
+}
+
 // A bell: a sine with two inharmonic partials, each decaying on its own.
 void AddBell(Buffer& b, float start, float freq, float amp, float decay) {
   AddHarmonics(b, start, 6.0f * decay, freq, amp, 1, 1.0f, 0.002f, decay);
@@ -55,6 +61,7 @@ SoundData MakeGrabSwish() {
     s += 0.35f * tick.Step(c > 0.993f ? 1.0f : 0.0f, 2600.0f) * env;
     b[i] = s - lp.Step(s, 300.0f);  // keep the rumble out
   }
+  Soften(b, 5500.0f);
   return Finish(std::move(b), 0.004f, 0.02f);
 }
 
@@ -86,6 +93,7 @@ SoundData MakeCut() {
     s += 2.2f * wet * mod;
     b[i] = s;
   }
+  Soften(b, 5000.0f);
   AddThump(b, 0.01f, 95.0f, 62.0f, 0.04f, 0.45f, 0.09f);
   return Finish(std::move(b), 0.003f, 0.04f);
 }

@@ -1,6 +1,9 @@
 // Contact sheets of the generated art for a person to look at. Runs only when
 // QH_ART_DUMP names a folder (or is "1" for /tmp/qh-art).
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <filesystem>
 #include <string>
 
@@ -12,6 +15,7 @@
 #include "content/gen/hands.h"
 #include "content/gen/knives.h"
 #include "content/gen/png.h"
+#include "content/gen/sounds.h"
 
 namespace qh::gen {
 namespace {
@@ -22,6 +26,88 @@ std::string DumpDir() {
   std::string dir = std::string(env) == "1" ? "/tmp/qh-art" : env;
   std::filesystem::create_directories(dir);
   return dir;
+}
+
+// A plain 16-bit mono WAV, to listen to the sounds.
+bool WriteWav(const SoundData& s, const std::string& path) {
+  std::ofstream f(path, std::ios::binary);
+  auto u32 = [&](std::uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+  auto u16 = [&](std::uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+  const auto bytes = static_cast<std::uint32_t>(s.samples.size() * 2);
+  f.write("RIFF", 4);
+  u32(36 + bytes);
+  f.write("WAVEfmt ", 8);
+  u32(16);
+  u16(1);
+  u16(1);
+  u32(static_cast<std::uint32_t>(s.sampleRate));
+  u32(static_cast<std::uint32_t>(s.sampleRate) * 2);
+  u16(2);
+  u16(16);
+  f.write("data", 4);
+  u32(bytes);
+  f.write(reinterpret_cast<const char*>(s.samples.data()), bytes);
+  return static_cast<bool>(f);
+}
+
+// Waveform above a spectrogram (0 to 11 kHz, low at the bottom), to look at a sound.
+Image SoundPicture(const SoundData& s) {
+  const int w = 360, wave = 60, bins = 120, h = wave + bins;
+  Image img(w, h);
+  const size_t n = s.samples.size();
+  for (int x = 0; x < w; ++x) {
+    const size_t a = n * x / w, b = std::max(a + 1, n * (x + 1) / w);
+    int lo = 0, hi = 0;
+    for (size_t i = a; i < b && i < n; ++i) {
+      lo = std::min<int>(lo, s.samples[i]);
+      hi = std::max<int>(hi, s.samples[i]);
+    }
+    for (int y = 0; y < wave; ++y) {
+      const int v = (wave / 2 - y) * 65536 / wave;
+      const bool on = v <= hi && v >= lo;
+      std::uint8_t* p = img.at(x, y);
+      p[0] = p[1] = p[2] = on ? 230 : 30;
+      p[3] = 255;
+    }
+    const size_t centre = (a + b) / 2, win = 1024;
+    for (int k = 0; k < bins; ++k) {
+      const double f = 11000.0 * (k + 0.5) / bins;
+      double re = 0, im = 0;
+      for (size_t i = 0; i < win; ++i) {
+        const long j = static_cast<long>(centre) - static_cast<long>(win / 2) + static_cast<long>(i);
+        if (j < 0 || j >= static_cast<long>(n)) continue;
+        const double hann = 0.5 - 0.5 * std::cos(2 * M_PI * i / win);
+        const double ph = 2 * M_PI * f * j / s.sampleRate;
+        re += hann * s.samples[j] * std::cos(ph);
+        im += hann * s.samples[j] * std::sin(ph);
+      }
+      const double db = 20 * std::log10(std::sqrt(re * re + im * im) / (win * 8000.0) + 1e-9);
+      const int v = std::clamp(static_cast<int>((db + 70) * 255 / 70), 0, 255);
+      std::uint8_t* p = img.at(x, h - 1 - k);
+      p[0] = static_cast<std::uint8_t>(v);
+      p[1] = static_cast<std::uint8_t>(v * v / 255);
+      p[2] = static_cast<std::uint8_t>(std::min(255, 60 + v / 3));
+      p[3] = 255;
+    }
+  }
+  return img;
+}
+
+TEST(ArtDump, Sounds) {
+  const std::string dir = DumpDir();
+  if (dir.empty()) GTEST_SKIP() << "set QH_ART_DUMP=1 to write /tmp/qh-art/*.wav";
+  EXPECT_TRUE(WriteWav(MakeGrabSwish(), dir + "/grab_swish.wav"));
+  EXPECT_TRUE(WriteWav(MakeKnifeOnDesk(), dir + "/knife_on_desk.wav"));
+  EXPECT_TRUE(WriteWav(MakeCut(), dir + "/cut.wav"));
+  EXPECT_TRUE(WriteWav(MakeBossSting(), dir + "/boss_sting.wav"));
+  EXPECT_TRUE(WriteWav(MakeLevelFanfare(), dir + "/level_fanfare.wav"));
+  EXPECT_TRUE(WriteWav(MakeButtonClick(), dir + "/button_click.wav"));
+  EXPECT_TRUE(WriteWav(MakeCongratulation(), dir + "/congratulation.wav"));
+  std::vector<Image> pictures;
+  for (auto make : {MakeGrabSwish, MakeKnifeOnDesk, MakeCut, MakeBossSting, MakeLevelFanfare, MakeButtonClick,
+                    MakeCongratulation})
+    pictures.push_back(SoundPicture(make()));
+  EXPECT_TRUE(WritePng(ContactSheet(pictures, 2, 370, 190), dir + "/sounds.png"));
 }
 
 TEST(ArtDump, ContactSheets) {

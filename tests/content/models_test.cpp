@@ -99,6 +99,24 @@ TEST(Hands, LooksDifferFromEachOther) {
       << "the free hand wears a sleeve the base hand lacks";
 }
 
+bool Same(const Model& a, const Model& b) {
+  if (a.parts.size() != b.parts.size()) return false;
+  for (size_t i = 0; i < a.parts.size(); ++i) {
+    const MeshData &x = a.parts[i].mesh, &y = b.parts[i].mesh;
+    if (a.parts[i].pivot != b.parts[i].pivot || x.positions != y.positions || x.colors != y.colors ||
+        x.indices != y.indices)
+      return false;
+  }
+  return true;
+}
+
+TEST(Models, SameOutputEveryTime) {
+  EXPECT_TRUE(Same(MakeHand("Hand08"), MakeHand("Hand08")));
+  EXPECT_TRUE(Same(MakeKnife(5, true), MakeKnife(5, true)));
+  EXPECT_TRUE(Same(MakeBoss(3), MakeBoss(3)));
+  EXPECT_EQ(RenderHandIcon("Hand09", 48).rgba, RenderHandIcon("Hand09", 48).rgba);
+}
+
 TEST(Hands, UnknownNameLogsAndGivesTheBaseHand) {
   LogCatcher log;
   const Model hand = MakeHand("NoSuchHand");

@@ -1,0 +1,70 @@
+// The synthesised sounds: short, clean at both ends, loud enough, never clipped.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "content/gen/sounds.h"
+
+namespace qh::gen {
+namespace {
+
+struct Case {
+  const char* name;
+  SoundData (*make)();
+};
+
+constexpr Case kSounds[] = {
+    {"GrabSwish", MakeGrabSwish},       {"KnifeOnDesk", MakeKnifeOnDesk}, {"Cut", MakeCut},
+    {"BossSting", MakeBossSting},       {"LevelFanfare", MakeLevelFanfare}, {"ButtonClick", MakeButtonClick},
+    {"Congratulation", MakeCongratulation},
+};
+
+TEST(Sounds, ShortMonoAndPeakingAtMinusThreeDecibels) {
+  for (const Case& c : kSounds) {
+    SCOPED_TRACE(c.name);
+    const SoundData s = c.make();
+    EXPECT_EQ(s.sampleRate, 44100);
+    ASSERT_FALSE(s.samples.empty());
+    EXPECT_GT(s.seconds(), 0.03f);
+    EXPECT_LT(s.seconds(), 2.0f);
+    int peak = 0;
+    double sum = 0, energy = 0;
+    for (auto v : s.samples) {
+      peak = std::max(peak, std::abs(static_cast<int>(v)));
+      sum += v;
+      energy += static_cast<double>(v) * v;
+    }
+    // -3 dBFS is 23197; no sample anywhere near full scale.
+    EXPECT_NEAR(peak, 23197, 400);
+    EXPECT_LT(peak, 32000);
+    // Centred on zero, and not a lone spike at the peak: real body to the sound.
+    EXPECT_LT(std::abs(sum / s.samples.size()), 300.0);
+    EXPECT_GT(std::sqrt(energy / s.samples.size()), 1000.0);
+  }
+}
+
+TEST(Sounds, StartAndEndInSilenceWithoutClicks) {
+  for (const Case& c : kSounds) {
+    SCOPED_TRACE(c.name);
+    const SoundData s = c.make();
+    ASSERT_GT(s.samples.size(), 100u);
+    for (size_t i = 0; i < 3; ++i) {
+      EXPECT_LT(std::abs(static_cast<int>(s.samples[i])), 330) << "start " << i;
+      EXPECT_LT(std::abs(static_cast<int>(s.samples[s.samples.size() - 1 - i])), 330) << "end " << i;
+    }
+    // A click is a jump between neighbouring samples that no tone here makes.
+    int jump = 0;
+    for (size_t i = 1; i < s.samples.size(); ++i) jump = std::max(jump, std::abs(s.samples[i] - s.samples[i - 1]));
+    EXPECT_LT(jump, 16000);
+  }
+}
+
+TEST(Sounds, SameOutputEveryTime) {
+  for (const Case& c : kSounds) EXPECT_EQ(c.make().samples, c.make().samples) << c.name;
+}
+
+}  // namespace
+}  // namespace qh::gen
