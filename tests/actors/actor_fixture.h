@@ -48,6 +48,7 @@ class ActorTest : public EngineTest {
     Input::Reset();
     Random::SeedAll(1);
     CloseStore();
+    log_.clear();
     BuildTable();
   }
 
