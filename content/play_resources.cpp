@@ -6,8 +6,8 @@
 
 #include "actors/destroy_delay.h"
 #include "content/gen/banknote.h"
-#include "content/gen/canvas.h"
 #include "content/gen/desk.h"
+#include "content/gen/flags.h"
 #include "content/gen/noise.h"
 #include "engine/assets/resources.h"
 #include "engine/core/behaviour.h"
@@ -32,41 +32,6 @@ std::shared_ptr<Sprite> SpriteOf(std::string name, Image image) {
   sprite->texture = std::make_shared<Texture>(name, std::move(image));
   sprite->name = std::move(name);
   return sprite;
-}
-
-// A stand-in flag until the drawn set arrives: two or three bands in colours picked from
-// the index, so every one of the 66 reads differently.
-Image PlaceholderFlag(int number) {
-  static const unsigned palette[] = {0xd52b1e, 0xffffff, 0x0038a8, 0x009b3a, 0xfedf00, 0x000000,
-                                     0xef7d00, 0x75aadb, 0x8d1b3d, 0x00843d, 0xce1126, 0x002395};
-  constexpr int W = 96, H = 64;
-  gen::Canvas c(W, H);
-  const std::uint32_t h = gen::Hash(static_cast<std::uint32_t>(number) * 2654435761u);
-  const unsigned a = palette[h % 12], b = palette[(h / 12) % 12 == h % 12 ? (h / 12 + 1) % 12 : (h / 12) % 12],
-                 d = palette[(h / 144) % 12];
-  const bool vertical = (h >> 20) & 1;
-  const bool three = (h >> 21) & 1;
-  const int bands = three ? 3 : 2;
-  const unsigned cols[3] = {a, b, three ? d : a};
-  for (int i = 0; i < bands; ++i) {
-    if (vertical)
-      c.FillRect({float(W * i / bands), 0.0f}, {float(W * (i + 1) / bands), float(H)}, gen::Rgb(cols[i]));
-    else
-      c.FillRect({0.0f, float(H * i / bands)}, {float(W), float(H * (i + 1) / bands)}, gen::Rgb(cols[i]));
-  }
-  if ((h >> 22) & 1) c.FillStar({W * 0.28f, H * 0.5f}, 12.0f, 5.0f, 0.0f, gen::Rgb(0xffffff));
-  return c.ToImage();
-}
-
-Image PlaceholderRankingBackground(int number) {
-  static const unsigned tops[] = {0x2b1d4f, 0x123b4a, 0x4a1f1f};
-  static const unsigned bottoms[] = {0x6b3fa0, 0x1f8a8a, 0xb5542b};
-  constexpr int W = 270, H = 480;
-  gen::Canvas c(W, H);
-  const glm::vec4 top = gen::Rgb(tops[(number - 1) % 3]), bottom = gen::Rgb(bottoms[(number - 1) % 3]);
-  for (int y = 0; y < H; ++y)
-    for (int x = 0; x < W; ++x) c.At(x, y) = gen::Mix(top, bottom, float(y) / H);
-  return c.ToImage();
 }
 
 // Clips: short and punchy, made from sines and noise.
@@ -132,20 +97,19 @@ class RewardLabelRise final : public Behaviour {
 }  // namespace
 
 void RegisterPlayResources() {
-  static bool done = false;
-  if (done) return;
-  done = true;
+  // Registered once per resource set; a Resources::Clear() (tests) brings them back.
+  if (Resources::Exists<Texture>("DeskTex/0")) return;
   for (int i = 0; i < kDeskTextureCount; ++i) {
     const std::string path = "DeskTex/" + std::to_string(i);
     Resources::Register<Texture>(path, [path, i] { return std::make_shared<Texture>(path, gen::MakeDeskTexture(i)); });
   }
   for (int i = 1; i <= kFlagCount; ++i) {
     const std::string path = "CountryImg/" + std::to_string(i);
-    Resources::Register<Sprite>(path, [path, i] { return SpriteOf(path, PlaceholderFlag(i)); });
+    Resources::Register<Sprite>(path, [path, i] { return SpriteOf(path, gen::MakeFlag(i - 1)); });
   }
   for (int i = 1; i <= 3; ++i) {
     const std::string path = "RankingBG/" + std::to_string(i);
-    Resources::Register<Sprite>(path, [path, i] { return SpriteOf(path, PlaceholderRankingBackground(i)); });
+    Resources::Register<Sprite>(path, [path, i] { return SpriteOf(path, gen::MakeRankingBackground(i)); });
   }
   Resources::RegisterPrefab("RewardScoreText", Prefab("RewardScoreText", [](GameObject& root) {
                               auto* rect = root.AddComponent<RectTransform>();

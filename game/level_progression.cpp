@@ -50,6 +50,7 @@ void PlayOn(qh::GameObject* go, const char* state) {
 }  // namespace
 
 void GameManager::Victory() {
+  if (!tableReady_) return;  // play never started: there is no level to leave
   // The final stage has no next level: a further press (or target) must not read past it.
   if (currentLevel >= kFinalStage) {
     Log("Victory ignored: the final stage has no next level");

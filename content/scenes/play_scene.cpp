@@ -114,12 +114,12 @@ GameManager& BuildPlayScene(Scene& scene, const PlaySceneOptions& options) {
   // The level table first: it is read when its object is created.
   scene.CreateRoot("LevelFromJson")->AddComponent<LevelFromJson>();
 
-  // Camera from the player's seat, looking down at the desk at about 55 degrees.
+  // Camera from the player's seat, looking down at the desk at about 60 degrees so the desk fills the view.
   GameObject* cameraGo = Place(scene, "Main Camera", {0.0f, 1.32f, 0.80f});
   cameraGo->transform.localRotation = glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0)) *
-                                      glm::angleAxis(glm::radians(55.0f), glm::vec3(1, 0, 0));
+                                      glm::angleAxis(glm::radians(60.0f), glm::vec3(1, 0, 0));
   auto* camera = cameraGo->AddComponent<Camera>();
-  camera->fieldOfView = 52.0f;
+  camera->fieldOfView = 50.0f;
   camera->nearClipPlane = 0.05f;
   camera->farClipPlane = 20.0f;
   camera->backgroundColor = options.childMode ? Color{0.55f, 0.80f, 0.95f, 1.0f} : Color{0.09f, 0.08f, 0.10f, 1.0f};
