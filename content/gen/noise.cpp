@@ -15,7 +15,8 @@ std::uint32_t Hash(std::uint32_t x) {
 }
 
 std::uint32_t Hash(int x, int y, std::uint32_t seed) {
-  return Hash(static_cast<std::uint32_t>(x) * 0x8da6b343U ^ Hash(static_cast<std::uint32_t>(y) * 0xd8163841U ^ seed));
+  return Hash(static_cast<std::uint32_t>(x) * 0x8da6b343U + static_cast<std::uint32_t>(y) * 0xd8163841U +
+              seed * 0xcb1ab31fU);
 }
 
 float Hash01(int x, int y, std::uint32_t seed) { return (Hash(x, y, seed) >> 8) * (1.0f / 16777216.0f); }

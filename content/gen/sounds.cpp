@@ -1,7 +1,9 @@
 #include "content/gen/sounds.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "content/gen/synth.h"
 
@@ -103,21 +105,36 @@ SoundData MakeBossSting() {
   Buffer b = Silence(len);
   // A diminished chord on D: ominous, brassy.
   const int notes[] = {-19, -16, -13, -7};  // D3, F3, G#3, D4
+  // Envelope and brightness are shared by the voices.
+  std::vector<float> envelope(b.size()), brightness(b.size());
+  for (size_t i = 0; i < b.size(); ++i) {
+    const float t = Time(i);
+    envelope[i] = AttackDecay(t, 0.05f, 0.55f) * (1.0f - Clamp01((t - 1.0f) / 0.4f));
+    brightness[i] = std::exp(-1.0f / (2.0f + 9.0f * envelope[i]));
+  }
+  float inverse[15];
+  for (int k = 1; k < 15; ++k) inverse[k] = 1.0f / k;
   for (int n = 0; n < 4; ++n) {
     const float f0 = Note(notes[n]);
-    float phase[14] = {};
+    const int harmonics = std::min(14, static_cast<int>(12000.0f / (f0 * 1.01f)));
+    Phasor tone, vibrato;
     for (size_t i = 0; i < b.size(); ++i) {
       const float t = Time(i);
       // Brass: the sound brightens as it swells, then settles.
-      const float env = AttackDecay(t, 0.05f, 0.55f) * (1.0f - Clamp01((t - 1.0f) / 0.4f));
-      const float vib = 1.0f + 0.004f * std::sin(2.0f * kPi * 5.5f * t) * Clamp01((t - 0.25f) / 0.2f);
-      const float bright = 2.0f + 9.0f * env;
-      float s = 0.0f;
-      for (int k = 1; k <= 14; ++k) {
-        const float f = f0 * k * vib;
-        if (f > 12000.0f) break;
-        phase[k - 1] += 2.0f * kPi * f / kRate;
-        s += std::exp(-k / bright) / k * std::sin(phase[k - 1]);
+      const float env = envelope[i];
+      const float vib = 1.0f + 0.004f * static_cast<float>(vibrato.sin()) * Clamp01((t - 0.25f) / 0.2f);
+      vibrato.Turn(2.0 * std::numbers::pi * 5.5 / kRate);
+      // Harmonic k weighs r^k / k, r rising with the envelope; sin(k x) by recurrence.
+      const float r = brightness[i];
+      const float s1 = static_cast<float>(tone.sin()), c2 = 2.0f * static_cast<float>(tone.cos());
+      tone.Turn(2.0 * std::numbers::pi * f0 * vib / kRate);
+      float prev = 0.0f, cur = s1, rk = r, s = 0.0f;
+      for (int k = 1; k <= harmonics; ++k) {
+        s += rk * inverse[k] * cur;
+        const float next = c2 * cur - prev;
+        prev = cur;
+        cur = next;
+        rk *= r;
       }
       b[i] += 0.3f * env * s;
     }

@@ -22,15 +22,49 @@ void AddHarmonics(Buffer& b, float start, float seconds, float freq, float amp, 
                   float decay) {
   const size_t i0 = static_cast<size_t>(std::max(0.0f, start) * kRate);
   const size_t i1 = std::min(b.size(), static_cast<size_t>((start + seconds) * kRate));
-  for (int k = 1; k <= harmonics; ++k) {
-    const float f = freq * k;
-    if (f > 0.4f * kRate) break;
-    const float a = amp / std::pow(static_cast<float>(k), tilt);
-    const float w = 2.0f * kPi * f / kRate;
-    for (size_t i = i0; i < i1; ++i) {
-      const float t = static_cast<float>(i - i0) / kRate;
-      b[i] += a * AttackDecay(t, attack, decay) * std::sin(w * static_cast<float>(i - i0));
+  std::vector<float> weight;
+  for (int k = 1; k <= harmonics && freq * k < 0.4f * kRate; ++k) weight.push_back(amp / std::pow(static_cast<float>(k), tilt));
+  if (weight.empty()) return;
+  const double w = 2.0 * std::numbers::pi * freq / kRate;
+  Phasor ph;
+  const size_t attackEnd = i0 + static_cast<size_t>(attack * kRate);
+  const float fall = std::exp(-1.0f / (decay * kRate));
+  float tail = 1.0f;
+  for (size_t i = i0; i < i1; ++i, ph.Turn(w)) {
+    // The same envelope as AttackDecay, the exponential part by repeated multiplication.
+    float env;
+    if (i < attackEnd) {
+      env = AttackDecay(static_cast<float>(i - i0) / kRate, attack, decay);
+    } else {
+      env = tail;
+      tail *= fall;
+      if (env < 1e-5f) break;
     }
+    // sin(k x) for every harmonic by the Chebyshev recurrence from sin x and cos x.
+    const float s1 = static_cast<float>(ph.sin()), c2 = 2.0f * static_cast<float>(ph.cos());
+    float prev = 0.0f, cur = s1, sum = 0.0f;
+    for (float wk : weight) {
+      sum += wk * cur;
+      const float next = c2 * cur - prev;
+      prev = cur;
+      cur = next;
+    }
+    b[i] += env * sum;
+  }
+}
+
+void Phasor::Turn(double a) {
+  // Small-angle rotation (a stays well under 0.5 rad here), renormalised now and then.
+  const double a2 = a * a;
+  const double cd = 1.0 - a2 * (0.5 - a2 / 24.0), sd = a * (1.0 - a2 * (1.0 / 6.0 - a2 / 120.0));
+  const double c = c_ * cd - s_ * sd;
+  s_ = s_ * cd + c_ * sd;
+  c_ = c;
+  if (++sinceNormalised_ == 256) {
+    sinceNormalised_ = 0;
+    const double inv = 1.0 / std::sqrt(c_ * c_ + s_ * s_);
+    c_ *= inv;
+    s_ *= inv;
   }
 }
 

@@ -43,6 +43,18 @@ class LowPass {
   float y_ = 0;
 };
 
+// A unit phasor turned a small angle each sample: sine and cosine without trig calls.
+class Phasor {
+ public:
+  double sin() const { return s_; }
+  double cos() const { return c_; }
+  void Turn(double radians);
+
+ private:
+  double c_ = 1.0, s_ = 0.0;
+  int sinceNormalised_ = 0;
+};
+
 // White noise in [-1, 1], deterministic.
 class Noise {
  public:

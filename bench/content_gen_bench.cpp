@@ -1,0 +1,117 @@
+// What the content generators cost. "StartUp" is everything the game builds before its
+// first frame (one hand, the first knife, the desk and one of its textures, the
+// banknote, the effects and every sound); the rest is built lazily when first shown.
+#include <benchmark/benchmark.h>
+
+#include "content/gen/banknote.h"
+#include "content/gen/desk.h"
+#include "content/gen/effects.h"
+#include "content/gen/flags.h"
+#include "content/gen/hands.h"
+#include "content/gen/knives.h"
+#include "content/gen/sounds.h"
+
+namespace qh::gen {
+namespace {
+
+void BuildStartUp() {
+  benchmark::DoNotOptimize(MakeHand("Hand01"));
+  benchmark::DoNotOptimize(MakeKnife(0));
+  benchmark::DoNotOptimize(MakeDesk());
+  benchmark::DoNotOptimize(MakeDeskTexture(0, 256));
+  benchmark::DoNotOptimize(MakeBanknote());
+  benchmark::DoNotOptimize(MakeBanknoteTexture(256));
+  benchmark::DoNotOptimize(MakeSoftDisk(64));
+  benchmark::DoNotOptimize(MakeSparkMesh());
+  benchmark::DoNotOptimize(MakeSparkTexture(64));
+  benchmark::DoNotOptimize(MakeBloodDrop());
+  benchmark::DoNotOptimize(MakeBloodPool());
+  benchmark::DoNotOptimize(MakeBloodPoolTexture(128));
+  benchmark::DoNotOptimize(MakeConfettiQuad());
+  for (auto make : {MakeGrabSwish, MakeKnifeOnDesk, MakeCut, MakeBossSting, MakeLevelFanfare, MakeButtonClick,
+                    MakeCongratulation})
+    benchmark::DoNotOptimize(make());
+}
+
+void StartUp(benchmark::State& state) {
+  for (auto _ : state) BuildStartUp();
+}
+BENCHMARK(StartUp)->Unit(benchmark::kMillisecond);
+
+void Hand(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(MakeHand("Hand06"));
+}
+BENCHMARK(Hand)->Unit(benchmark::kMicrosecond);
+
+void HandIcon128(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(RenderHandIcon("Hand01", 128));
+}
+BENCHMARK(HandIcon128)->Unit(benchmark::kMillisecond);
+
+void KnifeOrBoss(benchmark::State& state) {
+  const bool boss = state.range(0) != 0;
+  for (auto _ : state)
+    for (int i = 0; i < (boss ? BossCount() : KnifeCount()); ++i) benchmark::DoNotOptimize(boss ? MakeBoss(i) : MakeKnife(i));
+  state.SetLabel(boss ? "all bosses" : "all knives");
+}
+BENCHMARK(KnifeOrBoss)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void DeskTexture256(benchmark::State& state) {
+  const int i = static_cast<int>(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(MakeDeskTexture(i, 256));
+  state.SetLabel(std::string(DeskTextureName(i)));
+}
+BENCHMARK(DeskTexture256)->DenseRange(0, 19)->Unit(benchmark::kMillisecond);
+
+void Banknote(benchmark::State& state) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(MakeBanknote());
+    benchmark::DoNotOptimize(MakeBanknoteTexture(256));
+  }
+}
+BENCHMARK(Banknote)->Unit(benchmark::kMillisecond);
+
+void AllFlags96x64(benchmark::State& state) {
+  for (auto _ : state)
+    for (int i = 0; i < CountryCount(); ++i) benchmark::DoNotOptimize(MakeFlag(i));
+}
+BENCHMARK(AllFlags96x64)->Unit(benchmark::kMillisecond);
+
+void RankingBackgrounds(benchmark::State& state) {
+  for (auto _ : state)
+    for (int place = 1; place <= 3; ++place) benchmark::DoNotOptimize(MakeRankingBackground(place, 512, 96));
+}
+BENCHMARK(RankingBackgrounds)->Unit(benchmark::kMillisecond);
+
+void Sound(benchmark::State& state) {
+  static constexpr SoundData (*kMake[])() = {MakeGrabSwish, MakeKnifeOnDesk, MakeCut, MakeBossSting,
+                                             MakeLevelFanfare, MakeButtonClick, MakeCongratulation};
+  static constexpr const char* kNames[] = {"grab swish", "knife on desk", "cut", "boss sting",
+                                           "level fanfare", "button click", "congratulation"};
+  const int i = static_cast<int>(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(kMake[i]());
+  state.SetLabel(kNames[i]);
+}
+BENCHMARK(Sound)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
+
+// Everything the game can ever ask for, built at once.
+void Everything(benchmark::State& state) {
+  for (auto _ : state) {
+    BuildStartUp();
+    for (const auto& n : HandNames()) {
+      benchmark::DoNotOptimize(MakeHand(n));
+      benchmark::DoNotOptimize(RenderHandIcon(n, 128));
+    }
+    for (bool child : {false, true}) {
+      for (int i = 0; i < KnifeCount(); ++i) benchmark::DoNotOptimize(MakeKnife(i, child));
+      for (int i = 0; i < BossCount(); ++i) benchmark::DoNotOptimize(MakeBoss(i, child));
+    }
+    for (int i = 0; i < DeskTextureCount(); ++i) benchmark::DoNotOptimize(MakeDeskTexture(i, 256));
+    for (int i = 0; i < CountryCount(); ++i) benchmark::DoNotOptimize(MakeFlag(i));
+    for (int place = 1; place <= 3; ++place) benchmark::DoNotOptimize(MakeRankingBackground(place, 512, 96));
+  }
+}
+BENCHMARK(Everything)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace qh::gen
