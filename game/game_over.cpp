@@ -1,6 +1,7 @@
 // The end of a game: the revival countdown and its exits, the best score, the choice of
 // result board and leaderboard placement, the rank shown, and the rename panel.
 #include <string>
+#include <string_view>
 
 #include "actors/hand_controller.h"
 #include "engine/core/log.h"
@@ -14,10 +15,17 @@ using qh::Debug::Log;
 
 namespace {
 
-qh::Text* TextOn(const qh::Ref<qh::GameObject>& section, const char* childName) {
-  if (!section) return nullptr;
-  qh::GameObject* child = section->FindChild(childName);
-  return child ? child->GetComponent<qh::Text>() : nullptr;
+// The label on the object of this name anywhere inside the section.
+qh::Text* TextOn(const qh::GameObject& section, std::string_view childName) {
+  for (const auto& child : section.children()) {
+    if (child->name == childName)
+      if (auto* text = child->GetComponent<qh::Text>()) return text;
+    if (qh::Text* deeper = TextOn(*child, childName)) return deeper;
+  }
+  return nullptr;
+}
+qh::Text* TextOn(const qh::Ref<qh::GameObject>& section, std::string_view childName) {
+  return section ? TextOn(*section, childName) : nullptr;
 }
 
 void StopCountdown() {
@@ -65,10 +73,11 @@ void GameManager::Lose() {
   if (currentLevel == 30) {
     SetActive(SettleAccountsLBUI, true);
     SetActive(LBUIGameClearance, true);
-    if (qh::Text* money = TextOn(LBUIGameClearance, "GCMoneyText"))
-      money->text = "+" + std::to_string(thisTimeearnTotalMoney);
-    if (qh::Text* score = TextOn(LBUIGameClearance, "GCScoreTextLB"))
-      score->text = "Score: " + std::to_string(currentScore);
+    qh::Text* money = TextOn(LBUIGameClearance, "GCMoneyText");
+    qh::Text* score = TextOn(LBUIGameClearance, "GCScoreTextLB");
+    if (!money || !score) qh::Debug::LogError("The game-cleared section lacks \"GCMoneyText\" or \"GCScoreTextLB\"");
+    if (money) money->text = "+" + std::to_string(thisTimeearnTotalMoney);
+    if (score) score->text = "Score: " + std::to_string(currentScore);
   } else if (!qh::Network::IsReachable()) {
     Log("用户当前没有网络");
     ShowNotPlacedBoard();

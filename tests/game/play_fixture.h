@@ -36,6 +36,13 @@ struct Player {
   int country;
 };
 
+// n players named P1..Pn with scores top, top - step, ...
+inline std::vector<Player> Ladder(int n, int top, int step) {
+  std::vector<Player> out;
+  for (int i = 0; i < n; ++i) out.push_back({"P" + std::to_string(i + 1), top - step * i, i % 66});
+  return out;
+}
+
 inline constexpr double kStep = 1.0 / 64.0;  // every frame time exact in binary
 
 class PlayTest : public EngineTest {
@@ -104,12 +111,6 @@ class PlayTest : public EngineTest {
       service_->board().Add(lb::Entry{p.name, p.score, p.country, "", date++}, &error);
       ASSERT_TRUE(error.empty()) << error;
     }
-  }
-  // n players named P1..Pn with scores top, top - step, ...
-  static std::vector<Player> Ladder(int n, int top, int step) {
-    std::vector<Player> out;
-    for (int i = 0; i < n; ++i) out.push_back({"P" + std::to_string(i + 1), top - step * i, i % 66});
-    return out;
   }
   std::vector<lb::Entry> BoardEntries() {
     std::vector<lb::Entry> out;
