@@ -4,7 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "actors/reward_label.h"
 #include "engine/assets/resources.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
@@ -49,6 +48,14 @@ void HandController::Update() {
   info = HandAnimator->GetCurrentAnimatorStateInfo(0);
   // A streak's grabs run at 1.5; between them the hand moves at normal speed.
   if (!info.IsName("handMoveAni") && extraScore > 1) SetSpeed(1.0f);
+
+  SyncNewestLabel();
+  newestLabel_ = nullptr;
+}
+
+void HandController::SyncNewestLabel() {
+  auto* gm = GameManager::_instance.get();
+  if (newestLabel_ && gm && gm->rewardScoreText) newestLabel_->text = gm->rewardScoreText->text;
 }
 
 void HandController::SetSpeed(float speed) { HandAnimator->speed = speed; }
@@ -170,7 +177,10 @@ void HandController::RewardDisplay() {
     return;
   }
   copy->SetParent(display);  // keeps the template's local placement
-  if (!copy->GetComponent<RewardLabel>()) copy->AddComponent<RewardLabel>();
+  // A label shows the points of its own grab: a steady grab writes the text after making
+  // the label, so the label is brought up to date once the grab is done (end of Update).
+  newestLabel_ = copy->GetComponentInChildren<qh::Text>(true);
+  SyncNewestLabel();
   StartCoroutine(RewardDestroy(copy));
 }
 

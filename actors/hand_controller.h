@@ -11,6 +11,7 @@
 #include "engine/core/object.h"
 #include "engine/input/input.h"
 #include "engine/routine/routine.h"
+#include "engine/ui/text.h"
 #include "levels/game_data.h"
 
 namespace qh {
@@ -85,5 +86,8 @@ class HandController : public qh::Behaviour {
   qh::Routine DelayAni(qh::Ref<qh::Animator> animator, AniCallBack aniCallBack);
   void SetSpeed(float speed);
 
+  void SyncNewestLabel();
+
   bool loggedStill_ = false;  // the still-hold log line is written once per hold
+  qh::Ref<qh::Text> newestLabel_;  // the reward label made during this Update
 };

@@ -7,6 +7,7 @@
 #include "content/actors/actor_kit.h"
 #include "content/actors/actor_templates.h"
 #include "content/gen/colour.h"
+#include "content/gen/effects.h"
 #include "content/gen/shapes.h"
 #include "engine/anim/animation.h"
 #include "engine/render/mesh_renderer.h"
@@ -21,7 +22,7 @@ using C = AnimChannel;
 // A flat splat: a disk whose rim wobbles, so it does not read as a coin.
 std::shared_ptr<Mesh> PoolMesh() {
   static auto mesh = [] {
-    MeshData m = gen::DiskXZ(1.0f, 40);
+    MeshData m = gen::DiskXZ(0.5f, 40);
     for (auto& p : m.positions) {
       const float a = std::atan2(p.z, p.x);
       const float r = 1.0f + 0.16f * std::sin(3.0f * a + 0.6f) + 0.09f * std::sin(7.0f * a + 2.1f) + 0.05f * std::sin(11.0f * a);
@@ -33,6 +34,17 @@ std::shared_ptr<Mesh> PoolMesh() {
   return mesh;
 }
 
+std::shared_ptr<Texture> SparkTexture() {
+  static auto tex = std::make_shared<Texture>("Spark", gen::MakeSparkTexture());
+  return tex;
+}
+
+// The adult pool is the painted blob on a flat quad; the toy one a plain jam splat.
+std::shared_ptr<Mesh> PaintedPoolMesh() {
+  static auto mesh = std::make_shared<Mesh>("BloodPoolQuad", gen::MakeBloodPool());
+  return mesh;
+}
+
 std::shared_ptr<Material> PoolMaterial(bool child) {
   auto make = [](Color c) {
     auto mat = std::make_shared<Material>("BloodPool", c);
@@ -41,7 +53,11 @@ std::shared_ptr<Material> PoolMaterial(bool child) {
     mat->shininess = 60.0f;
     return mat;
   };
-  static auto adult = make(gen::Rgb(0x6E0A0E, 0.95f));
+  static auto adult = [&] {
+    auto mat = make(Colors::White);
+    mat->mainTexture = std::make_shared<Texture>("BloodPool", gen::MakeBloodPoolTexture());
+    return mat;
+  }();
   static auto toy = make(gen::Rgb(0xE8407A, 0.95f));  // strawberry jam
   return child ? toy : adult;
 }
@@ -51,8 +67,8 @@ std::shared_ptr<AnimationClip> PoolClip() {
     auto c = std::make_shared<AnimationClip>();
     c->name = "BloodGrow";
     c->length = 10.0f;
-    Keys(*c, "Pool", C::ScaleX, {{0.0f, 0.012f}, {0.4f, 0.04f}, {1.6f, 0.062f}, {3.0f, 0.068f}});
-    Keys(*c, "Pool", C::ScaleZ, {{0.0f, 0.012f}, {0.4f, 0.04f}, {1.6f, 0.062f}, {3.0f, 0.068f}});
+    Keys(*c, "Pool", C::ScaleX, {{0.0f, 0.02f}, {0.4f, 0.07f}, {1.6f, 0.115f}, {3.0f, 0.125f}});
+    Keys(*c, "Pool", C::ScaleZ, {{0.0f, 0.02f}, {0.4f, 0.07f}, {1.6f, 0.115f}, {3.0f, 0.125f}});
     Keys(*c, "Pool", C::ColorA, {{0.0f, 0.95f}, {8.0f, 0.95f}, {9.8f, 0.0f}});
     return std::shared_ptr<AnimationClip>(c);
   }();
@@ -81,6 +97,7 @@ Prefab SparksTemplate(bool childMode) {
       ps->palette = {gen::Rgb(0xFFD23F), gen::Rgb(0x3BCEAC), gen::Rgb(0xEE4266), gen::Rgb(0x7D5BFF)};
     } else {
       ps->startColor = Color{1.0f, 0.88f, 0.55f, 1.0f};
+      ps->texture = SparkTexture();
     }
     root.AddComponent<DestroyDelay>(1.0f);
   });
@@ -89,10 +106,15 @@ Prefab SparksTemplate(bool childMode) {
 Prefab BloodPoolTemplate(bool childMode) {
   return Prefab("BloodPoolGrowing", [childMode](GameObject& root) {
     // Under the fingers just short of the blade's line, where a cut hand bleeds.
-    root.transform.localPosition = glm::vec3(actors::kBladeX - 0.01f, 0.0015f, actors::kBladeZ + 0.05f);
+    root.transform.localPosition = glm::vec3(actors::kBladeX - 0.01f, 0.0f, actors::kBladeZ + 0.05f);
     GameObject* pool = root.AddChild("Pool");
-    pool->transform.localScale = glm::vec3(0.012f, 1.0f, 0.012f);
-    pool->AddComponent<MeshRenderer>(PoolMesh(), PoolMaterial(childMode));
+    pool->transform.localScale = glm::vec3(0.02f, 1.0f, 0.02f);
+    if (childMode) {
+      pool->transform.localPosition.y = 0.0015f;
+      pool->AddComponent<MeshRenderer>(PoolMesh(), PoolMaterial(true));
+    } else {
+      pool->AddComponent<MeshRenderer>(PaintedPoolMesh(), PoolMaterial(false));
+    }
     auto* anim = root.AddComponent<Animation>();
     anim->clip = PoolClip();
     anim->clips = {PoolClip()};

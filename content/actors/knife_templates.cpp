@@ -66,7 +66,7 @@ std::shared_ptr<AnimationClip> CutClip(const std::string& name, const Motion& m,
   const float t5 = t4 + 0.22f;             // back at the hover
   auto c = NewClip(name, t5);
   const float lift = windUp > 0.0f ? H + 0.05f : H;
-  Pose(*c, {{0.0f, 0.03f}, {t1, 0.0f}},
+  Pose(*c, {{0.0f, 0.03f}, {t1, 0.0f}, {t4, 0.0f}, {t5, actors::kRestSide}},
        {{0.0f, H}, {t0, lift}, {t1, 0.075f}, {t2, 0.02f}, {t3, -0.002f}, {t4, -0.002f}, {t4 + 0.06f, 0.05f}, {t5, rest}},
        {{0.0f, m.tilt}, {t0, m.tilt - (windUp > 0.0f ? 10.0f : 0.0f)}, {t1, -3.0f}, {t2, 0.0f}, {t5, 0.0f}},
        {{0.0f, 0.0f}, {t3, 0.0f}, {t3 + 0.04f, 1.5f}, {t3 + 0.1f, -0.8f}, {t4, 0.0f}});
@@ -77,17 +77,19 @@ std::shared_ptr<const AnimatorController> KnifeControllerFor(const Motion& m, co
   const float rest = actors::kRestHeight, H = m.readyHeight;
 
   auto restClip = NewClip("KnifeRest", 1.6f, true);
-  Pose(*restClip, {{0.0f, 0.0f}}, {{0.0f, rest}, {0.8f, rest + 0.008f}, {1.6f, rest}}, {{0.0f, 0.0f}},
+  const float side = actors::kRestSide;
+  Pose(*restClip, {{0.0f, side}}, {{0.0f, rest}, {0.8f, rest + 0.008f}, {1.6f, rest}}, {{0.0f, 0.0f}},
        {{0.0f, 0.0f}, {0.8f, 1.2f}, {1.6f, 0.0f}});
 
   auto appear = NewClip("KnifeAppear", 0.7f);
-  Pose(*appear, {{0.0f, 0.7f}, {0.5f, 0.0f}}, {{0.0f, 0.9f}, {0.5f, rest - 0.02f}, {0.7f, rest}}, {{0.0f, 0.0f}},
+  Pose(*appear, {{0.0f, side + 0.6f}, {0.5f, side}}, {{0.0f, 0.9f}, {0.5f, rest - 0.02f}, {0.7f, rest}}, {{0.0f, 0.0f}},
        {{0.0f, -30.0f}, {0.5f, 3.0f}, {0.7f, 0.0f}});
 
-  // The wind-up eases out: most of the height in the first third.
+  // The wind-up slides the blade over the fingers' path and eases out: most of the
+  // height in the first third.
   const float L = m.readyLength;
   auto ready = NewClip("KnifeReady", L);
-  Pose(*ready, {{0.0f, 0.0f}, {L, 0.03f}}, {{0.0f, rest}, {0.35f * L, rest + 0.7f * (H - rest)}, {L, H}},
+  Pose(*ready, {{0.0f, side}, {0.6f * L, 0.04f}, {L, 0.03f}}, {{0.0f, rest}, {0.35f * L, rest + 0.7f * (H - rest)}, {L, H}},
        {{0.0f, 0.0f}, {0.5f * L, 0.8f * m.tilt}, {L, m.tilt}}, {{0.0f, 0.0f}});
 
   auto held = NewClip("KnifeReadyIdle", 0.24f, true);
@@ -98,7 +100,7 @@ std::shared_ptr<const AnimatorController> KnifeControllerFor(const Motion& m, co
   auto cut2 = CutClip("KnifeCut2", m, 0.0f, 0.16f);
 
   auto leave = NewClip("KniNextLevel", 0.8f);
-  Pose(*leave, {{0.0f, 0.0f}, {0.5f, 0.7f}}, {{0.0f, rest}, {0.15f, rest + 0.04f}, {0.5f, 0.9f}}, {{0.0f, 0.0f}},
+  Pose(*leave, {{0.0f, side}, {0.5f, side + 0.6f}}, {{0.0f, rest}, {0.15f, rest + 0.04f}, {0.5f, 0.9f}}, {{0.0f, 0.0f}},
        {{0.0f, 0.0f}, {0.5f, -30.0f}});
 
   auto c = std::make_shared<AnimatorController>();

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "actor_fixture.h"
-#include "actors/reward_label.h"
 
 namespace qh::test {
 namespace {
@@ -19,6 +18,7 @@ class HandTest : public ActorTest {
     std::string label;
     float rate;
     int money;
+    std::string shown;  // what the new "+N" label shows in the frame it appears
   };
 
   // Starts a hand, puts a finger down, and records every grab while the finger is held
@@ -34,9 +34,13 @@ class HandTest : public ActorTest {
   void Step(std::vector<Grab>& grabs) {
     const int before = gm->currentScore;
     Frame();
-    if (gm->currentScore != before)
+    if (gm->currentScore != before) {
+      GameObject* display = Find("RewardDisplay");
+      std::string shown;
+      if (display && !display->children().empty()) shown = display->children().back()->GetComponent<Text>()->text;
       grabs.push_back({Time::frameCount(), gm->currentScore - before, gm->rewardScoreText->text, HandController::timeRate,
-                       gm->currentMoney});
+                       gm->currentMoney, shown});
+    }
   }
   HandController* StartHand(int money) {
     FillMoney(money);
@@ -63,6 +67,7 @@ TEST_F(HandTest, HeldStreakFollowsTheTimerTable) {
     previous = grabs[k].frame;
     EXPECT_EQ(grabs[k].points, 10 + static_cast<int>(k));
     EXPECT_EQ(grabs[k].label, "+" + std::to_string(10 + k));
+    EXPECT_EQ(grabs[k].shown, grabs[k].label);  // already in the frame it is drawn
     EXPECT_FLOAT_EQ(grabs[k].rate, rates[k]);
     EXPECT_EQ(grabs[k].money, 10 * static_cast<int>(k + 1));  // the bonus is score only
   }
