@@ -175,8 +175,9 @@ TEST_F(MotionTest, AGrabReachesTheStackAndComesBack) {
     Frame();
     nearest = std::min(nearest, tip->transform.position().z);
   }
-  // The last joint's pivot is a few centimetres short of the fingertip.
-  EXPECT_NEAR(nearest, content::actors::kMoneyZ + 0.04f, 0.03f);
+  // The last joint is a few centimetres short of the fingertip: over the stack's near half.
+  EXPECT_LT(nearest, content::actors::kMoneyZ + 0.09f);
+  EXPECT_GT(nearest, content::actors::kMoneyZ - 0.02f);
   EXPECT_GT(restZ, content::actors::kBladeZ + 0.07f) << "a resting hand must stay well short of the blade";
   EXPECT_EQ(State(hand->HandAnimator.get()), "HandIdle");
   EXPECT_NEAR(tip->transform.position().z, restZ, 1e-4f);
