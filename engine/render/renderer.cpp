@@ -1,6 +1,8 @@
 #include "engine/render/renderer.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include <epoxy/gl.h>
 
@@ -88,7 +90,16 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::
   r->impl_->options = options;
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  r->impl_->samples = std::min(options.msaaSamples, static_cast<int>(maxSamples));
+  int samples = options.msaaSamples;
+  if (samples < 0) {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string renderer = name ? name : "";
+    const bool software = renderer.find("llvmpipe") != std::string::npos ||
+                          renderer.find("softpipe") != std::string::npos ||
+                          renderer.find("SwiftShader") != std::string::npos;
+    samples = software ? 0 : 4;
+  }
+  r->impl_->samples = std::min(samples, static_cast<int>(maxSamples));
   if (!r->impl_->scene.Init(error) || !r->impl_->ui.Init(r->impl_->textures, error)) return nullptr;
   return r;
 }

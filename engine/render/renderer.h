@@ -14,7 +14,9 @@
 namespace qh {
 
 struct RendererOptions {
-  int msaaSamples = 4;  // 0 or 1: no multisampling
+  // 0 or 1: no multisampling; -1: 4 on a GPU, none on a software rasteriser (llvmpipe),
+  // where it would more than double the frame time.
+  int msaaSamples = -1;
 };
 
 struct FrameStats {

@@ -26,7 +26,7 @@ struct WindowConfig {
   double fixedStep = 0.0;    // > 0: every frame is this long in game time (tests)
   bool audio = true;         // open the sound device
   bool hidden = false;       // draw without showing the window (tests)
-  int msaaSamples = 4;
+  int msaaSamples = -1;      // -1: 4 on a GPU, none on a software renderer
 };
 
 // What the window adds to the platform contract, for tests and benchmarks.

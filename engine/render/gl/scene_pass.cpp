@@ -417,35 +417,35 @@ void ScenePass::Draw(const SceneList& list, TextureCache& textures, RenderStats&
   glUniform3fv(mesh_.Loc("uAmbient"), 1, glm::value_ptr(ambient));
   glUniform3fv(mesh_.Loc("uCamPos"), 1, glm::value_ptr(cameraPos_));
 
-  // Opaque first, front to back order does not matter much on a tiny scene.
+  // Opaque surfaces near to far: hidden pixels then fail the depth test before they are
+  // shaded, which matters on a software renderer (the desk under the stack of notes).
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  struct Blended {
+  struct Sorted {
     float depth;
     const MeshRenderer* renderer;
     const ParticleSystem* particles;
   };
-  std::vector<Blended> blended;
+  std::vector<Sorted> opaque, blended;
   for (MeshRenderer* r : list.renderers) {
-    if (r->drawsTransparent()) {
-      const glm::vec3 centre = (r->mesh->boundsMin() + r->mesh->boundsMax()) * 0.5f;
-      const glm::vec3 w = glm::vec3(r->transform().localToWorldMatrix() * glm::vec4(centre, 1.0f));
-      blended.push_back({glm::dot(w - cameraPos_, cameraForward_), r, nullptr});
-      continue;
-    }
-    DrawMesh(*r, textures, stats);
+    const glm::vec3 centre = (r->mesh->boundsMin() + r->mesh->boundsMax()) * 0.5f;
+    const glm::vec3 w = glm::vec3(r->transform().localToWorldMatrix() * glm::vec4(centre, 1.0f));
+    const float depth = glm::dot(w - cameraPos_, cameraForward_);
+    (r->drawsTransparent() ? blended : opaque).push_back({depth, r, nullptr});
   }
+  std::stable_sort(opaque.begin(), opaque.end(), [](const Sorted& a, const Sorted& b) { return a.depth < b.depth; });
+  for (const Sorted& o : opaque) DrawMesh(*o.renderer, textures, stats);
 
   DrawShadows(list, stats);
 
   for (ParticleSystem* p : list.particles)
     blended.push_back({glm::dot(p->transform().position() - cameraPos_, cameraForward_), nullptr, p});
   // Far to near; a stable sort keeps hierarchy order between equals.
-  std::stable_sort(blended.begin(), blended.end(), [](const Blended& a, const Blended& b) { return a.depth > b.depth; });
+  std::stable_sort(blended.begin(), blended.end(), [](const Sorted& a, const Sorted& b) { return a.depth > b.depth; });
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);
   bool meshProgram = false;
-  for (const Blended& b : blended) {
+  for (const Sorted& b : blended) {
     if (b.renderer) {
       if (!meshProgram) {
         mesh_.Use();
