@@ -28,8 +28,8 @@ void BuildStartUp() {
   benchmark::DoNotOptimize(MakeBloodPool());
   benchmark::DoNotOptimize(MakeBloodPoolTexture(128));
   benchmark::DoNotOptimize(MakeConfettiQuad());
-  for (auto make : {MakeGrabSwish, MakeKnifeOnDesk, MakeCut, MakeBossSting, MakeLevelFanfare, MakeButtonClick,
-                    MakeCongratulation})
+  for (auto make :
+       {MakeGrabSwish, MakeKnifeOnDesk, MakeCut, MakeBossSting, MakeLevelFanfare, MakeButtonClick, MakeCongratulation})
     benchmark::DoNotOptimize(make());
 }
 
@@ -51,7 +51,8 @@ BENCHMARK(HandIcon128)->Unit(benchmark::kMillisecond);
 void KnifeOrBoss(benchmark::State& state) {
   const bool boss = state.range(0) != 0;
   for (auto _ : state)
-    for (int i = 0; i < (boss ? BossCount() : KnifeCount()); ++i) benchmark::DoNotOptimize(boss ? MakeBoss(i) : MakeKnife(i));
+    for (int i = 0; i < (boss ? BossCount() : KnifeCount()); ++i)
+      benchmark::DoNotOptimize(boss ? MakeBoss(i) : MakeKnife(i));
   state.SetLabel(boss ? "all bosses" : "all knives");
 }
 BENCHMARK(KnifeOrBoss)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
@@ -84,10 +85,10 @@ void RankingBackgrounds(benchmark::State& state) {
 BENCHMARK(RankingBackgrounds)->Unit(benchmark::kMillisecond);
 
 void Sound(benchmark::State& state) {
-  static constexpr SoundData (*kMake[])() = {MakeGrabSwish, MakeKnifeOnDesk, MakeCut, MakeBossSting,
+  static constexpr SoundData (*kMake[])() = {MakeGrabSwish,    MakeKnifeOnDesk, MakeCut,           MakeBossSting,
                                              MakeLevelFanfare, MakeButtonClick, MakeCongratulation};
-  static constexpr const char* kNames[] = {"grab swish", "knife on desk", "cut", "boss sting",
-                                           "level fanfare", "button click", "congratulation"};
+  static constexpr const char* kNames[] = {"grab swish",    "knife on desk", "cut",           "boss sting",
+                                           "level fanfare", "button click",  "congratulation"};
   const int i = static_cast<int>(state.range(0));
   for (auto _ : state) benchmark::DoNotOptimize(kMake[i]());
   state.SetLabel(kNames[i]);

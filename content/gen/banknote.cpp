@@ -51,36 +51,47 @@ Image MakeBanknoteTexture(int width) {
   }
   // Border: a dark frame and a thin inner rule.
   const glm::vec2 lo(5 * s, 5 * s), hi(w - 5 * s, h - 5 * s);
-  c.Fill(lo, hi, [&](glm::vec2 p) { return std::abs(SdBox(p, 0.5f * (lo + hi), 0.5f * (hi - lo) - glm::vec2(4 * s)) - 4 * s) - 2.2f * s; },
-         deep);
-  c.Fill(lo, hi, [&](glm::vec2 p) { return std::abs(SdBox(p, 0.5f * (lo + hi), 0.5f * (hi - lo) - glm::vec2(11 * s)) - 1 * s) - 0.6f * s; },
-         ink);
+  c.Fill(
+      lo, hi,
+      [&](glm::vec2 p) {
+        return std::abs(SdBox(p, 0.5f * (lo + hi), 0.5f * (hi - lo) - glm::vec2(4 * s)) - 4 * s) - 2.2f * s;
+      },
+      deep);
+  c.Fill(
+      lo, hi,
+      [&](glm::vec2 p) {
+        return std::abs(SdBox(p, 0.5f * (lo + hi), 0.5f * (hi - lo) - glm::vec2(11 * s)) - 1 * s) - 0.6f * s;
+      },
+      ink);
   // The portrait in an oval.
   const glm::vec2 oc(86 * s, 64 * s), orad(34 * s, 42 * s);
   c.FillEllipse(oc, orad + glm::vec2(4 * s), deep);
   c.FillEllipse(oc, orad, Rgb(0xCFE6C0));
-  c.Shade(oc - orad, oc + orad, [&](glm::vec2 p) { return SdEllipse(p, oc, orad); },
-          [&](glm::vec2 p) {
-            // Engraving-like shading: horizontal hatch, denser toward the bottom.
-            const float t = (p.y - oc.y + orad.y) / (2 * orad.y);
-            const float hatch = 0.5f + 0.5f * std::sin(p.y / s * 2.2f);
-            return Mix(Rgb(0xCFE6C0), Rgb(0x9CC98E), 0.25f + 0.35f * t * hatch);
-          });
+  c.Shade(
+      oc - orad, oc + orad, [&](glm::vec2 p) { return SdEllipse(p, oc, orad); },
+      [&](glm::vec2 p) {
+        // Engraving-like shading: horizontal hatch, denser toward the bottom.
+        const float t = (p.y - oc.y + orad.y) / (2 * orad.y);
+        const float hatch = 0.5f + 0.5f * std::sin(p.y / s * 2.2f);
+        return Mix(Rgb(0xCFE6C0), Rgb(0x9CC98E), 0.25f + 0.35f * t * hatch);
+      });
   // A bust: shoulders, neck and head, in the ink colour.
-  c.Fill(oc - orad, oc + orad,
-         [&](glm::vec2 p) {
-           const float shoulders = SdEllipse(p, oc + glm::vec2(0, 40 * s), {27 * s, 20 * s});
-           const float head = SdEllipse(p, oc + glm::vec2(0, -6 * s), {13 * s, 16 * s});
-           const float neck = SdBox(p, oc + glm::vec2(0, 12 * s), {6 * s, 8 * s});
-           return std::max(std::min({shoulders, head, neck}), SdEllipse(p, oc, orad - glm::vec2(1.5f * s)));
-         },
-         ink);
+  c.Fill(
+      oc - orad, oc + orad,
+      [&](glm::vec2 p) {
+        const float shoulders = SdEllipse(p, oc + glm::vec2(0, 40 * s), {27 * s, 20 * s});
+        const float head = SdEllipse(p, oc + glm::vec2(0, -6 * s), {13 * s, 16 * s});
+        const float neck = SdBox(p, oc + glm::vec2(0, 12 * s), {6 * s, 8 * s});
+        return std::max(std::min({shoulders, head, neck}), SdEllipse(p, oc, orad - glm::vec2(1.5f * s)));
+      },
+      ink);
   // Hair: a darker cap on the head.
-  c.Fill(oc - orad, oc + orad,
-         [&](glm::vec2 p) {
-           return std::max(SdEllipse(p, oc + glm::vec2(0, -8 * s), {14.5f * s, 15.5f * s}), p.y - (oc.y - 14 * s));
-         },
-         deep);
+  c.Fill(
+      oc - orad, oc + orad,
+      [&](glm::vec2 p) {
+        return std::max(SdEllipse(p, oc + glm::vec2(0, -8 * s), {14.5f * s, 15.5f * s}), p.y - (oc.y - 14 * s));
+      },
+      deep);
   // The denomination: big on a light panel, small in the corners.
   const glm::vec2 nc(178 * s, 64 * s);
   c.FillRoundedRect(nc - glm::vec2(47 * s, 26 * s), nc + glm::vec2(47 * s, 26 * s), 12 * s, Rgb(0xE3F3D6, 0.85f));

@@ -7,10 +7,10 @@
 
 namespace qh::gen {
 
-constexpr float kBanknoteWidth = 0.30f;      // x
-constexpr float kBanknoteThickness = 0.004f; // y
-constexpr float kBanknoteDepth = 0.15f;      // z
-constexpr float kBanknoteStackStep = 0.002f; // height between notes in a stack
+constexpr float kBanknoteWidth = 0.30f;       // x
+constexpr float kBanknoteThickness = 0.004f;  // y
+constexpr float kBanknoteDepth = 0.15f;       // z
+constexpr float kBanknoteStackStep = 0.002f;  // height between notes in a stack
 
 // Bottom face at y = 0. The top's uvs cover the whole texture, v = 0 (the picture's top
 // row) at the far edge (-z), so the note reads upright from the player's seat.

@@ -44,12 +44,12 @@ MeshData BuildBlade(const BladeProfile& p) {
     auto& r = rings[i];
     if (p.doubleEdged) {
       const float b = std::min(p.bevel, 0.45f * h);
-      r = {{{bot, e}, kEdge},       {{bot + b, t}, kFlat},   {{top - b, t}, kEdge},  {{top, e}, kEdge},
-           {{top, -e}, kEdge},      {{top - b, -t}, kFlat},  {{bot + b, -t}, kEdge}, {{bot, -e}, kEdge}};
+      r = {{{bot, e}, kEdge},  {{bot + b, t}, kFlat},  {{top - b, t}, kEdge},  {{top, e}, kEdge},
+           {{top, -e}, kEdge}, {{top - b, -t}, kFlat}, {{bot + b, -t}, kEdge}, {{bot, -e}, kEdge}};
     } else {
       const float b = std::min(p.bevel, 0.6f * h);
-      r = {{{bot, e}, kEdge},  {{bot + b, t}, kFlat},   {{top, t}, kSpine},
-           {{top, -t}, kFlat}, {{bot + b, -t}, kEdge},  {{bot, -e}, kEdge}};
+      r = {{{bot, e}, kEdge},  {{bot + b, t}, kFlat},  {{top, t}, kSpine},
+           {{top, -t}, kFlat}, {{bot + b, -t}, kEdge}, {{bot, -e}, kEdge}};
     }
   }
   const size_t k = rings[0].size();
@@ -99,7 +99,8 @@ MeshData BuildBlade(const BladeProfile& p) {
       m.colors.push_back(p.spine);
     }
     for (size_t j = 0; j < k; ++j)
-      AddOrientedTriangle(m, base, base + 1 + static_cast<std::uint32_t>(j), base + 1 + static_cast<std::uint32_t>((j + 1) % k));
+      AddOrientedTriangle(m, base, base + 1 + static_cast<std::uint32_t>(j),
+                          base + 1 + static_cast<std::uint32_t>((j + 1) % k));
   }
   RemoveDegenerate(m);
   return m;

@@ -2,9 +2,8 @@
 // Blades from a side profile: a spine curve over an edge curve along x, extruded to a
 // thickness, with bevelled faces down to the edge. The flat faces look toward +z and -z.
 #include <functional>
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/render/mesh_data.h"
 

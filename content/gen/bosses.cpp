@@ -113,7 +113,8 @@ Model Katana(const Look& L) {
   // An oval guard, so it clears the desk when the edge lands.
   const glm::mat4 oval = Translate({0, hy, 0}) * Scale({1, 0.62f, 1}) * Translate({0, -hy, 0});
   Append(guard, Cylinder({0.012f, hy, 0}, {0.022f, hy, 0}, 0.062f, 0.062f, 24), oval, L.toy ? L.wrap : Rgb(0x25262A));
-  Append(guard, Torus(0.062f, 0.004f, 28, 6), oval * Translate({0.017f, hy, 0}) * Rotate(0.5f * kPi, {0, 0, 1}), L.metal);
+  Append(guard, Torus(0.062f, 0.004f, 28, 6), oval * Translate({0.017f, hy, 0}) * Rotate(0.5f * kPi, {0, 0, 1}),
+         L.metal);
   Append(guard, RoundedBox({0.012f, 0.5f * w + 0.003f, t + 0.003f}, 0.003f, 2), Translate({0.0f, hy, 0}), L.metal);
   a.Add("Guard", blade, {0.017f, hy, 0}, guard);
   MeshData handle;
@@ -150,7 +151,8 @@ Model Chainsaw(const Look& L) {
   // The chain: the bar's outline grown by the teeth, thinner so the bar shows in the middle.
   const float teeth = L.toy ? 0.006f : 0.013f;
   BladeProfile chain = SampleProfile(
-      260, x0 - 0.012f, x1, [&](float u) {
+      260, x0 - 0.012f, x1,
+      [&](float u) {
         const float x = (x0 - 0.012f) + (x1 - x0 + 0.012f) * u;
         const float saw = L.toy ? 0.5f + 0.5f * std::cos(x * 2.0f * kPi / 0.03f) : std::fmod(std::abs(x) / 0.03f, 1.0f);
         return yc + half(std::max(0.0f, (x - x0) / (x1 - x0)), 0.012f) + teeth * saw;
@@ -179,7 +181,8 @@ Model Chainsaw(const Look& L) {
     Append(body, Box({0.006f, 0.012f, 0.06f}), Translate({0.15f + 0.028f * k, 0.245f, 0}), black);
   const int bodyPart = a.Add("Body", blade, {0.17f, 0.14f, 0}, body);
   MeshData guard;
-  Append(guard, RoundedBox({0.008f, 0.075f, 0.07f}, 0.006f, 2), Translate({0.0f, 0.27f, 0}) * Rotate(-0.25f, {0, 0, 1}), black);
+  Append(guard, RoundedBox({0.008f, 0.075f, 0.07f}, 0.006f, 2), Translate({0.0f, 0.27f, 0}) * Rotate(-0.25f, {0, 0, 1}),
+         black);
   a.Add("Guard", bodyPart, {0.0f, 0.27f, 0}, guard);
   MeshData handle;
   const glm::vec3 loop[] = {{0.03f, 0.2f, 0}, {0.07f, 0.31f, 0}, {0.25f, 0.31f, 0}, {0.31f, 0.2f, 0}};

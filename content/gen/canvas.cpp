@@ -62,23 +62,27 @@ void Canvas::Blend(int x, int y, glm::vec4 c, float coverage) {
 
 void Canvas::FillRect(glm::vec2 lo, glm::vec2 hi, glm::vec4 colour) {
   const glm::vec2 c = 0.5f * (lo + hi), half = 0.5f * (hi - lo);
-  Fill(lo, hi, [&](glm::vec2 p) { return SdBox(p, c, half); }, colour);
+  Fill(
+      lo, hi, [&](glm::vec2 p) { return SdBox(p, c, half); }, colour);
 }
 
 void Canvas::FillRoundedRect(glm::vec2 lo, glm::vec2 hi, float radius, glm::vec4 colour) {
   const glm::vec2 c = 0.5f * (lo + hi), half = 0.5f * (hi - lo);
   radius = std::min({radius, half.x, half.y});
-  Fill(lo, hi, [&](glm::vec2 p) { return SdBox(p, c, half - glm::vec2(radius)) - radius; }, colour);
+  Fill(
+      lo, hi, [&](glm::vec2 p) { return SdBox(p, c, half - glm::vec2(radius)) - radius; }, colour);
 }
 
 void Canvas::FillEllipse(glm::vec2 centre, glm::vec2 radii, glm::vec4 colour) {
-  Fill(centre - radii, centre + radii, [&](glm::vec2 p) { return SdEllipse(p, centre, radii); }, colour);
+  Fill(
+      centre - radii, centre + radii, [&](glm::vec2 p) { return SdEllipse(p, centre, radii); }, colour);
 }
 
 void Canvas::FillRing(glm::vec2 centre, float radius, float width, glm::vec4 colour) {
   const glm::vec2 r(radius + width);
-  Fill(centre - r, centre + r, [&](glm::vec2 p) { return std::abs(glm::length(p - centre) - radius) - 0.5f * width; },
-       colour);
+  Fill(
+      centre - r, centre + r, [&](glm::vec2 p) { return std::abs(glm::length(p - centre) - radius) - 0.5f * width; },
+      colour);
 }
 
 void Canvas::FillPolygon(const std::vector<glm::vec2>& pts, glm::vec4 colour) {
@@ -89,7 +93,8 @@ void Canvas::FillPolygon(const std::vector<glm::vec2>& pts, glm::vec4 colour) {
     hi = glm::max(hi, p);
   }
   const int n = static_cast<int>(pts.size());
-  Fill(lo, hi, [&](glm::vec2 p) { return SdPolygon(p, pts.data(), n); }, colour);
+  Fill(
+      lo, hi, [&](glm::vec2 p) { return SdPolygon(p, pts.data(), n); }, colour);
 }
 
 std::vector<glm::vec2> StarPoints(glm::vec2 centre, float outer, float inner, float rotation, int points) {
@@ -108,7 +113,8 @@ void Canvas::FillStar(glm::vec2 centre, float outer, float inner, float rotation
 
 void Canvas::StrokeLine(glm::vec2 a, glm::vec2 b, float width, glm::vec4 colour) {
   const glm::vec2 r(0.5f * width);
-  Fill(glm::min(a, b) - r, glm::max(a, b) + r, [&](glm::vec2 p) { return SdSegment(p, a, b) - 0.5f * width; }, colour);
+  Fill(
+      glm::min(a, b) - r, glm::max(a, b) + r, [&](glm::vec2 p) { return SdSegment(p, a, b) - 0.5f * width; }, colour);
 }
 
 void Canvas::StrokePolyline(const std::vector<glm::vec2>& pts, float width, glm::vec4 colour, bool closed) {
@@ -121,13 +127,14 @@ void Canvas::StrokePolyline(const std::vector<glm::vec2>& pts, float width, glm:
   const glm::vec2 r(0.5f * width);
   const size_t n = pts.size();
   const size_t segs = closed ? n : n - 1;
-  Fill(lo - r, hi + r,
-       [&](glm::vec2 p) {
-         float d = n == 1 ? glm::length(p - pts[0]) : 1e9f;
-         for (size_t i = 0; i < segs; ++i) d = std::min(d, SdSegment(p, pts[i], pts[(i + 1) % n]));
-         return d - 0.5f * width;
-       },
-       colour);
+  Fill(
+      lo - r, hi + r,
+      [&](glm::vec2 p) {
+        float d = n == 1 ? glm::length(p - pts[0]) : 1e9f;
+        for (size_t i = 0; i < segs; ++i) d = std::min(d, SdSegment(p, pts[i], pts[(i + 1) % n]));
+        return d - 0.5f * width;
+      },
+      colour);
 }
 
 Image Canvas::ToImage() const {

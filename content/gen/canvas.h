@@ -4,9 +4,8 @@
 // pixels with y down; a pixel's centre is at (x + 0.5, y + 0.5).
 #include <algorithm>
 #include <cmath>
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "content/gen/colour.h"
 #include "engine/render/image.h"
@@ -31,8 +30,10 @@ class Canvas {
   // Paints col(pixelCentre) wherever sdf(pixelCentre) < 0, inside the box [lo, hi).
   template <class Sdf, class Col>
   void Shade(glm::vec2 lo, glm::vec2 hi, Sdf sdf, Col col) {
-    const int x0 = std::max(0, static_cast<int>(std::floor(lo.x - 1))), x1 = std::min(w_, static_cast<int>(std::ceil(hi.x + 1)));
-    const int y0 = std::max(0, static_cast<int>(std::floor(lo.y - 1))), y1 = std::min(h_, static_cast<int>(std::ceil(hi.y + 1)));
+    const int x0 = std::max(0, static_cast<int>(std::floor(lo.x - 1))),
+              x1 = std::min(w_, static_cast<int>(std::ceil(hi.x + 1)));
+    const int y0 = std::max(0, static_cast<int>(std::floor(lo.y - 1))),
+              y1 = std::min(h_, static_cast<int>(std::ceil(hi.y + 1)));
     for (int y = y0; y < y1; ++y) {
       for (int x = x0; x < x1; ++x) {
         const glm::vec2 p(x + 0.5f, y + 0.5f);

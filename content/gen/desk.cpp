@@ -17,7 +17,9 @@ std::uint32_t Vertex(MeshData& m, glm::vec3 p, glm::vec3 n, glm::vec2 uv, float 
   return static_cast<std::uint32_t>(m.positions.size() - 1);
 }
 
-glm::vec2 TopUv(glm::vec3 p) { return glm::vec2((p.x + 0.5f * kDeskWidth) / kDeskWidth, (p.z + 0.5f * kDeskDepth) / kDeskWidth); }
+glm::vec2 TopUv(glm::vec3 p) {
+  return glm::vec2((p.x + 0.5f * kDeskWidth) / kDeskWidth, (p.z + 0.5f * kDeskDepth) / kDeskWidth);
+}
 
 }  // namespace
 

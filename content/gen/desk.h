@@ -1,8 +1,7 @@
 #pragma once
 // The desk: a slab 1.6 wide (x) by 2.4 deep (z), its top at y = 0, and its textures.
-#include <string_view>
-
 #include <cstddef>  // image.h uses size_t
+#include <string_view>
 
 #include "engine/render/image.h"
 #include "engine/render/mesh_data.h"

@@ -34,12 +34,12 @@ struct P {
 };
 
 struct Wood {
-  int planks;          // boards across the width
+  int planks;  // boards across the width
   unsigned light, dark;
-  float rings;         // ring frequency
-  float warp;          // how wavy the grain runs
-  float pores;         // strength of the dark pore streaks
-  int boardsAlong;     // board-end joints down the length (0: none)
+  float rings;      // ring frequency
+  float warp;       // how wavy the grain runs
+  float pores;      // strength of the dark pore streaks
+  int boardsAlong;  // board-end joints down the length (0: none)
   std::uint32_t seed;
 };
 
@@ -74,7 +74,8 @@ vec3 Marble(const P& p, unsigned base, unsigned vein, unsigned vein2, std::uint3
   // Integer frequencies along both axes keep the veins continuous across the seam.
   const float s = std::sin(kTau * (2.0f * p.u + 1.0f * p.v) + 9.0f * t);
   const float veinMask = std::pow(1.0f - std::abs(s), 7.0f);
-  const float fine = std::pow(1.0f - std::abs(std::sin(kTau * (3.0f * p.u - 2.0f * p.v) + 12.0f * p.F(8, 4, seed + 3))), 24.0f);
+  const float fine =
+      std::pow(1.0f - std::abs(std::sin(kTau * (3.0f * p.u - 2.0f * p.v) + 12.0f * p.F(8, 4, seed + 3))), 24.0f);
   vec3 c = Hex(base) * (0.92f + 0.12f * p.F(8, 4, seed + 7));
   c = Mix(c, Hex(vein), 0.85f * veinMask);
   c = Mix(c, Hex(vein2), 0.5f * fine);
@@ -103,7 +104,8 @@ vec3 Sample(int i, const P& p) {
       const int k = std::min(static_cast<int>(su), strips - 1);
       const float lu = su - k, h = Hash01(k, 1, 505);
       const float vv = Fract(p.v + h);
-      vec3 c = Mix(Hex(0xE2C27A), Hex(0xC9A45C), 0.5f * h + 0.3f * ValueNoise(p.u * p.size * 0.5f, vv * 6, p.size / 2, 6, 506));
+      vec3 c = Mix(Hex(0xE2C27A), Hex(0xC9A45C),
+                   0.5f * h + 0.3f * ValueNoise(p.u * p.size * 0.5f, vv * 6, p.size / 2, 6, 506));
       const float node = Fract(vv * 3.0f);
       c *= 1.0f - 0.25f * (1.0f - glm::smoothstep(0.0f, 0.025f, std::min(node, 1.0f - node)));
       c *= 1.0f - 0.3f * (1.0f - glm::smoothstep(0.0f, 0.06f, std::min(lu, 1.0f - lu)));
@@ -214,10 +216,10 @@ vec3 Sample(int i, const P& p) {
   }
 }
 
-constexpr const char* kNames[] = {"Oak",     "Walnut",         "Maple",        "Cherry",       "Bamboo",
-                                  "White marble", "Black marble", "Slate",     "Granite",      "Terrazzo",
-                                  "Green felt",   "Red felt",     "Denim",     "Brushed steel", "Diamond plate",
-                                  "Copper",       "Checker tiles", "Cork",     "Leather",      "Concrete"};
+constexpr const char* kNames[] = {"Oak",          "Walnut",        "Maple", "Cherry",        "Bamboo",
+                                  "White marble", "Black marble",  "Slate", "Granite",       "Terrazzo",
+                                  "Green felt",   "Red felt",      "Denim", "Brushed steel", "Diamond plate",
+                                  "Copper",       "Checker tiles", "Cork",  "Leather",       "Concrete"};
 
 }  // namespace
 

@@ -15,7 +15,8 @@ namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 
 // Adds a quad as two faces, one for each side.
-void DoubleSidedQuad(MeshData& m, const glm::vec3 p[4], glm::vec3 normal, const glm::vec4 colours[4], const glm::vec2 uvs[4]) {
+void DoubleSidedQuad(MeshData& m, const glm::vec3 p[4], glm::vec3 normal, const glm::vec4 colours[4],
+                     const glm::vec2 uvs[4]) {
   for (float side : {1.0f, -1.0f}) {
     const auto base = static_cast<std::uint32_t>(m.positions.size());
     for (int k = 0; k < 4; ++k) {
@@ -54,7 +55,8 @@ Image MakeSparkTexture(int size) {
       const float u = (x + 0.5f) / size * 2.0f - 1.0f, v = ((y + 0.5f) / size * 2.0f - 1.0f) * 3.0f;
       const float d2 = u * u + v * v;
       const float glow = std::exp(-3.0f * d2), core = std::exp(-14.0f * d2);
-      const glm::vec3 col = Mix(glm::vec3(1.0f, 0.72f, 0.18f), glm::vec3(1.0f, 1.0f, 0.95f), std::min(1.0f, core * 1.4f));
+      const glm::vec3 col =
+          Mix(glm::vec3(1.0f, 0.72f, 0.18f), glm::vec3(1.0f, 1.0f, 0.95f), std::min(1.0f, core * 1.4f));
       const float a = std::clamp(glow * (1.0f - glm::smoothstep(0.8f, 1.0f, std::sqrt(d2))), 0.0f, 1.0f);
       std::uint8_t* p = img.at(x, y);
       for (int k = 0; k < 3; ++k) p[k] = static_cast<std::uint8_t>(col[k] * 255.0f + 0.5f);
@@ -97,23 +99,25 @@ Image MakeBloodPoolTexture(int size) {
   const glm::vec2 centre(0.5f * s);
   // Radius wobbles with angle; a few satellite drops around the edge.
   auto radius = [&](float a) {
-    return 0.36f * s * (1.0f + 0.09f * std::sin(3.0f * a + 1.0f) + 0.06f * std::sin(5.0f * a + 2.3f) + 0.04f * std::sin(9.0f * a));
+    return 0.36f * s *
+           (1.0f + 0.09f * std::sin(3.0f * a + 1.0f) + 0.06f * std::sin(5.0f * a + 2.3f) + 0.04f * std::sin(9.0f * a));
   };
   const float soft = std::max(1.5f, 0.03f * s);
-  c.Shade(glm::vec2(0.0f), glm::vec2(s),
-          [&](glm::vec2 p) {
-            const glm::vec2 d = p - centre;
-            return (glm::length(d) - radius(std::atan2(d.y, d.x))) / soft;
-          },
-          [&](glm::vec2 p) {
-            const glm::vec2 d = (p - centre) / s;
-            const float depth = 1.0f - glm::length(d) * 1.6f;
-            glm::vec3 col = Mix(glm::vec3(Rgb(0x5A0509)), glm::vec3(Rgb(0x7E0B12)), std::clamp(depth, 0.0f, 1.0f));
-            // A soft wet highlight toward the top left.
-            const float hl = std::exp(-std::pow(glm::length(d - glm::vec2(-0.12f, -0.13f)) / 0.07f, 2.0f));
-            col = Mix(col, glm::vec3(Rgb(0xC2434B)), 0.45f * hl);
-            return glm::vec4(col, 0.95f);
-          });
+  c.Shade(
+      glm::vec2(0.0f), glm::vec2(s),
+      [&](glm::vec2 p) {
+        const glm::vec2 d = p - centre;
+        return (glm::length(d) - radius(std::atan2(d.y, d.x))) / soft;
+      },
+      [&](glm::vec2 p) {
+        const glm::vec2 d = (p - centre) / s;
+        const float depth = 1.0f - glm::length(d) * 1.6f;
+        glm::vec3 col = Mix(glm::vec3(Rgb(0x5A0509)), glm::vec3(Rgb(0x7E0B12)), std::clamp(depth, 0.0f, 1.0f));
+        // A soft wet highlight toward the top left.
+        const float hl = std::exp(-std::pow(glm::length(d - glm::vec2(-0.12f, -0.13f)) / 0.07f, 2.0f));
+        col = Mix(col, glm::vec3(Rgb(0xC2434B)), 0.45f * hl);
+        return glm::vec4(col, 0.95f);
+      });
   Rng rng(31);
   for (int k = 0; k < 6; ++k) {
     const float a = rng.Range(0, 2 * kPi), r = radius(a) + rng.Range(0.04f, 0.1f) * s;

@@ -1,9 +1,8 @@
 #pragma once
 // Effect pieces: sparks where the blade hits the desk, blood, confetti, blob shadows.
 #include <cstddef>  // image.h uses size_t
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <vector>
 
 #include "engine/render/image.h"
 #include "engine/render/mesh_data.h"

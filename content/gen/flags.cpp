@@ -49,13 +49,14 @@ struct Ctx {
     hi = glm::min(hi, origin + size);
     if (lo.x >= hi.x || lo.y >= hi.y) return;
     const glm::vec2 vc = origin + 0.5f * size, vh = 0.5f * size;
-    canvas.Fill(lo, hi,
-                [&](glm::vec2 p) {
-                  float d = std::max(sdf(p), SdBox(p, vc, vh));
-                  if (diskClip) d = std::max(d, glm::length(p - clipCentre) - clipRadius);
-                  return d;
-                },
-                colour);
+    canvas.Fill(
+        lo, hi,
+        [&](glm::vec2 p) {
+          float d = std::max(sdf(p), SdBox(p, vc, vh));
+          if (diskClip) d = std::max(d, glm::length(p - clipCentre) - clipRadius);
+          return d;
+        },
+        colour);
   }
   void Polygon(const std::vector<glm::vec2>& pts, glm::vec4 colour) {
     glm::vec2 lo(1e9f), hi(-1e9f);
@@ -64,18 +65,22 @@ struct Ctx {
       hi = glm::max(hi, p);
     }
     const int n = static_cast<int>(pts.size());
-    Fill(lo, hi, [&](glm::vec2 p) { return SdPolygon(p, pts.data(), n); }, colour);
+    Fill(
+        lo, hi, [&](glm::vec2 p) { return SdPolygon(p, pts.data(), n); }, colour);
   }
   void Rect(glm::vec2 a, glm::vec2 b, glm::vec4 colour) {
     const glm::vec2 lo = glm::min(a, b), hi = glm::max(a, b);
-    Fill(lo, hi, [&](glm::vec2 p) { return SdBox(p, 0.5f * (lo + hi), 0.5f * (hi - lo)); }, colour);
+    Fill(
+        lo, hi, [&](glm::vec2 p) { return SdBox(p, 0.5f * (lo + hi), 0.5f * (hi - lo)); }, colour);
   }
   void Disk(glm::vec2 c, float r, glm::vec4 colour) {
-    Fill(c - glm::vec2(r), c + glm::vec2(r), [&](glm::vec2 p) { return glm::length(p - c) - r; }, colour);
+    Fill(
+        c - glm::vec2(r), c + glm::vec2(r), [&](glm::vec2 p) { return glm::length(p - c) - r; }, colour);
   }
   void Band(glm::vec2 a, glm::vec2 b, float w, glm::vec4 colour) {
-    Fill(glm::min(a, b) - glm::vec2(w), glm::max(a, b) + glm::vec2(w),
-         [&](glm::vec2 p) { return SdSegment(p, a, b) - 0.5f * w; }, colour);
+    Fill(
+        glm::min(a, b) - glm::vec2(w), glm::max(a, b) + glm::vec2(w),
+        [&](glm::vec2 p) { return SdSegment(p, a, b) - 0.5f * w; }, colour);
   }
   void Star(glm::vec2 c, float r, float rotDeg, glm::vec4 colour, int points = 5, float inner = 0.382f) {
     Polygon(StarPoints(c, r, r * inner, rotDeg * kPi / 180.0f, points), colour);
@@ -86,13 +91,14 @@ struct Ctx {
       lo = glm::min(lo, p);
       hi = glm::max(hi, p);
     }
-    Fill(lo - glm::vec2(w), hi + glm::vec2(w),
-         [&](glm::vec2 p) {
-           float d = 1e9f;
-           for (size_t i = 0; i < pts.size(); ++i) d = std::min(d, SdSegment(p, pts[i], pts[(i + 1) % pts.size()]));
-           return d - 0.5f * w;
-         },
-         colour);
+    Fill(
+        lo - glm::vec2(w), hi + glm::vec2(w),
+        [&](glm::vec2 p) {
+          float d = 1e9f;
+          for (size_t i = 0; i < pts.size(); ++i) d = std::min(d, SdSegment(p, pts[i], pts[(i + 1) % pts.size()]));
+          return d - 0.5f * w;
+        },
+        colour);
   }
   // A bar of the given length and thickness centred at c, its length along t.
   void Bar(glm::vec2 c, glm::vec2 t, float len, float thick, glm::vec4 colour) {
@@ -116,8 +122,9 @@ void Emblem(Ctx& x, const std::string& name, glm::vec2 c, float s, glm::vec4 col
       pts.push_back(c + s * glm::vec2(-kLeafHalf[i].x, kLeafHalf[i].y));
     x.Polygon(pts, colour);
   } else if (name == "wheel") {
-    x.Fill(c - glm::vec2(s * 1.1f), c + glm::vec2(s * 1.1f), [&](glm::vec2 p) { return std::abs(glm::length(p - c) - 0.93f * s) - 0.07f * s; },
-           colour);
+    x.Fill(
+        c - glm::vec2(s * 1.1f), c + glm::vec2(s * 1.1f),
+        [&](glm::vec2 p) { return std::abs(glm::length(p - c) - 0.93f * s) - 0.07f * s; }, colour);
     for (int k = 0; k < 24; ++k) {
       const float a = 2.0f * kPi * k / 24;
       const glm::vec2 d(std::cos(a), std::sin(a));
@@ -144,8 +151,9 @@ void Emblem(Ctx& x, const std::string& name, glm::vec2 c, float s, glm::vec4 col
     const glm::vec4 red = Rgb(0xCD2E3A), blue = Rgb(0x0047A0);
     const glm::vec2 a = glm::normalize(glm::vec2(3.0f, 2.0f)), up(a.y, -a.x);
     x.Disk(c, s, blue);
-    x.Fill(c - glm::vec2(s), c + glm::vec2(s), [&](glm::vec2 p) { return std::max(glm::length(p - c) - s, -glm::dot(p - c, up)); },
-           red);
+    x.Fill(
+        c - glm::vec2(s), c + glm::vec2(s),
+        [&](glm::vec2 p) { return std::max(glm::length(p - c) - s, -glm::dot(p - c, up)); }, red);
     x.Disk(c - a * (0.5f * s), 0.5f * s, red);
     x.Disk(c + a * (0.5f * s), 0.5f * s, blue);
     // Trigrams: 1 a solid bar, 0 a broken one, listed from the centre outward.
@@ -153,7 +161,8 @@ void Emblem(Ctx& x, const std::string& name, glm::vec2 c, float s, glm::vec4 col
       glm::vec2 dir;
       int bars[3];
     };
-    const Trigram trigrams[] = {{-a, {1, 1, 1}}, {a, {0, 0, 0}}, {glm::vec2(a.x, -a.y), {0, 1, 0}}, {glm::vec2(-a.x, a.y), {1, 0, 1}}};
+    const Trigram trigrams[] = {
+        {-a, {1, 1, 1}}, {a, {0, 0, 0}}, {glm::vec2(a.x, -a.y), {0, 1, 0}}, {glm::vec2(-a.x, a.y), {1, 0, 1}}};
     const float thick = s / 6.0f, gap = s / 12.0f, len = s;
     for (const auto& t : trigrams) {
       const glm::vec2 along(-t.dir.y, t.dir.x);
@@ -191,7 +200,9 @@ void Run(Ctx& x, const char* program, int depth);
 bool Op(Ctx& x, const std::vector<std::string>& t, int depth) {
   const std::string& op = t[0];
   auto num = [&](size_t i) { return i < t.size() ? std::strtof(t[i].c_str(), nullptr) : 0.0f; };
-  auto col = [&](size_t i) { return Rgb(i < t.size() ? static_cast<unsigned>(std::strtoul(t[i].c_str(), nullptr, 16)) : 0u); };
+  auto col = [&](size_t i) {
+    return Rgb(i < t.size() ? static_cast<unsigned>(std::strtoul(t[i].c_str(), nullptr, 16)) : 0u);
+  };
   auto need = [&](size_t n) { return t.size() >= n; };
   if (op == "H" || op == "V") {
     const size_t n = t.size() - 1;
@@ -215,19 +226,22 @@ bool Op(Ctx& x, const std::vector<std::string>& t, int depth) {
   } else if (op == "E") {
     if (!need(6)) return false;
     const glm::vec2 c = x.P(num(1), num(2)), r(x.H(num(3)), x.H(num(4)));
-    x.Fill(c - r, c + r, [&](glm::vec2 p) { return SdEllipse(p, c, r); }, col(5));
+    x.Fill(
+        c - r, c + r, [&](glm::vec2 p) { return SdEllipse(p, c, r); }, col(5));
   } else if (op == "O") {
     if (!need(6)) return false;
     const glm::vec2 c = x.P(num(1), num(2));
     const float r = x.H(num(3)), w = x.H(num(4));
-    x.Fill(c - glm::vec2(r + w), c + glm::vec2(r + w), [&](glm::vec2 p) { return std::abs(glm::length(p - c) - r) - 0.5f * w; },
-           col(5));
+    x.Fill(
+        c - glm::vec2(r + w), c + glm::vec2(r + w),
+        [&](glm::vec2 p) { return std::abs(glm::length(p - c) - r) - 0.5f * w; }, col(5));
   } else if (op == "M") {
     if (!need(8)) return false;
     const glm::vec2 a = x.P(num(1), num(2)), b = x.P(num(4), num(5));
     const float ra = x.H(num(3)), rb = x.H(num(6));
-    x.Fill(a - glm::vec2(ra), a + glm::vec2(ra),
-           [&](glm::vec2 p) { return std::max(glm::length(p - a) - ra, rb - glm::length(p - b)); }, col(7));
+    x.Fill(
+        a - glm::vec2(ra), a + glm::vec2(ra),
+        [&](glm::vec2 p) { return std::max(glm::length(p - a) - ra, rb - glm::length(p - b)); }, col(7));
   } else if (op == "S") {
     if (!need(6)) return false;
     x.Star(x.P(num(1), num(2)), x.H(num(3)), num(4), col(5), t.size() > 6 ? static_cast<int>(num(6)) : 5,
@@ -314,8 +328,8 @@ Image MakeFlag(int countryIndex, int width, int height) {
   }
   Canvas canvas(width, height);
   if (countryIndex < 0 || countryIndex >= kFlagTableSize) {
-    Debug::LogWarning("MakeFlag: no country " + std::to_string(countryIndex) + " (0.." + std::to_string(kFlagTableSize - 1) +
-                      ")");
+    Debug::LogWarning("MakeFlag: no country " + std::to_string(countryIndex) + " (0.." +
+                      std::to_string(kFlagTableSize - 1) + ")");
     canvas.Clear(Rgb(0x9AA0A6));
     return canvas.ToImage();
   }

@@ -7,7 +7,7 @@
 
 namespace qh::gen {
 
-int CountryCount();  // 66
+int CountryCount();                              // 66
 std::string_view CountryName(int countryIndex);  // English; "" when out of range
 std::string_view CountryCode(int countryIndex);  // ISO 3166 alpha-2; "" when out of range
 

@@ -1,9 +1,8 @@
 #pragma once
 // A tiny stroke font (digits, a few capitals, '+', '$') for numbers painted into
 // textures: banknote denominations, icons. Glyphs are polylines and arcs on a 4 x 6 grid.
-#include <string_view>
-
 #include <glm/glm.hpp>
+#include <string_view>
 
 #include "content/gen/canvas.h"
 

@@ -17,7 +17,7 @@ namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 // The palm: a rounded slab whose pivot (the wrist) sits kHalfThick above the desk.
 constexpr float kHalfThick = 0.026f;
-constexpr glm::vec3 kPalmHalf{0.082f, kHalfThick, 0.088f};
+constexpr glm::vec3 kPalmHalf{0.085f, kHalfThick, 0.095f};
 constexpr float kFlatten = 0.85f;  // fingers are a little flatter than round
 
 struct FingerDef {
@@ -26,10 +26,10 @@ struct FingerDef {
   std::array<float, 3> len;
 };
 constexpr FingerDef kFingers[] = {
-    {"Index", -0.056f, -0.170f, 0.0185f, {0.082f, 0.050f, 0.040f}},
-    {"Middle", -0.019f, -0.178f, 0.0195f, {0.092f, 0.056f, 0.042f}},
-    {"Ring", 0.019f, -0.172f, 0.0185f, {0.086f, 0.052f, 0.040f}},
-    {"Pinky", 0.055f, -0.155f, 0.0160f, {0.066f, 0.040f, 0.034f}},
+    {"Index", -0.0585f, -0.180f, 0.0204f, {0.074f, 0.045f, 0.037f}},
+    {"Middle", -0.0195f, -0.190f, 0.0214f, {0.083f, 0.050f, 0.039f}},
+    {"Ring", 0.0195f, -0.184f, 0.0204f, {0.078f, 0.047f, 0.037f}},
+    {"Pinky", 0.0575f, -0.166f, 0.0178f, {0.060f, 0.036f, 0.031f}},
 };
 constexpr unsigned kRainbow[] = {0xFF3D3D, 0xFF9F1C, 0xFFE03D, 0x3DD67A, 0x3D8BFF};
 
@@ -59,7 +59,8 @@ MeshData Segment(const HandStyle& s, float r0, float r1, float len, const glm::m
     Append(out, RoundedBox(glm::vec3(0.86f * r, 0.8f * r, 0.5f * len + 0.25f * r), 0.3f * r, 2),
            orient * Translate(glm::vec3(0, 0, -0.5f * len)));
   } else {
-    Append(out, Capsule(glm::vec3(0.0f), glm::vec3(0, 0, -len), r0, r1, 12, 4), orient * Scale({0.97f, kFlatten, 1.0f}));
+    Append(out, Capsule(glm::vec3(0.0f), glm::vec3(0, 0, -len), r0, r1, 12, 4),
+           orient * Scale({0.93f, kFlatten, 1.0f}));
   }
   return out;
 }
@@ -87,7 +88,8 @@ MeshData BuildForearm(const HandStyle& s, glm::vec3 at) {
   MeshData m;
   if (s.boxy) {
     const glm::vec4 dark = Rgb(s.extraColour);
-    Append(m, Cylinder(kArmA, kArmB, kArmRy * 0.8f, kArmRy * 0.95f, 16, true), Scale({1.35f, 1, 1}), Rgb(s.sleeveColour));
+    Append(m, Cylinder(kArmA, kArmB, kArmRy * 0.8f, kArmRy * 0.95f, 16, true), Scale({1.35f, 1, 1}),
+           Rgb(s.sleeveColour));
     for (int k = 0; k < 5; ++k) {
       const float z = 0.09f + 0.1f * k;
       AddBand(m, z, ArmY(z), 0.047f, 0.034f, 0.012f, dark);
@@ -168,7 +170,8 @@ MeshData BuildForearm(const HandStyle& s, glm::vec3 at) {
                glm::mat4(1), Rgb(s.accentColour));
         Append(m, Cylinder(glm::vec3(0, top + 0.007f, 0.068f), glm::vec3(0, top + 0.008f, 0.068f), 0.019f, 0.019f, 20),
                glm::mat4(1), Rgb(0xF8F6EE));
-        Append(m, Box(glm::vec3(0.0016f, 0.001f, 0.011f)), Translate(glm::vec3(0, top + 0.009f, 0.061f)), Rgb(0x202020));
+        Append(m, Box(glm::vec3(0.0016f, 0.001f, 0.011f)), Translate(glm::vec3(0, top + 0.009f, 0.061f)),
+               Rgb(0x202020));
         Append(m, Box(glm::vec3(0.008f, 0.001f, 0.0016f)), Translate(glm::vec3(0.006f, top + 0.009f, 0.068f)),
                Rgb(0x202020));
         break;
@@ -180,7 +183,8 @@ MeshData BuildForearm(const HandStyle& s, glm::vec3 at) {
         break;
       case HandExtra::Bracelet:
         Append(m, Torus(kArmRy * 1.1f, 0.007f, 24, 8),
-               Translate(glm::vec3(0, ArmY(0.05f), 0.05f)) * Scale({kArmRx / kArmRy, 1, 1}) * Rotate(0.5f * kPi, {1, 0, 0}),
+               Translate(glm::vec3(0, ArmY(0.05f), 0.05f)) * Scale({kArmRx / kArmRy, 1, 1}) *
+                   Rotate(0.5f * kPi, {1, 0, 0}),
                Rgb(s.extraColour));
         break;
       case HandExtra::Ruffle: {
@@ -206,14 +210,24 @@ MeshData BuildForearm(const HandStyle& s, glm::vec3 at) {
 }
 
 MeshData BuildPalm(const HandStyle& s, glm::vec3 at) {
-  MeshData m = s.boxy ? RoundedBox(kPalmHalf, 0.012f, 2) : RoundedBox(kPalmHalf, 0.024f, 4);
+  MeshData m = s.boxy ? RoundedBox(kPalmHalf, 0.012f, 2) : RoundedBox(kPalmHalf, 0.024f, 4, 8);
   for (size_t i = 0; i < m.positions.size(); ++i) {
     glm::vec3& p = m.positions[i];
     p.z -= kPalmHalf.z;
     // Narrower at the wrist, a little thinner toward the knuckles.
     const float t = std::clamp(-p.z / (2.0f * kPalmHalf.z), 0.0f, 1.0f);
+    // Round the footprint's corners: pull the square toward a superellipse.
+    const glm::vec2 f(p.x / kPalmHalf.x, (p.z + kPalmHalf.z) / kPalmHalf.z);
+    const float square = std::max(std::abs(f.x), std::abs(f.y));
+    const float super = std::pow(std::pow(std::abs(f.x), 4.0f) + std::pow(std::abs(f.y), 4.0f), 0.25f);
+    if (super > 1e-6f) {
+      const float k = square / super;
+      p.x *= k;
+      p.z = (p.z + kPalmHalf.z) * k - kPalmHalf.z;
+    }
     p.x *= 0.86f + 0.14f * t;
-    if (p.y > 0) p.y *= 1.0f - 0.16f * t;
+    // A low dome over the back of the hand, a little thinner toward the knuckles.
+    if (p.y > 0) p.y = p.y * (1.0f - 0.16f * t) + 0.007f * (1.0f - f.x * f.x) * std::max(0.0f, p.y / kPalmHalf.y);
     p.x -= 0.006f * (1.0f - t);  // the heel of the thumb side
   }
   if (s.boxy) {
@@ -221,34 +235,42 @@ MeshData BuildPalm(const HandStyle& s, glm::vec3 at) {
   } else {
     ShadeSkin(m, s, at, s.extra == HandExtra::Spots || s.extra2 == HandExtra::Spots);
   }
-  const float top = kHalfThick * 0.9f;
+  // Height of the back of the hand, so decorations sit on it rather than in it.
+  const float dome = s.boxy ? 0.0f : 0.007f;
+  auto top = [&](float x, float z) {
+    const float t = std::clamp(-z / (2.0f * kPalmHalf.z), 0.0f, 1.0f), f = x / kPalmHalf.x;
+    return kHalfThick * (1.0f - 0.16f * t) + dome * (1.0f - f * f);
+  };
+  auto onTop = [&](float x, float z, float lift) { return glm::vec3(x, top(x, z) + lift, z); };
   for (HandExtra e : {s.extra, s.extra2}) {
     switch (e) {
       case HandExtra::GloveLines:
         for (float x : {-0.03f, 0.0f, 0.03f})
-          Append(m, Capsule(glm::vec3(x, 0, -0.05f), glm::vec3(x * 1.1f, 0, -0.13f), 0.0032f, 0.0032f, 6, 2),
-                 Translate(glm::vec3(0, top - 0.001f, 0)) * Scale({1, 0.5f, 1}), Rgb(s.extraColour));
+          Append(m, Capsule(onTop(x, -0.05f, -0.0008f), onTop(x * 1.1f, -0.135f, -0.0008f), 0.0034f, 0.0034f, 6, 2),
+                 glm::mat4(1), Rgb(s.extraColour));
         break;
       case HandExtra::Stitches: {
-        const glm::vec3 a(-0.05f, top, -0.035f), b(0.045f, top - 0.004f, -0.14f);
-        Append(m, Capsule(a, b, 0.0022f, 0.0022f, 6, 2), glm::mat4(1), Rgb(s.extraColour));
+        const glm::vec3 a = onTop(-0.05f, -0.035f, 0.0f), b = onTop(0.045f, -0.14f, 0.0f);
+        Append(m, Capsule(a, b, 0.0026f, 0.0026f, 6, 2), glm::mat4(1), Rgb(s.extraColour));
         const glm::vec3 d = glm::normalize(b - a), side = glm::normalize(glm::cross(d, glm::vec3(0, 1, 0)));
         for (int k = 1; k <= 6; ++k) {
           const glm::vec3 c = a + (b - a) * (k / 7.0f);
-          Append(m, Capsule(c - 0.011f * side, c + 0.011f * side, 0.0018f, 0.0018f, 6, 2), glm::mat4(1),
+          const glm::vec3 p = c - 0.012f * side, q = c + 0.012f * side;
+          Append(m, Capsule(onTop(p.x, p.z, 0.0f), onTop(q.x, q.z, 0.0f), 0.0021f, 0.0021f, 6, 2), glm::mat4(1),
                  Rgb(s.extraColour));
         }
         break;
       }
       case HandExtra::RobotParts: {
         const glm::vec4 led = Rgb(s.accentColour), dark = Rgb(s.extraColour);
-        Append(m, Cylinder(glm::vec3(0, top - 0.002f, -0.09f), glm::vec3(0, top + 0.004f, -0.09f), 0.026f, 0.024f, 20),
+        const float y = top(0.0f, -0.09f);
+        Append(m, Cylinder(glm::vec3(0, y - 0.002f, -0.09f), glm::vec3(0, y + 0.004f, -0.09f), 0.026f, 0.024f, 20),
                glm::mat4(1), dark);
-        Append(m, Cylinder(glm::vec3(0, top + 0.004f, -0.09f), glm::vec3(0, top + 0.0055f, -0.09f), 0.017f, 0.017f, 20),
+        Append(m, Cylinder(glm::vec3(0, y + 0.004f, -0.09f), glm::vec3(0, y + 0.0055f, -0.09f), 0.017f, 0.017f, 20),
                glm::mat4(1), led);
         for (float x : {-0.06f, 0.06f})
-          for (float z : {-0.025f, -0.155f})
-            Append(m, Sphere(0.006f, 8, 6), Translate(glm::vec3(x, top - 0.001f, z)) * Scale({1, 0.6f, 1}), dark);
+          for (float z : {-0.025f, -0.165f})
+            Append(m, Sphere(0.006f, 8, 6), Translate(onTop(x, z, -0.001f)) * Scale({1, 0.6f, 1}), dark);
         break;
       }
       default:
@@ -293,7 +315,7 @@ struct Builder {
       if (k == 0 && name == "Ring" && (s.extra == HandExtra::Ring || s.extra2 == HandExtra::GemRing)) {
         const float z = -0.55f * l;
         Append(mesh, Torus(r0 * 1.0f, 0.0042f, 20, 6),
-               orient * Translate(glm::vec3(0, 0, z)) * Scale({0.97f, kFlatten, 1}) * Rotate(0.5f * kPi, {1, 0, 0}),
+               orient * Translate(glm::vec3(0, 0, z)) * Scale({0.93f, kFlatten, 1}) * Rotate(0.5f * kPi, {1, 0, 0}),
                Rgb(s.extraColour));
         if (s.extra2 == HandExtra::GemRing) {
           Append(mesh, Sphere(0.0075f, 10, 8), orient * Translate(glm::vec3(0, kFlatten * r0 + 0.004f, z)),
@@ -316,8 +338,9 @@ Model Build(const HandStyle& s) {
   {
     // The first thumb segment grows out of the palm's side toward the index finger.
     int parent = 1;
-    glm::vec3 pivot(-0.064f, 0.93f * tr - kHalfThick + 0.0005f, -0.045f);
-    const glm::vec3 dirs[3] = {glm::normalize(glm::vec3(-0.62f, 0, -0.78f)), glm::normalize(glm::vec3(-0.4f, 0, -0.92f)),
+    glm::vec3 pivot(-0.066f, 0.93f * tr - kHalfThick + 0.0005f, -0.05f);
+    const glm::vec3 dirs[3] = {glm::normalize(glm::vec3(-0.62f, 0, -0.78f)),
+                               glm::normalize(glm::vec3(-0.4f, 0, -0.92f)),
                                glm::normalize(glm::vec3(-0.45f, 0.0f, -0.89f))};
     const float lens[3] = {0.068f, 0.052f, 0.044f};
     for (int k = 0; k < 3; ++k) {
@@ -329,7 +352,8 @@ Model Build(const HandStyle& s) {
         Paint(mesh, Rgb(s.skin));
         Append(mesh, Sphere(r0 * 0.82f, 10, 8), glm::mat4(1), Rgb(s.extraColour));
       } else {
-        ShadeSkin(mesh, s, RestPivot(b.model, parent) + pivot, s.extra == HandExtra::Spots || s.extra2 == HandExtra::Spots);
+        ShadeSkin(mesh, s, RestPivot(b.model, parent) + pivot,
+                  s.extra == HandExtra::Spots || s.extra2 == HandExtra::Spots);
       }
       if (k == 2 && s.nail != 0) AddNail(mesh, s, r1, l, orient, s.rainbowNails ? kRainbow[4] : s.nail);
       parent = b.Add("Thumb" + std::to_string(k + 1), parent, pivot, std::move(mesh));

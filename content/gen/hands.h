@@ -31,9 +31,9 @@ struct HandStyle {
   HandExtra extra2;
   unsigned extraColour;
   unsigned accentColour;
-  float fingerLength;      // 1 = ordinary
+  float fingerLength;  // 1 = ordinary
   float fingerThickness;
-  bool boxy;               // machined segments instead of rounded ones
+  bool boxy;  // machined segments instead of rounded ones
   bool rainbowNails = false;
 };
 

@@ -110,7 +110,9 @@ MeshData Face(glm::vec3 at, float size) {
   for (int k = 0; k <= 6; ++k) {
     const float a = pi * (1.15f + 0.7f * k / 6.0f);
     const glm::vec3 p = at + glm::vec3(0.55f * size * std::cos(a), -0.05f * size + 0.45f * size * std::sin(a), 0.0f);
-    if (k > 0) Append(m, Capsule(prev - at, p - at, 0.07f * size, 0.07f * size, 8, 2), Translate(at) * Scale({1, 1, 0.5f}), mouth);
+    if (k > 0)
+      Append(m, Capsule(prev - at, p - at, 0.07f * size, 0.07f * size, 8, 2), Translate(at) * Scale({1, 1, 0.5f}),
+             mouth);
     prev = p;
   }
   return m;

@@ -1,10 +1,9 @@
 #pragma once
 // Shared pieces for the knife and boss builders: colour looks, the part assembler,
 // handle and fitting shapes.
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "content/gen/blade.h"
 #include "content/gen/model.h"
@@ -13,8 +12,8 @@ namespace qh::gen::knife {
 
 struct Look {
   bool toy = false;
-  glm::vec4 steel, edge, spine;  // blade
-  glm::vec4 handle, wrap, metal; // handle body, bands and wraps, fittings and rivets
+  glm::vec4 steel, edge, spine;   // blade
+  glm::vec4 handle, wrap, metal;  // handle body, bands and wraps, fittings and rivets
 };
 
 // Metal blade, handle colours given (0xRRGGBB). Dark blades for the meaner bosses.

@@ -40,7 +40,8 @@ Model KitchenKnife(const Look& L) {
   a.Add("Guard", blade, {0.0f, 0.047f, 0}, guard);
   MeshData handle;
   Append(handle, RoundedBox({0.11f, 0.025f, t + 0.008f}, 0.012f, 3), Translate({0.13f, 0.05f, 0}), L.handle);
-  for (float x : {0.06f, 0.13f, 0.20f}) Append(handle, knife::Rivet(x, 0.05f, t + 0.0095f, 0.0055f), glm::mat4(1), L.metal);
+  for (float x : {0.06f, 0.13f, 0.20f})
+    Append(handle, knife::Rivet(x, 0.05f, t + 0.0095f, 0.0055f), glm::mat4(1), L.metal);
   a.Add("Handle", blade, {0.02f, 0.05f, 0}, handle);
   return a.Finish();
 }
@@ -81,8 +82,8 @@ Model Dagger(const Look& L) {
   const int blade = a.Add("Blade", -1, {}, BuildBlade(p));
   const float t = 0.5f * p.thickness;
   // A fuller down the middle of each face.
-  Append(a.Mesh(blade), Capsule({-0.22f, c, 0}, {-0.01f, c, 0}, 0.0045f, 0.0045f, 8, 2), Scale({1, 1, (t + 0.0004f) / 0.0045f}),
-         Mix(L.steel, glm::vec4(0, 0, 0, 1), 0.25f));
+  Append(a.Mesh(blade), Capsule({-0.22f, c, 0}, {-0.01f, c, 0}, 0.0045f, 0.0045f, 8, 2),
+         Scale({1, 1, (t + 0.0004f) / 0.0045f}), Mix(L.steel, glm::vec4(0, 0, 0, 1), 0.25f));
   MeshData guard;
   // Short enough below that it stays clear of the desk when the edge lands.
   Append(guard, RoundedBox({0.009f, 0.038f, t + 0.007f}, 0.007f, 3), Translate({0.009f, c, 0}), L.metal);
@@ -123,7 +124,8 @@ Model Machete(const Look& L) {
   Append(handle, RoundedBox({0.115f, 0.026f, t + 0.011f}, 0.014f, 3), Translate({0.128f, 0.05f, 0}), L.handle);
   // Finger grooves along the underside.
   for (int k = 0; k < 3; ++k)
-    Append(handle, Sphere(0.012f, 10, 8), Translate({0.05f + 0.045f * k, 0.022f, 0}) * Scale({1, 0.6f, (t + 0.011f) / 0.012f}),
+    Append(handle, Sphere(0.012f, 10, 8),
+           Translate({0.05f + 0.045f * k, 0.022f, 0}) * Scale({1, 0.6f, (t + 0.011f) / 0.012f}),
            Mix(L.handle, glm::vec4(0, 0, 0, 1), 0.25f));
   Append(handle, knife::Rivet(0.2f, 0.053f, t + 0.0115f, 0.006f), glm::mat4(1), L.metal);
   a.Add("Handle", blade, {0.013f, 0.05f, 0}, handle);
@@ -143,7 +145,8 @@ Model Santoku(const Look& L) {
   const float t = 0.5f * p.thickness;
   // Hollow-edge dimples along both faces.
   for (int k = 0; k < 6; ++k)
-    Append(a.Mesh(blade), Sphere(0.008f, 10, 8), Translate({-0.23f + 0.038f * k, 0.03f, 0}) * Scale({0.7f, 1.2f, (t + 0.0003f) / 0.008f}),
+    Append(a.Mesh(blade), Sphere(0.008f, 10, 8),
+           Translate({-0.23f + 0.038f * k, 0.03f, 0}) * Scale({0.7f, 1.2f, (t + 0.0003f) / 0.008f}),
            Mix(L.steel, glm::vec4(1.0f), 0.35f));
   MeshData guard;
   Append(guard, Cylinder({0.0f, 0.055f, 0}, {0.03f, 0.055f, 0}, 0.02f, 0.021f, 8), glm::mat4(1),

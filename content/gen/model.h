@@ -1,11 +1,10 @@
 #pragma once
 // A model is a small rig: parts in a tree, each a mesh around its own pivot, so an
 // animator can key a rotation per part (a finger joint, a blade) by name.
+#include <glm/glm.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/render/mesh_data.h"
 
@@ -13,9 +12,9 @@ namespace qh::gen {
 
 struct ModelPart {
   std::string name;
-  int parent = -1;              // index of an earlier part, -1 for a root
-  glm::vec3 pivot{0.0f};        // local to the parent's pivot
-  MeshData mesh;                // relative to this part's pivot
+  int parent = -1;        // index of an earlier part, -1 for a root
+  glm::vec3 pivot{0.0f};  // local to the parent's pivot
+  MeshData mesh;          // relative to this part's pivot
 };
 
 struct Model {

@@ -2,7 +2,6 @@
 // Deterministic hashing and tileable noise for the texture generators. Every lattice
 // wraps at a whole number of cells, so a texture built from it repeats seamlessly.
 #include <cstdint>
-
 #include <glm/glm.hpp>
 
 namespace qh::gen {
@@ -13,7 +12,9 @@ float Hash01(int x, int y, std::uint32_t seed);  // [0, 1)
 
 // Smooth value noise in [0, 1]; the lattice repeats every `period` cells.
 float ValueNoise(float x, float y, int periodX, int periodY, std::uint32_t seed);
-inline float ValueNoise(float x, float y, int period, std::uint32_t seed) { return ValueNoise(x, y, period, period, seed); }
+inline float ValueNoise(float x, float y, int period, std::uint32_t seed) {
+  return ValueNoise(x, y, period, period, seed);
+}
 // Sum of octaves, each twice the frequency (and period) of the last; about [0, 1].
 float Fbm(float x, float y, int periodX, int periodY, int octaves, std::uint32_t seed, float gain = 0.5f);
 inline float Fbm(float x, float y, int period, int octaves, std::uint32_t seed, float gain = 0.5f) {

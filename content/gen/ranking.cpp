@@ -26,23 +26,27 @@ Image MakeRankingBackground(int place, int width, int height) {
     const float r = std::max(0.0f, radius - inset);
     return SdBox(p, centre, half - glm::vec2(inset + r)) - r;
   };
-  c.Fill(lo, hi, [&](glm::vec2 p) { return card(p, 0.0f); }, Rgb(m.rim));
+  c.Fill(
+      lo, hi, [&](glm::vec2 p) { return card(p, 0.0f); }, Rgb(m.rim));
   // Brushed metal: bright top, a dark band below the middle, light again at the bottom,
   // with a diagonal sheen.
-  c.Shade(lo, hi, [&](glm::vec2 p) { return card(p, rim); },
-          [&](glm::vec2 p) {
-            const float t = p.y / h;
-            glm::vec4 col = t < 0.45f ? Mix(Rgb(m.light), Rgb(m.mid), t / 0.45f)
-                          : t < 0.62f ? Mix(Rgb(m.mid), Rgb(m.dark), (t - 0.45f) / 0.17f)
-                                      : Mix(Rgb(m.dark), Rgb(m.mid), (t - 0.62f) / 0.38f);
-            const float diag = (p.x - 1.4f * p.y) / w;
-            const float sheen = std::exp(-std::pow((diag - 0.22f) / 0.06f, 2.0f)) + 0.6f * std::exp(-std::pow((diag - 0.34f) / 0.025f, 2.0f));
-            const float brush = 0.03f * std::sin(p.y * 2.1f) * std::sin(p.x * 0.05f + p.y * 0.3f);
-            col = Mix(col, Rgb(m.light), 0.35f * sheen);
-            return glm::vec4(glm::vec3(col) * (1.0f + brush), 1.0f);
-          });
+  c.Shade(
+      lo, hi, [&](glm::vec2 p) { return card(p, rim); },
+      [&](glm::vec2 p) {
+        const float t = p.y / h;
+        glm::vec4 col = t < 0.45f   ? Mix(Rgb(m.light), Rgb(m.mid), t / 0.45f)
+                        : t < 0.62f ? Mix(Rgb(m.mid), Rgb(m.dark), (t - 0.45f) / 0.17f)
+                                    : Mix(Rgb(m.dark), Rgb(m.mid), (t - 0.62f) / 0.38f);
+        const float diag = (p.x - 1.4f * p.y) / w;
+        const float sheen = std::exp(-std::pow((diag - 0.22f) / 0.06f, 2.0f)) +
+                            0.6f * std::exp(-std::pow((diag - 0.34f) / 0.025f, 2.0f));
+        const float brush = 0.03f * std::sin(p.y * 2.1f) * std::sin(p.x * 0.05f + p.y * 0.3f);
+        col = Mix(col, Rgb(m.light), 0.35f * sheen);
+        return glm::vec4(glm::vec3(col) * (1.0f + brush), 1.0f);
+      });
   // A thin highlight just inside the rim.
-  c.Fill(lo, hi, [&](glm::vec2 p) { return std::abs(card(p, rim + 1.5f)) - 0.6f; }, Rgb(m.light, 0.7f));
+  c.Fill(
+      lo, hi, [&](glm::vec2 p) { return std::abs(card(p, rim + 1.5f)) - 0.6f; }, Rgb(m.light, 0.7f));
   return c.ToImage();
 }
 

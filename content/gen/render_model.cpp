@@ -14,7 +14,15 @@ struct Target {
   std::vector<float> depth;
 };
 
-void Raster(const MeshData& m, const RenderView& v, Target& t) {
+glm::vec4 Sample(const Image& img, glm::vec2 uv) {
+  const float u = uv.x - std::floor(uv.x), v = uv.y - std::floor(uv.y);
+  const int x = std::min(img.width - 1, static_cast<int>(u * img.width));
+  const int y = std::min(img.height - 1, static_cast<int>(v * img.height));
+  const std::uint8_t* p = img.at(x, y);
+  return glm::vec4(p[0], p[1], p[2], p[3]) / 255.0f;
+}
+
+void Raster(const std::vector<RenderItem>& items, const RenderView& v, Target& t) {
   const glm::vec3 fwd = glm::normalize(v.forward);
   const glm::vec3 right = glm::normalize(glm::cross(fwd, v.up));
   const glm::vec3 up = glm::cross(right, fwd);
@@ -28,53 +36,65 @@ void Raster(const MeshData& m, const RenderView& v, Target& t) {
   };
   if (v.fitBox) {
     for (int c = 0; c < 8; ++c)
-      grow(glm::vec3(c & 1 ? v.boxMax.x : v.boxMin.x, c & 2 ? v.boxMax.y : v.boxMin.y, c & 4 ? v.boxMax.z : v.boxMin.z));
+      grow(
+          glm::vec3(c & 1 ? v.boxMax.x : v.boxMin.x, c & 2 ? v.boxMax.y : v.boxMin.y, c & 4 ? v.boxMax.z : v.boxMin.z));
   } else {
-    for (const auto& p : m.positions) grow(p);
+    for (const auto& item : items)
+      for (const auto& p : item.mesh->positions) grow(glm::vec3(item.transform * glm::vec4(p, 1.0f)));
   }
   const glm::vec2 ext = glm::max(hi - lo, glm::vec2(1e-6f));
   const float usableW = t.w * (1.0f - 2.0f * v.margin), usableH = t.h * (1.0f - 2.0f * v.margin);
   const float scale = std::min(usableW / ext.x, usableH / ext.y);
   const glm::vec2 mid = 0.5f * (lo + hi);
 
-  std::vector<glm::vec3> s(m.positions.size());
-  for (size_t i = 0; i < m.positions.size(); ++i) {
-    const glm::vec3 q = toView(m.positions[i]);
-    s[i] = glm::vec3(0.5f * t.w + (q.x - mid.x) * scale, 0.5f * t.h - (q.y - mid.y) * scale, q.z);
-  }
   const glm::vec3 L = glm::normalize(v.toLight);
   const glm::vec3 H = glm::normalize(L - fwd);
-  const bool hasColour = m.colors.size() == m.positions.size();
+  for (const RenderItem& item : items) {
+    const MeshData& m = *item.mesh;
+    const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(item.transform)));
+    std::vector<glm::vec3> s(m.positions.size()), normals(m.positions.size());
+    for (size_t i = 0; i < m.positions.size(); ++i) {
+      const glm::vec3 q = toView(glm::vec3(item.transform * glm::vec4(m.positions[i], 1.0f)));
+      s[i] = glm::vec3(0.5f * t.w + (q.x - mid.x) * scale, 0.5f * t.h - (q.y - mid.y) * scale, q.z);
+      normals[i] = i < m.normals.size() ? glm::normalize(nm * m.normals[i]) : glm::vec3(0, 1, 0);
+    }
+    const bool hasColour = m.colors.size() == m.positions.size();
+    const bool textured = item.texture && !item.texture->empty() && m.uvs.size() == m.positions.size();
 
-  for (size_t k = 0; k + 2 < m.indices.size(); k += 3) {
-    const std::uint32_t ia = m.indices[k], ib = m.indices[k + 1], ic = m.indices[k + 2];
-    if (ia >= s.size() || ib >= s.size() || ic >= s.size()) continue;
-    const glm::vec3 a = s[ia], b = s[ib], c = s[ic];
-    const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
-    // Screen y points down, so a front face has negative area here.
-    if (area >= -1e-9f) continue;
-    const int x0 = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
-    const int x1 = std::min(t.w - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
-    const int y0 = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
-    const int y1 = std::min(t.h - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
-    for (int y = y0; y <= y1; ++y) {
-      for (int x = x0; x <= x1; ++x) {
-        const float px = x + 0.5f, py = y + 0.5f;
-        const float w0 = ((b.x - px) * (c.y - py) - (b.y - py) * (c.x - px)) / area;
-        const float w1 = ((c.x - px) * (a.y - py) - (c.y - py) * (a.x - px)) / area;
-        const float w2 = 1.0f - w0 - w1;
-        if (w0 < 0 || w1 < 0 || w2 < 0) continue;
-        const float z = w0 * a.z + w1 * b.z + w2 * c.z;
-        const size_t idx = static_cast<size_t>(y) * t.w + x;
-        if (z <= t.depth[idx]) continue;
-        t.depth[idx] = z;
-        glm::vec3 n = glm::normalize(w0 * m.normals[ia] + w1 * m.normals[ib] + w2 * m.normals[ic]);
-        const glm::vec4 base = hasColour ? w0 * m.colors[ia] + w1 * m.colors[ib] + w2 * m.colors[ic] : glm::vec4(1.0f);
-        const float diffuse = std::max(glm::dot(n, L), 0.0f);
-        const float sky = 0.5f + 0.5f * n.y;
-        const float spec = std::pow(std::max(glm::dot(n, H), 0.0f), 40.0f);
-        glm::vec3 rgb = glm::vec3(base) * (0.30f + 0.14f * sky + 0.66f * diffuse) + glm::vec3(0.22f * spec);
-        t.colour[idx] = glm::vec4(glm::min(rgb, glm::vec3(1.0f)), 1.0f);
+    for (size_t k = 0; k + 2 < m.indices.size(); k += 3) {
+      const std::uint32_t ia = m.indices[k], ib = m.indices[k + 1], ic = m.indices[k + 2];
+      if (ia >= s.size() || ib >= s.size() || ic >= s.size()) continue;
+      const glm::vec3 a = s[ia], b = s[ib], c = s[ic];
+      const float area = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+      // Screen y points down, so a front face has negative area here.
+      if (area >= -1e-9f) continue;
+      const int x0 = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
+      const int x1 = std::min(t.w - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
+      const int y0 = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
+      const int y1 = std::min(t.h - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
+      for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+          const float px = x + 0.5f, py = y + 0.5f;
+          const float w0 = ((b.x - px) * (c.y - py) - (b.y - py) * (c.x - px)) / area;
+          const float w1 = ((c.x - px) * (a.y - py) - (c.y - py) * (a.x - px)) / area;
+          const float w2 = 1.0f - w0 - w1;
+          if (w0 < 0 || w1 < 0 || w2 < 0) continue;
+          const float z = w0 * a.z + w1 * b.z + w2 * c.z;
+          const size_t idx = static_cast<size_t>(y) * t.w + x;
+          if (z <= t.depth[idx]) continue;
+          glm::vec4 base = hasColour ? w0 * m.colors[ia] + w1 * m.colors[ib] + w2 * m.colors[ic] : glm::vec4(1.0f);
+          if (textured) {
+            base *= Sample(*item.texture, w0 * m.uvs[ia] + w1 * m.uvs[ib] + w2 * m.uvs[ic]);
+            if (base.a < 0.5f) continue;
+          }
+          t.depth[idx] = z;
+          glm::vec3 n = glm::normalize(w0 * normals[ia] + w1 * normals[ib] + w2 * normals[ic]);
+          const float diffuse = std::max(glm::dot(n, L), 0.0f);
+          const float sky = 0.5f + 0.5f * n.y;
+          const float spec = std::pow(std::max(glm::dot(n, H), 0.0f), 40.0f);
+          glm::vec3 rgb = glm::vec3(base) * (0.30f + 0.14f * sky + 0.66f * diffuse) + glm::vec3(0.22f * spec);
+          t.colour[idx] = glm::vec4(glm::min(rgb, glm::vec3(1.0f)), 1.0f);
+        }
       }
     }
   }
@@ -82,14 +102,14 @@ void Raster(const MeshData& m, const RenderView& v, Target& t) {
 
 }  // namespace
 
-Image RenderMesh(const MeshData& mesh, int width, int height, const RenderView& view) {
+Image RenderItems(const std::vector<RenderItem>& items, int width, int height, const RenderView& view) {
   width = std::clamp(width, 1, 4096);
   height = std::clamp(height, 1, 4096);
   const int ss = std::clamp(view.supersample, 1, 4);
   Target t{width * ss, height * ss, {}, {}};
   t.colour.assign(static_cast<size_t>(t.w) * t.h, glm::vec4(0.0f));
   t.depth.assign(t.colour.size(), -1e30f);
-  Raster(mesh, view, t);
+  Raster(items, view, t);
 
   std::vector<glm::vec4> out = t.colour;
   const auto covered = [&](int x, int y) {
@@ -153,6 +173,10 @@ Image RenderMesh(const MeshData& mesh, int width, int height, const RenderView& 
     }
   }
   return img;
+}
+
+Image RenderMesh(const MeshData& mesh, int width, int height, const RenderView& view) {
+  return RenderItems({RenderItem{&mesh, glm::mat4(1.0f), nullptr}}, width, height, view);
 }
 
 Image RenderModel(const Model& model, int width, int height, const RenderView& view) {

@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 #include <numbers>
 #include <vector>
-
-#include <glm/gtc/matrix_transform.hpp>
 
 namespace qh::gen {
 
@@ -116,7 +115,7 @@ void RemoveDegenerate(MeshData& m) {
   m.indices.swap(kept);
 }
 
-MeshData RoundedBox(glm::vec3 h, float r, int bevelSteps) {
+MeshData RoundedBox(glm::vec3 h, float r, int bevelSteps, int flatSteps) {
   r = std::clamp(r, 0.0f, std::min({h.x, h.y, h.z}));
   bevelSteps = std::max(1, bevelSteps);
   const glm::vec3 core = h - glm::vec3(r);
@@ -125,7 +124,10 @@ MeshData RoundedBox(glm::vec3 h, float r, int bevelSteps) {
     std::vector<float> s;
     for (int k = bevelSteps; k >= 1; --k) s.push_back(-(c + r * std::tan(0.25f * kPi * k / bevelSteps)));
     s.push_back(-c);
-    if (c > 1e-6f) s.push_back(c);
+    if (c > 1e-6f) {
+      for (int k = 1; k < flatSteps; ++k) s.push_back(-c + 2.0f * c * k / flatSteps);
+      s.push_back(c);
+    }
     for (int k = 1; k <= bevelSteps; ++k) s.push_back(c + r * std::tan(0.25f * kPi * k / bevelSteps));
     s.front() = -half;
     s.back() = half;

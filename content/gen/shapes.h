@@ -23,7 +23,8 @@ void AddOrientedTriangle(MeshData& mesh, std::uint32_t a, std::uint32_t b, std::
 void RemoveDegenerate(MeshData& mesh);
 
 // Box with rounded edges and corners; radius is clamped to the smallest half extent.
-MeshData RoundedBox(glm::vec3 halfExtents, float radius, int bevelSteps = 3);
+// flatSteps subdivides the flat faces, for shapes that get bent afterwards.
+MeshData RoundedBox(glm::vec3 halfExtents, float radius, int bevelSteps = 3, int flatSteps = 1);
 // Sphere-swept segment from a to b, radius ra at a and rb at b.
 MeshData Capsule(glm::vec3 a, glm::vec3 b, float ra, float rb, int radial = 12, int capRings = 4);
 MeshData Sphere(float radius, int radial = 12, int rings = 8);

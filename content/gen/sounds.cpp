@@ -72,9 +72,11 @@ SoundData MakeKnifeOnDesk() {
   AddThump(b, 0.0f, 110.0f, 58.0f, 0.03f, 1.0f, 0.075f);
   Noise noise(303);
   LowPass lp;
-  for (size_t i = 0; i < b.size(); ++i) b[i] += 0.6f * lp.Step(noise.Next(), 900.0f) * AttackDecay(Time(i), 0.001f, 0.025f);
+  for (size_t i = 0; i < b.size(); ++i)
+    b[i] += 0.6f * lp.Step(noise.Next(), 900.0f) * AttackDecay(Time(i), 0.001f, 0.025f);
   // The blade's ring: inharmonic partials, slightly detuned pairs beat as steel does.
-  const float partials[][3] = {{1180, 0.16f, 0.32f}, {1187, 0.1f, 0.3f}, {2630, 0.1f, 0.22f}, {3890, 0.06f, 0.15f}, {5420, 0.03f, 0.1f}};
+  const float partials[][3] = {
+      {1180, 0.16f, 0.32f}, {1187, 0.1f, 0.3f}, {2630, 0.1f, 0.22f}, {3890, 0.06f, 0.15f}, {5420, 0.03f, 0.1f}};
   for (const auto& p : partials) AddHarmonics(b, 0.004f, 0.69f, p[0], p[1], 1, 1.0f, 0.002f, p[2]);
   return Finish(std::move(b), 0.002f, 0.03f);
 }
@@ -166,7 +168,8 @@ SoundData MakeButtonClick() {
     const float t = Time(i);
     const float f = 900.0f + 700.0f * std::exp(-t / 0.01f);
     phase += 2.0f * kPi * f / kRate;
-    b[i] = std::sin(phase) * AttackDecay(t, 0.001f, 0.012f) + 0.15f * lp.Step(noise.Next(), 3000.0f) * AttackDecay(t, 0.0005f, 0.004f);
+    b[i] = std::sin(phase) * AttackDecay(t, 0.001f, 0.012f) +
+           0.15f * lp.Step(noise.Next(), 3000.0f) * AttackDecay(t, 0.0005f, 0.004f);
   }
   return Finish(std::move(b), 0.001f, 0.015f);
 }

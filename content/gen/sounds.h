@@ -5,12 +5,12 @@
 
 namespace qh::gen {
 
-SoundData MakeGrabSwish();      // paper swish of a grabbed note
-SoundData MakeKnifeOnDesk();    // thunk and a short metallic ring
-SoundData MakeCut();            // wet slice with a low thud
-SoundData MakeBossSting();      // brass chord sting
-SoundData MakeLevelFanfare();   // short rising arpeggio
+SoundData MakeGrabSwish();     // paper swish of a grabbed note
+SoundData MakeKnifeOnDesk();   // thunk and a short metallic ring
+SoundData MakeCut();           // wet slice with a low thud
+SoundData MakeBossSting();     // brass chord sting
+SoundData MakeLevelFanfare();  // short rising arpeggio
 SoundData MakeButtonClick();
-SoundData MakeCongratulation(); // little jingle for a record
+SoundData MakeCongratulation();  // little jingle for a record
 
 }  // namespace qh::gen

@@ -23,7 +23,8 @@ void AddHarmonics(Buffer& b, float start, float seconds, float freq, float amp, 
   const size_t i0 = static_cast<size_t>(std::max(0.0f, start) * kRate);
   const size_t i1 = std::min(b.size(), static_cast<size_t>((start + seconds) * kRate));
   std::vector<float> weight;
-  for (int k = 1; k <= harmonics && freq * k < 0.4f * kRate; ++k) weight.push_back(amp / std::pow(static_cast<float>(k), tilt));
+  for (int k = 1; k <= harmonics && freq * k < 0.4f * kRate; ++k)
+    weight.push_back(amp / std::pow(static_cast<float>(k), tilt));
   if (weight.empty()) return;
   const double w = 2.0 * std::numbers::pi * freq / kRate;
   Phasor ph;
@@ -103,7 +104,8 @@ SoundData Finish(Buffer b, float fadeIn, float fadeOut) {
   SoundData s;
   s.sampleRate = kRate;
   s.samples.resize(n);
-  for (size_t i = 0; i < n; ++i) s.samples[i] = static_cast<std::int16_t>(std::lround(std::clamp(b[i] * gain, -1.0f, 1.0f) * 32767.0f));
+  for (size_t i = 0; i < n; ++i)
+    s.samples[i] = static_cast<std::int16_t>(std::lround(std::clamp(b[i] * gain, -1.0f, 1.0f) * 32767.0f));
   return s;
 }
 

@@ -22,8 +22,8 @@ inline float Time(std::size_t i) { return static_cast<float>(i) / kRate; }
 float AttackDecay(float t, float attack, float decay);
 
 // Adds a tone made of harmonics with amplitudes 1/k^tilt (k = 1..n, kept below Nyquist).
-void AddHarmonics(Buffer& b, float start, float seconds, float freq, float amp, int harmonics, float tilt,
-                  float attack, float decay);
+void AddHarmonics(Buffer& b, float start, float seconds, float freq, float amp, int harmonics, float tilt, float attack,
+                  float decay);
 
 // State-variable band-pass run over a buffer; centre frequency per sample from `centre`.
 class BandPass {

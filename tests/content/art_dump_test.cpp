@@ -1,20 +1,23 @@
 // Contact sheets of the generated art for a person to look at. Runs only when
 // QH_ART_DUMP names a folder (or is "1" for /tmp/qh-art).
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <filesystem>
+#include <fstream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "content/gen/banknote.h"
 #include "content/gen/desk.h"
+#include "content/gen/effects.h"
 #include "content/gen/flags.h"
 #include "content/gen/hands.h"
 #include "content/gen/knives.h"
 #include "content/gen/png.h"
+#include "content/gen/render_model.h"
+#include "content/gen/shapes.h"
 #include "content/gen/sounds.h"
 
 namespace qh::gen {
@@ -104,10 +107,45 @@ TEST(ArtDump, Sounds) {
   EXPECT_TRUE(WriteWav(MakeButtonClick(), dir + "/button_click.wav"));
   EXPECT_TRUE(WriteWav(MakeCongratulation(), dir + "/congratulation.wav"));
   std::vector<Image> pictures;
-  for (auto make : {MakeGrabSwish, MakeKnifeOnDesk, MakeCut, MakeBossSting, MakeLevelFanfare, MakeButtonClick,
-                    MakeCongratulation})
+  for (auto make :
+       {MakeGrabSwish, MakeKnifeOnDesk, MakeCut, MakeBossSting, MakeLevelFanfare, MakeButtonClick, MakeCongratulation})
     pictures.push_back(SoundPicture(make()));
   EXPECT_TRUE(WritePng(ContactSheet(pictures, 2, 370, 190), dir + "/sounds.png"));
+}
+
+// The play shot, roughly: the desk from the player's seat at 55 degrees, the stack ahead,
+// the hand below it, a knife hovering to one side. For judging scale and contrast.
+Image PlayShot(int deskTexture, const Model& hand, const Model& knife, glm::vec3 knifeAt) {
+  static const MeshData desk = MakeDesk(), note = MakeBanknote(), shadowQuad = QuadXZ(1, 1);
+  const Image deskTex = MakeDeskTexture(deskTexture, 256), noteTex = MakeBanknoteTexture(256);
+  const MeshData handMesh = Flatten(hand), knifeMesh = Flatten(knife);
+  std::vector<RenderItem> items = {{&desk, glm::mat4(1.0f), &deskTex}};
+  for (int k = 0; k < 12; ++k)
+    items.push_back({&note, Translate({0.003f * (k % 3), 0.002f * k, -0.55f}) * Rotate(0.02f * (k % 4), {0, 1, 0}), &noteTex});
+  items.push_back({&handMesh, Translate({0.0f, 0.0f, 0.05f}), nullptr});
+  items.push_back({&knifeMesh, Translate(knifeAt), nullptr});
+  RenderView v;
+  v.forward = glm::normalize(glm::vec3(0.0f, -0.819f, -0.574f));
+  v.up = glm::vec3(0.0f, 0.0f, -1.0f);
+  v.toLight = glm::vec3(0.15f, 1.0f, 0.6f);
+  v.fitBox = true;
+  v.boxMin = glm::vec3(-0.8f, 0.0f, -1.0f);
+  v.boxMax = glm::vec3(0.8f, 0.0f, 0.9f);
+  v.margin = 0.0f;
+  v.outline = false;
+  v.shadow = false;
+  (void)shadowQuad;
+  return RenderItems(items, 360, 640, v);
+}
+
+TEST(ArtDump, PlayShots) {
+  const std::string dir = DumpDir();
+  if (dir.empty()) GTEST_SKIP() << "set QH_ART_DUMP=1 to write /tmp/qh-art/*.png";
+  std::vector<Image> shots = {PlayShot(0, MakeHand("Hand01"), MakeKnife(0), {0.45f, 0.25f, -0.2f}),
+                              PlayShot(5, MakeHand("Hand06"), MakeBoss(0), {0.2f, 0.0f, -0.2f}),
+                              PlayShot(10, MakeHand("Hand04"), MakeKnife(2, true), {0.45f, 0.3f, -0.2f}),
+                              PlayShot(13, MakeHand("Hand08"), MakeBoss(3, true), {0.3f, 0.35f, -0.25f})};
+  EXPECT_TRUE(WritePng(ContactSheet(shots, 4, 364, 644), dir + "/play_shots.png"));
 }
 
 TEST(ArtDump, ContactSheets) {
@@ -144,6 +182,13 @@ TEST(ArtDump, ContactSheets) {
   }
   EXPECT_TRUE(WritePng(ContactSheet(flags, 11, 104, 72), dir + "/flags.png"));
   EXPECT_TRUE(WritePng(ContactSheet(bigFlags, 6, 200, 136), dir + "/flags_big.png"));
+
+  RenderView side;
+  side.forward = glm::normalize(glm::vec3(0.3f, -0.5f, -1.0f));
+  side.up = glm::vec3(0, 1, 0);
+  std::vector<Image> effects = {MakeSoftDisk(96), MakeSparkTexture(96), MakeBloodPoolTexture(96),
+                                RenderMesh(MakeBloodDrop(), 96, 96, side), RenderMesh(MakeSparkMesh(), 96, 96, side)};
+  EXPECT_TRUE(WritePng(ContactSheet(effects, 5, 104, 104, 0x5a6470), dir + "/effects.png"));
 
   std::vector<Image> ranks;
   for (int place = 1; place <= 4; ++place) ranks.push_back(MakeRankingBackground(place, 480, 90));

@@ -1,14 +1,15 @@
 // Flags and ranking cards: the right countries, the right colours in the right places,
 // every flag different from every other.
+#include "content/gen/flags.h"
+
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <glm/glm.hpp>
 #include <set>
 #include <string>
 #include <vector>
 
-#include <glm/glm.hpp>
-#include <gtest/gtest.h>
-
-#include "content/gen/flags.h"
 #include "engine/core/log.h"
 
 namespace qh::gen {
@@ -73,22 +74,38 @@ struct Spot {
 
 // Where each flag's well-known colour must be.
 constexpr Spot kSpots[] = {
-    {"Japan", 0.5f, 0.5f, 0xBC002D},         {"Japan", 0.05f, 0.05f, 0xFFFFFF},
-    {"France", 0.1f, 0.5f, 0x0055A4},        {"France", 0.9f, 0.5f, 0xEF4135},
-    {"Germany", 0.5f, 0.1f, 0x000000},       {"Germany", 0.5f, 0.9f, 0xFFCE00},
-    {"United States", 0.1818f, 0.239f, 0x3C3B6E}, {"United States", 0.7f, 0.03f, 0xB22234},
-    {"United States", 0.7f, 0.97f, 0xB22234}, {"United Kingdom", 0.5f, 0.5f, 0xC8102E},
-    {"United Kingdom", 0.3f, 0.05f, 0x012169}, {"China", 0.8f, 0.8f, 0xEE1C25},
-    {"China", 0.1667f, 0.25f, 0xFFDE00},     {"Canada", 0.1f, 0.5f, 0xD52B1E},
-    {"Canada", 0.5f, 0.5f, 0xD52B1E},        {"Canada", 0.5f, 0.1f, 0xFFFFFF},
-    {"Switzerland", 0.5f, 0.5f, 0xFFFFFF},   {"Switzerland", 0.1f, 0.1f, 0xDA291C},
-    {"Sweden", 0.375f, 0.5f, 0xFECC00},      {"Sweden", 0.7f, 0.2f, 0x006AA7},
-    {"Brazil", 0.5f, 0.35f, 0x002776},       {"Brazil", 0.04f, 0.1f, 0x009C3B},
-    {"India", 0.5f, 0.1f, 0xFF9933},         {"India", 0.5f, 0.5f, 0x000080},
-    {"South Korea", 0.5f, 0.3f, 0xCD2E3A},   {"South Korea", 0.5f, 0.7f, 0x0047A0},
-    {"Italy", 0.1f, 0.5f, 0x009246},         {"Russia", 0.5f, 0.5f, 0x0039A6},
-    {"Czech Republic", 0.1f, 0.5f, 0x11457E}, {"Greece", 0.185f, 0.28f, 0xFFFFFF},
-    {"Turkey", 0.2f, 0.5f, 0xFFFFFF},        {"Israel", 0.5f, 0.17f, 0x0038B8},
+    {"Japan", 0.5f, 0.5f, 0xBC002D},
+    {"Japan", 0.05f, 0.05f, 0xFFFFFF},
+    {"France", 0.1f, 0.5f, 0x0055A4},
+    {"France", 0.9f, 0.5f, 0xEF4135},
+    {"Germany", 0.5f, 0.1f, 0x000000},
+    {"Germany", 0.5f, 0.9f, 0xFFCE00},
+    {"United States", 0.1818f, 0.239f, 0x3C3B6E},
+    {"United States", 0.7f, 0.03f, 0xB22234},
+    {"United States", 0.7f, 0.97f, 0xB22234},
+    {"United Kingdom", 0.5f, 0.5f, 0xC8102E},
+    {"United Kingdom", 0.3f, 0.05f, 0x012169},
+    {"China", 0.8f, 0.8f, 0xEE1C25},
+    {"China", 0.1667f, 0.25f, 0xFFDE00},
+    {"Canada", 0.1f, 0.5f, 0xD52B1E},
+    {"Canada", 0.5f, 0.5f, 0xD52B1E},
+    {"Canada", 0.5f, 0.1f, 0xFFFFFF},
+    {"Switzerland", 0.5f, 0.5f, 0xFFFFFF},
+    {"Switzerland", 0.1f, 0.1f, 0xDA291C},
+    {"Sweden", 0.375f, 0.5f, 0xFECC00},
+    {"Sweden", 0.7f, 0.2f, 0x006AA7},
+    {"Brazil", 0.5f, 0.35f, 0x002776},
+    {"Brazil", 0.04f, 0.1f, 0x009C3B},
+    {"India", 0.5f, 0.1f, 0xFF9933},
+    {"India", 0.5f, 0.5f, 0x000080},
+    {"South Korea", 0.5f, 0.3f, 0xCD2E3A},
+    {"South Korea", 0.5f, 0.7f, 0x0047A0},
+    {"Italy", 0.1f, 0.5f, 0x009246},
+    {"Russia", 0.5f, 0.5f, 0x0039A6},
+    {"Czech Republic", 0.1f, 0.5f, 0x11457E},
+    {"Greece", 0.185f, 0.28f, 0xFFFFFF},
+    {"Turkey", 0.2f, 0.5f, 0xFFFFFF},
+    {"Israel", 0.5f, 0.17f, 0x0038B8},
 };
 
 TEST(Flags, KnownColoursSitWhereTheyBelong) {

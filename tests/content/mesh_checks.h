@@ -1,9 +1,9 @@
 #pragma once
 // Shared checks for generated geometry.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "content/gen/model.h"
 #include "engine/render/mesh_data.h"

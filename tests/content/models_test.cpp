@@ -1,9 +1,9 @@
 // Hands, knives and bosses: rig structure, geometry and the conventions the animators
 // and the cut rely on.
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "content/gen/hands.h"
 #include "content/gen/knives.h"
@@ -38,7 +38,8 @@ TEST(Hands, EveryLookIsAWellFormedRigWithTheNamedJoints) {
   for (const std::string& name : names) {
     const Model hand = MakeHand(name);
     ExpectWellFormed(hand, name);
-    for (const char* part : {"Forearm", "Palm", "Thumb1", "Thumb2"}) EXPECT_GE(FindPart(hand, part), 0) << name << " " << part;
+    for (const char* part : {"Forearm", "Palm", "Thumb1", "Thumb2"})
+      EXPECT_GE(FindPart(hand, part), 0) << name << " " << part;
     for (const char* finger : {"Index", "Middle", "Ring", "Pinky"}) {
       // Each joint hangs off the one before it, so bending one carries the rest.
       int parent = FindPart(hand, "Palm");
@@ -90,8 +91,8 @@ TEST(Hands, LooksDifferFromEachOther) {
       const float d = glm::length(glm::vec3(palmColour[a] - palmColour[b]));
       if (d < 0.05f) {
         // Same tone: they must differ somewhere else (the forearm).
-        const float arms = glm::length(glm::vec3(MakeHand(names[a]).parts[0].mesh.colors.back() -
-                                                 MakeHand(names[b]).parts[0].mesh.colors.back()));
+        const float arms = glm::length(
+            glm::vec3(MakeHand(names[a]).parts[0].mesh.colors.back() - MakeHand(names[b]).parts[0].mesh.colors.back()));
         EXPECT_GT(arms, 0.05f) << names[a] << " vs " << names[b];
       }
     }
@@ -185,7 +186,8 @@ TEST(Knives, EdgeLiesAlongXOnTheOriginWithTheHandleToPlusX) {
     // The handle is toward +x, past the middle of the blade.
     EXPECT_GT(RestPivot(m, FindPart(m, "Handle")).x, 0.0f);
     // Nothing else reaches below the edge.
-    for (size_t i = 1; i < m.parts.size(); ++i) EXPECT_GT(WorldLow(m, static_cast<int>(i)).y, -0.02f) << m.parts[i].name;
+    for (size_t i = 1; i < m.parts.size(); ++i)
+      EXPECT_GT(WorldLow(m, static_cast<int>(i)).y, -0.02f) << m.parts[i].name;
   }
 }
 

@@ -1,12 +1,12 @@
 // The synthesised sounds: short, clean at both ends, loud enough, never clipped.
+#include "content/gen/sounds.h"
+
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
-
-#include <gtest/gtest.h>
-
-#include "content/gen/sounds.h"
 
 namespace qh::gen {
 namespace {
@@ -17,8 +17,8 @@ struct Case {
 };
 
 constexpr Case kSounds[] = {
-    {"GrabSwish", MakeGrabSwish},       {"KnifeOnDesk", MakeKnifeOnDesk}, {"Cut", MakeCut},
-    {"BossSting", MakeBossSting},       {"LevelFanfare", MakeLevelFanfare}, {"ButtonClick", MakeButtonClick},
+    {"GrabSwish", MakeGrabSwish},           {"KnifeOnDesk", MakeKnifeOnDesk},   {"Cut", MakeCut},
+    {"BossSting", MakeBossSting},           {"LevelFanfare", MakeLevelFanfare}, {"ButtonClick", MakeButtonClick},
     {"Congratulation", MakeCongratulation},
 };
 

@@ -1,9 +1,9 @@
 // Desk textures, the banknote and effect sprites: sizes, distinctness, tiling, softness.
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "content/gen/banknote.h"
 #include "content/gen/desk.h"
