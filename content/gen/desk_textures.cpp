@@ -162,21 +162,22 @@ vec3 Sample(int i, const P& p) {
         const float lu = cu - iu - 0.5f, lv = cv - iv - 0.5f;
         const bool flip = ((iu + iv) & 1) != 0;
         const float a = flip ? (lu + lv) : (lu - lv), b = flip ? (lu - lv) : (lu + lv);
-        const float d = (a * a) / 0.14f + (b * b) / 0.012f;  // a long thin lozenge
+        const float d = (a * a) / 0.22f + (b * b) / 0.03f;  // a long lozenge
         return 1.0f - glm::smoothstep(0.6f, 1.0f, d);
       };
       const float e = 1.0f / p.size;
       const float h = height(p.u, p.v);
       const float dx = height(p.u + e, p.v) - height(p.u - e, p.v), dy = height(p.u, p.v + e) - height(p.u, p.v - e);
-      const float light = std::clamp(1.0f - 2.5f * (dx + dy), 0.45f, 1.4f);
+      const float light = std::clamp(1.0f - 3.0f * (dx + dy), 0.4f, 1.5f);
       vec3 c = Hex(0x9EA4AB) * (0.9f + 0.15f * p.N(4, p.size / 2, 1501));
       return c * (h > 0.02f ? light : 0.95f);
     }
-    case 15: {  // copper, brushed, with tarnish and a little verdigris
-      const float streak = p.N(8, p.size, 1601);
-      vec3 c = Mix(Hex(0xC0703F), Hex(0xE09A62), 0.5f * streak + 0.3f * p.F(4, 4, 1602));
-      c = Mix(c, Hex(0x8A4A2C), 0.3f * glm::smoothstep(0.6f, 0.85f, p.F(6, 4, 1603)));
-      c = Mix(c, Hex(0x5FA892), 0.8f * glm::smoothstep(0.72f, 0.82f, p.F(10, 4, 1604)));
+    case 15: {  // copper: brushed, with a broad sheen, a little tarnish and verdigris
+      const float streak = 0.6f * p.N(6, p.size, 1601) + 0.4f * p.N(24, p.size / 2, 1605);
+      const float sheen = 0.5f + 0.5f * std::sin(kTau * (p.u + p.v));
+      vec3 c = Mix(Hex(0xA8552E), Hex(0xF0A878), 0.25f + 0.45f * sheen + 0.3f * (streak - 0.5f));
+      c = Mix(c, Hex(0x7A3E24), 0.25f * glm::smoothstep(0.62f, 0.85f, p.F(6, 4, 1603)));
+      c = Mix(c, Hex(0x5FA892), 0.8f * glm::smoothstep(0.74f, 0.82f, p.F(10, 4, 1604)));
       return c;
     }
     case 16: {  // checkerboard tiles with grout
