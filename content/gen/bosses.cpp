@@ -219,8 +219,8 @@ Model DoubleAxe(const Look& L) {
 
 Model Scythe(const Look& L) {
   Assembler a;
-  auto centre = [](float u) { return 0.045f + 0.14f * std::sqrt(u); };
-  auto width = [](float u) { return 0.11f * std::pow(u, 0.6f); };
+  auto centre = [](float u) { return 0.05f + 0.17f * std::sqrt(u); };
+  auto width = [](float u) { return 0.135f * std::pow(u, 0.55f); };
   BladeProfile p = SampleProfile(
       72, -0.9f, 0.0f, [&](float u) { return centre(u) + 0.5f * width(u); },
       [&](float u) { return centre(u) - 0.5f * width(u); });
@@ -230,7 +230,7 @@ Model Scythe(const Look& L) {
   MeshData mesh = BuildBlade(p);
   if (L.toy) Append(mesh, knife::Face({-0.3f, centre(0.67f), 0.5f * p.thickness}, 0.04f));
   const int blade = a.Add("Blade", -1, {}, mesh);
-  const glm::vec3 heel(0.02f, centre(1.0f), 0), end(0.62f, 0.44f, 0);
+  const glm::vec3 heel(0.02f, centre(1.0f), 0), end(0.58f, 0.62f, 0);
   MeshData guard;
   Append(guard, Cylinder(heel - glm::vec3(0.02f, 0, 0), heel + glm::vec3(0.035f, 0.012f, 0), 0.03f, 0.028f, 16),
          glm::mat4(1), L.metal);
