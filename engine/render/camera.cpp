@@ -1,5 +1,6 @@
 #include "engine/render/camera.h"
 
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <nlohmann/json.hpp>
 
@@ -31,9 +32,10 @@ glm::mat4 Camera::worldToCameraMatrix() const {
   // Rigid part only: a scaled parent must not squash the view.
   const Transform& t = transform();
   const glm::mat4 rigid = glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
-  // Our cameras look along +Z; GL's look along -Z. The flip mirrors the picture, which the
-  // renderer answers by treating clockwise triangles as front faces.
-  return glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(rigid);
+  // Our cameras look along +Z, GL's along -Z: half a turn about Y, which keeps the view
+  // right-handed (no mirror, counter-clockwise faces stay front faces).
+  const glm::mat4 halfTurn = glm::rotate(glm::mat4(1.0f), glm::pi<float>(), glm::vec3(0.0f, 1.0f, 0.0f));
+  return halfTurn * glm::inverse(rigid);
 }
 
 glm::mat4 Camera::projectionMatrix() const {

@@ -1,7 +1,8 @@
 #pragma once
-// A perspective (or orthographic) camera. Like the editor the scenes were laid out in, a
-// camera looks along its local +Z with +Y up and +X to the right of the screen. The first
-// enabled camera of the loaded scenes draws. The view is always the 540x960 reference shape
+// A perspective (or orthographic) camera. A camera looks along its local +Z with +Y up;
+// the view is right-handed like the rest of the math (and the art's previews), so the
+// screen's right is forward x up: the camera's local -X. The first enabled camera of the
+// loaded scenes draws. The view is always the 540x960 reference shape
 // (the window letterboxes), so screen points mean the same with or without a window.
 #include <glm/glm.hpp>
 

@@ -11,7 +11,7 @@ namespace qh {
 struct MeshData {
   std::vector<glm::vec3> positions;
   std::vector<glm::vec3> normals;
-  std::vector<glm::vec2> uvs;      // may be empty: (0,0) everywhere
+  std::vector<glm::vec2> uvs;      // may be empty: (0,0) everywhere; v = 0 is a texture's top row
   std::vector<glm::vec4> colors;   // may be empty: white everywhere
   std::vector<std::uint32_t> indices;  // triangles, counter-clockwise front faces
 

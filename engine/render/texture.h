@@ -35,7 +35,7 @@ class Texture {
 struct Sprite {
   std::string name;
   std::shared_ptr<Texture> texture;
-  glm::vec4 uvRect{0.0f, 0.0f, 1.0f, 1.0f};  // x, y, width, height in [0, 1]
+  glm::vec4 uvRect{0.0f, 0.0f, 1.0f, 1.0f};  // x, y (from the top), width, height in [0, 1]
 };
 
 }  // namespace qh

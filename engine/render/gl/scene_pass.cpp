@@ -363,7 +363,8 @@ void ScenePass::DrawParticles(const ParticleSystem& ps, TextureCache& textures, 
     for (const glm::vec2& k : corners) {
       const glm::vec2 rk(k.x * cs - k.y * sn, k.x * sn + k.y * cs);
       const glm::vec3 w = p.position + (cameraRight_ * rk.x + cameraUp_ * rk.y) * half;
-      scratch_.insert(scratch_.end(), {w.x, w.y, w.z, k.x * 0.5f + 0.5f, k.y * 0.5f + 0.5f, col.r, col.g, col.b, col.a});
+      // v = 0 is a picture's top row.
+      scratch_.insert(scratch_.end(), {w.x, w.y, w.z, k.x * 0.5f + 0.5f, 0.5f - k.y * 0.5f, col.r, col.g, col.b, col.a});
     }
   }
   const int quads = static_cast<int>(parts.size());
@@ -392,7 +393,7 @@ void ScenePass::Draw(const SceneList& list, TextureCache& textures, RenderStats&
   viewProj_ = cam->viewProjectionMatrix();
   const glm::quat rot = cam->transform().rotation();
   cameraPos_ = cam->transform().position();
-  cameraRight_ = rot * glm::vec3(1, 0, 0);
+  cameraRight_ = rot * glm::vec3(-1, 0, 0);  // forward x up (see camera.h)
   cameraUp_ = rot * glm::vec3(0, 1, 0);
   cameraForward_ = rot * glm::vec3(0, 0, 1);
 
@@ -405,8 +406,7 @@ void ScenePass::Draw(const SceneList& list, TextureCache& textures, RenderStats&
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
-  // The camera's view mirrors the world (see Camera::worldToCameraMatrix).
-  glFrontFace(GL_CW);
+  glFrontFace(GL_CCW);
   glCullFace(GL_BACK);
   glActiveTexture(GL_TEXTURE0);
 

@@ -1,6 +1,5 @@
 #include "engine/render/gl/textures.h"
 
-#include <cstring>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -8,15 +7,11 @@
 namespace qh::gl {
 
 GLuint UploadImage(const Image& image, bool mipmaps) {
-  const size_t row = static_cast<size_t>(image.width) * 4;
-  std::vector<std::uint8_t> flipped(image.rgba.size());
-  for (int y = 0; y < image.height; ++y)
-    std::memcpy(&flipped[static_cast<size_t>(image.height - 1 - y) * row], &image.rgba[static_cast<size_t>(y) * row], row);
   GLuint id = 0;
   glGenTextures(1, &id);
   glBindTexture(GL_TEXTURE_2D, id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mipmaps ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);

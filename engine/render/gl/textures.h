@@ -13,8 +13,8 @@
 
 namespace qh::gl {
 
-// Uploads an Image as a mipmapped RGBA texture. Image rows run top to bottom; texture
-// coordinate v runs bottom to top, so the rows are flipped on the way.
+// Uploads an Image as a mipmapped RGBA texture. Texture coordinate v = 0 is the Image's
+// first (top) row, as the generators and their previews sample it.
 GLuint UploadImage(const Image& image, bool mipmaps);
 
 class TextureCache {

@@ -147,7 +147,6 @@ void UiPainter::Draw(const TextDraw& t) {
     const float lineTop = t.layout->lineTops[static_cast<size_t>(p.line)];
     UiQuad q;
     q.rect = {o.x + p.x / s, o.y + (p.y - lineTop) / s, p.width / s, p.height / s};
-    q.uv = {0.0f, 0.0f, 1.0f, 1.0f};  // text textures keep their rows top first
     q.texture = p.texture;
     const size_t run = static_cast<size_t>(p.run);
     q.color = t.colorOverride ? *t.colorOverride : run < t.runs->size() ? (*t.runs)[run].color : Colors::White;

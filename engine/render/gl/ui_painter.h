@@ -19,7 +19,7 @@ namespace qh::gl {
 
 struct UiQuad {
   UIRect rect;                                 // reference pixels
-  glm::vec4 uv{0.0f, 1.0f, 1.0f, 0.0f};        // u,v at the top-left corner, then bottom-right
+  glm::vec4 uv{0.0f, 0.0f, 1.0f, 1.0f};        // u,v at the top-left corner, then bottom-right
   Color color = Colors::White;
   GLuint texture = 0;                          // 0: plain colour
   float radius = 0.0f;                         // rounded corners, reference pixels

@@ -39,8 +39,8 @@ void UiPass::DrawImage(const UIImage& image, const UIRect& rectIn, TextureCache&
   if (image.sprite && image.sprite->texture) {
     const Sprite& s = *image.sprite;
     q.texture = textures.Get(s.texture);
-    // v runs up the picture: the quad's top edge samples the rectangle's top.
-    q.uv = {s.uvRect.x, s.uvRect.y + s.uvRect.w, s.uvRect.x + s.uvRect.z, s.uvRect.y};
+    // v = 0 is the picture's top row, so uvRect.y measures from the top.
+    q.uv = {s.uvRect.x, s.uvRect.y, s.uvRect.x + s.uvRect.z, s.uvRect.y + s.uvRect.w};
     if (image.preserveAspect) {
       const float sw = s.texture->width() * s.uvRect.z, sh = s.texture->height() * s.uvRect.w;
       if (sw > 0 && sh > 0) {

@@ -136,7 +136,9 @@ TEST_F(Headless, ParticleDumpShowsTiming) {
   EXPECT_EQ(j["startDelay"], 0.5f);
 }
 
-TEST_F(Headless, CameraLooksAlongPlusZWithPlusXToTheRight) {
+// Right-handed: looking along +Z with +Y up, world +X is on the screen's left (as in the
+// art's previews); a mirrored view would show flags and banknotes back to front.
+TEST_F(Headless, CameraLooksAlongPlusZAndSeesARightHandedWorld) {
   GameObject* o = CreateGameObject("Camera");
   o->transform.localPosition = {1.0f, 2.0f, -5.0f};
   auto* cam = o->AddComponent<Camera>();
@@ -144,7 +146,7 @@ TEST_F(Headless, CameraLooksAlongPlusZWithPlusXToTheRight) {
     glm::vec3 world;
     float dx, dy;  // expected sign of the offset from the centre on screen (y down)
   };
-  const Case cases[] = {{{1, 2, 0}, 0, 0}, {{2, 2, 0}, 1, 0}, {{1, 3, 0}, 0, -1}, {{0, 1, 0}, -1, 1}};
+  const Case cases[] = {{{1, 2, 0}, 0, 0}, {{2, 2, 0}, -1, 0}, {{1, 3, 0}, 0, -1}, {{0, 1, 0}, 1, 1}};
   for (const Case& c : cases) {
     const glm::vec3 s = cam->WorldToScreenPoint(c.world);
     EXPECT_NEAR(s.z, 5.0f, 1e-4f);

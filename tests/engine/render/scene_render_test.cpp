@@ -74,6 +74,57 @@ TEST_F(RenderTest, MainTextureSwapsAndReuploadsAtRunTime) {
   EXPECT_EQ(panel->material->color, Colors::White);
 }
 
+// A picture on the desk reads as drawn from the player's seat (+Z, looking towards -Z):
+// its top row at the far edge, its left column on the left. A mirrored view or rows
+// flipped on upload would put the quadrants elsewhere.
+TEST_F(RenderTest, DeskPictureReadsUprightAndUnmirroredFromTheSeat) {
+  Image pic(2, 2);
+  const std::uint8_t colours[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}};  // TL TR BL BR
+  for (int i = 0; i < 4; ++i) {
+    std::uint8_t* p = pic.at(i % 2, i / 2);
+    p[0] = colours[i][0];
+    p[1] = colours[i][1];
+    p[2] = colours[i][2];
+    p[3] = 255;
+  }
+  MeshData quad;  // u along +x, v along +z, as the generators lay out desk pictures
+  const glm::vec3 corners[4] = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
+  for (const glm::vec3& c : corners) {
+    quad.positions.push_back(c);
+    quad.normals.push_back({0, 1, 0});
+    quad.uvs.push_back({c.x * 0.5f + 0.5f, c.z * 0.5f + 0.5f});
+  }
+  quad.indices = {0, 2, 1, 0, 3, 2};  // counter-clockwise seen from above
+  auto mat = std::make_shared<Material>("Note", Colors::White, std::make_shared<Texture>("quadrants", std::move(pic)));
+  mat->unlit = true;
+  CreateGameObject("Note")->AddComponent<MeshRenderer>(std::make_shared<Mesh>("quad", std::move(quad)), mat);
+  GameObject* camObj = CreateGameObject("Camera");
+  camObj->transform.localPosition = {0.0f, 4.0f, 3.0f};
+  camObj->transform.localRotation =
+      glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0)) * glm::angleAxis(glm::radians(53.13f), glm::vec3(1, 0, 0));
+  auto* cam = camObj->AddComponent<Camera>();
+  const Image img = Frame();
+  struct Probe {
+    glm::vec3 world;
+    int colour;
+    const char* where;
+  };
+  const Probe probes[] = {{{-0.5f, 0, -0.5f}, 0, "far left: top-left red"},
+                          {{0.5f, 0, -0.5f}, 1, "far right: top-right green"},
+                          {{-0.5f, 0, 0.5f}, 2, "near left: bottom-left blue"},
+                          {{0.5f, 0, 0.5f}, 3, "near right: bottom-right white"}};
+  for (const Probe& p : probes) {
+    const glm::ivec2 at = ScreenOf(*cam, p.world);
+    const Rgb c = PixelAt(img, at.x, at.y);
+    EXPECT_NEAR(c.r, colours[p.colour][0], 40) << p.where;
+    EXPECT_NEAR(c.g, colours[p.colour][1], 40) << p.where;
+    EXPECT_NEAR(c.b, colours[p.colour][2], 40) << p.where;
+  }
+  // And the far edge is higher on the screen, world +x to the right from this seat.
+  EXPECT_LT(ScreenOf(*cam, {0, 0, -1}).y, ScreenOf(*cam, {0, 0, 1}).y);
+  EXPECT_GT(ScreenOf(*cam, {1, 0, 0}).x, ScreenOf(*cam, {-1, 0, 0}).x);
+}
+
 TEST_F(RenderTest, BlobShadowDarkensTheDeskLessAsItsObjectRises) {
   RenderSettings::ambientLight = {0.3f, 0.3f, 0.3f, 1.0f};
   GameObject* camObj = CreateGameObject("Camera");

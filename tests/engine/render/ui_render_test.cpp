@@ -140,14 +140,14 @@ TEST_F(UiRenderTest, SpriteShowsUprightAndItsUvRectPicksAPart) {
     }
   auto tex = std::make_shared<Texture>("halves", std::move(pic));
   auto whole = std::make_shared<Sprite>(Sprite{"whole", tex, {0, 0, 1, 1}});
-  auto lower = std::make_shared<Sprite>(Sprite{"lower", tex, {0, 0, 1, 0.5f}});  // v from the bottom
+  auto upper = std::make_shared<Sprite>(Sprite{"upper", tex, {0, 0, 1, 0.5f}});  // y from the top
   Fill("Whole", {50, 100, 200, 200}, Colors::White)->sprite = whole;
-  Fill("Lower", {300, 100, 200, 200}, Colors::White)->sprite = lower;
+  Fill("Upper", {300, 100, 200, 200}, Colors::White)->sprite = upper;
   const Image img = Frame();
   EXPECT_TRUE(Red(PixelAt(img, 150, 130)));
   EXPECT_TRUE(Blue(PixelAt(img, 150, 270)));
-  EXPECT_TRUE(Blue(PixelAt(img, 400, 130)));
-  EXPECT_TRUE(Blue(PixelAt(img, 400, 270)));
+  EXPECT_TRUE(Red(PixelAt(img, 400, 130)));
+  EXPECT_TRUE(Red(PixelAt(img, 400, 270)));
 }
 
 TEST_F(UiRenderTest, FilledImagesShowTheirFraction) {
