@@ -1,6 +1,7 @@
 #pragma once
 // A picture in memory: 8-bit RGBA, rows top to bottom. Textures, sprites, flags and
 // screenshots all pass through this one type.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
