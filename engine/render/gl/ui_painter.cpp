@@ -58,6 +58,7 @@ constexpr int kFloats = 15;
 
 UiPainter::~UiPainter() {
   if (vao_) glDeleteVertexArrays(1, &vao_);
+  if (sampler_) glDeleteSamplers(1, &sampler_);
   GLuint b[] = {vbo_, ibo_};
   glDeleteBuffers(2, b);
 }
@@ -67,6 +68,11 @@ bool UiPainter::Init(GLuint white, std::string* error) {
   if (!program_.Build("interface", kUiVs, kUiFs, error)) return false;
   program_.Use();
   glUniform1i(program_.Loc("uTex"), 0);
+  glGenSamplers(1, &sampler_);
+  glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glGenVertexArrays(1, &vao_);
   glGenBuffers(1, &vbo_);
   glGenBuffers(1, &ibo_);
@@ -183,6 +189,7 @@ void UiPainter::End() {
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glActiveTexture(GL_TEXTURE0);
+  glBindSampler(0, sampler_);
   const float s = viewport_.scale();
   const int fbH = viewport_.framebufferHeight;
   for (const Batch& b : batches_) {
@@ -203,6 +210,7 @@ void UiPainter::End() {
     ++drawCalls_;
   }
   glDisable(GL_SCISSOR_TEST);
+  glBindSampler(0, 0);
   glBindVertexArray(0);
   glDepthMask(GL_TRUE);
 }

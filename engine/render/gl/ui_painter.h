@@ -65,6 +65,7 @@ class UiPainter {
   };
   Program program_;
   GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
+  GLuint sampler_ = 0;  // clamped: a sprite's edge never picks up its opposite edge
   int indexQuads_ = 0;
   GLuint white_ = 0;
   Viewport viewport_;

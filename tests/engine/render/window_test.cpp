@@ -8,6 +8,11 @@
 #include <thread>
 
 #include "engine/core/log.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
 #include "tests/engine/render/render_fixture.h"
 
 namespace qh::test {
@@ -104,6 +109,51 @@ TEST_F(RenderTest, KeysArriveOncePerPress) {
   EXPECT_TRUE(Input::GetKeyDown(KeyCode::Space));
   Frame();
   EXPECT_FALSE(Input::GetKeyDown(KeyCode::Space));
+}
+
+void PushKey(SDL_Keycode key) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = key;
+  SDL_PushEvent(&e);
+}
+
+void PushText(const char* utf8) {
+  SDL_Event e{};
+  e.type = SDL_TEXTINPUT;
+  SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
+  SDL_PushEvent(&e);
+}
+
+TEST_F(RenderTest, TypingGoesToTheFocusedFieldAndNotToTheGame) {
+  GameObject* canvas = CreateGameObject("Canvas");
+  canvas->AddComponent<Canvas>();
+  canvas->AddComponent<RectTransform>();
+  GameObject* o = CreateGameObject("NameInputField", &canvas->transform);
+  o->AddComponent<RectTransform>();
+  auto* field = o->AddComponent<InputField>();
+  field->textComponent = o->AddComponent<Text>();
+
+  // Unfocused, a typed letter is just a key.
+  PushKey(SDLK_a);
+  PushText("a");
+  Frame();
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::A));
+  EXPECT_EQ(field->text, "");
+
+  field->ActivateInputField();
+  Frame();  // text input starts with this frame's drawing
+  PushText("Li ");
+  PushText("小明");
+  PushKey(SDLK_SPACE);  // SDL also reports the key of a typed space: the game must not jump
+  PushKey(SDLK_BACKSPACE);
+  Frame();
+  EXPECT_EQ(field->text, "Li 小");
+  EXPECT_FALSE(Input::GetKeyDown(KeyCode::Space));
+  PushKey(SDLK_RETURN);
+  Frame();
+  EXPECT_FALSE(field->isFocused()) << "Return submits";
+  UISystem::Reset();
 }
 
 TEST_F(RenderTest, ScreenshotIsTheFrameThePlayerWasShown) {
