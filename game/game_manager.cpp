@@ -306,6 +306,10 @@ void GameManager::Dump(nlohmann::json& out) const {
   out["currentKnife"] = CurrentKnife ? CurrentKnife->name : std::string();
   out["bossCopy"] = bossCopyGO ? bossCopyGO->name : std::string();
   out["snapshot"] = _userDatasList ? static_cast<int>(_userDatasList->size()) : 0;
+  nlohmann::json names = nlohmann::json::array();
+  if (_userDatasList)
+    for (const UserData& u : *_userDatasList) names.push_back(u.userName + ":" + std::to_string(u.score));
+  out["snapshotEntries"] = std::move(names);
   out["localUserData"] = {{"userName", localUserData.userName},
                           {"score", localUserData.score},
                           {"countryIndex", localUserData.countryIndex}};
