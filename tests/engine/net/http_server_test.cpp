@@ -41,7 +41,11 @@ class HttpServer : public testing::HttpTest {
     // Enough handler threads that a dozen requests in flight are served side by side.
     server_.new_task_queue = [] { return new httplib::ThreadPool(32); };
     server_.set_tcp_nodelay(true);
-    server_.set_logger([this](const httplib::Request&, const httplib::Response&) { ++hits_; });
+    // Counted before routing: the logger runs after the reply is sent, too late for the test to see.
+    server_.set_pre_routing_handler([this](const httplib::Request&, httplib::Response&) {
+      ++hits_;
+      return httplib::Server::HandlerResponse::Unhandled;
+    });
     port_ = server_.bind_to_any_port("127.0.0.1");
     ASSERT_GT(port_, 0);
     thread_ = std::thread([this] { server_.listen_after_bind(); });
