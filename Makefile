@@ -21,7 +21,7 @@ test: build
 
 # ASan + UBSan over every test that needs no display (render tests report skipped).
 test-sanitize: setup
-	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQH_SANITIZE=ON
+	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQH_SANITIZE=ON -DQH_BUILD_BENCHMARKS=OFF
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	env -u DISPLAY ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
 	  ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
