@@ -161,7 +161,7 @@ Prefab CongratulationTemplate() {
     confetti->duration = 0.3f;
     confetti->burstCount = 90;
     confetti->startSpeed = 2.2f;
-    confetti->startSize = 0.035f;
+    confetti->startSize = 0.022f;
     confetti->startLifetime = 1.8f;
     confetti->gravityModifier = 0.25f;
     confetti->drag = 0.8f;

@@ -95,9 +95,9 @@ void Hide(GameObject* go) { go->SetActive(false); }
 // Two labels side by side: a coin and "+N".
 Text* MoneyLine(GameObject* parent, const char* name, glm::vec2 offset, int fontSize) {
   GameObject* row = Rect(parent, std::string(name) + "Row", {0.5f, 1.0f}, offset, {300.0f, 56.0f});
-  GameObject* coin = Rect(row, "Coin", {0.0f, 0.5f}, {40.0f, 0.0f}, {44.0f, 44.0f});
+  GameObject* coin = Rect(row, "Coin", {0.0f, 0.5f}, {76.0f, 0.0f}, {44.0f, 44.0f});
   AddImage(coin, Colors::White, CoinSprite())->raycastTarget = false;
-  Text* money = AddText(Rect(row, name, {0.0f, 0.5f}, {94.0f, 0.0f}, {200.0f, 56.0f}), "+0", fontSize, kInk,
+  Text* money = AddText(Rect(row, name, {0.0f, 0.5f}, {130.0f, 0.0f}, {170.0f, 56.0f}), "+0", fontSize, kInk,
                         TextAnchor::MiddleLeft, true);
   return money;
 }
@@ -162,7 +162,7 @@ void BuildHud(GameObject* canvas, GameManager& gm, const PlaySceneOptions& optio
 }
 
 void BuildRevivalPanel(GameObject* canvas, GameManager& gm) {
-  GameObject* card = ModalCard(canvas, "RevivalPanal", {460.0f, 560.0f});
+  GameObject* card = ModalCard(canvas, "RevivalPanal", {460.0f, 600.0f});
   Label(card, "RevivalTitle", "Second chance?", {0.5f, 1.0f}, {0.0f, -34.0f}, {420.0f, 56.0f}, 42, kInk, true);
   GameObject* ring = Rect(card, "CountdownRing", {0.5f, 1.0f}, {0.0f, -110.0f}, {180.0f, 180.0f});
   AddImage(ring, kPrimary, RoundedSprite(180, 180, 90.0f))->raycastTarget = false;
@@ -207,8 +207,10 @@ void BuildLeaderboardBoard(GameObject* canvas, GameManager& gm) {
   GameObject* cleared = Section(card, "LBUIGameClearance");
   Label(cleared, "ClearTitle", "All 30 levels cleared!", {0.5f, 1.0f}, {0.0f, -40.0f}, {440.0f, 64.0f}, 40,
         kPrimary, true);
-  Label(cleared, "GCScoreTextLB", "Score: 0", {0.5f, 1.0f}, {0.0f, -140.0f}, {440.0f, 70.0f}, 46, kInk, true);
-  MoneyLine(cleared, "GCMoneyText", {0.0f, -226.0f}, 38);
+  Label(cleared, "ClearSub", "Every boss beaten. Nothing is left to cut.", {0.5f, 1.0f}, {0.0f, -100.0f},
+        {440.0f, 34.0f}, 22, kSecondary);
+  Label(cleared, "GCScoreTextLB", "Score: 0", {0.5f, 1.0f}, {0.0f, -160.0f}, {440.0f, 70.0f}, 46, kInk, true);
+  MoneyLine(cleared, "GCMoneyText", {0.0f, -246.0f}, 38);
 
   MakeButton(card, "LBReStartBtn", "Play again", {0.5f, 0.0f}, {0.0f, 110.0f}, {360.0f, 84.0f}, kPrimary, &gm,
              "ReStart", 36);

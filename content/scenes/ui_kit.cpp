@@ -110,10 +110,11 @@ Button* MakeButton(GameObject* parent, std::string name, std::string caption, gl
 InputField* MakeInputField(GameObject* parent, std::string name, std::string placeholder, glm::vec2 anchor,
                            glm::vec2 offset, glm::vec2 size) {
   GameObject* go = Rect(parent, std::move(name), anchor, offset, size);
-  AddImage(go, Colors::White, RoundedSprite(int(size.x), int(size.y), 14.0f));
+  // A warm grey well, so the field reads as a place to type on the light cards.
+  AddImage(go, Color{0.90f, 0.87f, 0.81f, 1.0f}, RoundedSprite(int(size.x), int(size.y), 14.0f));
   auto* field = go->AddComponent<InputField>();
   GameObject* ph = Fill(go, "Placeholder");
-  Text* phText = AddText(ph, std::move(placeholder), 28, Color{0.6f, 0.6f, 0.65f, 1.0f}, TextAnchor::MiddleCenter);
+  Text* phText = AddText(ph, std::move(placeholder), 28, Color{0.50f, 0.48f, 0.52f, 1.0f}, TextAnchor::MiddleCenter);
   GameObject* tx = Fill(go, "Text");
   Text* text = AddText(tx, "", 30, kInk, TextAnchor::MiddleCenter, true);
   field->textComponent = text;

@@ -27,7 +27,7 @@ inline constexpr Color kInk{0.12f, 0.11f, 0.16f, 1.0f};
 inline constexpr Color kPaper{1.0f, 0.98f, 0.94f, 1.0f};
 inline constexpr Color kPrimary{1.0f, 0.55f, 0.13f, 1.0f};    // warm orange
 inline constexpr Color kSecondary{0.33f, 0.36f, 0.45f, 1.0f};  // slate
-inline constexpr Color kGold{1.0f, 0.80f, 0.20f, 1.0f};
+inline constexpr Color kGold{0.93f, 0.62f, 0.04f, 1.0f};  // deep amber: reads on the light cards
 inline constexpr Color kDanger{0.85f, 0.14f, 0.16f, 1.0f};
 inline constexpr Color kGood{0.20f, 0.68f, 0.35f, 1.0f};
 

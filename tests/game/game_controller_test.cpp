@@ -7,6 +7,7 @@
 
 #include "engine/assets/resources.h"
 #include "engine/render/texture.h"
+#include "engine/ui/event_system.h"
 #include "play_fixture.h"
 
 namespace qh::test {
@@ -229,6 +230,43 @@ TEST_F(PlayTest, ATableShorterThan31RowsStopsPlayWithAClearMessage) {
   RunUntil(Time::timeAsDouble() + 3.0);
   EXPECT_EQ(g.currentLevel, 19);
   EXPECT_FALSE(g.gameState);
+}
+
+TEST_F(PlayTest, SmallOperationsCloseThePressedPanelRunACallbackAfterAStateAndLeaveForTheMenu) {
+  GameManager& g = LoadPlay();
+  // CloseBtn hides the parent of the control just pressed.
+  g.RenameUI->SetActive(true);
+  GameObject* card = g.RenameUI->FindChild("Card");
+  ASSERT_NE(card, nullptr);
+  EventSystem::SetSelectedGameObject(card->FindChild("RenameCommitBtn"));
+  g.CloseBtn();
+  EXPECT_FALSE(card->activeSelf());
+  EventSystem::SetSelectedGameObject(nullptr);
+  g.CloseBtn();  // nothing selected: nothing to close
+
+  // AniPlay calls back once, after the length of the state that is current when it starts.
+  g.DeskAnimator->Play("NextLevel");
+  Frame();
+  const float idleLength = g.DeskAnimator->GetCurrentAnimatorStateInfo(0).length;
+  ASSERT_GT(idleLength, 1.0f);
+  int calls = 0;
+  double calledAt = -1.0;
+  const double t0 = Time::timeAsDouble();
+  g.AniPlay(g.DeskAnimator, "DeskAppear", [&] {
+    ++calls;
+    calledAt = Time::timeAsDouble();
+  });
+  RunUntil(t0 + idleLength + 0.5);
+  EXPECT_EQ(calls, 1);
+  EXPECT_NEAR(calledAt - t0, idleLength, kStep + 1e-6);
+
+  // The menu: the play scene ends and "01_Start" is loaded.
+  g.BackMainUI();
+  EXPECT_EQ(g.currentLevel, 0);
+  Frame();
+  EXPECT_EQ(SceneManager::ActiveSceneName(), "01_Start");
+  EXPECT_FALSE(GameManager::_instance);
+  EXPECT_EQ(HandController::timeRate, HandController::maxTimerate);
 }
 
 }  // namespace

@@ -1,0 +1,101 @@
+// The play screens through the real renderer (under Xvfb; skipped without a display): the
+// heads-up labels, the revival countdown and the result board draw where they are laid
+// out. With QH_SCREENSHOT_DIR set the frames are also written there as PNGs to look at.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "content/gen/png.h"
+#include "engine/platform/sdl/window_platform.h"
+#include "play_fixture.h"
+
+namespace qh::test {
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+class PlayScreens : public PlayTest {
+ protected:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display (DISPLAY is not set)";
+    PlayTest::SetUp();
+    WindowConfig c;
+    c.hidden = true;
+    c.audio = false;
+    c.vsync = false;
+    c.maxFps = 0.0;
+    c.fixedStep = kStep;
+    c.msaaSamples = 0;
+    std::string error;
+    window_ = CreateWindowPlatform(c, &error);
+    ASSERT_TRUE(window_) << error;
+  }
+  void TearDown() override {
+    World::Get().Reset();
+    window_.reset();
+    PlayTest::TearDown();
+  }
+  // Frames drawn by the window for `seconds` of game time; returns the last one.
+  Image Draw(double seconds, const char* saveAs) {
+    const double end = Time::timeAsDouble() + seconds;
+    do {
+      FrameLoop::RunFrame(*window_);
+    } while (Time::timeAsDouble() + 1e-9 < end);
+    Image img;
+    EXPECT_TRUE(dynamic_cast<WindowPlatform&>(*window_).ReadFrame(img));
+    if (const char* dir = std::getenv("QH_SCREENSHOT_DIR"); dir && *dir && saveAs)
+      gen::WritePng(img, std::string(dir) + "/" + saveAs);
+    return img;
+  }
+  // A pixel in reference coordinates (the frame may be any size).
+  static Rgb At(const Image& img, float x, float y) {
+    const int px = static_cast<int>(x / 540.0f * img.width), py = static_cast<int>(y / 960.0f * img.height);
+    const auto* p = img.at(px, py);
+    return {p[0], p[1], p[2]};
+  }
+  static int Brightness(const Rgb& c) { return c.r + c.g + c.b; }
+  GameManager& Load(int level) {
+    EXPECT_TRUE(SceneManager::LoadSceneNow("02_AdultMode"));
+    if (level) gm().currentLevel = level;
+    Draw(0.5, nullptr);
+    return gm();
+  }
+
+  std::unique_ptr<Platform> window_;
+};
+
+TEST_F(PlayScreens, TheHudTheRevivalCountdownAndTheResultBoardDrawWhereTheyAreLaidOut) {
+  Application::SetArgument("start-level", "5");
+  GameManager& g = Load(0);
+  const Image play = Draw(0.5, "play.png");
+  const Rgb coin = At(play, 34.0f, 42.0f);  // the coin in the money pill
+  EXPECT_GT(coin.r, 180);
+  EXPECT_GT(coin.g, 120);
+  EXPECT_LT(coin.b, 120);
+  const int deskCorner = Brightness(At(play, 20.0f, 900.0f));
+
+  // The countdown: the orange ring around the digit, on a dimmed desk.
+  g.isADLoad = true;
+  CutHand();
+  const Image revival = Draw(1.5, "revival.png");
+  const Rgb ring = At(revival, 200.0f, 400.0f);
+  EXPECT_GT(ring.r, 200);
+  EXPECT_GT(ring.g, 100);
+  EXPECT_LT(ring.b, 90);
+  EXPECT_LT(Brightness(At(revival, 20.0f, 900.0f)), deskCorner * 2 / 3) << "the panel dims what is behind";
+  EXPECT_EQ(TextOf(g.CountdownText), "4");
+
+  // Declined: the not-placed board, a light card in the middle.
+  g.NotThanksBtn();
+  const Image board = Draw(0.3, "not_placed.png");
+  const Rgb card = At(board, 270.0f, 560.0f);
+  EXPECT_GT(Brightness(card), 700);
+  EXPECT_LT(Brightness(At(board, 20.0f, 900.0f)), deskCorner * 2 / 3);
+}
+
+}  // namespace
+}  // namespace qh::test
