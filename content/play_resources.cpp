@@ -8,7 +8,7 @@
 #include "content/gen/banknote.h"
 #include "content/gen/desk.h"
 #include "content/gen/flags.h"
-#include "content/gen/noise.h"
+#include "content/gen/sounds.h"
 #include "engine/assets/resources.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/game_object.h"
@@ -25,55 +25,11 @@
 namespace qh::content {
 namespace {
 
-constexpr float kPi = 3.14159265f;
-
 std::shared_ptr<Sprite> SpriteOf(std::string name, Image image) {
   auto sprite = std::make_shared<Sprite>();
   sprite->texture = std::make_shared<Texture>(name, std::move(image));
   sprite->name = std::move(name);
   return sprite;
-}
-
-// Clips: short and punchy, made from sines and noise.
-std::shared_ptr<AudioClip> Synth(std::string name, float seconds, float (*wave)(float t, float len)) {
-  SoundData data;
-  data.sampleRate = 22050;
-  const int n = static_cast<int>(seconds * data.sampleRate);
-  data.samples.resize(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) {
-    const float t = float(i) / data.sampleRate;
-    const float v = std::clamp(wave(t, seconds), -1.0f, 1.0f);
-    data.samples[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(v * 30000.0f);
-  }
-  return std::make_shared<AudioClip>(std::move(name), std::move(data));
-}
-
-float Noise(float t) {
-  return gen::Hash01(static_cast<int>(t * 22050.0f), 7, 99u) * 2.0f - 1.0f;
-}
-
-float CutWave(float t, float len) {  // a wet slice: filtered noise with a falling tone
-  const float env = std::exp(-t * 9.0f) * (1.0f - t / len);
-  return env * (0.6f * Noise(t) + 0.5f * std::sin(2 * kPi * (420.0f - 300.0f * t) * t));
-}
-float FanfareWave(float t, float) {  // three rising notes
-  const float notes[] = {523.25f, 659.25f, 783.99f};
-  const int k = std::min(2, static_cast<int>(t / 0.16f));
-  const float local = t - 0.16f * k;
-  const float env = std::exp(-local * (k == 2 ? 2.5f : 6.0f));
-  const float f = notes[k];
-  return 0.5f * env * (std::sin(2 * kPi * f * t) + 0.3f * std::sin(4 * kPi * f * t));
-}
-float SilenceWave(float, float) { return 0.0f; }
-float BossWave(float t, float len) {  // a brass sting: low saw chord swelling and dying
-  const float env = std::min(1.0f, t * 12.0f) * (1.0f - t / len);
-  auto saw = [](float x) { return 2.0f * (x - std::floor(x + 0.5f)); };
-  return 0.35f * env * (saw(110.0f * t) + saw(164.8f * t) + 0.6f * saw(220.0f * t));
-}
-float ThunkWave(float t, float) {  // the knife on the desk: a thunk and a ring
-  const float thunk = std::exp(-t * 30.0f) * (0.7f * Noise(t) + std::sin(2 * kPi * 90.0f * t));
-  const float ring = 0.25f * std::exp(-t * 5.0f) * std::sin(2 * kPi * 2200.0f * t);
-  return thunk + ring;
 }
 
 // "+N" above the stack: rises and fades over the second it lives.
@@ -127,9 +83,11 @@ void RegisterPlayResources() {
 
 std::vector<std::shared_ptr<AudioClip>> PlayAudioClips() {
   static const std::vector<std::shared_ptr<AudioClip>> clips = {
-      Synth("Cut", 0.45f, CutWave),      Synth("Congratulation", 0.9f, FanfareWave),
-      Synth("Unused", 0.05f, SilenceWave), Synth("BossComes", 1.1f, BossWave),
-      Synth("KnifeOnDesk", 0.6f, ThunkWave),
+      std::make_shared<AudioClip>("Cut", gen::MakeCut()),
+      std::make_shared<AudioClip>("Congratulation", gen::MakeCongratulation()),
+      std::make_shared<AudioClip>("LevelFanfare", gen::MakeLevelFanfare()),
+      std::make_shared<AudioClip>("BossComes", gen::MakeBossSting()),
+      std::make_shared<AudioClip>("KnifeOnDesk", gen::MakeKnifeOnDesk()),
   };
   return clips;
 }
