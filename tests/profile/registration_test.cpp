@@ -193,6 +193,20 @@ TEST_F(RegistrationTest, DuplicatesAreCaseSensitiveAndCheckedAgainstThePanelsOwn
   EXPECT_EQ(Tip().text, "Success!");
 }
 
+TEST_F(RegistrationTest, NotNowClosesThePanelOnTheNotPlacedBoardSoTheGameCanGoOn) {
+  Open(1234);
+  GameManager& g = gm();
+  Press("RegSkipBtn");
+  EXPECT_FALSE(Active(g.UserRegistrationUI));
+  EXPECT_TRUE(Active(g.SettleAccountsNotLBUI));
+  EXPECT_EQ(TextOf(g.scoreNotLB), "Score: 1234");
+  Frame(3);
+  EXPECT_EQ(BoardEntries().size(), 30u) << "nothing is sent";
+  EXPECT_FALSE(PlayerPrefs::HasKey("LocalUserName"));
+  Press("NotLBReStartBtn");
+  EXPECT_TRUE(g.gameState);
+}
+
 TEST_F(RegistrationTest, SavingTheProfileWritesAllThreeKeysAndLeavesTheLoadedProfile) {
   GameManager& g = LoadPlay();
   g.SaveUserData(UserData("Bo", 55, 12));
