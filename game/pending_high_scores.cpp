@@ -145,9 +145,7 @@ qh::Routine PendingHighScores::Send(Entry entry) {
     Failed(name, entry.serial);
     co_return;
   }
-  const std::shared_ptr<qh::HttpRequest> request = qh::Http::Get(
-      LeaderBoardManager::url + LeaderBoardManager::prvateCode + "/add/" + qh::Http::EscapeURL(name) + "/" +
-      std::to_string(entry.user.score) + "/" + std::to_string(entry.user.countryIndex));
+  const std::shared_ptr<qh::HttpRequest> request = qh::Http::Get(LeaderBoardManager::AddAddress(entry.user));
   co_await request;
   const long status = request->status();
   if (!request->isNetworkError() && status >= 400 && status < 500) {

@@ -63,7 +63,17 @@ bool UsableCode(const std::string& code, const std::string& what, const std::str
 
 }  // namespace
 
+std::string LeaderBoardManager::AddAddress(const UserData& userData) {
+  return url + prvateCode + "/add/" + qh::Http::EscapeURL(userData.userName) + "/" + std::to_string(userData.score) +
+         "/" + std::to_string(userData.countryIndex);
+}
+
 qh::Routine LeaderBoardManager::GetHighScore(HighScoreCallBack callBack) {
+  // Without an address the code alone would be taken for a host name and looked up.
+  if (url.empty()) {
+    qh::Debug::LogError("Leaderboard fetch not sent: no leaderboard address");
+    co_return;
+  }
   const std::shared_ptr<qh::HttpRequest> request = qh::Http::Get(url + publicCode + "/json");
   co_await request;
   if (Failed(*request)) {
@@ -82,9 +92,11 @@ qh::Routine LeaderBoardManager::GetHighScore(HighScoreCallBack callBack) {
 }
 
 qh::Routine LeaderBoardManager::CreateNewHighScore(const UserData& userData) {
-  const std::shared_ptr<qh::HttpRequest> request =
-      qh::Http::Get(url + prvateCode + "/add/" + qh::Http::EscapeURL(userData.userName) + "/" +
-                    std::to_string(userData.score) + "/" + std::to_string(userData.countryIndex));
+  if (url.empty()) {
+    qh::Debug::LogError("Leaderboard add not sent: no leaderboard address");
+    co_return;
+  }
+  const std::shared_ptr<qh::HttpRequest> request = qh::Http::Get(AddAddress(userData));
   // From here on the record is not touched again.
   co_await request;
   if (Failed(*request)) {

@@ -42,6 +42,9 @@ class LeaderBoardManager : public qh::Behaviour {
   // until then. The reply is only logged.
   static qh::Routine CreateNewHighScore(const UserData& userData);
 
+  // The add's address holds the private code: send it, never log it.
+  static std::string AddAddress(const UserData& userData);
+
   // Reads the settings: url from --leaderboard, else from the settings file; each code
   // from its environment variable, else from the file; else the defaults above. The file
   // is leaderboard.json in the player's data folder, keys "url", "privateCode",

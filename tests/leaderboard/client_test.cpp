@@ -220,6 +220,8 @@ TEST_F(LeaderboardClient, FailedRequestsAreLoggedAndNeverCallBack) {
       {"unknown path", serviceUrl.substr(0, serviceUrl.size() - 3) + "nope/", kPublic, "HTTP/1.1 404"},
       {"server error with a board body", stub.url(), kPublic, "HTTP/1.1 500"},
       {"nobody listening", "http://127.0.0.1:" + std::to_string(closed) + "/lb/", kPublic, "Leaderboard fetch failed: "},
+      // An empty address would make the code a host name to look up off the machine.
+      {"no address", "", kPublic, "Leaderboard fetch not sent: no leaderboard address"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
