@@ -1,0 +1,338 @@
+// The playtest bot: plays one level of the real play scene headless, many seeded games,
+// and says how many it cleared. Two players:
+//   --bot-reaction S   holds the finger, lets go S seconds after a knife starts its
+//                      wind-up, touches again S seconds after every blade is back at rest;
+//   --bot-perfect      reads each knife's timer and the hand's streak, and holds only
+//                      while a release would still bring the hand home before a cut.
+// Every other flag is the harness's (--start-level N, --seed S, --scene, --dt, --seconds
+// as the time limit of a game); games use seeds S, S+1, ... Prints one line:
+//   RESULT level=N bot=NAME games=G cleared=C cut=K timeout=T seconds=MEAN
+// Run with --benchmark_* flags (as `make bench` does) it times one bot game instead.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "actors/hand_controller.h"
+#include "actors/knife_ai.h"
+#include "app/options.h"
+#include "app/run_setup.h"
+#include "content/content.h"
+#include "engine/core/log.h"
+#include "engine/core/main_thread.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/input/input.h"
+#include "engine/platform/frame_loop.h"
+#include "engine/platform/headless/headless_platform.h"
+#include "game/game_manager.h"
+
+namespace {
+
+using namespace qh;
+
+struct Bot {
+  bool perfect = false;
+  double reaction = 0.15;
+  std::string Name() const {
+    return perfect ? "perfect" : "r" + std::to_string(static_cast<int>(reaction * 1000.0 + 0.5));
+  }
+};
+
+enum class Outcome { Cleared, Cut, Timeout };
+
+bool Striking(const std::string& s) { return s == "KnifeCut" || s == "KnifeCut2"; }
+bool WindingUp(const std::string& s) { return s == "KnifeReady" || s == "KnifeReadyIdle"; }
+
+// What the perfect player knows of one knife: cuts already on their way, and when the
+// next cycle begins.
+struct KnifeWatch {
+  Ref<KnifeAI> ai;
+  float lastCount = 0.0f;
+  std::vector<double> cutsDue;  // game times at which waiting cuts will be played
+};
+
+class Player {
+ public:
+  explicit Player(Bot bot) : bot_(bot) {}
+
+  // Called before each frame with the world as it stands after the last one.
+  void Decide(double now, double dt) {
+    GameManager* gm = GameManager::_instance.get();
+    if (!gm) return;
+    Watch(now);
+    bool hold = holding_;
+    if (bot_.perfect) {
+      hold = PerfectHold(now, dt, *gm);
+    } else {
+      danger_.push_back({now, AnyKnifeBusy()});
+      while (danger_.size() > 1 && danger_[1].first <= now - bot_.reaction) danger_.pop_front();
+      const bool seen = danger_.front().first <= now - bot_.reaction ? danger_.front().second : false;
+      hold = !seen;
+    }
+    if (std::getenv("QH_PLAYTEST_TRACE") && hold != holding_) {
+      std::fprintf(stderr, "%.3f %s", now, hold ? "down" : "up");
+      for (const auto& k : knives_)
+        std::fprintf(stderr, " [%s t=%.3f/%.3f due=%zu]", k.ai->knifeAnimator->GetCurrentAnimatorStateInfo(0).name.c_str(),
+                     k.ai->timeCount(), k.ai->cutInterval, k.cutsDue.size());
+      std::fprintf(stderr, "\n");
+    }
+    if (hold && !holding_) Input::FingerDown(0, {270.0f, 700.0f});
+    if (!hold && holding_) Input::FingerUp(0);
+    holding_ = hold;
+  }
+
+ private:
+  void Watch(double now) {
+    std::vector<KnifeWatch> next;
+    for (GameObject* go : FindGameObjectsWithTag("Weapon")) {
+      KnifeAI* ai = go->GetComponent<KnifeAI>();
+      if (!ai || !ai->knifeAnimator) continue;
+      KnifeWatch w{ai, ai->timeCount(), {}};
+      for (auto& old : knives_)
+        if (old.ai.get() == ai) w = old;
+      // A cycle began in the last frame: its timer went back to zero.
+      if (ai->timeCount() < w.lastCount) w.cutsDue.push_back(now - ai->timeCount() + ai->readyIdleWait());
+      w.lastCount = ai->timeCount();
+      std::erase_if(w.cutsDue, [now](double t) { return t < now - 0.02; });
+      next.push_back(std::move(w));
+    }
+    knives_ = std::move(next);
+  }
+
+  bool AnyKnifeBusy() const {
+    for (const auto& k : knives_) {
+      const std::string s = k.ai->knifeAnimator->GetCurrentAnimatorStateInfo(0).name;
+      if (WindingUp(s) || Striking(s)) return true;
+    }
+    return false;
+  }
+
+  // The earliest moment a blade can reach the hand's height, and whether one is down now.
+  double EarliestCut(double now, const GameManager& gm, bool& bladeDown, double& bladeClear) const {
+    constexpr double kFall = 0.02;  // from the start of a cut to a reaching hand
+    double earliest = std::numeric_limits<double>::max();
+    bladeDown = false;
+    bladeClear = now;
+    for (const auto& k : knives_) {
+      for (double t : k.cutsDue) earliest = std::min(earliest, t + kFall);
+      const auto info = k.ai->knifeAnimator->GetCurrentAnimatorStateInfo(0);
+      if (Striking(info.name)) {
+        bladeDown = true;
+        bladeClear = std::max(bladeClear, now + std::max(0.0f, 1.0f - info.normalizedTime) * info.length);
+      }
+      if (gm.gameState) {
+        const double nextCycle = now + std::max(0.0f, k.ai->cutInterval - k.ai->timeCount());
+        earliest = std::min(earliest, nextCycle + 0.5 + kFall);
+      }
+    }
+    return earliest;
+  }
+
+  bool PerfectHold(double now, double dt, const GameManager& gm) {
+    HandController* hand = HandController::_insdence.get();
+    if (!hand || knives_.empty()) return false;
+    bool bladeDown = false;
+    double bladeClear = now;
+    const double cut = EarliestCut(now, gm, bladeDown, bladeClear);
+    constexpr double kMargin = 0.08;
+    constexpr double kGrabClip = 0.30;  // "handMoveAni" at speed 1
+    constexpr double kFirstGrab = 0.4 + 0.02;
+    const auto safeReach = [&](double at, double home) { return (!bladeDown || bladeClear < at) && at + home + kMargin < cut; };
+    if (!holding_) {
+      // A new hold first reaches out 0.4 s after it begins.
+      const bool go = safeReach(now + kFirstGrab, kGrabClip);
+      if (go) holdStart_ = now;
+      return go;
+    }
+    if (hand->extraScore == 0) {
+      // Lifting now is a tap: the hand reaches at once. Holding on reaches at 0.4 s.
+      if (safeReach(holdStart_ + kFirstGrab, kGrabClip)) return true;
+      return !safeReach(now, kGrabClip);  // let go only if the tap is the safer reach
+    }
+    // Mid-streak a grab may start on any frame; lifting then sets the speed to 5/n.
+    const int n = hand->extraScore + 1;
+    const double speed = 5.0 / n < 1.0 ? 5.0 / n : 1.0;
+    return safeReach(now + dt, kGrabClip / speed);
+  }
+
+  Bot bot_;
+  bool holding_ = false;
+  double holdStart_ = 0.0;
+  std::deque<std::pair<double, bool>> danger_;
+  std::vector<KnifeWatch> knives_;
+};
+
+struct GameSetup {
+  app::Options options;
+  std::filesystem::path dataDir;
+};
+
+Outcome PlayGame(const GameSetup& setup, const Bot& bot, unsigned long long seed, double& seconds) {
+  World::Get().Reset();
+  Time::Reset();
+  Input::Reset();
+  app::Options o = setup.options;
+  o.seed = seed;
+  app::RunFolders folders;
+  std::string error;
+  if (!app::PrepareFolders(o, folders, error)) {
+    std::fprintf(stderr, "playtest: %s\n", error.c_str());
+    std::exit(2);
+  }
+  // Level N is entered the way a player enters it: from level N-1 through the level
+  // change, so it brings its own knife (or its boss and the boss's copy).
+  const int startLevel = o.startLevel.value_or(0);
+  if (startLevel > 0) o.startLevel = startLevel - 1;
+  Random::SeedAll(seed);
+  MainThread::SetDeterministic(true);
+  app::ApplyLaunchSettings(o);
+  SceneManager::LoadSceneNow(o.scene);
+
+  HeadlessPlatform platform(o.dt);
+  if (startLevel > 0) {
+    FrameLoop::RunFrame(platform);
+    GameManager* gm = GameManager::_instance.get();
+    if (!gm) return Outcome::Timeout;
+    gm->CheatingMode();
+    bool stopped = false;
+    while (Time::timeAsDouble() < 30.0) {
+      FrameLoop::RunFrame(platform);
+      stopped = stopped || !gm->gameState;
+      if (stopped && gm->gameState && gm->currentLevel == startLevel) break;
+    }
+  }
+  Player player(bot);
+  const double begin = Time::timeAsDouble();
+  const double limit = begin + o.seconds.value_or(300.0);
+  Outcome outcome = Outcome::Timeout;
+  while (Time::timeAsDouble() < limit) {
+    player.Decide(Time::timeAsDouble(), o.dt);
+    FrameLoop::RunFrame(platform);
+    GameManager* gm = GameManager::_instance.get();
+    HandController* hand = HandController::_insdence.get();
+    if (!gm || !hand) continue;
+    if (gm->currentLevel > startLevel) {
+      outcome = Outcome::Cleared;
+      break;
+    }
+    const std::string state = hand->HandAnimator->GetCurrentAnimatorStateInfo(0).name;
+    if (state == "HandCutOff" || state == "HandCutOffIdle") {
+      outcome = Outcome::Cut;
+      break;
+    }
+  }
+  seconds = Time::timeAsDouble() - begin;
+  World::Get().Reset();
+  app::CleanUpFolders(folders);
+  return outcome;
+}
+
+GameSetup DefaultSetup() {
+  GameSetup s;
+  s.options.headless = true;
+  s.options.scene = "02_AdultMode";
+  s.options.network = false;  // no leaderboard traffic: a lost game shows the plain board
+  s.options.ads = "none";     // a cut always ends the game: no revival
+  return s;
+}
+
+void BM_BotGame(benchmark::State& state) {
+  content::RegisterContent();
+  Debug::SetStderr(false);
+  GameSetup setup = DefaultSetup();
+  setup.options.startLevel = 0;
+  Bot bot;
+  bot.perfect = true;
+  unsigned long long seed = 1;
+  double frames = 0;
+  for (auto _ : state) {
+    double seconds = 0;
+    PlayGame(setup, bot, seed++, seconds);
+    frames += seconds / setup.options.dt;
+  }
+  state.counters["frames/s"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BotGame)->Unit(benchmark::kMillisecond);
+
+int Usage(const char* why) {
+  std::fprintf(stderr,
+               "playtest: %s\nusage: bench_playtest (--bot-reaction SECONDS | --bot-perfect) [--games N] "
+               "[--start-level N] [--seed S] [--scene NAME] [--dt S] [--seconds LIMIT]\n",
+               why);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]).rfind("--benchmark", 0) == 0) {
+      benchmark::Initialize(&argc, argv);
+      benchmark::RunSpecifiedBenchmarks();
+      benchmark::Shutdown();
+      return 0;
+    }
+  }
+
+  Bot bot;
+  bool chosen = false;
+  int games = 20;
+  std::vector<char*> rest{argv[0]};
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    if (a == "--bot-perfect") {
+      bot.perfect = chosen = true;
+    } else if (a == "--bot-reaction") {
+      const char* v = value();
+      if (!v) return Usage("--bot-reaction needs seconds");
+      bot.reaction = std::atof(v);
+      chosen = true;
+    } else if (a == "--games") {
+      const char* v = value();
+      games = v ? std::atoi(v) : 0;
+      if (games <= 0) return Usage("--games needs a positive count");
+    } else {
+      rest.push_back(argv[i]);
+    }
+  }
+  if (!chosen) return Usage("choose a player");
+
+  GameSetup setup = DefaultSetup();
+  std::string error;
+  app::Options parsed;
+  if (!app::ParseOptions(static_cast<int>(rest.size()), rest.data(), parsed, error)) return Usage(error.c_str());
+  setup.options.startLevel = parsed.startLevel.value_or(0);
+  setup.options.seed = parsed.seed;
+  setup.options.dt = parsed.dt;
+  setup.options.seconds = parsed.seconds;
+  if (!parsed.scene.empty()) setup.options.scene = parsed.scene;
+
+  content::RegisterContent();
+  if (!SceneManager::Exists(setup.options.scene)) return Usage(("unknown scene " + setup.options.scene).c_str());
+  Debug::SetStderr(std::getenv("QH_PLAYTEST_TRACE") != nullptr);
+
+  int cleared = 0, cut = 0, timeout = 0;
+  double total = 0;
+  for (int g = 0; g < games; ++g) {
+    double seconds = 0;
+    switch (PlayGame(setup, bot, setup.options.seed + static_cast<unsigned long long>(g), seconds)) {
+      case Outcome::Cleared: ++cleared; break;
+      case Outcome::Cut: ++cut; break;
+      case Outcome::Timeout: ++timeout; break;
+    }
+    total += seconds;
+  }
+  std::printf("RESULT level=%d bot=%s games=%d cleared=%d cut=%d timeout=%d seconds=%.1f\n",
+              *setup.options.startLevel, bot.Name().c_str(), games, cleared, cut, timeout, total / games);
+  return 0;
+}
