@@ -4,7 +4,10 @@
 #include <SDL_image.h>
 #include <epoxy/gl.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
+#include <fstream>
 #include <chrono>
 #include <string_view>
 #include <thread>
@@ -22,6 +25,23 @@ namespace qh {
 namespace {
 
 constexpr double kLongestFrame = 0.1;
+
+#if defined(__SANITIZE_ADDRESS__)
+// Under the leak checker: the GL driver's own leaks would be reported from an unloaded,
+// unnamed module. Kept loaded to the end they carry its name, which scripts/lsan.supp
+// suppresses.
+void PinGlDriver() {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    const size_t slash = line.find('/');
+    if (slash == std::string::npos) continue;
+    const std::string path = line.substr(slash);
+    if (path.find("_dri.so") != std::string::npos || path.find("libgallium") != std::string::npos)
+      dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+  }
+}
+#endif
 
 KeyCode MapKey(SDL_Keycode k) {
   if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
@@ -99,6 +119,9 @@ class SdlWindowPlatform final : public WindowPlatform {
     if (!context_) return Fail(error, "OpenGL 3.3 core context: ");
     SDL_GL_MakeCurrent(window_, context_);
     gpu::BeginContext();
+#if defined(__SANITIZE_ADDRESS__)
+    PinGlDriver();
+#endif
     if (config.vsync && SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
     if (!config.vsync) SDL_GL_SetSwapInterval(0);
 
