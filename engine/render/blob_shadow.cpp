@@ -16,8 +16,8 @@ BlobShadow::Footprint BlobShadow::Compute(glm::vec3 centre, float height, glm::v
   f.centre = {centre.x, planeY, centre.z};
   f.axisX = axisX * grow;
   f.axisZ = axisZ * grow;
-  // Darkness spreads over the larger area, and fades smoothly towards fadeHeight.
-  f.alpha = std::clamp(opacity, 0.0f, 1.0f) * fade * fade / grow;
+  // Darkness spreads over the larger area and is gone at fadeHeight.
+  f.alpha = std::clamp(opacity, 0.0f, 1.0f) * fade / grow;
   return f;
 }
 

@@ -89,7 +89,8 @@ in float vAlpha;
 layout(location = 0) out vec4 fragColor;
 void main() {
   float r2 = dot(vLocal, vLocal);
-  float a = vAlpha * pow(clamp(1.0 - r2, 0.0, 1.0), 1.6);
+  // A flat dark core that softens towards the rim.
+  float a = vAlpha * (1.0 - smoothstep(0.15, 1.0, r2));
   fragColor = vec4(0.06, 0.04, 0.08, a);
 }
 )";
@@ -314,9 +315,16 @@ void ScenePass::DrawShadows(const SceneList& list, RenderStats& stats) {
     }
   };
   for (BlobShadow* s : list.shadows) add(s->footprint());
+  // Away from the light as an object rises, the way a real shadow leaves its caster.
+  glm::vec2 lean(0.0f);
+  if (list.light) {
+    const glm::vec3 d = list.light->direction();
+    if (d.y < -0.2f) lean = glm::vec2(d.x, d.z) / -d.y;
+  }
   for (MeshRenderer* r : list.renderers) {
     if (!r->castShadows) continue;
-    // The blob covers the renderer's bounds as seen from above.
+    // The blob reaches a little past the renderer's bounds seen from above, and fades and
+    // spreads in proportion to its size: a knife one blade-length up is faint and wide.
     const glm::mat4 m = r->transform().localToWorldMatrix();
     const glm::vec3 lo = r->mesh->boundsMin(), hi = r->mesh->boundsMax();
     glm::vec3 wmin(1e30f), wmax(-1e30f);
@@ -326,9 +334,14 @@ void ScenePass::DrawShadows(const SceneList& list, RenderStats& stats) {
       wmin = glm::min(wmin, w);
       wmax = glm::max(wmax, w);
     }
-    const glm::vec3 centre = (wmin + wmax) * 0.5f;
-    const glm::vec2 half = glm::vec2(wmax.x - wmin.x, wmax.z - wmin.z) * 0.5f * 1.1f;
-    add(BlobShadow::Compute(centre, wmin.y, {half.x, 0.0f}, {0.0f, half.y}, 0.5f, 4.0f, 0.25f, 0.0f));
+    const glm::vec2 half = glm::vec2(wmax.x - wmin.x, wmax.z - wmin.z) * 0.5f;
+    const float size = std::max(std::max(half.x, half.y), 1e-3f);
+    const float height = std::max(0.0f, wmin.y);
+    const glm::vec2 axes = half * 1.5f + glm::vec2(size * 0.25f);
+    glm::vec3 centre = (wmin + wmax) * 0.5f;
+    centre.x += lean.x * height;
+    centre.z += lean.y * height;
+    add(BlobShadow::Compute(centre, height, {axes.x, 0.0f}, {0.0f, axes.y}, 0.55f, 4.0f * size, 0.5f / size, 0.0f));
   }
   if (scratch_.empty()) return;
   shadow_.Use();

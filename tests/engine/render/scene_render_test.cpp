@@ -159,6 +159,44 @@ TEST_F(RenderTest, BlobShadowDarkensTheDeskLessAsItsObjectRises) {
   EXPECT_NEAR(lastLuma, deskLuma, 2) << "past fadeHeight the shadow is gone";
 }
 
+// castShadows at the game's own scale (a finger is a hundredth of a unit): the blob shows
+// past the caster's outline, fades as it rises by a few of its own sizes, and leans away
+// from a slanted light.
+TEST_F(RenderTest, CastShadowsScaleWithTheCasterAndLeanAwayFromTheLight) {
+  RenderSettings::ambientLight = {0.3f, 0.3f, 0.3f, 1.0f};
+  GameObject* camObj = CreateGameObject("Camera");
+  camObj->transform.localPosition = {0.0f, 1.0f, 0.0f};
+  camObj->transform.localRotation = Euler(90, 0, 0);
+  auto* cam = camObj->AddComponent<Camera>();
+  Light* light = CreateGameObject("Light")->AddComponent<Light>();
+  light->transform().localRotation = Euler(90, 0, 0);
+  MeshData desk;
+  AddQuad(desk, glm::vec3(0.0f), {2, 0, 0}, {0, 0, -2});
+  CreateGameObject("Desk")->AddComponent<MeshRenderer>(std::make_shared<Mesh>("desk", std::move(desk)),
+                                                       std::make_shared<Material>("desk"));
+  GameObject* nub = CreateGameObject("Fingertip");
+  nub->AddComponent<MeshRenderer>(std::make_shared<Mesh>("cube", CubeData(0.02f)), std::make_shared<Material>("skin"))
+      ->castShadows = true;
+
+  const glm::ivec2 beside = ScreenOf(*cam, {0.026f, 0, 0}), far = ScreenOf(*cam, {0.3f, 0, 0.3f});
+  nub->transform.localPosition = {0.0f, 0.02f, 0.0f};  // resting on the desk
+  Image img = Frame();
+  const int deskLuma = PixelAt(img, far.x, far.y).luma();
+  const int resting = PixelAt(img, beside.x, beside.y).luma();
+  EXPECT_LT(resting, deskLuma - 40) << "dark just outside the outline";
+
+  nub->transform.localPosition = {0.0f, 0.02f + 0.06f, 0.0f};  // three of its sizes up
+  img = Frame();
+  EXPECT_GT(PixelAt(img, beside.x, beside.y).luma(), resting + 15) << "fainter when raised";
+
+  // A light slanting towards +z pushes a raised caster's shadow that way.
+  nub->transform.localPosition = {0.0f, 0.02f + 0.02f, 0.0f};
+  light->transform().localRotation = Euler(60, 0, 0);
+  img = Frame();
+  const glm::ivec2 ahead = ScreenOf(*cam, {0.0f, 0, 0.045f}), behind = ScreenOf(*cam, {0.0f, 0, -0.045f});
+  EXPECT_LT(PixelAt(img, ahead.x, ahead.y).luma(), PixelAt(img, behind.x, behind.y).luma() - 10);
+}
+
 TEST_F(RenderTest, TransparentSurfacesBlendBackToFront) {
   AddCamera();
   // Built near first: drawing in hierarchy order would put the far one on top.
