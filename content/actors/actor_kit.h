@@ -24,9 +24,9 @@ inline constexpr float kBladeZ = -0.20f;       // the line the knife cuts across
 inline constexpr float kBladeX = -0.04f;       // middle of the edge, over the middle of the hand
 inline constexpr float kCopyBladeZ = -0.31f;   // the second boss cuts nearer the stack
 inline constexpr float kMoneyZ = -0.46f;       // middle of the banknote stack
-inline constexpr float kRestHeight = 0.16f;    // the knife hovers here between strikes,
-inline constexpr float kRestSide = 0.13f;      // off to its handle's side of the path
-inline constexpr float kReadyHeight = 0.36f;   // and winds up to here
+inline constexpr float kRestHeight = 0.21f;    // the knife hovers here between strikes,
+inline constexpr float kRestSide = 0.22f;      // off to its handle's side of the path
+inline constexpr float kReadyHeight = 0.40f;   // and winds up to here
 
 // A generated model with its meshes uploaded once and shared by every copy.
 struct SharedModel {

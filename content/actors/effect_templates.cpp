@@ -67,8 +67,8 @@ std::shared_ptr<AnimationClip> PoolClip() {
     auto c = std::make_shared<AnimationClip>();
     c->name = "BloodGrow";
     c->length = 10.0f;
-    Keys(*c, "Pool", C::ScaleX, {{0.0f, 0.02f}, {0.4f, 0.07f}, {1.6f, 0.115f}, {3.0f, 0.125f}});
-    Keys(*c, "Pool", C::ScaleZ, {{0.0f, 0.02f}, {0.4f, 0.07f}, {1.6f, 0.115f}, {3.0f, 0.125f}});
+    Keys(*c, "Pool", C::ScaleX, {{0.0f, 0.03f}, {0.4f, 0.09f}, {1.6f, 0.15f}, {3.0f, 0.165f}});
+    Keys(*c, "Pool", C::ScaleZ, {{0.0f, 0.03f}, {0.4f, 0.09f}, {1.6f, 0.15f}, {3.0f, 0.165f}});
     Keys(*c, "Pool", C::ColorA, {{0.0f, 0.95f}, {8.0f, 0.95f}, {9.8f, 0.0f}});
     return std::shared_ptr<AnimationClip>(c);
   }();
@@ -82,10 +82,10 @@ Prefab SparksTemplate(bool childMode) {
     root.transform.localPosition = glm::vec3(actors::kBladeX, 0.004f, actors::kBladeZ);
     auto* ps = root.AddComponent<ParticleSystem>();
     ps->duration = 0.1f;
-    ps->burstCount = 34;
+    ps->burstCount = 48;
     ps->startLifetime = 0.32f;
-    ps->startSpeed = 1.3f;
-    ps->startSize = 0.012f;
+    ps->startSpeed = 1.6f;
+    ps->startSize = 0.022f;
     ps->spreadAngle = 75.0f;
     ps->shapeRadius = 0.05f;
     ps->gravityModifier = 0.35f;

@@ -73,10 +73,10 @@ std::shared_ptr<const AnimatorController> HandController_() {
          {{0.0f, 0.0f}, {0.06f, 0.052f}, {0.11f, 0.068f}, {0.16f, 0.066f}, {0.21f, 0.045f}, {0.25f, 0.015f}, {0.28f, 0.0f}});
     Keys(*grab, "Rig", C::RotationZ, {{0.0f, 0.0f}});
     Keys(*grab, "Rig", C::RotationY, {{0.0f, 0.0f}});
-    Keys(*grab, kPalm, C::RotationX, {{0.0f, 0.0f}, {0.06f, 6.0f}, {0.12f, 10.0f}, {0.22f, 0.0f}});
+    Keys(*grab, kPalm, C::RotationX, {{0.0f, 0.0f}, {0.06f, 3.0f}, {0.12f, 5.0f}, {0.22f, 0.0f}});
     CurlFingers(*grab, {{0.0f, 0.0f}, {0.07f, 8.0f}, {0.12f, -12.0f}, {0.15f, -12.0f}, {0.20f, -2.0f}, {0.25f, 0.0f}},
-                {{0.0f, 0.0f}, {0.07f, 0.0f}, {0.12f, -28.0f}, {0.15f, -28.0f}, {0.20f, -4.0f}, {0.25f, 0.0f}},
-                {{0.0f, 0.0f}, {0.08f, 0.0f}, {0.12f, -22.0f}, {0.15f, -22.0f}, {0.20f, -3.0f}, {0.25f, 0.0f}});
+                {{0.0f, 0.0f}, {0.07f, 0.0f}, {0.12f, -22.0f}, {0.15f, -22.0f}, {0.20f, -4.0f}, {0.25f, 0.0f}},
+                {{0.0f, 0.0f}, {0.08f, 0.0f}, {0.12f, -16.0f}, {0.15f, -16.0f}, {0.20f, -3.0f}, {0.25f, 0.0f}});
     Keys(*grab, "Rig/Forearm/Palm/Thumb1", C::RotationY, {{0.0f, 0.0f}, {0.08f, 4.0f}, {0.12f, -24.0f}, {0.16f, -24.0f}, {0.26f, 0.0f}});
 
     // Cut: yanked back and shaken, the hand bent up at the wrist, fingers drawn in.

@@ -26,6 +26,9 @@ namespace {
 using actors::Keys;
 using C = AnimChannel;
 constexpr const char* kPivot = "Stance/Pivot";
+// Waiting, the blade turns its point toward the stack, beside the fingers' path rather
+// than across it, so it does not hide the banknotes; the wind-up swings it across.
+constexpr float kRestYaw = -55.0f;
 
 struct Motion {
   float readyLength;  // seconds of the wind-up at speed 1
@@ -46,12 +49,13 @@ std::shared_ptr<AnimationClip> NewClip(const std::string& name, float length, bo
 }
 
 // Every clip keys the same channels, so no state inherits a pose from the one before.
-void Pose(AnimationClip& c, std::initializer_list<std::pair<float, float>> x, std::initializer_list<std::pair<float, float>> y,
-          std::initializer_list<std::pair<float, float>> rx, std::initializer_list<std::pair<float, float>> rz) {
+using KeyList = std::initializer_list<std::pair<float, float>>;
+void Pose(AnimationClip& c, KeyList x, KeyList y, KeyList rx, KeyList rz, KeyList ry) {
   Keys(c, kPivot, C::PositionX, x);
   Keys(c, kPivot, C::PositionY, y);
   Keys(c, kPivot, C::RotationX, rx);
   Keys(c, kPivot, C::RotationZ, rz);
+  Keys(c, kPivot, C::RotationY, ry);
 }
 
 // A cut from the wound-up pose: an optional extra lift, the hard drop, the bite, a short
@@ -69,7 +73,8 @@ std::shared_ptr<AnimationClip> CutClip(const std::string& name, const Motion& m,
   Pose(*c, {{0.0f, 0.03f}, {t1, 0.0f}, {t4, 0.0f}, {t5, actors::kRestSide}},
        {{0.0f, H}, {t0, lift}, {t1, 0.075f}, {t2, 0.02f}, {t3, -0.002f}, {t4, -0.002f}, {t4 + 0.06f, 0.05f}, {t5, rest}},
        {{0.0f, m.tilt}, {t0, m.tilt - (windUp > 0.0f ? 10.0f : 0.0f)}, {t1, -3.0f}, {t2, 0.0f}, {t5, 0.0f}},
-       {{0.0f, 0.0f}, {t3, 0.0f}, {t3 + 0.04f, 1.5f}, {t3 + 0.1f, -0.8f}, {t4, 0.0f}});
+       {{0.0f, 0.0f}, {t3, 0.0f}, {t3 + 0.04f, 1.5f}, {t3 + 0.1f, -0.8f}, {t4, 0.0f}},
+       {{0.0f, 0.0f}, {t4, 0.0f}, {t5, kRestYaw}});
   return c;
 }
 
@@ -79,29 +84,31 @@ std::shared_ptr<const AnimatorController> KnifeControllerFor(const Motion& m, co
   auto restClip = NewClip("KnifeRest", 1.6f, true);
   const float side = actors::kRestSide;
   Pose(*restClip, {{0.0f, side}}, {{0.0f, rest}, {0.8f, rest + 0.008f}, {1.6f, rest}}, {{0.0f, 0.0f}},
-       {{0.0f, 0.0f}, {0.8f, 1.2f}, {1.6f, 0.0f}});
+       {{0.0f, 0.0f}, {0.8f, 1.2f}, {1.6f, 0.0f}}, {{0.0f, kRestYaw}});
 
   auto appear = NewClip("KnifeAppear", 0.7f);
-  Pose(*appear, {{0.0f, side + 0.6f}, {0.5f, side}}, {{0.0f, 0.9f}, {0.5f, rest - 0.02f}, {0.7f, rest}}, {{0.0f, 0.0f}},
-       {{0.0f, -30.0f}, {0.5f, 3.0f}, {0.7f, 0.0f}});
+  Pose(*appear, {{0.0f, side + 0.6f}, {0.5f, side}}, {{0.0f, 0.9f}, {0.5f, rest}, {0.6f, rest + 0.015f}, {0.7f, rest}}, {{0.0f, 0.0f}},
+       {{0.0f, -30.0f}, {0.5f, 3.0f}, {0.7f, 0.0f}}, {{0.0f, kRestYaw - 30.0f}, {0.5f, kRestYaw}});
 
-  // The wind-up slides the blade over the fingers' path and eases out: most of the
-  // height in the first third.
+  // The wind-up swings the blade in across the fingers' path and lifts it, easing out:
+  // most of the height in the first third.
   const float L = m.readyLength;
   auto ready = NewClip("KnifeReady", L);
   Pose(*ready, {{0.0f, side}, {0.6f * L, 0.04f}, {L, 0.03f}}, {{0.0f, rest}, {0.35f * L, rest + 0.7f * (H - rest)}, {L, H}},
-       {{0.0f, 0.0f}, {0.5f * L, 0.8f * m.tilt}, {L, m.tilt}}, {{0.0f, 0.0f}});
+       {{0.0f, 0.0f}, {0.5f * L, 0.8f * m.tilt}, {L, m.tilt}}, {{0.0f, 0.0f}},
+       {{0.0f, kRestYaw}, {0.5f * L, 0.0f}});
 
   auto held = NewClip("KnifeReadyIdle", 0.24f, true);
   Pose(*held, {{0.0f, 0.03f}}, {{0.0f, H}, {0.06f, H + 0.004f}, {0.18f, H - 0.004f}, {0.24f, H}},
-       {{0.0f, m.tilt}, {0.12f, m.tilt + 1.2f}, {0.24f, m.tilt}}, {{0.0f, 0.0f}, {0.06f, 0.8f}, {0.18f, -0.8f}, {0.24f, 0.0f}});
+       {{0.0f, m.tilt}, {0.12f, m.tilt + 1.2f}, {0.24f, m.tilt}}, {{0.0f, 0.0f}, {0.06f, 0.8f}, {0.18f, -0.8f}, {0.24f, 0.0f}},
+       {{0.0f, 0.0f}});
 
   auto cut = CutClip("KnifeCut", m, 0.06f, 0.2f);   // the rarer cut hitches higher first
   auto cut2 = CutClip("KnifeCut2", m, 0.0f, 0.16f);
 
   auto leave = NewClip("KniNextLevel", 0.8f);
   Pose(*leave, {{0.0f, side}, {0.5f, side + 0.6f}}, {{0.0f, rest}, {0.15f, rest + 0.04f}, {0.5f, 0.9f}}, {{0.0f, 0.0f}},
-       {{0.0f, 0.0f}, {0.5f, -30.0f}});
+       {{0.0f, 0.0f}, {0.5f, -30.0f}}, {{0.0f, kRestYaw}, {0.5f, kRestYaw - 30.0f}});
 
   auto c = std::make_shared<AnimatorController>();
   c->name = name;

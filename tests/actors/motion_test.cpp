@@ -163,6 +163,35 @@ TEST_F(StrikeTest, AReachingHandIsCutAndBleeds) {
   }
 }
 
+TEST_F(StrikeTest, AGrabPassesUnderAWaitingOrArrivingBlade) {
+  Restart();
+  HandController* h = SpawnHand();
+  Frame();
+  h->HandAnimator->Play("handMoveAni");
+  float handTop = 0.0f;
+  for (int i = 0; i < 30; ++i) {
+    Frame();
+    handTop = std::max(handTop, BoxExtent(h->gameObject()).maxY);
+  }
+  for (const Weapon& w : AllWeapons()) {
+    SCOPED_TRACE(w.name);
+    Restart();
+    GameObject* knife = Instantiate(w.prefab);
+    Frame(2);
+    auto* animator = knife->GetComponent<Animator>();
+    for (const char* state : {"KnifeAppear", "KnifeRest"}) {
+      SCOPED_TRACE(state);
+      animator->Play(state);
+      float lowest = 1.0f;
+      for (int i = 0; i < 110; ++i) {
+        Frame();
+        lowest = std::min(lowest, BoxExtent(*knife).minY);
+      }
+      EXPECT_GT(lowest, handTop + 0.03f);
+    }
+  }
+}
+
 TEST_F(MotionTest, AGrabReachesTheStackAndComesBack) {
   HandController* hand = SpawnHand();
   Frame();
