@@ -206,7 +206,7 @@ class DemoDirector final : public Behaviour {
 
   void Update() override {
     if (Input::GetKeyDown(KeyCode::Space) && audio) {
-      audio->PlayOneShot(blip);
+      audio->Play();
       Debug::Log("demo: blip");
     }
     const bool touched = Input::touchCount() > 0 && Input::GetTouch(0).phase == TouchPhase::Began;
@@ -373,6 +373,7 @@ void BuildDemo(Scene& scene) {
   d->sparks = sparks;
   d->audio = director->AddComponent<AudioSource>();
   d->blip = Blip();
+  d->audio->clip = d->blip;
   d->nextBurst = 0.3f;
   director->AddComponent<DemoClock>();
   director->AddComponent<DemoFocus>();
