@@ -26,7 +26,7 @@ inline constexpr float kCopyBladeZ = -0.31f;   // the second boss cuts nearer th
 inline constexpr float kMoneyZ = -0.46f;       // middle of the banknote stack
 inline constexpr float kRestHeight = 0.21f;    // the knife hovers here between strikes,
 inline constexpr float kRestSide = 0.22f;      // off to its handle's side of the path
-inline constexpr float kReadyHeight = 0.40f;   // and winds up to here
+inline constexpr float kReadyHeight = 0.36f;   // and winds up to here
 
 // A generated model with its meshes uploaded once and shared by every copy.
 struct SharedModel {
