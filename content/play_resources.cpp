@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
 
 #include "actors/destroy_delay.h"
 #include "content/gen/banknote.h"
@@ -19,6 +23,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/render/texture.h"
+#include "engine/render/ui_style.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
@@ -32,7 +37,49 @@ std::shared_ptr<Sprite> SpriteOf(std::string name, Image image) {
   return sprite;
 }
 
-// "+N" above the stack: rises and fades over the second it lives.
+// The child desks: the adult materials' patterns (planks, felt, checks, terrazzo...) in
+// candy colours, the pattern's light and dark kept as lighter and deeper shades of one
+// colour. Green is left out, so the green banknotes stand out on every desk.
+struct ToyDesk {
+  int pattern;  // the adult desk texture whose pattern it takes
+  std::uint32_t colour;
+};
+constexpr ToyDesk kToyDesks[kDeskTextureCount] = {
+    {16, 0xB69CFF}, {10, 0xFFC93C}, {9, 0xFF7EB6},  {2, 0x6FA8FF},  {11, 0x5EC4FF},
+    {12, 0x46CFE0}, {4, 0xFF8A6B},  {17, 0xFFE45C}, {5, 0xFFA3C6},  {16, 0xFFA53D},
+    {10, 0x7F9CFF}, {11, 0xFF6FA8}, {14, 0x9AA8FF}, {0, 0xFFD36E},  {9, 0xD39CF5},
+    {18, 0xFF9A4A}, {16, 0xFF6B7A}, {17, 0x7CD4FF}, {19, 0xA77BFF}, {15, 0xFF8FB0},
+};
+
+Image MakeToyDeskTexture(int i) {
+  const ToyDesk& toy = kToyDesks[std::clamp(i, 0, kDeskTextureCount - 1)];
+  Image img = gen::MakeDeskTexture(toy.pattern);
+  const glm::vec3 colour(((toy.colour >> 16) & 0xFF) / 255.0f, ((toy.colour >> 8) & 0xFF) / 255.0f,
+                         (toy.colour & 0xFF) / 255.0f);
+  // The child scene is lit brighter than the adult one: the light shade stays the colour
+  // itself, so tiles and marble do not wash out to white.
+  const glm::vec3 deep = colour * 0.62f, light = colour * 0.97f;
+  const size_t pixels = img.rgba.size() / 4;
+  std::vector<float> luma(pixels);
+  double sum = 0.0;
+  for (size_t p = 0; p < pixels; ++p) {
+    const std::uint8_t* px = &img.rgba[p * 4];
+    luma[p] = (0.2126f * px[0] + 0.7152f * px[1] + 0.0722f * px[2]) / 255.0f;
+    sum += luma[p];
+  }
+  const float mean = std::max(0.05f, static_cast<float>(sum / std::max<size_t>(1, pixels)));
+  for (size_t p = 0; p < pixels; ++p) {
+    // Relative to the picture's own mean, so a dark slate and a white marble both come out bright.
+    const float t = std::clamp(0.75f + 1.0f * (luma[p] / mean - 1.0f), 0.0f, 1.0f);
+    const glm::vec3 c = glm::mix(deep, light, t);
+    std::uint8_t* px = &img.rgba[p * 4];
+    for (int k = 0; k < 3; ++k) px[k] = static_cast<std::uint8_t>(std::lround(std::clamp(c[k], 0.0f, 1.0f) * 255.0f));
+  }
+  return img;
+}
+
+// "+N" above the stack: pops, rises and fades. A fast streak makes a label every few
+// frames, so the older ones shrink and are gone within 0.7 s and the newest reads on top.
 class RewardLabelRise final : public Behaviour {
   QH_TYPE(RewardLabelRise)
  public:
@@ -40,10 +87,12 @@ class RewardLabelRise final : public Behaviour {
     age_ += Time::deltaTime();
     auto* rect = gameObject().GetComponent<RectTransform>();
     auto* text = gameObject().GetComponent<Text>();
-    if (rect) rect->anchoredPosition.y = 110.0f * (1.0f - std::pow(1.0f - std::min(age_, 1.0f), 2.0f));
-    if (text) text->color.a = std::clamp(1.4f - 1.4f * age_, 0.0f, 1.0f);
+    const float rise = std::min(age_ / 0.7f, 1.0f);
+    if (rect) rect->anchoredPosition.y = 60.0f * (1.0f - (1.0f - rise) * (1.0f - rise));
+    if (text) text->color.a = std::clamp(1.0f - (age_ - 0.2f) / 0.5f, 0.0f, 1.0f);
     const float pop = age_ < 0.12f ? 0.7f + 0.3f * age_ / 0.12f : 1.0f;
-    gameObject().transform.localScale = glm::vec3(pop, pop, 1.0f);
+    const float scale = pop * (1.0f - 0.25f * rise);
+    gameObject().transform.localScale = glm::vec3(scale, scale, 1.0f);
   }
 
  private:
@@ -58,6 +107,8 @@ void RegisterPlayResources() {
   for (int i = 0; i < kDeskTextureCount; ++i) {
     const std::string path = "DeskTex/" + std::to_string(i);
     Resources::Register<Texture>(path, [path, i] { return std::make_shared<Texture>(path, gen::MakeDeskTexture(i)); });
+    const std::string toy = ChildDeskPath(i);
+    Resources::Register<Texture>(toy, [toy, i] { return std::make_shared<Texture>(toy, MakeToyDeskTexture(i)); });
   }
   for (int i = 1; i <= kFlagCount; ++i) {
     const std::string path = "CountryImg/" + std::to_string(i);
@@ -77,9 +128,15 @@ void RegisterPlayResources() {
                               text->alignment = TextAnchor::MiddleCenter;
                               text->color = Color{1.0f, 0.86f, 0.25f, 1.0f};
                               text->raycastTarget = false;
+                              // Gold on light wood needs a border; it fades with the label.
+                              auto* outline = root.AddComponent<UIOutline>();
+                              outline->effectColor = Color{0.25f, 0.12f, 0.02f, 0.8f};
+                              outline->effectDistance = {2.0f, -2.0f};
                               root.AddComponent<RewardLabelRise>();
                             }));
 }
+
+std::string ChildDeskPath(int i) { return "ChildDeskTex/" + std::to_string(i); }
 
 std::vector<std::shared_ptr<AudioClip>> PlayAudioClips() {
   static const std::vector<std::shared_ptr<AudioClip>> clips = {
@@ -117,9 +174,9 @@ Prefab CongratulationTemplate() {
     root.transform.localPosition = {0.0f, 0.35f, -0.2f};
     auto* confetti = root.AddComponent<ParticleSystem>();
     confetti->duration = 0.3f;
-    confetti->burstCount = 90;
-    confetti->startSpeed = 2.2f;
-    confetti->startSize = 0.022f;
+    confetti->burstCount = 150;
+    confetti->startSpeed = 2.4f;
+    confetti->startSize = 0.03f;
     confetti->startLifetime = 1.8f;
     confetti->gravityModifier = 0.25f;
     confetti->drag = 0.8f;

@@ -4,6 +4,7 @@
 // template "RewardScoreText", the money piece, the congratulation effect and the clips of
 // the game controller's AudioClip list.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
@@ -14,8 +15,10 @@ namespace qh::content {
 inline constexpr int kDeskTextureCount = 20;
 inline constexpr int kFlagCount = 66;
 
-// Registers the paths above (safe to call more than once).
+// Registers the paths above (safe to call more than once), and the child desks
+// "ChildDeskTex/0..19": desk i in child mode's brighter colours.
 void RegisterPlayResources();
+std::string ChildDeskPath(int i);
 
 // The game controller's clips: 0 cut, 1 congratulation, 2 (unused), 3 a boss arrives,
 // 4 the knife hits the desk.

@@ -3,7 +3,9 @@
 // clear primary button each. Every label and panel is wired into the game controller;
 // the panels start hidden.
 #include <cstdio>
+#include <map>
 #include <string>
+#include <tuple>
 
 #include "content/play_resources.h"
 #include "content/scenes/play_scene.h"
@@ -13,12 +15,14 @@
 #include "engine/assets/resources.h"
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
+#include "engine/render/ui_style.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/rich_text.h"
 #include "engine/ui/text.h"
 #include "game/game_manager.h"
 #include "profile/user_registration.h"
@@ -45,16 +49,69 @@ class PlacementSkip final : public Behaviour {
   }
 };
 
-std::shared_ptr<Sprite> TopShadeSprite() {
-  static std::shared_ptr<Sprite> sprite = [] {
+// Keeps a coin and its "+N" centred together on their card, whatever N the controller
+// writes. The width is estimated: the round bold face gives digits and '+' about 0.55 em.
+class MoneyRowCentre final : public Behaviour {
+  QH_TYPE(MoneyRowCentre)
+ public:
+  Ref<Text> label;
+  Ref<RectTransform> coin, labelRect;
+  float gap = 10.0f;
+
+  void OnEnable() override { Layout(); }
+  // After every Update and timed call of the frame, so a freshly written sum is centred
+  // before it is drawn.
+  void OnGUI() override { Layout(); }
+
+  static float EstimatedWidth(const std::string& text, int fontSize) {
+    int codePoints = 0;
+    for (unsigned char c : StripRichText(text))
+      if ((c & 0xC0) != 0x80) ++codePoints;
+    return 0.55f * static_cast<float>(fontSize) * static_cast<float>(codePoints);
+  }
+
+ private:
+  void Layout() {
+    if (!label || !coin || !labelRect) return;
+    const float coinWidth = coin->sizeDelta.x;
+    const float width = EstimatedWidth(label->text, label->fontSize);
+    const float left = -0.5f * (coinWidth + gap + width);
+    coin->anchoredPosition.x = left + 0.5f * coinWidth;
+    labelRect->anchoredPosition.x = left + coinWidth + gap;
+  }
+};
+
+// Each section of a shared result card sizes the card to its own content when it shows,
+// and sets how much the desk behind is dimmed (lightly for a celebration, so the confetti
+// reads through).
+class CardFit final : public Behaviour {
+  QH_TYPE(CardFit)
+ public:
+  Ref<RectTransform> card;
+  Ref<UIImage> backdrop;
+  float height = 0.0f;
+  Color backdropColor = kBackdrop;
+
+  void OnEnable() override {
+    if (card && height > 0.0f) card->sizeDelta.y = height;
+    if (backdrop) backdrop->color = backdropColor;
+  }
+};
+
+std::shared_ptr<Sprite> TopShadeSprite(Color shade) {
+  static std::map<std::tuple<float, float, float, float>, std::shared_ptr<Sprite>> cache;
+  const auto key = std::make_tuple(shade.r, shade.g, shade.b, shade.a);
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  std::shared_ptr<Sprite> sprite = [shade] {
     gen::Canvas c(4, 128);
     for (int y = 0; y < 128; ++y)
-      for (int x = 0; x < 4; ++x) c.At(x, y) = glm::vec4(0.0f, 0.0f, 0.0f, 0.55f * (1.0f - y / 127.0f));
+      for (int x = 0; x < 4; ++x) c.At(x, y) = glm::vec4(shade.r, shade.g, shade.b, shade.a * (1.0f - y / 127.0f));
     auto s = std::make_shared<Sprite>();
     s->name = "UI/TopShade";
     s->texture = std::make_shared<Texture>(s->name, c.ToImage());
     return s;
   }();
+  cache[key] = sprite;
   return sprite;
 }
 
@@ -92,46 +149,67 @@ GameObject* Section(GameObject* card, const char* name) {
 
 void Hide(GameObject* go) { go->SetActive(false); }
 
-// Two labels side by side: a coin and "+N".
+// Two labels side by side, centred together on the card: a coin and "+N".
 Text* MoneyLine(GameObject* parent, const char* name, glm::vec2 offset, int fontSize) {
-  GameObject* row = Rect(parent, std::string(name) + "Row", {0.5f, 1.0f}, offset, {300.0f, 56.0f});
-  GameObject* coin = Rect(row, "Coin", {0.0f, 0.5f}, {76.0f, 0.0f}, {44.0f, 44.0f});
+  GameObject* row = Rect(parent, std::string(name) + "Row", {0.5f, 1.0f}, offset, {400.0f, 56.0f});
+  GameObject* coin = Rect(row, "Coin", {0.5f, 0.5f}, {0.0f, 0.0f}, {44.0f, 44.0f});
   AddImage(coin, Colors::White, CoinSprite())->raycastTarget = false;
-  Text* money = AddText(Rect(row, name, {0.0f, 0.5f}, {130.0f, 0.0f}, {170.0f, 56.0f}), "+0", fontSize, kInk,
-                        TextAnchor::MiddleLeft, true);
+  GameObject* label = Rect(row, name, {0.5f, 0.5f}, {0.0f, 0.0f}, {300.0f, 56.0f});
+  label->GetComponent<RectTransform>()->pivot = {0.0f, 0.5f};  // grows to the right from its left edge
+  Text* money = AddText(label, "+0", fontSize, kInk, TextAnchor::MiddleLeft, true);
+  auto* centre = row->AddComponent<MoneyRowCentre>();
+  centre->label = money;
+  centre->coin = coin->GetComponent<RectTransform>();
+  centre->labelRect = label->GetComponent<RectTransform>();
   return money;
 }
 
-void BuildHud(GameObject* canvas, GameManager& gm, const PlaySceneOptions& options) {
+void FitCard(GameObject* section, GameObject* card, float height, Color backdrop) {
+  auto* fit = section->AddComponent<CardFit>();
+  fit->card = card->GetComponent<RectTransform>();
+  fit->backdrop = card->parent()->GetComponent<UIImage>();
+  fit->height = height;
+  fit->backdropColor = backdrop;
+}
+
+void BuildHud(Scene& scene, GameObject* canvas, GameManager& gm, const PlaySceneOptions& options) {
+  const Look& look = LookFor(options.childMode);
   GameObject* shade = Rect(canvas, "TopShade", {0.5f, 1.0f}, {0.0f, 0.0f}, {540.0f, 200.0f});
-  AddImage(shade, Colors::White, TopShadeSprite())->raycastTarget = false;
+  AddImage(shade, Colors::White, TopShadeSprite(look.shade))->raycastTarget = false;
 
   GameObject* moneyPill = Rect(canvas, "TotalMoney", {0.0f, 1.0f}, {14.0f, -16.0f}, {176.0f, 52.0f});
-  AddImage(moneyPill, Color{0.0f, 0.0f, 0.0f, 0.38f}, RoundedSprite(176, 52, 26.0f))->raycastTarget = false;
+  AddImage(moneyPill, look.pill, RoundedSprite(176, 52, 26.0f))->raycastTarget = false;
   AddImage(Rect(moneyPill, "Coin", {0.0f, 0.5f}, {6.0f, 0.0f}, {40.0f, 40.0f}), Colors::White, CoinSprite())
       ->raycastTarget = false;
   gm.currentTotalMoneyText = AddText(Rect(moneyPill, "CurrentTotalMoneyText", {0.0f, 0.5f}, {54.0f, 0.0f}, {116.0f, 48.0f}),
                                      "0", 30, Colors::White, TextAnchor::MiddleLeft, true);
+  if (options.childMode) AddOutline(gm.currentTotalMoneyText.get(), look.outline, 1.5f);
 
+  // Score and title sit on whatever desk the level has: an outline keeps them readable on
+  // light wood and marble as on slate.
   gm.currentScoreText = Label(canvas, "CurrentScoreText", "0", {0.5f, 1.0f}, {0.0f, -8.0f}, {300.0f, 84.0f}, 66,
                               Colors::White, true);
-  Text* title = Label(canvas, "LevelTitle", "", {0.5f, 1.0f}, {0.0f, -90.0f}, {420.0f, 44.0f}, 30,
-                      Color{1.0f, 0.95f, 0.85f, 1.0f}, true);
+  AddOutline(gm.currentScoreText.get(), look.outline, 2.5f);
+  Text* title = Label(canvas, "LevelTitle", "", {0.5f, 1.0f}, {0.0f, -90.0f}, {420.0f, 44.0f}, 30, look.title, true);
   title->richText = true;
+  AddOutline(title, look.outline, 2.0f);
   gm.LevelMeshPro = title;
 
   // The tip pill: the label's own object carries the pill, so showing the label shows both.
   GameObject* tip = Rect(canvas, "TestTipsText", {0.5f, 1.0f}, {0.0f, -148.0f}, {500.0f, 116.0f});
-  AddImage(tip, Color{0.08f, 0.07f, 0.12f, 0.82f}, RoundedSprite(500, 116, 40.0f))->raycastTarget = false;
+  AddImage(tip, look.tipPill, RoundedSprite(500, 116, 40.0f))->raycastTarget = false;
   Text* tipText = AddText(tip, "", 22, Colors::White, TextAnchor::MiddleCenter, true);
   gm.TestTipsText = tipText;
   Hide(tip);
 
-  GameObject* boss = Rect(canvas, "BossComeUI", {0.5f, 0.5f}, {0.0f, 150.0f}, {540.0f, 130.0f});
-  AddImage(boss, Color{0.70f, 0.05f, 0.08f, 0.88f})->raycastTarget = false;
-  Label(boss, "BossText", "BOSS!", {0.5f, 0.5f}, {0.0f, 8.0f}, {500.0f, 90.0f}, 80, Colors::White, true);
-  Label(boss, "BossSub", "Watch the big blade", {0.5f, 0.0f}, {0.0f, 8.0f}, {500.0f, 30.0f}, 22,
-        Color{1.0f, 0.85f, 0.85f, 1.0f});
+  // The boss banner covers the level title (it says the same) and leaves the stack and
+  // the hand in view: the boss cuts right there.
+  GameObject* boss = Rect(canvas, "BossComeUI", {0.5f, 1.0f}, {0.0f, -84.0f}, {360.0f, 86.0f});
+  AddImage(boss, look.bossBanner)->raycastTarget = false;
+  boss->AddComponent<RoundedCorners>()->radius = 30.0f;
+  Label(boss, "BossText", "BOSS!", {0.5f, 1.0f}, {0.0f, 0.0f}, {340.0f, 58.0f}, 50, Colors::White, true);
+  Label(boss, "BossSub", "Watch the big blade", {0.5f, 0.0f}, {0.0f, 6.0f}, {340.0f, 26.0f}, 20,
+        Color{1.0f, 0.88f, 0.88f, 1.0f});
   gm.BossComeUI = boss;
   Hide(boss);
 
@@ -141,12 +219,18 @@ void BuildHud(GameObject* canvas, GameManager& gm, const PlaySceneOptions& optio
   rewardsRect->anchorMin = rewardsRect->anchorMax = {0.0f, 1.0f};
   rewardsRect->pivot = {0.5f, 0.5f};
   rewardsRect->sizeDelta = {10.0f, 10.0f};
-  glm::vec2 stackOnScreen{270.0f, 330.0f};
-  if (Camera* cam = Camera::main()) {
-    if (GameObject* stack = Find("MoneyManager")) {
-      const glm::vec3 p = cam->WorldToScreenPoint(stack->transform.position() + glm::vec3(0.0f, 0.08f, 0.0f));
-      if (p.z > 0.0f) stackOnScreen = {p.x, p.y};
-    }
+  // The scene is still being built, so its camera and stack are looked up in it, not
+  // among the loaded scenes.
+  Camera* cam = nullptr;
+  GameObject* stack = nullptr;
+  for (const auto& root : scene.roots()) {
+    if (!cam) cam = root->GetComponent<Camera>();
+    if (root->name == "MoneyManager") stack = root.get();
+  }
+  glm::vec2 stackOnScreen{270.0f, 200.0f};
+  if (cam && stack) {
+    const glm::vec3 p = cam->WorldToScreenPoint(stack->transform.position() + glm::vec3(0.0f, 0.03f, 0.0f));
+    if (p.z > 0.0f) stackOnScreen = {p.x, p.y};
   }
   rewardsRect->anchoredPosition = {stackOnScreen.x, -stackOnScreen.y};
 
@@ -161,29 +245,32 @@ void BuildHud(GameObject* canvas, GameManager& gm, const PlaySceneOptions& optio
   }
 }
 
-void BuildRevivalPanel(GameObject* canvas, GameManager& gm) {
-  GameObject* card = ModalCard(canvas, "RevivalPanal", {460.0f, 600.0f});
+void BuildRevivalPanel(GameObject* canvas, GameManager& gm, const Look& look) {
+  GameObject* card = ModalCard(canvas, "RevivalPanal", {460.0f, 600.0f}, 0.0f, look.backdrop);
   Label(card, "RevivalTitle", "Second chance?", {0.5f, 1.0f}, {0.0f, -34.0f}, {420.0f, 56.0f}, 42, kInk, true);
   GameObject* ring = Rect(card, "CountdownRing", {0.5f, 1.0f}, {0.0f, -110.0f}, {180.0f, 180.0f});
-  AddImage(ring, kPrimary, RoundedSprite(180, 180, 90.0f))->raycastTarget = false;
+  AddImage(ring, look.primary, RoundedSprite(180, 180, 90.0f))->raycastTarget = false;
   gm.CountdownText = Label(ring, "CountdownText", "5", {0.5f, 0.5f}, {0.0f, 4.0f}, {180.0f, 160.0f}, 110,
                            Colors::White, true);
   Label(card, "RevivalHint", "Watch a short video to keep\nyour level and your score", {0.5f, 1.0f},
-        {0.0f, -304.0f}, {420.0f, 70.0f}, 24, kSecondary);
+        {0.0f, -304.0f}, {420.0f, 70.0f}, 24, look.secondary);
   // The video button belongs to the ads facade, which wires it when it joins the scene.
   MakeButton(card, "WatchVideoBtn", "Revive", {0.5f, 0.0f}, {0.0f, 104.0f}, {360.0f, 84.0f}, kGood, nullptr, "", 36);
-  MakeButton(card, "NotThanksBtn", "No thanks", {0.5f, 0.0f}, {0.0f, 30.0f}, {240.0f, 58.0f}, kSecondary, &gm,
+  MakeButton(card, "NotThanksBtn", "No thanks", {0.5f, 0.0f}, {0.0f, 30.0f}, {240.0f, 58.0f}, look.secondary, &gm,
              "NotThanksBtn", 26);
   gm.RevivalPanal = card->parent();
   Hide(card->parent());
 }
 
-void BuildLeaderboardBoard(GameObject* canvas, GameManager& gm) {
-  GameObject* card = ModalCard(canvas, "SettleAccountsLBUI", {480.0f, 640.0f});
+// The board's three sections share one card; each sizes it to its content, over the
+// buttons at the bottom (194 px with their margin).
+void BuildLeaderboardBoard(GameObject* canvas, GameManager& gm, const Look& look) {
+  GameObject* card = ModalCard(canvas, "SettleAccountsLBUI", {480.0f, 640.0f}, 0.0f, look.backdrop);
 
   GameObject* congrats = Section(card, "LBUIcongratulation");
+  FitCard(congrats, card, 612.0f, look.backdrop);
   gm.CongratulationsText = Label(congrats, "CongratulationsText", "Your Current Ranking", {0.5f, 1.0f},
-                                 {0.0f, -30.0f}, {440.0f, 96.0f}, 36, kPrimary, true);
+                                 {0.0f, -30.0f}, {440.0f, 96.0f}, 36, look.primary, true);
   gm.currentRankingLB = Label(congrats, "currentRankingLB", "#", {0.5f, 1.0f}, {0.0f, -126.0f}, {300.0f, 120.0f},
                               104, kGold, true);
   GameObject* player = Rect(congrats, "PlayerRow", {0.5f, 1.0f}, {0.0f, -262.0f}, {420.0f, 120.0f});
@@ -193,28 +280,30 @@ void BuildLeaderboardBoard(GameObject* canvas, GameManager& gm) {
   gm.countryImgLB->raycastTarget = false;
   gm.nameLB = AddText(Rect(player, "nameLB", {0.0f, 1.0f}, {134.0f, -14.0f}, {270.0f, 50.0f}), "", 34, kInk,
                       TextAnchor::MiddleLeft, true);
-  gm.scoreLB = AddText(Rect(player, "scoreLB", {0.0f, 0.0f}, {134.0f, 14.0f}, {270.0f, 44.0f}), "", 30, kSecondary,
+  gm.scoreLB = AddText(Rect(player, "scoreLB", {0.0f, 0.0f}, {134.0f, 14.0f}, {270.0f, 44.0f}), "", 30, look.secondary,
                        TextAnchor::MiddleLeft, true);
 
   GameObject* plain = Section(card, "LBUIsettleAccounts");
+  FitCard(plain, card, 580.0f, look.backdrop);
   Label(plain, "SettleTitle", "Good game!", {0.5f, 1.0f}, {0.0f, -40.0f}, {440.0f, 64.0f}, 48, kInk, true);
   gm.settleAscore = Label(plain, "settleAscore", "Score: 0", {0.5f, 1.0f}, {0.0f, -140.0f}, {440.0f, 70.0f}, 46,
                           kInk, true);
   gm.currentEarnMoney = MoneyLine(plain, "currentEarnMoney", {0.0f, -226.0f}, 38);
   Label(plain, "SettleNote", "Your best score is already on the board", {0.5f, 1.0f}, {0.0f, -310.0f},
-        {440.0f, 40.0f}, 22, kSecondary);
+        {440.0f, 40.0f}, 22, look.secondary);
 
   GameObject* cleared = Section(card, "LBUIGameClearance");
+  FitCard(cleared, card, 532.0f, look.celebrate);
   Label(cleared, "ClearTitle", "All 30 levels cleared!", {0.5f, 1.0f}, {0.0f, -40.0f}, {440.0f, 64.0f}, 40,
-        kPrimary, true);
+        look.primary, true);
   Label(cleared, "ClearSub", "Every boss beaten. Nothing is left to cut.", {0.5f, 1.0f}, {0.0f, -100.0f},
-        {440.0f, 34.0f}, 22, kSecondary);
+        {440.0f, 34.0f}, 22, look.secondary);
   Label(cleared, "GCScoreTextLB", "Score: 0", {0.5f, 1.0f}, {0.0f, -160.0f}, {440.0f, 70.0f}, 46, kInk, true);
   MoneyLine(cleared, "GCMoneyText", {0.0f, -246.0f}, 38);
 
-  MakeButton(card, "LBReStartBtn", "Play again", {0.5f, 0.0f}, {0.0f, 110.0f}, {360.0f, 84.0f}, kPrimary, &gm,
+  MakeButton(card, "LBReStartBtn", "Play again", {0.5f, 0.0f}, {0.0f, 110.0f}, {360.0f, 84.0f}, look.primary, &gm,
              "ReStart", 36);
-  MakeButton(card, "LBBackMainBtn", "Menu", {0.5f, 0.0f}, {0.0f, 34.0f}, {220.0f, 58.0f}, kSecondary, &gm,
+  MakeButton(card, "LBBackMainBtn", "Menu", {0.5f, 0.0f}, {0.0f, 34.0f}, {220.0f, 58.0f}, look.secondary, &gm,
              "BackMainUI", 26);
   gm.SettleAccountsLBUI = card->parent();
   gm.LBUIcongratulation = congrats;
@@ -223,28 +312,29 @@ void BuildLeaderboardBoard(GameObject* canvas, GameManager& gm) {
   Hide(card->parent());
 }
 
-void BuildNotPlacedBoard(GameObject* canvas, GameManager& gm) {
-  GameObject* card = ModalCard(canvas, "SettleAccountsNotLBUI", {480.0f, 600.0f});
+void BuildNotPlacedBoard(GameObject* canvas, GameManager& gm, const Look& look) {
+  GameObject* card = ModalCard(canvas, "SettleAccountsNotLBUI", {480.0f, 600.0f}, 0.0f, look.backdrop);
   Label(card, "GameOverTitle", "Game Over", {0.5f, 1.0f}, {0.0f, -36.0f}, {440.0f, 70.0f}, 56, kDanger, true);
   gm.scoreNotLB = Label(card, "scoreNotLB", "Score: 0", {0.5f, 1.0f}, {0.0f, -130.0f}, {440.0f, 70.0f}, 46, kInk,
                         true);
   gm.moneyNotLB = MoneyLine(card, "moneyNotLB", {0.0f, -214.0f}, 38);
   Label(card, "NotPlacedNote", "Beat the 30th best score\nto get on the leaderboard", {0.5f, 1.0f},
-        {0.0f, -290.0f}, {440.0f, 70.0f}, 24, kSecondary);
-  MakeButton(card, "NotLBReStartBtn", "Play again", {0.5f, 0.0f}, {0.0f, 110.0f}, {360.0f, 84.0f}, kPrimary, &gm,
+        {0.0f, -290.0f}, {440.0f, 70.0f}, 24, look.secondary);
+  MakeButton(card, "NotLBReStartBtn", "Play again", {0.5f, 0.0f}, {0.0f, 110.0f}, {360.0f, 84.0f}, look.primary, &gm,
              "ReStart", 36);
-  MakeButton(card, "NotLBBackMainBtn", "Menu", {0.5f, 0.0f}, {0.0f, 34.0f}, {220.0f, 58.0f}, kSecondary, &gm,
+  MakeButton(card, "NotLBBackMainBtn", "Menu", {0.5f, 0.0f}, {0.0f, 34.0f}, {220.0f, 58.0f}, look.secondary, &gm,
              "BackMainUI", 26);
   gm.SettleAccountsNotLBUI = card->parent();
   Hide(card->parent());
 }
 
-void BuildRegistrationPanel(GameObject* canvas, GameManager& gm, PlacementSkip* skip) {
-  GameObject* card = ModalCard(canvas, "UserRegistrationUI", {500.0f, 860.0f}, 10.0f);
-  Label(card, "RegTitle", "You made the leaderboard!", {0.5f, 1.0f}, {0.0f, -24.0f}, {470.0f, 50.0f}, 34, kPrimary,
-        true);
+void BuildRegistrationPanel(GameObject* canvas, GameManager& gm, PlacementSkip* skip, const Look& look) {
+  // A place on the board is a celebration too (the confetti falls as it opens).
+  GameObject* card = ModalCard(canvas, "UserRegistrationUI", {500.0f, 860.0f}, 10.0f, look.celebrate);
+  Label(card, "RegTitle", "You made the leaderboard!", {0.5f, 1.0f}, {0.0f, -24.0f}, {470.0f, 50.0f}, 34,
+        look.primary, true);
   Label(card, "RegSub", "Pick your flag and enter a name", {0.5f, 1.0f}, {0.0f, -74.0f}, {470.0f, 32.0f}, 24,
-        kSecondary);
+        look.secondary);
 
   // The container's direct children are the flags, child i showing country index i.
   constexpr int kColumns = 8;
@@ -264,7 +354,7 @@ void BuildRegistrationPanel(GameObject* canvas, GameManager& gm, PlacementSkip* 
     GameObject* frame = Fill(flag, "SelectFrame");
     frame->GetComponent<RectTransform>()->SetOffsetMin({-4.0f, -4.0f});
     frame->GetComponent<RectTransform>()->SetOffsetMax({4.0f, 4.0f});
-    AddImage(frame, Color{kPrimary.r, kPrimary.g, kPrimary.b, 0.0f}, FrameSprite(60, 43))->raycastTarget = false;
+    AddImage(frame, Color{look.primary.r, look.primary.g, look.primary.b, 0.0f}, FrameSprite(60, 43))->raycastTarget = false;
   }
   auto* registration = list->AddComponent<UserRegistration>();
   for (const auto& flag : list->children()) flag->AddComponent<Button>()->onClick.AddPersistent(registration, "GetCountryID");
@@ -274,7 +364,7 @@ void BuildRegistrationPanel(GameObject* canvas, GameManager& gm, PlacementSkip* 
   GameObject* tip = Rect(card, "RegTipsText", {0.5f, 0.0f}, {0.0f, 168.0f}, {460.0f, 40.0f});
   Text* tipText = AddText(tip, "", 24, kDanger, TextAnchor::MiddleCenter, true);
   Hide(tip);
-  MakeButton(card, "CommitCountryBtn", "Join the board", {0.5f, 0.0f}, {0.0f, 78.0f}, {380.0f, 84.0f}, kPrimary,
+  MakeButton(card, "CommitCountryBtn", "Join the board", {0.5f, 0.0f}, {0.0f, 78.0f}, {380.0f, 84.0f}, look.primary,
              registration, "CommitCountryID", 34);
   MakeButton(card, "RegSkipBtn", "Not now", {0.5f, 0.0f}, {0.0f, 20.0f}, {180.0f, 48.0f}, Color{0.6f, 0.6f, 0.65f, 1.0f},
              skip, "Skip", 22);
@@ -285,17 +375,17 @@ void BuildRegistrationPanel(GameObject* canvas, GameManager& gm, PlacementSkip* 
   Hide(card->parent());
 }
 
-void BuildRenamePanel(GameObject* canvas, GameManager& gm, PlacementSkip* skip) {
-  GameObject* card = ModalCard(canvas, "RenameUI", {480.0f, 470.0f});
+void BuildRenamePanel(GameObject* canvas, GameManager& gm, PlacementSkip* skip, const Look& look) {
+  GameObject* card = ModalCard(canvas, "RenameUI", {480.0f, 470.0f}, 0.0f, look.backdrop);
   Label(card, "RenameTitle", "Pick a new name", {0.5f, 1.0f}, {0.0f, -34.0f}, {440.0f, 56.0f}, 40, kInk, true);
   Label(card, "RenameSub", "Someone else holds yours on the board", {0.5f, 1.0f}, {0.0f, -92.0f}, {440.0f, 34.0f},
-        22, kSecondary);
+        22, look.secondary);
   gm.g_NameInputField = MakeInputField(card, "RenameInputField", "New name", {0.5f, 1.0f}, {0.0f, -148.0f},
                                        {420.0f, 70.0f});
   GameObject* tip = Rect(card, "RenameTipsText", {0.5f, 1.0f}, {0.0f, -226.0f}, {460.0f, 40.0f});
   gm.g_TipsUI = AddText(tip, "", 24, kDanger, TextAnchor::MiddleCenter, true);
   Hide(tip);
-  MakeButton(card, "RenameCommitBtn", "Save name", {0.5f, 0.0f}, {0.0f, 96.0f}, {360.0f, 84.0f}, kPrimary, &gm,
+  MakeButton(card, "RenameCommitBtn", "Save name", {0.5f, 0.0f}, {0.0f, 96.0f}, {360.0f, 84.0f}, look.primary, &gm,
              "RenameCommitBtn", 34);
   MakeButton(card, "RenameSkipBtn", "Not now", {0.5f, 0.0f}, {0.0f, 30.0f}, {180.0f, 48.0f},
              Color{0.6f, 0.6f, 0.65f, 1.0f}, skip, "Skip", 22);
@@ -311,12 +401,13 @@ void BuildPlayInterface(Scene& scene, GameManager& gm, const PlaySceneOptions& o
   canvas->AddComponent<RectTransform>()->Stretch();
   auto* skip = canvas->AddComponent<PlacementSkip>();
 
-  BuildHud(canvas, gm, options);
-  BuildRevivalPanel(canvas, gm);
-  BuildLeaderboardBoard(canvas, gm);
-  BuildNotPlacedBoard(canvas, gm);
-  BuildRegistrationPanel(canvas, gm, skip);
-  BuildRenamePanel(canvas, gm, skip);
+  const Look& look = LookFor(options.childMode);
+  BuildHud(scene, canvas, gm, options);
+  BuildRevivalPanel(canvas, gm, look);
+  BuildLeaderboardBoard(canvas, gm, look);
+  BuildNotPlacedBoard(canvas, gm, look);
+  BuildRegistrationPanel(canvas, gm, skip, look);
+  BuildRenamePanel(canvas, gm, skip, look);
 }
 
 }  // namespace qh::content

@@ -23,6 +23,34 @@ std::shared_ptr<Sprite> ToSprite(std::string name, const gen::Canvas& canvas) {
 
 }  // namespace
 
+const Look& LookFor(bool childMode) {
+  static const Look adult{
+      kPrimary,
+      kSecondary,
+      kBackdrop,
+      Color{0.05f, 0.04f, 0.08f, 0.30f},
+      Color{0.0f, 0.0f, 0.0f, 0.38f},
+      Color{0.08f, 0.07f, 0.12f, 0.82f},
+      Color{0.0f, 0.0f, 0.0f, 0.55f},
+      Color{0.72f, 0.06f, 0.09f, 0.92f},
+      Color{1.0f, 0.95f, 0.85f, 1.0f},
+      Color{0.16f, 0.08f, 0.03f, 0.75f},
+  };
+  static const Look child{
+      Color{0.98f, 0.36f, 0.58f, 1.0f},   // bubblegum
+      Color{0.36f, 0.52f, 0.95f, 1.0f},   // periwinkle
+      Color{0.28f, 0.16f, 0.45f, 0.45f},  // a light violet veil
+      Color{0.28f, 0.16f, 0.45f, 0.18f},
+      Color{0.98f, 0.36f, 0.58f, 0.92f},
+      Color{0.46f, 0.26f, 0.80f, 0.90f},
+      Color{0.30f, 0.12f, 0.50f, 0.30f},
+      Color{0.55f, 0.26f, 0.90f, 0.94f},  // a friendly purple, not blood red
+      Color{1.0f, 1.0f, 1.0f, 1.0f},
+      Color{0.32f, 0.12f, 0.52f, 0.85f},
+  };
+  return childMode ? child : adult;
+}
+
 std::shared_ptr<Sprite> RoundedSprite(int width, int height, float radius) {
   static std::map<std::tuple<int, int, int>, std::shared_ptr<Sprite>> cache;
   const auto key = std::make_tuple(width, height, static_cast<int>(radius));
@@ -96,6 +124,13 @@ Text* Label(GameObject* parent, std::string name, std::string text, glm::vec2 an
                  TextAnchor::MiddleCenter, bold);
 }
 
+UIOutline* AddOutline(Text* text, Color color, float width) {
+  auto* outline = text->gameObject().AddComponent<UIOutline>();
+  outline->effectColor = color;
+  outline->effectDistance = {width, -width};
+  return outline;
+}
+
 Button* MakeButton(GameObject* parent, std::string name, std::string caption, glm::vec2 anchor, glm::vec2 offset,
                    glm::vec2 size, Color color, Behaviour* target, std::string method, int fontSize) {
   GameObject* go = Rect(parent, std::move(name), anchor, offset, size);
@@ -123,11 +158,13 @@ InputField* MakeInputField(GameObject* parent, std::string name, std::string pla
   return field;
 }
 
-GameObject* ModalCard(GameObject* parent, std::string panelName, glm::vec2 cardSize, float cardOffsetY) {
+GameObject* ModalCard(GameObject* parent, std::string panelName, glm::vec2 cardSize, float cardOffsetY,
+                      Color backdrop) {
   GameObject* panel = Fill(parent, std::move(panelName));
-  AddImage(panel, Color{0.05f, 0.04f, 0.08f, 0.62f});  // dims the desk and takes the presses behind
+  AddImage(panel, backdrop);  // dims the desk and takes the presses behind
   GameObject* card = Rect(panel, "Card", {0.5f, 0.5f}, {0.0f, cardOffsetY}, cardSize);
-  AddImage(card, kPaper, RoundedSprite(int(cardSize.x), int(cardSize.y), 28.0f));
+  AddImage(card, kPaper);
+  card->AddComponent<RoundedCorners>()->radius = 28.0f;
   return card;
 }
 

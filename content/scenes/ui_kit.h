@@ -10,6 +10,7 @@
 #include "engine/core/color.h"
 #include "engine/core/game_object.h"
 #include "engine/render/texture.h"
+#include "engine/render/ui_style.h"
 #include "engine/ui/text.h"
 
 namespace qh {
@@ -30,6 +31,23 @@ inline constexpr Color kSecondary{0.33f, 0.36f, 0.45f, 1.0f};  // slate
 inline constexpr Color kGold{0.93f, 0.62f, 0.04f, 1.0f};  // deep amber: reads on the light cards
 inline constexpr Color kDanger{0.85f, 0.14f, 0.16f, 1.0f};
 inline constexpr Color kGood{0.20f, 0.68f, 0.35f, 1.0f};
+inline constexpr Color kBackdrop{0.05f, 0.04f, 0.08f, 0.62f};
+
+// The colours a play scene's interface is drawn in: the adult one warm and dark over the
+// wood, the child one brighter (the same layout, candy colours, lighter dimming).
+struct Look {
+  Color primary;     // the one clear button of a card, card titles
+  Color secondary;   // second buttons, notes
+  Color backdrop;    // behind a card
+  Color celebrate;   // behind the cleared-game card, light so the confetti reads
+  Color pill;        // the money pill
+  Color tipPill;
+  Color shade;       // top of the screen, behind the score (alpha at the very top)
+  Color bossBanner;
+  Color title;       // level title (the level table may colour it further)
+  Color outline;     // around the score, the title and the HUD numbers
+};
+const Look& LookFor(bool childMode);
 
 // Shared sprites, made once per size (drawn at the size they are shown, so corners stay
 // round): a white rounded rectangle to tint, a coin, a selection frame.
@@ -48,6 +66,9 @@ Text* AddText(GameObject* go, std::string text, int size, Color color, TextAncho
 Text* Label(GameObject* parent, std::string name, std::string text, glm::vec2 anchor, glm::vec2 offset,
             glm::vec2 size, int fontSize, Color color, bool bold = false);
 
+// A soft border around a label, so it reads over any desk.
+UIOutline* AddOutline(Text* text, Color color, float width = 2.0f);
+
 // A rounded button with a centred caption, calling target's method when pressed.
 Button* MakeButton(GameObject* parent, std::string name, std::string caption, glm::vec2 anchor, glm::vec2 offset,
                    glm::vec2 size, Color color, Behaviour* target, std::string method, int fontSize = 30);
@@ -56,7 +77,9 @@ InputField* MakeInputField(GameObject* parent, std::string name, std::string pla
                            glm::vec2 offset, glm::vec2 size);
 
 // A full-screen dimmed panel (catching presses behind it) holding a centred card of the
-// given size; returns the card. The panel is the card's parent.
-GameObject* ModalCard(GameObject* parent, std::string panelName, glm::vec2 cardSize, float cardOffsetY = 0.0f);
+// given size; returns the card. The panel is the card's parent. The card's corners are
+// drawn by the renderer, so its height may change and they stay round.
+GameObject* ModalCard(GameObject* parent, std::string panelName, glm::vec2 cardSize, float cardOffsetY = 0.0f,
+                      Color backdrop = kBackdrop);
 
 }  // namespace qh::content::ui
