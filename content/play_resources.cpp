@@ -171,16 +171,19 @@ Prefab MoneyTemplate(bool childMode) {
 
 Prefab CongratulationTemplate() {
   return Prefab("Congratulation", [](GameObject& root) {
-    root.transform.localPosition = {0.0f, 0.35f, -0.2f};
+    // In the middle of the view, between the camera and the desk: the burst fills the
+    // whole screen, cards included, and drifts down slowly.
+    root.transform.localPosition = {0.0f, 0.6f, 0.3f};
     auto* confetti = root.AddComponent<ParticleSystem>();
     confetti->duration = 0.3f;
-    confetti->burstCount = 150;
-    confetti->startSpeed = 2.4f;
-    confetti->startSize = 0.03f;
-    confetti->startLifetime = 1.8f;
-    confetti->gravityModifier = 0.25f;
-    confetti->drag = 0.8f;
-    confetti->spreadAngle = 70.0f;
+    confetti->burstCount = 200;
+    confetti->startSpeed = 1.0f;
+    confetti->startSize = 0.024f;
+    confetti->startLifetime = 2.8f;
+    confetti->gravityModifier = 0.06f;
+    confetti->drag = 1.4f;
+    confetti->spreadAngle = 180.0f;
+    confetti->shapeRadius = 0.05f;
     confetti->maxSpin = 8.0f;
     confetti->shape = ParticleShape::Square;
     confetti->shrink = false;
@@ -190,8 +193,8 @@ Prefab CongratulationTemplate() {
     auto* light = glow->AddComponent<ParticleSystem>();
     light->duration = 0.2f;
     light->burstCount = 24;
-    light->startSpeed = 0.9f;
-    light->startSize = 0.09f;
+    light->startSpeed = 0.6f;
+    light->startSize = 0.05f;
     light->startLifetime = 0.7f;
     light->spreadAngle = 180.0f;
     light->additive = true;
