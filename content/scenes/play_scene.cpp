@@ -197,8 +197,8 @@ GameManager& BuildPlayScene(Scene& scene, const PlaySceneOptions& options) {
   gm->Knifes = KnifeTemplates(options.childMode);
   gm->Bosses = BossTemplates(options.childMode);
   gm->AudioClip = PlayAudioClips();
-  gm->Sparks = SparksTemplate();
-  gm->BloodPoolGrowing = BloodPoolTemplate();
+  gm->Sparks = SparksTemplate(options.childMode);
+  gm->BloodPoolGrowing = BloodPoolTemplate(options.childMode);
   gm->Effectele = {CongratulationTemplate()};
 
   BuildPlayInterface(scene, *gm, options);
