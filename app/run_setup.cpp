@@ -71,7 +71,10 @@ void ApplyLaunchSettings(const Options& o) {
   if (o.dev) Application::SetArgument("dev", "1");
   if (o.startLevel) Application::SetArgument("start-level", std::to_string(*o.startLevel));
   if (!o.leaderboard.empty()) Application::SetArgument("leaderboard", o.leaderboard);
-  if (!o.ads.empty()) Application::SetArgument("ads", o.ads);
+  if (!o.ads.empty()) {
+    Application::SetArgument("ads", o.ads);
+    Debug::Log("--ads " + o.ads + ": this build has no ads; ignored");
+  }
   if (o.network) Application::SetArgument("network", *o.network ? "on" : "off");
   if (o.headless) Application::SetArgument("headless", "1");
   Network::SetOverride(o.network ? o.network : (o.headless ? std::optional<bool>(true) : std::nullopt));
