@@ -4,6 +4,8 @@
 #include <tuple>
 
 #include "content/gen/canvas.h"
+#include "content/gen/sounds.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/scene.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
@@ -131,12 +133,24 @@ UIOutline* AddOutline(Text* text, Color color, float width) {
   return outline;
 }
 
+namespace {
+std::shared_ptr<AudioClip> ClickClip() {
+  static const auto clip = std::make_shared<AudioClip>("ButtonClick", gen::MakeButtonClick());
+  return clip;
+}
+}  // namespace
+
 Button* MakeButton(GameObject* parent, std::string name, std::string caption, glm::vec2 anchor, glm::vec2 offset,
                    glm::vec2 size, Color color, Behaviour* target, std::string method, int fontSize) {
   GameObject* go = Rect(parent, std::move(name), anchor, offset, size);
   AddImage(go, color, RoundedSprite(int(size.x), int(size.y), size.y * 0.5f));
   auto* button = go->AddComponent<Button>();
   if (target) button->onClick.AddPersistent(target, std::move(method));
+  auto* click = go->AddComponent<AudioSource>();
+  click->clip = ClickClip();
+  button->onClick.AddListener([source = Ref<AudioSource>(click)] {
+    if (source) source->Play();
+  });
   GameObject* text = Fill(go, "Text");
   AddText(text, std::move(caption), fontSize, Colors::White, TextAnchor::MiddleCenter, true);
   return button;
