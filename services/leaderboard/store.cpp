@@ -32,6 +32,16 @@ void BindText(sqlite3_stmt* s, int i, const std::string& v) {
   sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
 }
 
+// Insert and raise take the same six values, in the same order.
+void BindEntry(sqlite3_stmt* s, const Entry& e, std::int64_t reached) {
+  BindText(s, 1, e.name);
+  sqlite3_bind_int(s, 2, e.score);
+  sqlite3_bind_int(s, 3, e.seconds);
+  BindText(s, 4, e.text);
+  sqlite3_bind_int64(s, 5, e.date);
+  sqlite3_bind_int64(s, 6, reached);
+}
+
 std::string ColumnText(sqlite3_stmt* s, int i) {
   const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
   return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(s, i))) : std::string();
@@ -214,12 +224,7 @@ bool Store::TrimToCapacity(std::string* error) {
 
 bool Store::InsertLocked(const Entry& e, std::string* error) {
   Use s(st_->insert);
-  BindText(*s, 1, e.name);
-  sqlite3_bind_int(*s, 2, e.score);
-  sqlite3_bind_int(*s, 3, e.seconds);
-  BindText(*s, 4, e.text);
-  sqlite3_bind_int64(*s, 5, e.date);
-  sqlite3_bind_int64(*s, 6, next_reached_);
+  BindEntry(*s, e, next_reached_);
   if (sqlite3_step(*s) != SQLITE_DONE) {
     if (error) *error = LastError();
     return false;
@@ -272,12 +277,7 @@ AddOutcome Store::AddLocked(const Entry& e, std::string* error) {
   if (old) {
     if (e.score <= *old) return AddOutcome::Kept;
     Use u(st_->raise);
-    BindText(*u, 1, e.name);
-    sqlite3_bind_int(*u, 2, e.score);
-    sqlite3_bind_int(*u, 3, e.seconds);
-    BindText(*u, 4, e.text);
-    sqlite3_bind_int64(*u, 5, e.date);
-    sqlite3_bind_int64(*u, 6, next_reached_);
+    BindEntry(*u, e, next_reached_);
     if (sqlite3_step(*u) != SQLITE_DONE) {
       if (error) *error = LastError();
       return AddOutcome::Failed;

@@ -45,13 +45,7 @@ class RenderCutTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(app::PrepareFolders(o, folders_, error)) << error;
     app::ApplyLaunchSettings(o);
-    WindowConfig c;
-    c.hidden = true;
-    c.audio = false;
-    c.vsync = false;
-    c.maxFps = 0.0;
-    c.fixedStep = 1.0 / 60.0;
-    platform_ = CreateWindowPlatform(c, &error);
+    platform_ = CreateWindowPlatform(WindowConfig::Offscreen(), &error);
     ASSERT_TRUE(platform_) << error;
     window_ = dynamic_cast<WindowPlatform*>(platform_.get());
   }

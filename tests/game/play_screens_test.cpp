@@ -23,12 +23,7 @@ class PlayScreens : public PlayTest {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no display (DISPLAY is not set)";
     PlayTest::SetUp();
-    WindowConfig c;
-    c.hidden = true;
-    c.audio = false;
-    c.vsync = false;
-    c.maxFps = 0.0;
-    c.fixedStep = kStep;
+    WindowConfig c = WindowConfig::Offscreen(kStep);
     c.msaaSamples = 0;
     std::string error;
     window_ = CreateWindowPlatform(c, &error);

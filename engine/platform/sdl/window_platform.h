@@ -27,6 +27,17 @@ struct WindowConfig {
   bool audio = true;         // open the sound device
   bool hidden = false;       // draw without showing the window (tests)
   int msaaSamples = -1;      // -1: 4 on a GPU, none on a software renderer
+
+  // Hidden, silent, unpaced, every frame one fixed step: what tests draw with.
+  static WindowConfig Offscreen(double step = 1.0 / 60.0) {
+    WindowConfig c;
+    c.hidden = true;
+    c.audio = false;
+    c.vsync = false;
+    c.maxFps = 0.0;
+    c.fixedStep = step;
+    return c;
+  }
 };
 
 // What the window adds to the platform contract, for tests and benchmarks.

@@ -79,12 +79,7 @@ class RenderTest : public ::testing::Test {
   void SetUp() override {
     if (!HaveDisplay()) GTEST_SKIP() << "no display (DISPLAY is not set)";
     Time::Reset();
-    WindowConfig c;
-    c.hidden = true;
-    c.audio = false;
-    c.vsync = false;
-    c.maxFps = 0.0;
-    c.fixedStep = 1.0 / 60.0;
+    WindowConfig c = WindowConfig::Offscreen();
     c.msaaSamples = 0;  // exact edges for pixel checks
     std::string error;
     platform_ = CreateWindowPlatform(c, &error);
