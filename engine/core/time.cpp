@@ -1,5 +1,7 @@
 #include "engine/core/time.h"
 
+#include "engine/routine/routine.h"
+
 namespace qh::Time {
 namespace {
 double now = 0.0;
@@ -17,12 +19,14 @@ void BeginFrame(double dt) {
   if (frames > 0) now += dt;
   delta = frames > 0 ? dt : 0.0;
   ++frames;
+  Routines::SetClock(frames, now);
 }
 
 void Reset() {
   now = 0.0;
   delta = 0.0;
   frames = 0;
+  Routines::SetClock(frames, now);
 }
 
 }  // namespace qh::Time
