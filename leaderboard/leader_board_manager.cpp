@@ -91,13 +91,12 @@ qh::Routine LeaderBoardManager::GetHighScore(HighScoreCallBack callBack) {
   if (callBack) callBack(list);
 }
 
-qh::Routine LeaderBoardManager::CreateNewHighScore(const UserData& userData) {
+qh::Routine LeaderBoardManager::CreateNewHighScore(UserData userData) {
   if (url.empty()) {
     qh::Debug::LogError("Leaderboard add not sent: no leaderboard address");
     co_return;
   }
   const std::shared_ptr<qh::HttpRequest> request = qh::Http::Get(AddAddress(userData));
-  // From here on the record is not touched again.
   co_await request;
   if (Failed(*request)) {
     qh::Debug::LogError("Leaderboard add failed: " + ErrorText(*request));
