@@ -88,7 +88,7 @@ int RunHarness(int argc, char** argv) {
   const std::string scene = options.scene.empty() ? content::StartSceneName() : options.scene;
   if (!SceneManager::Exists(scene)) return Refuse("unknown scene " + scene);
 
-  if (!options.log.empty() && !Debug::SetLogFile(options.log)) return Refuse("cannot write log file " + options.log.string());
+  if (!options.log.empty() && !Debug::OpenLogFile(options.log)) return Refuse("cannot write log file " + options.log.string());
 
   RunFolders folders;
   if (!PrepareFolders(options, folders, error)) return Refuse(error);
@@ -129,7 +129,8 @@ int RunHarness(int argc, char** argv) {
   StopServices();
   platform.reset();
   CleanUpFolders(folders);
-  Debug::SetLogFile({});
+  Debug::CloseLogFiles();
+  Debug::SetStderrLevel(Debug::Level::Info);
   return 0;
 }
 

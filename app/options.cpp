@@ -49,7 +49,9 @@ Usage: quickhands [options]
   --input FILE         scripted input, one event a line: T ACTION ARGS
                        touch-down X Y | touch-move X Y | touch-up | touch2-down X Y |
                        touch2-up | key NAME | press NAME | type TEXT   (# starts a comment)
-  --log FILE           also write the log to FILE
+  --log FILE           also write the log to FILE (a window run always writes the
+                       whole log to quickhands.log in the data folder)
+  --verbose            window runs: the whole log on the terminal, not only warnings
   --data-dir DIR       the player's data folder (headless default: a fresh temp folder)
   --leaderboard URL    leaderboard address (the service's base address followed by lb/)
   --network on|off     pretend the network is reachable or not (headless default on)
@@ -82,6 +84,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       o.headless = true;
     } else if (flag == "--dev") {
       o.dev = true;
+    } else if (flag == "--verbose") {
+      o.verbose = true;
     } else if (flag == "--dt") {
       if (!value(v)) return false;
       if (!ToDouble(v, o.dt) || o.dt <= 0 || o.dt > 1) return error = "--dt must be a number of seconds in (0, 1]", false;
