@@ -4,6 +4,7 @@
 
 #include "engine/core/invoke.h"
 #include "engine/core/log.h"
+#include "engine/core/pause.h"
 #include "engine/core/time.h"
 #include "engine/routine/routine.h"
 
@@ -234,6 +235,7 @@ void World::Reset() {
   behaviours_.clear();
   Routines::Clear();
   Invokes::Clear();
+  ScenePause::Clear();
   active_ = std::make_unique<Scene>("Untitled");
   active_->loaded_ = true;
 }
