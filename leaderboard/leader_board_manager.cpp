@@ -119,6 +119,8 @@ bool LeaderBoardManager::ReadEntries(const std::string& reply, UserDataList& out
     path += path.empty() ? member : std::string("/") + member;
     const nlohmann::json* next = qh::text::Member(*node, member);
     if (!next) return fail("\"" + path + "\" is missing");
+    // The service writes an empty board as a null leaderboard: no entries, not a fault.
+    if (next->is_null() && path == "dreamlo/leaderboard") return true;
     if (next->is_null()) return fail("\"" + path + "\" is null");
     node = next;
   }

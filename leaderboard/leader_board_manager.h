@@ -53,6 +53,7 @@ class LeaderBoardManager : public qh::Behaviour {
   static std::filesystem::path SettingsFilePath();
 
   // Reads a fetch reply into *out, entry by entry; false with *error naming the entry
-  // and member where it broke off (entries before it stay in *out).
+  // and member where it broke off (entries before it stay in *out). A null
+  // "leaderboard" is the empty board.
   static bool ReadEntries(const std::string& reply, UserDataList& out, std::string* error);
 };

@@ -69,6 +69,19 @@ TEST_F(LeaderboardClient, OneEntryAsObjectOrAsArrayOfOneGivesTheSameList) {
   }
 }
 
+TEST_F(LeaderboardClient, AnEmptyBoardCallsBackWithAnEmptyListAndNoError) {
+  StartService();
+  const UserDataListPtr before = LeaderBoardManager::userDatasList;
+  auto calls = std::make_shared<Calls>();
+  host_->StartCoroutine(Fetch(calls));
+  Frames(2);
+  ASSERT_EQ(calls->lists.size(), 1u) << Log();
+  EXPECT_TRUE(calls->lists[0]->empty());
+  EXPECT_NE(LeaderBoardManager::userDatasList, before) << "a good reply is a new list";
+  EXPECT_EQ(calls->lists[0], LeaderBoardManager::userDatasList);
+  EXPECT_EQ(Log().find("unreadable"), std::string::npos) << Log();
+}
+
 TEST_F(LeaderboardClient, AddAddressEscapesNamesAsUtf8AndWritesNumbersInDecimal) {
   struct Case {
     UserData user;
@@ -291,7 +304,7 @@ TEST_F(LeaderboardClient, BrokenRepliesStopAtTheEntryAndMemberWithoutCallingBack
   const std::vector<Case> cases = {
       {"not JSON", "<html>busy</html>", 0, "not JSON"},
       {"truncated JSON", board("[" + good).substr(0, 50), 0, "not JSON"},
-      {"empty board", R"({"dreamlo":{"leaderboard":null}})", 0, "\"dreamlo/leaderboard\" is null"},
+      {"null dreamlo", R"({"dreamlo":null})", 0, "\"dreamlo\" is null"},
       {"no dreamlo", R"({"board":[]})", 0, "\"dreamlo\" is missing"},
       {"no leaderboard", R"({"dreamlo":{}})", 0, "\"dreamlo/leaderboard\" is missing"},
       {"no entry", R"({"dreamlo":{"leaderboard":{}}})", 0, "\"dreamlo/leaderboard/entry\" is missing"},
