@@ -88,7 +88,7 @@ int RunHarness(int argc, char** argv) {
   const std::string scene = options.scene.empty() ? content::StartSceneName() : options.scene;
   if (!SceneManager::Exists(scene)) return Refuse("unknown scene " + scene);
 
-  if (!options.log.empty() && !Debug::SetLogFile(options.log)) return Refuse("cannot write log file " + options.log.string());
+  if (!options.log.empty() && !Debug::OpenLogFile(options.log)) return Refuse("cannot write log file " + options.log.string());
 
   RunFolders folders;
   if (!PrepareFolders(options, folders, error)) return Refuse(error);
@@ -107,8 +107,8 @@ int RunHarness(int argc, char** argv) {
 
   InputScriptPlayer player(std::move(script));
   TimedOutputs outputs(options.dumps, options.screenshots, *platform);
-  FrameLoop::SetInputHook([&player] { player.ApplyDue(Time::timeAsDouble()); });
-  FrameLoop::SetEndOfFrameHook([&outputs] { outputs.DumpsDue(Time::timeAsDouble()); });
+  FrameLoop::SetInputHook([&player] { player.ApplyDue(Time::unscaledTime()); });
+  FrameLoop::SetEndOfFrameHook([&outputs] { outputs.DumpsDue(Time::unscaledTime()); });
 
   StartServices(options);
   SceneManager::LoadSceneNow(scene);
@@ -119,17 +119,18 @@ int RunHarness(int argc, char** argv) {
   const double step = options.headless ? options.dt : 0.0;
   while (true) {
     const bool keepRunning = FrameLoop::RunFrame(*platform);
-    outputs.ScreenshotsDue(Time::timeAsDouble());
+    outputs.ScreenshotsDue(Time::unscaledTime());
     if (!keepRunning || Application::quitRequested()) break;
     if (options.frames && Time::frameCount() >= *options.frames) break;
-    if (seconds && Time::timeAsDouble() + std::max(step, 1e-9) > *seconds + 1e-9) break;
+    if (seconds && Time::unscaledTime() + std::max(step, 1e-9) > *seconds + 1e-9) break;
   }
 
   World::Get().Reset();
   StopServices();
   platform.reset();
   CleanUpFolders(folders);
-  Debug::SetLogFile({});
+  Debug::CloseLogFiles();
+  Debug::SetStderrLevel(Debug::Level::Info);
   return 0;
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 void Bind(const qh::Ref<qh::Toggle>& toggle, std::string_view key) {
   if (!toggle) return;
-  toggle->SetIsOnWithoutNotify(qh::PlayerPrefs::GetInt(key, PrefsKeys::kSwitchOnDefault) != 0);
+  toggle->SetIsOnWithoutNotify(qh::PlayerPrefs::GetInt(key, PrefsKeys::kSoundSwitchDefault) != 0);
   toggle->onValueChanged.AddListener([key](bool on) {
     qh::PlayerPrefs::SetInt(key, on ? 1 : 0);
     qh::Debug::Log(std::string(key) + " = " + (on ? "1" : "0"));

@@ -47,11 +47,12 @@ inline constexpr std::string_view kShopListNameDefault = "FatherGOName";
 // ShopUIController::setMask with default 0.
 inline constexpr std::int32_t kPurchasedValue = 1;
 
-// Sound and music switches: 1 on, 0 off. Written by the start menu's settings corner
-// (MenuSettings) and the play scenes' pause panel; read by the audio layer in every scene.
+// The player's sound switches: 1 on, 0 off. Written by the start menu's settings corner
+// (MenuSettings) and the pause panel; read by the audio layer in every scene
+// (AudioSwitches), effects through "SoundOn", the music loops through "MusicOn".
 inline constexpr std::string_view SoundOn = "SoundOn";  // integer
 inline constexpr std::string_view MusicOn = "MusicOn";  // integer
-inline constexpr std::int32_t kSwitchOnDefault = 1;
+inline constexpr std::int32_t kSoundSwitchDefault = 1;
 
 // A test scene's value (TestParticalAPI): 0 before its first frame, 1 on each space press.
 inline constexpr std::string_view TestScore = "TestScore";  // integer, default 0

@@ -123,6 +123,43 @@ TEST_F(HarnessTest, ScriptedInputReachesTheGameOnTheRightFrame) {
   EXPECT_NE(text.find("space"), std::string::npos);
 }
 
+// A window run keeps the terminal to warnings and errors and the whole log in the data
+// folder; --verbose and headless runs print everything, as --log always records it.
+TEST_F(HarnessTest, WindowRunLogsQuietlyToTheDataFolderAndHeadlessRunsAsBefore) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "no display (DISPLAY is not set)";
+  struct Case {
+    std::string flags;
+    bool infoOnTerminal;
+    bool playerLog;
+  };
+  const Case cases[] = {
+      {"", false, true},
+      {"--verbose", true, true},
+      {"--headless", true, false},
+  };
+  for (const Case& c : cases) {
+    const auto data = dir_ / "data";
+    fs::remove_all(data);
+    fs::create_directories(data);
+    std::ofstream(data / "quickhands.log") << "an old run's log\n";
+    const auto copy = dir_ / "copy.txt";
+    ASSERT_EQ(Run("--scene 00_EngineTest --frames 20 --data-dir " + data.string() + " --log " + copy.string() +
+                  " --network off " + c.flags),
+              0)
+        << c.flags;
+    const std::string err = Read(dir_ / "err.txt");
+    const std::string full = Read(copy);
+    ASSERT_NE(full.find("spawner awake"), std::string::npos) << c.flags << ": " << full;
+    EXPECT_EQ(err.find("spawner awake") != std::string::npos, c.infoOnTerminal) << c.flags << ": " << err;
+    if (c.playerLog) {
+      EXPECT_EQ(Read(data / "quickhands.log"), full) << "replaced, and the same lines as --log";
+    } else {
+      EXPECT_EQ(Read(data / "quickhands.log"), "an old run's log\n") << "headless runs leave it alone";
+    }
+  }
+}
+
 TEST_F(HarnessTest, PrefFlagsAreWrittenIntoTheSettingsStoreBeforeTheFirstScene) {
   const auto data = dir_ / "data";
   ASSERT_EQ(Run("--headless --scene 00_EngineTest --frames 1 --data-dir " + data.string() +

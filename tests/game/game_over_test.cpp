@@ -135,6 +135,7 @@ TEST_P(LoseTable, ShowsTheRightBoardPlacesOnlyWhenItShouldAndKeepsTheBestScore) 
   }
   EXPECT_EQ(PlayerPrefs::GetInt("UserBestScore", 0), std::max(c.bestBefore, c.score));
   EXPECT_EQ(Logged("分数破记录了！"), c.score > c.bestBefore);
+  EXPECT_FALSE(LoggedContaining("Leaderboard reply unreadable")) << "every board here is a good reply";
 }
 
 const Player kAnn{"Ann", 800, 7};
@@ -148,6 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "用户当前没有网络", std::nullopt},
         LoseCase{"TwentyNineEntries", Ladder(29, 5000, 100), std::nullopt, true, 7, 9000, 80, 100, Shown::NotPlaced,
                  "用户当前服务器没有响应", std::nullopt},
+        LoseCase{"EmptyBoard", {}, std::nullopt, true, 7, 9000, 80, 100, Shown::NotPlaced, "用户当前服务器没有响应",
+                 std::nullopt},
         LoseCase{"EqualToEntry29", Ladder(30, 3400, 100), std::nullopt, true, 7, 500, 60, 100, Shown::NotPlaced,
                  "成绩未进入排行榜！加油哦！", std::nullopt},
         LoseCase{"OneAboveEntry29NewPlayer", Ladder(30, 3400, 100), std::nullopt, true, 7, 501, 60, 100,
