@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/render/texture.h"
+#include "engine/image/texture.h"
 
 namespace qh::content {
 

@@ -8,7 +8,7 @@
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/prefs/player_prefs.h"
-#include "engine/render/texture.h"
+#include "engine/image/texture.h"
 #include "engine/ui/image.h"
 #include "leaderboard/leader_board_manager.h"
 #include "leaderboard/score_cell2.h"

@@ -10,7 +10,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
-#include "engine/render/texture.h"
+#include "engine/image/texture.h"
 #include "engine/ui/text.h"
 
 class StartScript : public qh::Behaviour {

@@ -2,7 +2,7 @@
 // The start menu's small pictures, white on transparent so the interface tints them:
 // a gear, a cross, a padlock, a tick, a trophy, a speaker, a music note, and the two
 // faces of an on/off switch (these in their own colours).
-#include "engine/render/image.h"
+#include "engine/image/image.h"
 
 namespace qh::gen {
 

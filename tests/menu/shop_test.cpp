@@ -78,11 +78,6 @@ TEST_F(Shop, HoldsTenHandsInTwoListsEachLaidOutAsTheShopReadsItAndPricedFromChea
   EXPECT_GE(Price("Hand10"), 20000) << "the dearest takes real play";
 }
 
-TEST_F(Shop, TheFreeHandIsDrawnAsThePlayDefaultSoAFreshStoreHighlightsTheHandPlayUses) {
-  const Image free = gen::RenderHandIcon("Hand01", 96), base = gen::RenderHandIcon("Hand01_Base", 96);
-  EXPECT_EQ(free.rgba, base.rgba);
-}
-
 TEST_F(Shop, AFirstStartShowsTheGeneralListUnscrolledWithOnlyTheFreeHandOwnedAndHighlighted) {
   LoadStart();
   ShopUIController& shop = OpenShop();

@@ -5,7 +5,11 @@
 
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "actors/hand_controller.h"
 #include "engine/assets/resources.h"
+#include "engine/audio/audio_source.h"
 #include "profile/prefs_keys.h"
 #include "start_fixture.h"
 
@@ -156,6 +160,36 @@ TEST_F(StartMenu, TheSoundAndMusicSwitchesAreStoredAndShownOnTheNextStart) {
     EXPECT_FALSE(Find(c.toggle)->GetComponent<Toggle>()->isOn) << c.toggle;
     Press(c.toggle);
     EXPECT_EQ(Stored(c.key), 1) << c.key;
+  }
+}
+
+TEST_F(StartMenu, TheSoundSwitchSilencesTheNextScenesClipsAndTurnsThemBackOn) {
+  for (bool on : {false, true}) {
+    LoadStart();
+    Press("SettingsBtn");
+    auto* toggle = Find("SoundToggle")->GetComponent<Toggle>();
+    if (toggle->isOn != on) Press("SoundToggle");
+    ASSERT_EQ(toggle->isOn, on);
+    EXPECT_EQ(Find("SettingsCloseBtn")->GetComponent<AudioSource>()->audibleVolume() > 0.0f, on)
+        << "the menu's own clicks follow at once";
+    Press("SettingsCloseBtn");
+    Press("PlayBtn");
+    Frame();
+    ASSERT_TRUE(HandController::_insdence);
+    std::vector<AudioSource*> sources;
+    for (Scene* scene : LoadedScenes())
+      for (const auto& root : scene->roots()) root->GetComponentsInChildren(sources, true);
+    int effects = 0;
+    for (AudioSource* source : sources) {
+      if (source->bus != AudioBus::Effects) continue;
+      ++effects;
+      EXPECT_EQ(source->audibleVolume() > 0.0f, on) << source->gameObject().path();
+    }
+    EXPECT_GT(effects, 2) << "the game's, the hand's and the knife's clips at least";
+    gm().gameAudio->PlayOneShot(gm().AudioClip[0]);
+    nlohmann::json dump;
+    gm().gameAudio->Dump(dump);
+    EXPECT_EQ(dump["audible"], on);
   }
 }
 
