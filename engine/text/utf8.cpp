@@ -92,4 +92,20 @@ bool IsValidUtf8(std::string_view bytes) {
   return true;
 }
 
+std::string RepairUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (size_t i = 0; i < bytes.size();) {
+    const size_t start = i;
+    char32_t cp = 0;
+    if (DecodeOne(bytes, i, cp, nullptr)) {
+      out.append(bytes.substr(start, i - start));
+    } else {
+      out += "\xEF\xBF\xBD";
+      i = start + 1;  // resynchronise on the next byte
+    }
+  }
+  return out;
+}
+
 }  // namespace qh::text
