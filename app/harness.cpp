@@ -108,8 +108,8 @@ int RunHarness(int argc, char** argv) {
 
   InputScriptPlayer player(std::move(script));
   TimedOutputs outputs(options.dumps, options.screenshots, *platform);
-  FrameLoop::SetInputHook([&player] { player.ApplyDue(Time::timeAsDouble()); });
-  FrameLoop::SetEndOfFrameHook([&outputs] { outputs.DumpsDue(Time::timeAsDouble()); });
+  FrameLoop::SetInputHook([&player] { player.ApplyDue(Time::unscaledTime()); });
+  FrameLoop::SetEndOfFrameHook([&outputs] { outputs.DumpsDue(Time::unscaledTime()); });
 
   StartServices(options);
   SceneManager::LoadSceneNow(scene);
@@ -120,10 +120,10 @@ int RunHarness(int argc, char** argv) {
   const double step = options.headless ? options.dt : 0.0;
   while (true) {
     const bool keepRunning = FrameLoop::RunFrame(*platform);
-    outputs.ScreenshotsDue(Time::timeAsDouble());
+    outputs.ScreenshotsDue(Time::unscaledTime());
     if (!keepRunning || Application::quitRequested()) break;
     if (options.frames && Time::frameCount() >= *options.frames) break;
-    if (seconds && Time::timeAsDouble() + std::max(step, 1e-9) > *seconds + 1e-9) break;
+    if (seconds && Time::unscaledTime() + std::max(step, 1e-9) > *seconds + 1e-9) break;
   }
 
   World::Get().Reset();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/pause.h"
 #include "engine/core/time.h"
 #include "engine/routine/invoke.h"
 
@@ -231,6 +232,7 @@ void World::Reset() {
   behaviours_.clear();
   Routines::Clear();
   Invokes::Clear();
+  ScenePause::Clear();
   active_ = std::make_unique<Scene>("Untitled");
   active_->loaded_ = true;
 }
