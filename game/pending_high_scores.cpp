@@ -214,7 +214,7 @@ void PendingHighScores::Submit(qh::Behaviour& owner, const UserData& user) {
   fresh.user = user;
   // Stored and matched as the service will hold it: a name from a damaged store may not
   // be UTF-8.
-  fresh.user.userName = qh::text::RepairUtf8(user.userName);
+  fresh.user.userName = qh::text::ToValidUtf8(user.userName);
   fresh.serial = ++lastSerial;
   auto same = std::find_if(entries.begin(), entries.end(),
                            [&](const Entry& e) { return e.user.userName == fresh.user.userName; });

@@ -66,7 +66,7 @@ bool UsableCode(const std::string& code, const std::string& what, const std::str
 
 std::string LeaderBoardManager::AddAddress(const UserData& userData) {
   // A name read from a damaged store may not be UTF-8; the service refuses such bytes.
-  return url + prvateCode + "/add/" + qh::Http::EscapeURL(qh::text::RepairUtf8(userData.userName)) + "/" + std::to_string(userData.score) +
+  return url + prvateCode + "/add/" + qh::Http::EscapeURL(qh::text::ToValidUtf8(userData.userName)) + "/" + std::to_string(userData.score) +
          "/" + std::to_string(userData.countryIndex);
 }
 
