@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/assets/resources.h"
-#include "engine/render/texture.h"
+#include "engine/image/texture.h"
 #include "engine/ui/event_system.h"
 #include "play_fixture.h"
 
