@@ -190,6 +190,24 @@ TEST_F(PlayTest, TheRankCountsEveryOtherEntryAtOrAboveTheScoreAndNeverKeepsAnOld
   EXPECT_FALSE(g.countryImgLB->sprite);
 }
 
+TEST_F(PlayTest, AStoredNameThatIsNotUtf8EndsTheGameAndIsPlacedWithReplacementCharacters) {
+  Seed(TopThreeBoard());
+  const std::string broken("Zed\xFF", 4);
+  PlayerPrefs::SetString("LocalUserName", broken);
+  PlayerPrefs::SetInt("LocalUserScore", 600);
+  PlayerPrefs::SetInt("LocalUserCountryID", 2);
+  GameManager& g = LoadPlay();
+  g.currentScore = 850;
+  g.Lose();
+  EXPECT_EQ(g.currentMoney, 0) << "Lose ran to its end";
+  EXPECT_EQ(TextOf(g.CongratulationsText), broken + " You're Back On LeaderBoard");
+  EXPECT_EQ(TextOf(g.currentRankingLB), "#3");
+  Frame(3);
+  ASSERT_NE(OnBoard("Zed\xEF\xBF\xBD"), nullptr) << "sent as valid UTF-8, which the service takes";
+  EXPECT_EQ(OnBoard("Zed\xEF\xBF\xBD")->score, 850);
+  EXPECT_TRUE(PendingHighScores::Pending().empty());
+}
+
 class RevivalTest : public PlayTest {
  protected:
   // A game at level 5 with a rewarded video ready, cut at t0.
