@@ -59,27 +59,27 @@ void GameManager::Victory() {
     Log("Victory ignored: the final stage has no next level");
     return;
   }
-  // 1.-4.
+  // The next level; desk and hand play their level change.
   currentLevel += 1;
   if (DeskAnimator) DeskAnimator->Play("NextLevel");
   Log("进入下一关！");
   if (_HandAnimator) _HandAnimator->Play("HandNextLevel");
-  // 5.-6.
+  // The knife and any boss copy play their level change from its start.
   PlayNextLevelOn(CurrentKnife);
   PlayNextLevelOn(bossCopyGO);
-  // 7. The grab timer starts slow again.
+  // The grab timer starts slow again.
   HandController::timeRate = HandController::maxTimerate;
-  // 8. Title.
+  // The new level's title; the final stage is "Max".
   if (currentLevel <= 29) {
     if (const GameData* row = Row(currentLevel)) SetLevelTitle(row->level);
   } else if (currentLevel == kFinalStage) {
     SetLevelTitle("Max");
   }
-  // 9.-11.
+  // A new money stack after the desk has changed, the new row's settings, no money yet.
   Invoke("MoneyBorn", 1.6f);
   ApplyRow(currentLevel);
   currentMoney = 0;
-  // 12.
+  // The hand's extra score and animation speed start over.
   if (HandController::_insdence) HandController::_insdence->extraScore = 0;
   if (_HandAnimator) _HandAnimator->speed = 1.0f;
 }
