@@ -11,11 +11,7 @@ namespace qh::gen {
 
 namespace {
 
-using knife::Assembler;
-using knife::Look;
-constexpr float kPi = std::numbers::pi_v<float>;
-
-float Ramp(float u, float end) { return std::clamp(u / end, 0.0f, 1.0f); }
+using namespace knife;
 
 // Blood on the flats, for the meaner adult bosses.
 void Stains(MeshData& m, glm::vec3 at, float spread, float halfThickness, int count, unsigned seed) {

@@ -2,6 +2,10 @@
 // Shared pieces for the knife and boss builders: colour looks, the part assembler,
 // handle and fitting shapes.
 #include <glm/glm.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <span>
 #include <string>
 #include <string_view>
@@ -11,6 +15,11 @@
 #include "content/gen/model.h"
 
 namespace qh::gen::knife {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+// Profile curves: 0 to 1 over [0, end] of u, then 1; and a quarter-sine ease of t.
+inline float Ramp(float u, float end) { return std::clamp(u / end, 0.0f, 1.0f); }
+inline float Ease(float t) { return std::sin(0.5f * kPi * t); }
 
 struct Look {
   bool toy = false;

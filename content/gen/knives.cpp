@@ -13,12 +13,7 @@ namespace qh::gen {
 
 namespace {
 
-using knife::Assembler;
-using knife::Look;
-constexpr float kPi = std::numbers::pi_v<float>;
-
-float Ramp(float u, float end) { return std::clamp(u / end, 0.0f, 1.0f); }
-float Ease(float t) { return std::sin(0.5f * kPi * t); }
+using namespace knife;
 
 // Design coordinates: the heel of the blade at x = 0, blade toward -x, handle toward +x.
 
