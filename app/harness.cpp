@@ -19,6 +19,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/platform/frame_loop.h"
+#include "engine/text/json.h"
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/platform/sdl/window_platform.h"
 
@@ -44,7 +45,7 @@ class TimedOutputs {
       }
       std::ofstream out(it->file, std::ios::trunc);
       if (out) {
-        out << DumpWorld().dump(1) << '\n';
+        out << text::DumpJson(DumpWorld(), 1) << '\n';
       } else {
         Debug::LogError("cannot write dump " + it->file.string());
       }
@@ -107,8 +108,8 @@ int RunHarness(int argc, char** argv) {
 
   InputScriptPlayer player(std::move(script));
   TimedOutputs outputs(options.dumps, options.screenshots, *platform);
-  FrameLoop::SetInputHook([&player] { player.ApplyDue(Time::timeAsDouble()); });
-  FrameLoop::SetEndOfFrameHook([&outputs] { outputs.DumpsDue(Time::timeAsDouble()); });
+  FrameLoop::SetInputHook([&player] { player.ApplyDue(Time::unscaledTime()); });
+  FrameLoop::SetEndOfFrameHook([&outputs] { outputs.DumpsDue(Time::unscaledTime()); });
 
   StartServices(options);
   SceneManager::LoadSceneNow(scene);
@@ -119,10 +120,10 @@ int RunHarness(int argc, char** argv) {
   const double step = options.headless ? options.dt : 0.0;
   while (true) {
     const bool keepRunning = FrameLoop::RunFrame(*platform);
-    outputs.ScreenshotsDue(Time::timeAsDouble());
+    outputs.ScreenshotsDue(Time::unscaledTime());
     if (!keepRunning || Application::quitRequested()) break;
     if (options.frames && Time::frameCount() >= *options.frames) break;
-    if (seconds && Time::timeAsDouble() + std::max(step, 1e-9) > *seconds + 1e-9) break;
+    if (seconds && Time::unscaledTime() + std::max(step, 1e-9) > *seconds + 1e-9) break;
   }
 
   World::Get().Reset();

@@ -42,7 +42,7 @@ const char* HelpText() {
 Usage: quickhands [options]
   --headless           run without a window, in fixed steps, deterministically
   --dt SECONDS         frame step of headless runs (default 1/60)
-  --seconds S          stop after S game seconds
+  --seconds S          stop after S seconds of the run
   --frames N           stop after N frames
   --seed N             seed of the random sources (default 1)
   --scene NAME         first scene (default 01_Start)
@@ -59,7 +59,7 @@ Usage: quickhands [options]
   --dev                show developer controls
   --start-level N      start play scenes at level index N
   --dump T:FILE        write the scene as JSON after frame T's destroys (repeatable)
-  --screenshot T:FILE  write a PNG of what the player sees at game time T (repeatable)
+  --screenshot T:FILE  write a PNG of what the player sees at run time T (repeatable)
   --pref-int KEY=N     write an integer setting before the first scene (repeatable)
   --pref-text KEY=TEXT write a text setting before the first scene (repeatable)
   --help               this text
