@@ -7,6 +7,9 @@
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/post.hpp>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -22,14 +25,46 @@ HttpReply TextReply(int status, std::string text) {
   return HttpReply{status, "text/plain; charset=utf-8", std::make_shared<const std::string>(std::move(text))};
 }
 
+// One event loop per thread, each connection on one of them for its whole life: no
+// locks between threads on the way of a request.
+struct Worker {
+  net::io_context ioc{1};
+  std::thread thread;
+  // Replies handed over from other threads (adds answered by the board's writer):
+  // many arrive at once, and one wake-up of this loop serves them all.
+  std::mutex mailbox_mutex;
+  std::vector<std::function<void()>> mailbox;
+
+  void Deliver(std::function<void()> job) {
+    bool wake;
+    {
+      std::lock_guard lock(mailbox_mutex);
+      wake = mailbox.empty();
+      mailbox.push_back(std::move(job));
+    }
+    if (wake) net::post(ioc, [this] { DrainMailbox(); });
+  }
+
+  void DrainMailbox() {
+    std::vector<std::function<void()>> jobs;
+    {
+      std::lock_guard lock(mailbox_mutex);
+      jobs.swap(mailbox);
+    }
+    for (auto& job : jobs) job();
+  }
+};
+
 struct HttpServer::Impl {
   HttpLimits limits;
   HttpHandler handler;
   std::function<void(std::string_view)> log;
-  net::io_context ioc;
-  tcp::acceptor acceptor{ioc};
-  net::steady_timer accept_pause{ioc};
-  std::vector<std::thread> threads;
+  std::vector<std::unique_ptr<Worker>> workers;
+  std::size_t next_worker = 0;
+  net::io_context accept_ioc{1};
+  tcp::acceptor acceptor{accept_ioc};
+  net::steady_timer accept_pause{accept_ioc};
+  std::thread accept_thread;
   bool accept_trouble_logged = false;
 
   void Accept();
@@ -39,11 +74,10 @@ namespace {
 
 class Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(tcp::socket socket, HttpServer::Impl& server) : stream_(std::move(socket)), server_(server) {}
+  Session(tcp::socket socket, HttpServer::Impl& server, Worker& worker)
+      : stream_(std::move(socket)), server_(server), worker_(worker) {}
 
-  void Start() {
-    net::dispatch(stream_.get_executor(), beast::bind_front_handler(&Session::Read, shared_from_this()));
-  }
+  void Start() { net::post(worker_.ioc, beast::bind_front_handler(&Session::Read, shared_from_this())); }
 
  private:
   void Read() {
@@ -126,6 +160,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
   beast::tcp_stream stream_;
   HttpServer::Impl& server_;
+  Worker& worker_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   http::response<http::span_body<const char>> res_;
@@ -140,7 +175,9 @@ class Session : public std::enable_shared_from_this<Session> {
 }  // namespace
 
 void HttpServer::Impl::Accept() {
-  acceptor.async_accept(net::make_strand(ioc), [this](beast::error_code ec, tcp::socket socket) {
+  Worker& worker = *workers[next_worker];
+  next_worker = (next_worker + 1) % workers.size();
+  acceptor.async_accept(worker.ioc, [this, &worker](beast::error_code ec, tcp::socket socket) {
     if (ec == net::error::operation_aborted) return;
     if (ec) {
       // Out of file descriptors, most likely: pause instead of spinning on the error.
@@ -155,7 +192,7 @@ void HttpServer::Impl::Accept() {
     accept_trouble_logged = false;
     beast::error_code ignored;
     socket.set_option(tcp::no_delay(true), ignored);
-    std::make_shared<Session>(std::move(socket), *this)->Start();
+    std::make_shared<Session>(std::move(socket), *this, worker)->Start();
     Accept();
   });
 }
@@ -184,18 +221,26 @@ bool HttpServer::Listen(const std::string& address, int port, int threads, std::
     return false;
   }
   port_ = a.local_endpoint().port();
+  for (int i = 0; i < threads; ++i) impl_->workers.push_back(std::make_unique<Worker>());
   impl_->Accept();
-  for (int i = 0; i < threads; ++i) impl_->threads.emplace_back([this] { impl_->ioc.run(); });
+  for (auto& w : impl_->workers) {
+    w->thread = std::thread([&ioc = w->ioc] {
+      auto busy = net::make_work_guard(ioc);  // runs until stopped, with or without connections
+      ioc.run();
+    });
+  }
+  impl_->accept_thread = std::thread([this] { impl_->accept_ioc.run(); });
   return true;
 }
 
 void HttpServer::Stop() {
-  if (impl_->threads.empty()) return;
-  impl_->ioc.stop();
-  for (auto& t : impl_->threads) t.join();
-  impl_->threads.clear();
+  if (!impl_->accept_thread.joinable()) return;
+  impl_->accept_ioc.stop();
+  impl_->accept_thread.join();
   beast::error_code ignored;
   impl_->acceptor.close(ignored);
+  for (auto& w : impl_->workers) w->ioc.stop();
+  for (auto& w : impl_->workers) w->thread.join();
   port_ = 0;
 }
 
