@@ -64,10 +64,11 @@ bool Board::Reload(std::string* error) {
 }
 
 void Board::AddAsync(Entry entry, AddDone done) {
+  std::string json = RenderEntryJson(entry);
   {
     std::lock_guard lock(queue_mutex_);
     if (open_ && !stopping_) {
-      queue_.push_back({std::move(entry), std::move(done)});
+      queue_.push_back({std::move(entry), std::move(json), std::move(done)});
       if (queue_.size() == 1) queue_cv_.notify_one();
       return;
     }
@@ -120,12 +121,13 @@ void Board::Commit(std::vector<Pending>& batch) {
       const AddResult& r = results[i];
       if (r.outcome != AddOutcome::Inserted && r.outcome != AddOutcome::Raised) continue;
       if (!r.pushed_out.empty()) index_.Remove(r.pushed_out);
-      index_.Put({std::move(adds[i]), r.reached});
+      index_.Put({std::move(adds[i]), r.reached}, std::move(batch[i].json));
       changed = true;
     }
     if (changed) DropCacheLocked();
   }
   for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done(results[i].outcome, errors[i]);
+  if (after_batch_) after_batch_();
 }
 
 void Board::WatcherLoop() {

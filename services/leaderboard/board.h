@@ -49,10 +49,13 @@ class Board {
   std::shared_ptr<const std::string> Json(std::string* error);
   bool List(std::vector<Entry>* out, std::string* error);
   int trimmed_at_open() const { return trimmed_at_open_; }
+  // Called on the writer thread after each batch's completions (to flush their log).
+  void SetAfterBatch(std::function<void()> after) { after_batch_ = std::move(after); }
 
  private:
   struct Pending {
     Entry entry;
+    std::string json;  // rendered by the caller, so the writer does not
     AddDone done;
   };
   void WriterLoop();
@@ -65,6 +68,7 @@ class Board {
   int capacity_ = 0;
   int trimmed_at_open_ = 0;
   std::function<void(std::string_view)> log_;
+  std::function<void()> after_batch_;
 
   std::mutex queue_mutex_;
   std::condition_variable queue_cv_;

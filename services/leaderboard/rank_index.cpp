@@ -1,7 +1,5 @@
 #include "services/leaderboard/rank_index.h"
 
-#include "services/leaderboard/protocol.h"
-
 namespace qh::lb {
 
 void RankIndex::Clear() {
@@ -11,13 +9,13 @@ void RankIndex::Clear() {
   latest_reached_ = 0;
 }
 
-bool RankIndex::Put(const RankedEntry& ranked) {
+bool RankIndex::Put(const RankedEntry& ranked, std::string json) {
   if (auto it = by_name_.find(ranked.entry.name); it != by_name_.end()) {
     if (it->second.reached >= ranked.reached) return false;
     Remove(ranked.entry.name);
   }
   Key key{ranked.entry.score, ranked.reached};
-  Slot slot{ranked.entry, RenderEntryJson(ranked.entry)};
+  Slot slot{ranked.entry, std::move(json)};
   json_bytes_ += slot.json.size();
   by_rank_.emplace(key, std::move(slot));
   by_name_.emplace(ranked.entry.name, key);

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "services/leaderboard/protocol.h"
 #include "services/leaderboard/store.h"
 
 namespace qh::lb {
@@ -18,7 +19,9 @@ class RankIndex {
   void Clear();
   // Takes the entry unless the index already holds its name reached as late or later;
   // true when it did.
-  bool Put(const RankedEntry& ranked);
+  bool Put(const RankedEntry& ranked) { return Put(ranked, RenderEntryJson(ranked.entry)); }
+  // The same with the entry's piece rendered beforehand, off the caller's lock.
+  bool Put(const RankedEntry& ranked, std::string json);
   void Remove(const std::string& name);
   // Drops the lowest entries beyond capacity (0: no limit).
   void TrimTo(int capacity);

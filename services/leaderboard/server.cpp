@@ -16,6 +16,11 @@ constexpr const char* kJsonType = "application/json; charset=utf-8";
 
 std::mutex g_stderr_mutex;
 
+HttpReply OkReply() {
+  static const auto ok = std::make_shared<const std::string>("OK");
+  return HttpReply{200, "text/plain; charset=utf-8", ok};
+}
+
 const char* Describe(AddOutcome o) {
   switch (o) {
     case AddOutcome::Inserted: return "add accepted: new entry";
@@ -44,6 +49,22 @@ void Service::Log(std::string_view line) {
   std::fflush(stderr);
 }
 
+void Service::FlushAddLog() {
+  if (add_log_.empty()) return;
+  if (config_.log) {
+    std::lock_guard lock(log_mutex_);
+    for (const std::string& line : add_log_) config_.log(line);
+  } else {
+    // One write for the whole commit rather than one per add.
+    std::string text;
+    for (const std::string& line : add_log_) text.append("quickhands-leaderboard: ").append(line).push_back('\n');
+    std::lock_guard lock(g_stderr_mutex);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+  }
+  add_log_.clear();
+}
+
 bool Service::Start(std::string* error) {
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
@@ -57,6 +78,7 @@ bool Service::Start(std::string* error) {
   if (!store) return fail(why);
   if (!board_.Open(std::move(store), config_.capacity, [this](std::string_view line) { Log(line); }, &why))
     return fail(why);
+  board_.SetAfterBatch([this] { FlushAddLog(); });
   if (int trimmed = board_.trimmed_at_open(); trimmed > 0)
     Log("capacity " + std::to_string(config_.capacity) + ": dropped the " + std::to_string(trimmed) +
         " lowest entries");
@@ -139,14 +161,14 @@ void Service::Handle(const HttpRequest& req, HttpRespond respond) {
           case AddOutcome::Inserted:
           case AddOutcome::Raised:
           case AddOutcome::Kept:
-            Log(Describe(outcome));
-            respond(TextReply(200, "OK"));
+            add_log_.emplace_back(Describe(outcome));
+            respond(OkReply());
             return;
           case AddOutcome::BoardFull:
-            Log(Describe(outcome));
+            add_log_.emplace_back(Describe(outcome));
             respond(TextReply(409, "ERROR: board full and the score is too low to be placed"));
             return;
-          case AddOutcome::Failed:
+          case AddOutcome::Failed:  // also when the board has closed, off the writer thread
             Log(std::string(Describe(outcome)) + ": " + error);
             respond(TextReply(500, "ERROR: storage failure"));
             return;

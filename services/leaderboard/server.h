@@ -42,11 +42,14 @@ class Service {
 
  private:
   void Handle(const HttpRequest& req, HttpRespond respond);
+  // The adds' lines of one commit, written out together.
+  void FlushAddLog();
 
   ServiceConfig config_;
   Board board_;
   std::unique_ptr<HttpServer> http_;
   std::mutex log_mutex_;
+  std::vector<std::string> add_log_;  // only on the board's writer thread
   int port_ = 0;
 };
 

@@ -147,6 +147,10 @@ bool SqliteStore::Open(const std::filesystem::path& data_dir, int capacity, std:
     CloseLocked();
     return false;
   }
+  sqlite3_wal_autocheckpoint(db_, 0);
+  sqlite3_wal_hook(db_, &SqliteStore::OnWalCommit, this);
+  checkpoint_stop_ = false;
+  checkpointer_ = std::thread([this, file] { CheckpointLoop(file); });
   return true;
 }
 
@@ -181,7 +185,49 @@ void SqliteStore::Close() {
   CloseLocked();
 }
 
+int SqliteStore::OnWalCommit(void* self, sqlite3*, const char*, int pages) {
+  // SQLite's own default: a checkpoint once the WAL holds 1,000 pages.
+  if (pages >= 1000) {
+    auto* store = static_cast<SqliteStore*>(self);
+    {
+      std::lock_guard lock(store->checkpoint_mutex_);
+      store->checkpoint_due_ = true;
+    }
+    store->checkpoint_cv_.notify_one();
+  }
+  return SQLITE_OK;
+}
+
+void SqliteStore::CheckpointLoop(std::string file) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+    sqlite3_busy_timeout(db, 1000);
+    std::unique_lock lock(checkpoint_mutex_);
+    while (true) {
+      checkpoint_cv_.wait(lock, [this] { return checkpoint_due_ || checkpoint_stop_; });
+      if (checkpoint_stop_) break;
+      checkpoint_due_ = false;
+      lock.unlock();
+      // Passive: copies what it can without ever holding up a writer.
+      sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      lock.lock();
+    }
+  }
+  sqlite3_close(db);
+}
+
+void SqliteStore::StopCheckpoints() {
+  if (!checkpointer_.joinable()) return;
+  {
+    std::lock_guard lock(checkpoint_mutex_);
+    checkpoint_stop_ = true;
+  }
+  checkpoint_cv_.notify_one();
+  checkpointer_.join();
+}
+
 void SqliteStore::CloseLocked() {
+  StopCheckpoints();  // first, so the last connection's close checkpoints and removes the WAL
   delete st_;
   st_ = nullptr;
   if (db_) sqlite3_close(db_);

@@ -4,7 +4,9 @@
 // the store's lock.
 
 #include <filesystem>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "services/leaderboard/store.h"
 
@@ -43,6 +45,17 @@ class SqliteStore : public Store {
   bool TrimToCapacity(std::string* error);
   std::int64_t CountLocked(std::string* error);
   std::string LastError() const;
+
+  // Checkpoints (copying the WAL back into the file, with its fsync) run on a thread
+  // and connection of their own, so the adds' commits never wait for one.
+  void CheckpointLoop(std::string file);
+  static int OnWalCommit(void* self, sqlite3* db, const char* name, int pages);
+  void StopCheckpoints();
+  std::thread checkpointer_;
+  std::mutex checkpoint_mutex_;
+  std::condition_variable checkpoint_cv_;
+  bool checkpoint_due_ = false;
+  bool checkpoint_stop_ = false;
 
   std::mutex mutex_;
   sqlite3* db_ = nullptr;
