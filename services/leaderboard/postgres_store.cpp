@@ -193,7 +193,7 @@ bool PostgresStore::AddBatch(const std::vector<Entry>& adds, std::vector<AddResu
   } catch (const std::exception& e) {
     results->clear();
     if (error) *error = e.what();
-    if (!conn_->is_open()) conn_.reset();
+    conn_.reset();  // opened afresh on the next call: cheap, and errors are rare
     return false;
   }
 }
@@ -211,7 +211,7 @@ bool PostgresStore::List(std::vector<RankedEntry>* out, std::string* error) {
   } catch (const std::exception& e) {
     out->clear();
     if (error) *error = e.what();
-    if (!conn_->is_open()) conn_.reset();
+    conn_.reset();  // opened afresh on the next call: cheap, and errors are rare
     return false;
   }
 }
@@ -237,7 +237,7 @@ int PostgresStore::InsertIfEmpty(const std::vector<Entry>& entries, std::string*
     return inserted;
   } catch (const std::exception& e) {
     if (error) *error = e.what();
-    if (!conn_->is_open()) conn_.reset();
+    conn_.reset();  // opened afresh on the next call: cheap, and errors are rare
     return -1;
   }
 }
