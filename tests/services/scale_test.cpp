@@ -41,9 +41,9 @@ bool ShowsWithin(int port, const std::string& name, long long score, int seconds
 }
 
 enum class Kind { Sqlite, Postgres };
-std::string Name(const ::testing::TestParamInfo<Kind>& info) {
-  return info.param == Kind::Sqlite ? "Sqlite" : "Postgres";
-}
+const char* KindName(Kind k) { return k == Kind::Sqlite ? "Sqlite" : "Postgres"; }
+void PrintTo(Kind k, std::ostream* os) { *os << KindName(k); }
+std::string Name(const ::testing::TestParamInfo<Kind>& info) { return KindName(info.param); }
 
 class BothStores : public ::testing::TestWithParam<Kind> {
  protected:
