@@ -10,6 +10,7 @@
 #include "engine/ads/ad_objects.h"
 #include "engine/ads/ad_slot.h"
 #include "engine/ads/ad_view.h"
+#include "engine/core/log.h"
 #include "engine/core/main_thread.h"
 #include "engine/core/pause.h"
 #include "engine/core/random.h"
@@ -110,6 +111,19 @@ class Worker {
     return {EventKind::Loaded, {}, {}};
   }
 
+  // A failing handler ends alone, with a log line, as a failing hook does.
+  static void Guarded(const std::function<void(const RaisedEvent&)>& deliver, const Job& job) {
+    try {
+      deliver(job.event);
+    } catch (const std::exception& e) {
+      Debug::LogError("ads: a handler of the " + std::string(EventName(job.event.kind)) + " event of '" + job.unitId +
+                      "' failed: " + e.what());
+    } catch (...) {
+      Debug::LogError("ads: a handler of the " + std::string(EventName(job.event.kind)) + " event of '" + job.unitId +
+                      "' failed");
+    }
+  }
+
   // Main thread: give the event to its ad object, if that object still lives.
   static void HandOver(const Job& job) {
     if (auto slot = job.slot.lock()) {
@@ -117,7 +131,9 @@ class Worker {
       if (current) {
         if (job.event.kind == EventKind::Loaded) slot->loaded = true;
         if (job.event.kind == EventKind::FailedToLoad) slot->loaded = false;
-        if (slot->deliver) slot->deliver(job.event);
+        // A copy: a handler may release the very ad that raised the event.
+        const auto deliver = slot->deliver;
+        if (deliver) Guarded(deliver, job);
       }
     }
     if (job.resumes) ResumeScene(&kAdPause);
@@ -164,6 +180,7 @@ std::unique_ptr<AdCreative> CreativeFor(AdFormat format) {
 void RaiseNow(const std::shared_ptr<AdSlot>& slot, RaisedEvent event, bool resumes) {
   Job job;
   job.slot = slot;
+  job.unitId = slot->unitId;
   job.event = std::move(event);
   job.resumes = resumes;
   N().worker.Submit(std::move(job));
