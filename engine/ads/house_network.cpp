@@ -76,6 +76,11 @@ class Worker {
     random_.Seed(config.seed);
   }
 
+  void SetMode(FillMode mode) {
+    std::lock_guard lock(mutex_);
+    config_.mode = mode;
+  }
+
   void SetObserver(std::function<void(std::string_view)> observer) {
     std::lock_guard lock(mutex_);
     observer_ = std::move(observer);
@@ -285,6 +290,11 @@ void Configure(const HouseConfig& config) {
 }
 
 const HouseConfig& Config() { return detail::N().config; }
+
+void SetMode(FillMode mode) {
+  detail::N().config.mode = mode;
+  detail::N().worker.SetMode(mode);
+}
 
 void Reset() {
   detail::Network& n = detail::N();

@@ -43,6 +43,8 @@ namespace HouseAds {
 // Sets the network up for a run; drops whatever was pending or showing.
 void Configure(const HouseConfig& config);
 const HouseConfig& Config();
+// Changes only how later loads come out (what is pending or on screen stays).
+void SetMode(FillMode mode);
 // Tests and run teardown: drops pending loads and queued work, takes down what shows.
 void Reset();
 // The game's pictures for each format (the engine's plain ones until set).
