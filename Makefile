@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 SAN_BUILD ?= build-sanitize
 
-.PHONY: setup build play test test-sanitize bench playtest clean
+.PHONY: setup build play test test-sanitize bench playtest art clean
 
 setup:
 	./scripts/setup
@@ -31,6 +31,12 @@ bench: build
 
 playtest: build
 	./scripts/playtest $(BUILD)
+
+# Sheets of the generated hands, knives, desks, flags and effects, and the sounds as WAV.
+ART_DIR ?= $(BUILD)/art
+art: build
+	cmake --build $(BUILD) --target quickhands-art -j $(JOBS)
+	./$(BUILD)/quickhands-art $(ART_DIR)
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD)

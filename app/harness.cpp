@@ -19,6 +19,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/platform/frame_loop.h"
+#include "engine/text/json.h"
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/platform/sdl/window_platform.h"
 
@@ -44,7 +45,7 @@ class TimedOutputs {
       }
       std::ofstream out(it->file, std::ios::trunc);
       if (out) {
-        out << DumpWorld().dump(1) << '\n';
+        out << text::DumpJson(DumpWorld(), 1) << '\n';
       } else {
         Debug::LogError("cannot write dump " + it->file.string());
       }

@@ -14,6 +14,7 @@
 #include "engine/net/http.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/text/json.h"
+#include "engine/text/utf8.h"
 #include "leaderboard/leader_board_manager.h"
 #include "profile/prefs_keys.h"
 
@@ -211,12 +212,15 @@ void PendingHighScores::Submit(qh::Behaviour& owner, const UserData& user) {
   std::vector<Entry> entries = Load();
   Entry fresh;
   fresh.user = user;
+  // Stored and matched as the service will hold it: a name from a damaged store may not
+  // be UTF-8.
+  fresh.user.userName = qh::text::ToValidUtf8(user.userName);
   fresh.serial = ++lastSerial;
   auto same = std::find_if(entries.begin(), entries.end(),
-                           [&](const Entry& e) { return e.user.userName == user.userName; });
+                           [&](const Entry& e) { return e.user.userName == fresh.user.userName; });
   if (same != entries.end() && same->user.score >= user.score) {
     // The service would keep the higher one anyway; this one is sent but not stored.
-    qh::Debug::Log("Leaderboard add for " + user.userName + ": a pending add of " + std::to_string(same->user.score) +
+    qh::Debug::Log("Leaderboard add for " + fresh.user.userName + ": a pending add of " + std::to_string(same->user.score) +
                    " stays in its place");
     owner.StartCoroutine(Send(fresh));
     return;

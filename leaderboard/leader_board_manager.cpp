@@ -14,6 +14,7 @@
 #include "engine/net/http.h"
 #include "engine/text/json.h"
 #include "engine/text/number.h"
+#include "engine/text/utf8.h"
 #include "services/leaderboard/codes.h"
 
 namespace {
@@ -64,7 +65,8 @@ bool UsableCode(const std::string& code, const std::string& what, const std::str
 }  // namespace
 
 std::string LeaderBoardManager::AddAddress(const UserData& userData) {
-  return url + prvateCode + "/add/" + qh::Http::EscapeURL(userData.userName) + "/" + std::to_string(userData.score) +
+  // A name read from a damaged store may not be UTF-8; the service refuses such bytes.
+  return url + prvateCode + "/add/" + qh::Http::EscapeURL(qh::text::ToValidUtf8(userData.userName)) + "/" + std::to_string(userData.score) +
          "/" + std::to_string(userData.countryIndex);
 }
 

@@ -1,5 +1,7 @@
 #include "engine/core/time.h"
 
+#include "engine/routine/routine.h"
+
 namespace qh::Time {
 namespace {
 double now = 0.0;
@@ -23,6 +25,7 @@ void BeginFrame(double dt, bool paused) {
   delta = paused ? 0.0 : unscaledDelta;
   now += delta;
   ++frames;
+  Routines::SetClock(frames, now);
 }
 
 void Reset() {
@@ -31,6 +34,7 @@ void Reset() {
   unscaledNow = 0.0;
   unscaledDelta = 0.0;
   frames = 0;
+  Routines::SetClock(frames, now);
 }
 
 }  // namespace qh::Time

@@ -2,6 +2,7 @@
 
 #include "engine/ads/house_network.h"
 #include "engine/anim/animator_system.h"
+#include "engine/core/invoke.h"
 #include "engine/core/main_thread.h"
 #include "engine/core/pause.h"
 #include "engine/core/scene.h"
@@ -10,7 +11,6 @@
 #include "engine/input/input.h"
 #include "engine/physics/physics_system.h"
 #include "engine/platform/platform.h"
-#include "engine/routine/invoke.h"
 #include "engine/routine/routine.h"
 #include "engine/ui/ui_system.h"
 

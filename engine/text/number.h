@@ -13,4 +13,8 @@ bool ParseInt32(std::string_view text, std::int32_t& out);
 // NaN, hex and values beyond float range are refused. `out` is untouched on failure.
 bool ParseFloat(std::string_view text, float& out);
 
+// A whole number in the 32-bit range written as an integer ("5000") or as a real
+// ("5000.0", "5e3"), spaces around it allowed. `out` is untouched on failure.
+bool ParseWholeInt32(std::string_view text, std::int32_t& out);
+
 }  // namespace qh::text

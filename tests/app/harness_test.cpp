@@ -1,6 +1,7 @@
 // The harness as a player of scripted games: exit codes, determinism, dumps, input files.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -61,12 +62,18 @@ TEST_F(HarnessTest, TwoIdenticalRunsLogIdentically) {
 TEST_F(HarnessTest, RefusesBadInvocationsWithStatusTwoAndOneLine) {
   const auto broken = Write("broken.txt", "0.5 touch-down 10\n");
   const auto unknownAction = Write("unknown.txt", "# fine\n0.5 jump\n");
+  const auto fifo = dir_ / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::vector<std::string> cases = {
       "--headless --no-such-flag",
       "--headless --scene NoSuchScene",
       "--headless --scene 00_EngineTest --input " + (dir_ / "missing.txt").string(),
       "--headless --scene 00_EngineTest --input " + broken.string(),
       "--headless --scene 00_EngineTest --input " + unknownAction.string(),
+      // Not files: read as empty, waited on for ever, or read without end.
+      "--headless --scene 00_EngineTest --input " + dir_.string(),
+      "--headless --scene 00_EngineTest --input " + fifo.string(),
+      "--headless --scene 00_EngineTest --input /dev/zero",
       "--headless --dt zero",
       "--headless --dump nocolon",
   };
@@ -170,6 +177,29 @@ TEST_F(HarnessTest, PrefFlagsAreWrittenIntoTheSettingsStoreBeforeTheFirstScene) 
   EXPECT_EQ(qh::PlayerPrefs::GetString("userName"), "汉字");
   qh::PlayerPrefs::Close();
   EXPECT_EQ(Run("--headless --pref-int NoEquals"), 2);
+}
+
+TEST_F(HarnessTest, AStoredNameThatIsNotUtf8IsDumpedWithReplacementCharacters) {
+  const auto data = dir_ / "data";
+  ASSERT_TRUE(qh::PlayerPrefs::Open(data / "settings.sqlite"));
+  qh::PlayerPrefs::SetString("LocalUserName", std::string("Ann\xFF\xC3", 5));
+  qh::PlayerPrefs::SetInt("LocalUserScore", 300);
+  qh::PlayerPrefs::Close();
+  const auto dump = dir_ / "dump.json";
+  ASSERT_EQ(Run("--headless --scene 02_AdultMode --seconds 1 --network off --data-dir " + data.string() +
+                " --dump 0.5:" + dump.string()),
+            0)
+      << Read(dir_ / "err.txt");
+  const nlohmann::json doc = nlohmann::json::parse(Read(dump), nullptr, false);
+  ASSERT_FALSE(doc.is_discarded());
+  bool seen = false;
+  for (const auto& o : doc["objects"])
+    for (const auto& c : o["components"])
+      if (c.value("type", "") == "GameManager") {
+        EXPECT_EQ(c["localUserData"]["userName"], "Ann\xEF\xBF\xBD\xEF\xBF\xBD");
+        seen = true;
+      }
+  EXPECT_TRUE(seen);
 }
 
 }  // namespace

@@ -190,6 +190,24 @@ TEST_F(PlayTest, TheRankCountsEveryOtherEntryAtOrAboveTheScoreAndNeverKeepsAnOld
   EXPECT_FALSE(g.countryImgLB->sprite);
 }
 
+TEST_F(PlayTest, AStoredNameThatIsNotUtf8EndsTheGameAndIsPlacedWithReplacementCharacters) {
+  Seed(TopThreeBoard());
+  const std::string broken("Zed\xFF", 4);
+  PlayerPrefs::SetString("LocalUserName", broken);
+  PlayerPrefs::SetInt("LocalUserScore", 600);
+  PlayerPrefs::SetInt("LocalUserCountryID", 2);
+  GameManager& g = LoadPlay();
+  g.currentScore = 850;
+  g.Lose();
+  EXPECT_EQ(g.currentMoney, 0) << "Lose ran to its end";
+  EXPECT_EQ(TextOf(g.CongratulationsText), broken + " You're Back On LeaderBoard");
+  EXPECT_EQ(TextOf(g.currentRankingLB), "#3");
+  Frame(3);
+  ASSERT_NE(OnBoard("Zed\xEF\xBF\xBD"), nullptr) << "sent as valid UTF-8, which the service takes";
+  EXPECT_EQ(OnBoard("Zed\xEF\xBF\xBD")->score, 850);
+  EXPECT_TRUE(PendingHighScores::Pending().empty());
+}
+
 class RevivalTest : public PlayTest {
  protected:
   // A game at level 5 with a rewarded video ready, cut at t0.
@@ -305,6 +323,8 @@ TEST_F(RenameTest, RefusalsKeepThePanelOpenWithTheirTip) {
   for (const Case& c : {Case{"", "Please Enter a Name"},
                         Case{"Ann Lee", "Sorry This Name Contains Illegal Characters！"},
                         Case{"Ann!", "Sorry This Name Contains Illegal Characters！"},
+                        Case{"A\u200Dnn", "Sorry This Name Contains Illegal Characters！"},
+                        Case{"Ann\u0085", "Sorry This Name Contains Illegal Characters！"},
                         Case{"Ann", "Someone has already called this name. Please Rename Yourself"},
                         Case{"B2", "Someone has already called this name. Please Rename Yourself"}}) {
     g.g_NameInputField->SetText(c.name);

@@ -60,6 +60,11 @@ class EngineTest : public ::testing::Test {
       if (l.find(part) != std::string::npos) return true;
     return false;
   }
+  int LogLinesWith(std::string_view part) const {
+    int n = 0;
+    for (auto& l : log_) n += l.find(part) != std::string::npos;
+    return n;
+  }
 
   HeadlessPlatform platform_;
   std::vector<std::string> log_;
