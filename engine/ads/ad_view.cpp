@@ -6,7 +6,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
-#include "engine/render/ui_style.h"
+#include "engine/image/texture.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -60,11 +60,31 @@ Text* Caption(GameObject* go, std::string text, int size, Color color, TextAncho
   return t;
 }
 
+// A soft-edged white disk, tinted by the image that shows it (the close control).
+std::shared_ptr<Sprite> Disk() {
+  static const std::shared_ptr<Sprite> sprite = [] {
+    constexpr int n = 64;
+    Image image(n, n);
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        const float d = std::hypot(x + 0.5f - n / 2.0f, y + 0.5f - n / 2.0f);
+        const float a = std::clamp(n / 2.0f - d, 0.0f, 1.0f);
+        std::uint8_t* p = image.at(x, y);
+        p[0] = p[1] = p[2] = 255;
+        p[3] = static_cast<std::uint8_t>(a * 255.0f);
+      }
+    auto s = std::make_shared<Sprite>();
+    s->name = "Ads/Disk";
+    s->texture = std::make_shared<Texture>(s->name, std::move(image));
+    return s;
+  }();
+  return sprite;
+}
+
 // The "Ad" badge every ad carries.
 void Badge(GameObject* parent, glm::vec2 anchor, glm::vec2 offset) {
   GameObject* badge = Placed(parent, "AdBadge", anchor, offset, {52.0f, 30.0f});
   Fill(badge, Color{1.0f, 0.80f, 0.20f, 1.0f}, false);
-  badge->AddComponent<RoundedCorners>()->radius = 6.0f;
   Caption(badge, "Ad", 20, Color{0.15f, 0.12f, 0.05f, 1.0f});
 }
 
@@ -108,7 +128,6 @@ FullScreenView::FullScreenView(const std::shared_ptr<AdSlot>& slot, Spec spec, s
   if (spec_.rewarded) {
     GameObject* pill = Placed(root, "AdCountdown", {0.0f, 1.0f}, {80.0f, -14.0f}, {230.0f, 38.0f});
     Fill(pill, Color{0.0f, 0.0f, 0.0f, 0.55f}, false);
-    pill->AddComponent<RoundedCorners>()->radius = 19.0f;
     countdown_ = Caption(Child(pill, "AdCountdownText"), "", 22, Colors::White);
     GameObject* bar = Placed(root, "AdProgress", {0.5f, 0.0f}, {0.0f, 0.0f}, {540.0f, 8.0f});
     Fill(bar, Color{1.0f, 1.0f, 1.0f, 0.25f}, false);
@@ -118,8 +137,7 @@ FullScreenView::FullScreenView(const std::shared_ptr<AdSlot>& slot, Spec spec, s
     done->fillAmount = 0.0f;
   }
   GameObject* close = Placed(root, "AdCloseBtn", {1.0f, 1.0f}, {-14.0f, -12.0f}, {60.0f, 60.0f});
-  Fill(close, Color{0.0f, 0.0f, 0.0f, 0.55f}, true);
-  close->AddComponent<RoundedCorners>()->radius = 30.0f;
+  Fill(close, Color{0.0f, 0.0f, 0.0f, 0.6f}, true)->sprite = Disk();
   Caption(Child(close, "AdCloseText"), "×", 40, Colors::White);
   close->AddComponent<Button>()->onClick.AddListener([onClose = spec_.onClose] {
     if (onClose) onClose();  // takes this view down
