@@ -12,4 +12,6 @@ void PlacementSkip::Skip() {
   if (gm->SettleAccountsNotLBUI) gm->SettleAccountsNotLBUI->SetActive(true);
   if (gm->scoreNotLB) gm->scoreNotLB->text = "Score: " + std::to_string(gm->currentScore);
   if (gm->moneyNotLB) gm->moneyNotLB->text = "+" + std::to_string(gm->thisTimeearnTotalMoney);
+  // The score did place: the board says so instead of asking for a better one.
+  if (gm->NotPlacedNote) gm->NotPlacedNote->text = GameManager::kPlacementSkippedNote;
 }
