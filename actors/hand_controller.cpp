@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "actors/knife_edge.h"
 #include "engine/assets/resources.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
@@ -199,6 +200,10 @@ void HandController::OnCollisionEnter(const qh::Collision& collision) {
   // A blade that was already falling when the game stopped (a cut, a level change, an
   // open revival panel) must not end the game a second time.
   if (!gm->gameState) return;
+  // One strike cuts once, however often its blade meets the hand.
+  if (collision.gameObject) {
+    if (auto* edge = collision.gameObject->GetComponent<KnifeEdge>(); edge && !edge->ClaimCut()) return;
+  }
 
   SetSpeed(1.0f);
   HandAnimator->Play("HandCutOff");

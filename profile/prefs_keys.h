@@ -47,8 +47,8 @@ inline constexpr std::string_view kShopListNameDefault = "FatherGOName";
 inline constexpr std::int32_t kPurchasedValue = 1;
 
 // The player's sound switches: 1 on, 0 off. Written by the start menu's settings corner
-// and the pause panel; read by the audio layer in every scene (AudioSwitches), effects
-// through "SoundOn", the music loops through "MusicOn".
+// (MenuSettings) and the pause panel; read by the audio layer in every scene
+// (AudioSwitches), effects through "SoundOn", the music loops through "MusicOn".
 inline constexpr std::string_view SoundOn = "SoundOn";  // integer
 inline constexpr std::string_view MusicOn = "MusicOn";  // integer
 inline constexpr std::int32_t kSoundSwitchDefault = 1;

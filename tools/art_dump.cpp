@@ -101,17 +101,12 @@ void Save(const Image& image, const std::string& path) { Report(WritePng(image, 
 void Save(const SoundData& sound, const std::string& path) { Report(WriteWav(sound, path), path); }
 
 void Sounds(const std::string& dir) {
-  Save(MakeGrabSwish(), dir + "/grab_swish.wav");
-  Save(MakeKnifeOnDesk(), dir + "/knife_on_desk.wav");
-  Save(MakeCut(), dir + "/cut.wav");
-  Save(MakeBossSting(), dir + "/boss_sting.wav");
-  Save(MakeLevelFanfare(), dir + "/level_fanfare.wav");
-  Save(MakeButtonClick(), dir + "/button_click.wav");
-  Save(MakeCongratulation(), dir + "/congratulation.wav");
   std::vector<Image> pictures;
-  for (auto make :
-       {MakeGrabSwish, MakeKnifeOnDesk, MakeCut, MakeBossSting, MakeLevelFanfare, MakeButtonClick, MakeCongratulation})
-    pictures.push_back(SoundPicture(make()));
+  for (const SoundKind& kind : SoundKinds()) {
+    const SoundData sound = kind.make();
+    Save(sound, dir + "/" + std::string(kind.name) + ".wav");
+    pictures.push_back(SoundPicture(sound));
+  }
   Save(ContactSheet(pictures, 2, 370, 190), dir + "/sounds.png");
 }
 

@@ -8,7 +8,7 @@ namespace qh::content {
 void RegisterScenes() {
   RegisterEngineTestScene();
   RegisterRenderDemoScene();
-  RegisterPlainStartScene();
+  RegisterStartScene();
   RegisterPlayScenes();
   RegisterDeveloperScenes();
 }

@@ -323,6 +323,8 @@ TEST_F(RenameTest, RefusalsKeepThePanelOpenWithTheirTip) {
   for (const Case& c : {Case{"", "Please Enter a Name"},
                         Case{"Ann Lee", "Sorry This Name Contains Illegal Characters！"},
                         Case{"Ann!", "Sorry This Name Contains Illegal Characters！"},
+                        Case{"A\u200Dnn", "Sorry This Name Contains Illegal Characters！"},
+                        Case{"Ann\u0085", "Sorry This Name Contains Illegal Characters！"},
                         Case{"Ann", "Someone has already called this name. Please Rename Yourself"},
                         Case{"B2", "Someone has already called this name. Please Rename Yourself"}}) {
     g.g_NameInputField->SetText(c.name);
