@@ -12,6 +12,7 @@
 #include "content/gen/banknote.h"
 #include "content/gen/desk.h"
 #include "content/gen/flags.h"
+#include "content/particle_presets.h"
 #include "engine/assets/resources.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/game_object.h"
@@ -162,31 +163,8 @@ Prefab CongratulationTemplate() {
     // In the middle of the view, between the camera and the desk: the burst fills the
     // whole screen, cards included, and drifts down slowly.
     root.transform.localPosition = {0.0f, 0.6f, 0.3f};
-    auto* confetti = root.AddComponent<ParticleSystem>();
-    confetti->duration = 0.3f;
-    confetti->burstCount = 200;
-    confetti->startSpeed = 1.0f;
-    confetti->startSize = 0.024f;
-    confetti->startLifetime = 2.8f;
-    confetti->gravityModifier = 0.06f;
-    confetti->drag = 1.4f;
-    confetti->spreadAngle = 180.0f;
-    confetti->shapeRadius = 0.05f;
-    confetti->maxSpin = 8.0f;
-    confetti->shape = ParticleShape::Square;
-    confetti->shrink = false;
-    confetti->palette = {Color{1.0f, 0.3f, 0.3f, 1.0f}, Color{1.0f, 0.85f, 0.2f, 1.0f}, Color{0.3f, 0.8f, 0.4f, 1.0f},
-                         Color{0.3f, 0.6f, 1.0f, 1.0f}, Color{0.9f, 0.4f, 0.9f, 1.0f}};
-    GameObject* glow = root.AddChild("Glow");
-    auto* light = glow->AddComponent<ParticleSystem>();
-    light->duration = 0.2f;
-    light->burstCount = 24;
-    light->startSpeed = 0.6f;
-    light->startSize = 0.05f;
-    light->startLifetime = 0.7f;
-    light->spreadAngle = 180.0f;
-    light->additive = true;
-    light->startColor = Color{1.0f, 0.9f, 0.6f, 1.0f};
+    root.AddComponent<ParticleSystem>()->Apply(ParticlePreset("Confetti"));
+    root.AddChild("Glow")->AddComponent<ParticleSystem>()->Apply(ParticlePreset("ConfettiGlow"));
     root.AddComponent<DestroyDelay>(3.0f);
   });
 }

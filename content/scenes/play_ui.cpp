@@ -240,8 +240,9 @@ void BuildHud(Scene& scene, GameObject* canvas, GameManager& gm, const PlayScene
   Hide(model);
 
   if (options.dev) {
-    MakeButton(canvas, "CheatingModeBtn", "Next level >>", {1.0f, 0.0f}, {-14.0f, 14.0f}, {210.0f, 58.0f},
+    Button* dev = MakeButton(canvas, "CheatingModeBtn", "Next level >>", {1.0f, 0.0f}, {-14.0f, 14.0f}, {210.0f, 58.0f},
                Color{0.25f, 0.25f, 0.32f, 0.85f}, &gm, "CheatingMode", 24);
+    gm.CheatingModeBtn = &dev->gameObject();
   }
 }
 
