@@ -99,17 +99,28 @@ class RewardLabelRise final : public Behaviour {
   float age_ = 0.0f;
 };
 
+std::shared_ptr<Texture> DeskTexture(int i, bool childMode) {
+  // Built once per look and kept, so moving between the modes only repoints the paths.
+  static std::shared_ptr<Texture> built[2][kDeskTextureCount];
+  std::shared_ptr<Texture>& slot = built[childMode ? 1 : 0][std::clamp(i, 0, kDeskTextureCount - 1)];
+  if (!slot) {
+    slot = childMode ? std::make_shared<Texture>("ChildDeskTex/" + std::to_string(i), MakeToyDeskTexture(i))
+                     : std::make_shared<Texture>("DeskTex/" + std::to_string(i), gen::MakeDeskTexture(i));
+  }
+  return slot;
+}
+
 }  // namespace
 
+void RegisterDeskTextures(bool childMode) {
+  for (int i = 0; i < kDeskTextureCount; ++i)
+    Resources::Register<Texture>("DeskTex/" + std::to_string(i), [i, childMode] { return DeskTexture(i, childMode); });
+}
+
 void RegisterPlayResources() {
+  RegisterDeskTextures(false);
   // Registered once per resource set; a Resources::Clear() (tests) brings them back.
-  if (Resources::Exists<Texture>("DeskTex/0")) return;
-  for (int i = 0; i < kDeskTextureCount; ++i) {
-    const std::string path = "DeskTex/" + std::to_string(i);
-    Resources::Register<Texture>(path, [path, i] { return std::make_shared<Texture>(path, gen::MakeDeskTexture(i)); });
-    const std::string toy = ChildDeskPath(i);
-    Resources::Register<Texture>(toy, [toy, i] { return std::make_shared<Texture>(toy, MakeToyDeskTexture(i)); });
-  }
+  if (Resources::Exists<Sprite>("CountryImg/1")) return;
   for (int i = 1; i <= kFlagCount; ++i) {
     const std::string path = "CountryImg/" + std::to_string(i);
     Resources::Register<Sprite>(path, [path, i] { return SpriteOf(path, gen::MakeFlag(i - 1)); });
@@ -135,8 +146,6 @@ void RegisterPlayResources() {
                               root.AddComponent<RewardLabelRise>();
                             }));
 }
-
-std::string ChildDeskPath(int i) { return "ChildDeskTex/" + std::to_string(i); }
 
 Prefab MoneyTemplate(bool childMode) {
   return Prefab("money", [childMode](GameObject& root) {

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "engine/assets/resources.h"
 #include "engine/audio/audio_source.h"
 #include "engine/input/input.h"
 #include "engine/render/mesh_renderer.h"
@@ -36,6 +37,28 @@ class LevelTest : public PlayTest {
     return names;
   }
 };
+
+// The desk paths are shared by both modes: each play scene names its own look, and the
+// start menu, loaded after a child game, shows the adult desk again.
+TEST_F(LevelTest, EachModeDrawsItsOwnDesksWhateverCameBefore) {
+  struct Case {
+    const char* scene;
+    const char* look;
+  };
+  const Case cases[] = {{"03_ChildMode", "ChildDeskTex/"}, {"02_AdultMode", "DeskTex/"}, {"03_ChildMode", "ChildDeskTex/"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    LoadPlay(0, c.scene);
+    ASSERT_EQ(gm().deskTexLists.size(), 20u);
+    for (const auto& texture : gm().deskTexLists) {
+      ASSERT_TRUE(texture);
+      EXPECT_TRUE(texture->name().starts_with(c.look)) << texture->name();
+    }
+    EXPECT_TRUE(DeskTexture()->name().starts_with(c.look)) << DeskTexture()->name();
+  }
+  ASSERT_TRUE(SceneManager::LoadSceneNow("01_Start"));
+  EXPECT_EQ(Resources::Load<Texture>("DeskTex/0")->name(), "DeskTex/0");
+}
 
 TEST_F(LevelTest, ReachingTheTargetPausesPlayDuringNextLevelAndBringsTheStack1Point6SecondsLater) {
   GameManager& g = LoadPlay(3);
