@@ -126,6 +126,10 @@ class GameManager : public qh::Behaviour {
   qh::Ref<qh::GameObject> SettleAccountsNotLBUI;
   qh::Ref<qh::Text> scoreNotLB;
   qh::Ref<qh::Text> moneyNotLB;
+  // The not-placed board's line under the sums: why the score is not on the board.
+  qh::Ref<qh::Text> NotPlacedNote;
+  static constexpr const char* kNotPlacedNote = "Beat the 30th best score\nto get on the leaderboard";
+  static constexpr const char* kPlacementSkippedNote = "Your score made the leaderboard!\nJoin it next time you place";
   qh::Ref<qh::GameObject> UserRegistrationUI;
   qh::Ref<qh::GameObject> RenameUI;
   qh::Ref<qh::InputField> g_NameInputField;
