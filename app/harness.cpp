@@ -1,5 +1,6 @@
 #include "app/harness.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include "app/options.h"
 #include "app/run_setup.h"
 #include "content/content.h"
+#include "content/scenes/scenes.h"
 #include "engine/core/application.h"
 #include "engine/core/dump.h"
 #include "engine/core/log.h"
@@ -25,6 +27,8 @@
 
 namespace qh::app {
 namespace {
+
+constexpr std::chrono::seconds kHeadlessWaitBudget{5};
 
 int Refuse(const std::string& message) {
   std::fprintf(stderr, "quickhands: %s\n", message.c_str());
@@ -79,6 +83,9 @@ int RunHarness(int argc, char** argv) {
   if (!ParseOptions(argc, argv, options, error)) return Refuse(error);
   if (options.help) {
     std::fputs(HelpText(), stdout);
+    std::fputs("\nScenes (--scene NAME):\n", stdout);
+    for (const content::SceneSummary& s : content::SceneSummaries())
+      std::fprintf(stdout, "  %-30s %s\n", s.name.c_str(), s.about.c_str());
     return 0;
   }
 
@@ -96,6 +103,9 @@ int RunHarness(int argc, char** argv) {
 
   Random::SeedAll(options.seed);
   MainThread::SetDeterministic(options.headless);
+  // A slow service must not stretch a headless run without end; replies in time still
+  // land on their fixed frames.
+  if (options.headless) MainThread::SetWaitBudget(kHeadlessWaitBudget);
   ApplyLaunchSettings(options);
 
   std::unique_ptr<Platform> platform;
