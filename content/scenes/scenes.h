@@ -1,13 +1,21 @@
 #pragma once
+// The scenes the game can load by name: one row each in scenes.cpp, naming the function
+// that builds it.
+namespace qh {
+class Scene;
+}
+
 namespace qh::content {
-// Every scene the game can load by name.
+// Registers every row of the table with the scene manager.
 void RegisterScenes();
+
 // A scene of the engine's own for harness and determinism checks.
-void RegisterEngineTestScene();
-// "00_RenderDemo": one of everything the renderer and the interface draw.
-void RegisterRenderDemoScene();
-// "01_Start": the menu, the ranking, the shop and the settings corner.
-void RegisterStartScene();
-// "02_AdultMode" and "03_ChildMode".
-void RegisterPlayScenes();
+void BuildEngineTestScene(Scene& scene);
+// One of everything the renderer and the interface draw.
+void BuildRenderDemoScene(Scene& scene);
+// The menu, the ranking, the shop and the settings corner.
+void BuildStartScene(Scene& scene);
+// Play, with --start-level and --dev from the command line.
+void BuildAdultModeScene(Scene& scene);
+void BuildChildModeScene(Scene& scene);
 }  // namespace qh::content
