@@ -1,6 +1,9 @@
 #pragma once
 // The scenes the game can load by name: one row each in scenes.cpp, naming the function
-// that builds it.
+// that builds it and saying what it is for.
+#include <string>
+#include <vector>
+
 namespace qh {
 class Scene;
 }
@@ -8,6 +11,13 @@ class Scene;
 namespace qh::content {
 // Registers every row of the table with the scene manager.
 void RegisterScenes();
+
+// Every scene by name with a line about it, for --help.
+struct SceneSummary {
+  std::string name;
+  std::string about;
+};
+const std::vector<SceneSummary>& SceneSummaries();
 
 // A scene of the engine's own for harness and determinism checks.
 void BuildEngineTestScene(Scene& scene);
