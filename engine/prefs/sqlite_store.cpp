@@ -94,6 +94,51 @@ Value ColumnValue(sqlite3_stmt* stmt, int column) {
   }
 }
 
+// What a damaged file still gives: every row a scan in key order reaches before the
+// damage, and every row a scan from the other end reaches before it. `lost` names the
+// stretch in between, empty when both scans went through.
+struct Salvage {
+  ValueMap values;
+  std::string lost;
+};
+
+Salvage SalvageRows(const fs::path& file) {
+  Salvage out;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    sqlite3_close_v2(db);
+    out.lost = "every setting (the file cannot be opened)";
+    return out;
+  }
+  // Reading only: the file goes aside as it is, its WAL with it.
+  SetCloseKeepsFiles(db, true);
+  sqlite3_busy_timeout(db, 0);
+  auto scan = [&](const char* sql, std::string& reachedKey) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) return false;
+    int code;
+    while ((code = sqlite3_step(stmt)) == SQLITE_ROW) {
+      const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+      std::string key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
+      reachedKey = key;
+      out.values.emplace(std::move(key), ColumnValue(stmt, 1));
+    }
+    sqlite3_finalize(stmt);
+    return code == SQLITE_DONE;
+  };
+  std::string first, last;
+  const bool whole = scan("SELECT key, value FROM prefs ORDER BY key ASC", first);
+  if (!whole) {
+    const bool back = scan("SELECT key, value FROM prefs ORDER BY key DESC", last);
+    if (!back) {
+      out.lost = "the settings after '" + first + "' and before '" + last + "'";
+      if (first.empty() && last.empty()) out.lost = "every setting";
+    }
+  }
+  sqlite3_close_v2(db);
+  return out;
+}
+
 }  // namespace
 
 fs::path MoveAside(const fs::path& file, std::string& why) {
@@ -219,6 +264,9 @@ SqliteStore::OpenResult SqliteStore::Open(const fs::path& file, ValueMap& values
     return OpenResult::kFailed;
   }
 
+  // Whatever rows can still be read go into the fresh store: one bad page must not cost
+  // the player every setting.
+  Salvage salvage = SalvageRows(file);
   std::string moveWhy;
   const fs::path moved = MoveAside(file, moveWhy);
   if (moved.empty()) {
@@ -236,6 +284,21 @@ SqliteStore::OpenResult SqliteStore::Open(const fs::path& file, ValueMap& values
     Debug::LogError("PlayerPrefs: cannot create a fresh settings store " + Quote(file) + " (" + freshWhy +
                     "); settings are kept in memory only");
     return OpenResult::kFailed;
+  }
+  if (!salvage.values.empty()) {
+    std::string why2;
+    int code = 0;
+    Exec(db_, "BEGIN", why2, code);
+    std::size_t kept = 0;
+    for (auto& [key, value] : salvage.values) {
+      if (std::holds_alternative<Foreign>(value) || Put(key, value)) ++kept;
+      values[key] = std::move(value);
+    }
+    Exec(db_, "COMMIT", why2, code);
+    Debug::LogWarning("PlayerPrefs: " + std::to_string(kept) + " settings read back out of the damaged store" +
+                      (salvage.lost.empty() ? std::string(", none lost") : "; lost: " + salvage.lost));
+  } else if (!salvage.lost.empty()) {
+    Debug::LogWarning("PlayerPrefs: nothing could be read back out of the damaged store; lost: " + salvage.lost);
   }
   return OpenResult::kReplacedDamaged;
 }

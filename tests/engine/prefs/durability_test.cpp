@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 
@@ -108,6 +109,44 @@ TEST_F(PrefsDurability, DamagedFileIsMovedAsideAndAFreshStoreUsed) {
     EXPECT_EQ(PlayerPrefs::GetInt("fresh"), 1);
     PlayerPrefs::Close();
   }
+}
+
+TEST_F(PrefsDurability, EveryRowStillReadableOfADamagedFileGoesIntoTheFreshStore) {
+  ASSERT_TRUE(PlayerPrefs::Open(file_));
+  PlayerPrefs::SetInt("UserTotalMoney", 5000);
+  PlayerPrefs::SetString("LocalUserName", "汉字");
+  char key[16], value[64];
+  for (int i = 0; i < 500; ++i) {
+    std::snprintf(key, sizeof key, "key%03d", i);
+    std::snprintf(value, sizeof value, "val-%03d-%s", i, std::string(40, 'v').c_str());
+    PlayerPrefs::SetString(key, value);
+  }
+  PlayerPrefs::Close();
+  // One leaf page in the middle of the keys goes bad; the money's page stays sound.
+  std::string bytes = ReadAll(file_);
+  const std::size_t page = 4096;
+  const std::size_t hit = bytes.find("val-250-") / page;
+  ASSERT_GE(hit, 2u) << "a leaf, not the schema or the table's root";
+  ASSERT_NE(bytes.find("UserTotalMoney") / page, hit);
+  ASSERT_NE(bytes.find("key000") / page, hit);
+  ASSERT_NE(bytes.find("key499") / page, hit);
+  std::fill(bytes.begin() + static_cast<long>(hit * page), bytes.begin() + static_cast<long>((hit + 1) * page), '\xFF');
+  WriteAll(file_, bytes);
+
+  ASSERT_TRUE(PlayerPrefs::Open(file_));
+  EXPECT_EQ(LogLinesWith("is damaged"), 1);
+  EXPECT_EQ(ReadAll(Aside(file_, 1)), bytes) << "the damaged file is kept as it was";
+  EXPECT_EQ(LogLinesWith("settings read back out of the damaged store; lost: the settings after 'key"), 1);
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "as opened" : "after a restart");
+    EXPECT_EQ(PlayerPrefs::GetInt("UserTotalMoney"), 5000);
+    EXPECT_EQ(PlayerPrefs::GetString("LocalUserName"), "汉字");
+    EXPECT_EQ(PlayerPrefs::GetString("key000").substr(0, 8), "val-000-");
+    EXPECT_EQ(PlayerPrefs::GetString("key499").substr(0, 8), "val-499-");
+    EXPECT_FALSE(PlayerPrefs::HasKey("key250")) << "its page is gone";
+    Reopen();
+  }
+  EXPECT_FALSE(fs::exists(Aside(file_, 2))) << "the fresh store is sound";
 }
 
 TEST_F(PrefsDurability, EachDamagedFileGetsItsOwnNameAndTakesItsWalAlong) {
