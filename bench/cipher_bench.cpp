@@ -1,4 +1,4 @@
-// The text cipher per call (a new AES context each time, as the cipher is specified) and
+// The text cipher per call (each call makes and drops its own AES context) and
 // the UTF-8 repair of deciphered text, by text length.
 #include <benchmark/benchmark.h>
 
