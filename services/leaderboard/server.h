@@ -1,5 +1,5 @@
 #pragma once
-// The leaderboard web service: HTTP on its own threads over a Board.
+// The leaderboard web service: the protocol over HTTP, on a Board.
 //
 //   qh::lb::ServiceConfig config;
 //   config.data_dir = dir;          // and codes, or LoadServiceConfig(&config, &err)
@@ -14,11 +14,7 @@
 
 #include "services/leaderboard/board.h"
 #include "services/leaderboard/config.h"
-
-namespace httplib {
-struct Request;
-struct Response;
-}  // namespace httplib
+#include "services/leaderboard/http_server.h"
 
 namespace qh::lb {
 
@@ -35,7 +31,8 @@ class Service {
   // The bound port (the free one picked for port 0); 0 when not running.
   int port() const { return port_; }
   bool running() const { return port_ != 0; }
-  // Stops listening, lets requests in progress finish, closes the board. Idempotent.
+  // Stops listening and serving, commits and answers the adds already taken, closes
+  // the board. Idempotent.
   void Stop();
 
   const ServiceConfig& config() const { return config_; }
@@ -44,13 +41,15 @@ class Service {
   void Log(std::string_view line);
 
  private:
-  struct Http;
-  void Handle(const httplib::Request& req, httplib::Response& res);
+  void Handle(const HttpRequest& req, HttpRespond respond);
+  // The adds' lines of one commit, written out together.
+  void FlushAddLog();
 
   ServiceConfig config_;
   Board board_;
-  std::unique_ptr<Http> http_;
+  std::unique_ptr<HttpServer> http_;
   std::mutex log_mutex_;
+  std::vector<std::string> add_log_;  // only on the board's writer thread
   int port_ = 0;
 };
 
