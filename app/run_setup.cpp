@@ -8,7 +8,6 @@
 #include "engine/core/log.h"
 #include "engine/net/network.h"
 #include "engine/prefs/player_prefs.h"
-#include "leaderboard/embedded_leaderboard.h"
 
 namespace qh::app {
 namespace {
@@ -81,12 +80,5 @@ void ApplyLaunchSettings(const Options& o) {
   for (const auto& [key, value] : o.prefInts) PlayerPrefs::SetInt(key, value);
   for (const auto& [key, value] : o.prefTexts) PlayerPrefs::SetString(key, value);
 }
-
-void StartServices(const Options&) {
-  std::string error;
-  if (!StartEmbeddedLeaderboardIfNeeded(&error)) Debug::LogError(error);
-}
-
-void StopServices() { StopEmbeddedLeaderboard(); }
 
 }  // namespace qh::app

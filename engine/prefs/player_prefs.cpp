@@ -1,13 +1,13 @@
 #include "engine/prefs/player_prefs.h"
 
 #include "engine/core/log.h"
-#include "engine/prefs/sqlite_store.h"
+#include "engine/prefs/settings_store.h"
 
 namespace qh {
 namespace {
 
 struct State {
-  prefs::SqliteStore store;
+  prefs::SettingsStore store;
   prefs::ValueMap values;
   bool warnedMemoryOnly = false;
 };
@@ -48,8 +48,8 @@ bool PlayerPrefs::Open(const std::filesystem::path& file) {
   }
   const auto result = s.store.Open(file, s.values);
   s.warnedMemoryOnly = false;
-  return result == prefs::SqliteStore::OpenResult::kOpened ||
-         result == prefs::SqliteStore::OpenResult::kReplacedDamaged;
+  return result == prefs::SettingsStore::OpenResult::kOpened ||
+         result == prefs::SettingsStore::OpenResult::kReplacedDamaged;
 }
 
 void PlayerPrefs::Close() {

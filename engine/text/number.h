@@ -13,4 +13,9 @@ bool ParseInt32(std::string_view text, std::int32_t& out);
 // NaN, hex and values beyond float range are refused. `out` is untouched on failure.
 bool ParseFloat(std::string_view text, float& out);
 
+// std::from_chars for a double in the general format, the whole text consumed (no plus
+// sign, no "inf"), also where the standard library has only the integer forms (the
+// browser build's libc++). `out` is untouched on failure.
+bool FromChars(std::string_view text, double& out);
+
 }  // namespace qh::text
