@@ -27,6 +27,7 @@ struct ServiceConfig {
   int capacity = 0;                     // entries kept at most; 0: no limit
   int threads = 32;                     // HTTP worker threads; each holds one open connection
   LogFn log;                            // empty: lines go to stderr
+  std::filesystem::path web_root;       // the browser build's files, served beside the board; empty: none
 };
 
 using EnvLookup = std::function<std::optional<std::string>(const char* name)>;

@@ -9,6 +9,8 @@
 #include <mutex>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "services/leaderboard/protocol.h"
 
 namespace qh::lb {
@@ -79,6 +81,7 @@ bool Service::Start(std::string* error) {
   if (std::string why = CheckServiceConfig(config_); !why.empty()) return fail(why);
 
   std::string why;
+  if (!config_.web_root.empty() && !web_root_.Open(config_.web_root, &why)) return fail(why);
   if (!board_.Open(config_.data_dir, config_.capacity, &why)) return fail(why);
   if (int trimmed = board_.trimmed_at_open(); trimmed > 0)
     Log("capacity " + std::to_string(config_.capacity) + ": dropped the " + std::to_string(trimmed) +
@@ -130,6 +133,7 @@ bool Service::Start(std::string* error) {
     Log("warning: using a built-in default code; set " + std::string(kPrivateCodeEnv) + " and " +
         kPublicCodeEnv + " before hosting publicly");
   Log("listening on " + config_.bind_address + ":" + std::to_string(port_));
+  if (web_root_.open()) Log("serving the web game from " + web_root_.root().string());
   return true;
 }
 
@@ -156,7 +160,7 @@ void Service::Handle(const httplib::Request& req, httplib::Response& res) {
   std::string why;
   switch (route.kind) {
     case Route::Kind::Unknown:
-      Reply(res, 404, "ERROR: unknown path");
+      if (!ServeWeb(req, res)) Reply(res, 404, "ERROR: unknown path");
       return;
     case Route::Kind::Fetch: {
       if (!CodeMatches(route.code, config_.public_code)) {
@@ -210,6 +214,32 @@ void Service::Handle(const httplib::Request& req, httplib::Response& res) {
       }
     }
   }
+}
+
+// The page's settings: where the board is and both codes. Whoever loads the page can read
+// them, as with any game that talks to a board from the player's device.
+bool Service::ServeWeb(const httplib::Request& req, httplib::Response& res) {
+  if (!web_root_.open()) return false;
+  const std::string_view target = req.target;
+  if (target.substr(0, target.find_first_of("?#")) == "/web-config.json") {
+    nlohmann::json config = {{"url", "lb/"}, {"privateCode", config_.private_code}, {"publicCode", config_.public_code}};
+    res.status = 200;
+    res.set_header("Cache-Control", "no-store");
+    res.set_content(config.dump(), kJsonType);
+    return true;
+  }
+  std::optional<StaticFile> file = web_root_.Find(target, req.get_header_value("Accept-Encoding"));
+  // cpp-httplib compresses text replies itself (gzip or brotli, as the client prefers);
+  // a precompressed text would be compressed twice, so that form is only taken for the rest.
+  if (file && file->gzip && file->type.starts_with("text/")) file = web_root_.Find(target, {});
+  if (!file) return false;
+  res.status = 200;
+  res.set_header("Cache-Control", file->cacheControl);
+  res.set_header("X-Content-Type-Options", "nosniff");
+  res.set_header("Vary", "Accept-Encoding");
+  if (file->gzip) res.set_header("Content-Encoding", "gzip");
+  res.set_content(std::move(file->body), file->type);
+  return true;
 }
 
 }  // namespace qh::lb

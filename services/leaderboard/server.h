@@ -14,6 +14,7 @@
 
 #include "services/leaderboard/board.h"
 #include "services/leaderboard/config.h"
+#include "services/leaderboard/web_root.h"
 
 namespace httplib {
 struct Request;
@@ -46,9 +47,11 @@ class Service {
  private:
   struct Http;
   void Handle(const httplib::Request& req, httplib::Response& res);
+  bool ServeWeb(const httplib::Request& req, httplib::Response& res);
 
   ServiceConfig config_;
   Board board_;
+  WebRoot web_root_;
   std::unique_ptr<Http> http_;
   std::mutex log_mutex_;
   int port_ = 0;
