@@ -7,7 +7,7 @@ WEB_BUILD ?= build-web
 # system libraries are built once into the web build's own cache, not the frozen system one.
 EM_ENV = NODE_PATH=/usr/share/nodejs EM_FROZEN_CACHE= EM_CACHE=$(CURDIR)/$(WEB_BUILD)/.build/emcache
 
-.PHONY: setup build play test test-sanitize bench playtest clean web test-web bench-web
+.PHONY: setup build play test test-sanitize bench playtest art clean web test-web bench-web
 
 setup:
 	./scripts/setup
@@ -53,6 +53,12 @@ bench: build
 
 playtest: build
 	./scripts/playtest $(BUILD)
+
+# Sheets of the generated hands, knives, desks, flags and effects, and the sounds as WAV.
+ART_DIR ?= $(BUILD)/art
+art: build
+	cmake --build $(BUILD) --target quickhands-art -j $(JOBS)
+	./$(BUILD)/quickhands-art $(ART_DIR)
 
 clean:
 	rm -rf $(BUILD) $(SAN_BUILD) $(WEB_BUILD)

@@ -4,9 +4,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "actors/knife_edge.h"
 #include "engine/assets/resources.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
+#include "engine/core/saturate.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/prefs/player_prefs.h"
@@ -110,7 +112,7 @@ void HandController::GetMoney() {
     HandAnimator->Play("handMoveAni");
     if (HandAudio) HandAudio->Play();
     GetScoreAndMoney();
-    gm->currentScore += extraScore;
+    gm->currentScore = qh::SaturatingAdd(gm->currentScore, extraScore);
     SetLabel(gm->rewardScoreText, "+" + std::to_string(extraScore + 10));
     RewardDisplay();
     ++extraScore;
@@ -124,7 +126,7 @@ void HandController::GetMoney() {
     }
     HandAnimator->Play("handMoveAni");
     if (HandAudio) HandAudio->Play();
-    gm->currentScore += extraScore;
+    gm->currentScore = qh::SaturatingAdd(gm->currentScore, extraScore);
     GetScoreAndMoney();
     RewardDisplay();
     SetLabel(gm->rewardScoreText, "+" + std::to_string(extraScore + 10));
@@ -158,11 +160,11 @@ void HandController::HandMoveEvent() {
 
 void HandController::GetScoreAndMoney() {
   auto& gm = GameManager::_instance;
-  gm->currentScore += 10;
-  gm->currentMoney += 10;
+  gm->currentScore = qh::SaturatingAdd(gm->currentScore, 10);
+  gm->currentMoney = qh::SaturatingAdd(gm->currentMoney, 10);
   // Stored at every grab, so a game cut short keeps what it earned.
-  qh::PlayerPrefs::SetInt("UserTotalMoney", qh::PlayerPrefs::GetInt("UserTotalMoney", 0) + 10);
-  gm->thisTimeearnTotalMoney += 10;
+  qh::PlayerPrefs::SetInt("UserTotalMoney", qh::SaturatingAdd(qh::PlayerPrefs::GetInt("UserTotalMoney", 0), 10));
+  gm->thisTimeearnTotalMoney = qh::SaturatingAdd(gm->thisTimeearnTotalMoney, 10);
 }
 
 void HandController::RewardDisplay() {
@@ -198,6 +200,10 @@ void HandController::OnCollisionEnter(const qh::Collision& collision) {
   // A blade that was already falling when the game stopped (a cut, a level change, an
   // open revival panel) must not end the game a second time.
   if (!gm->gameState) return;
+  // One strike cuts once, however often its blade meets the hand.
+  if (collision.gameObject) {
+    if (auto* edge = collision.gameObject->GetComponent<KnifeEdge>(); edge && !edge->ClaimCut()) return;
+  }
 
   SetSpeed(1.0f);
   HandAnimator->Play("HandCutOff");

@@ -4,27 +4,24 @@
 
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
-#include "engine/physics/colliders.h"
 
-void KnifeEdge::OnCollisionEnter(const qh::Collision& collision) {
-  if (collision.tag != "Hands" || sheathed_) return;
-  SetColliders(false);
-  sheathed_ = true;
+bool KnifeEdge::InCut() const {
+  auto* animator = gameObject().GetComponent<qh::Animator>();
+  if (!animator) return false;
+  const auto info = animator->GetCurrentAnimatorStateInfo(0);
+  return info.IsName("KnifeCut") || info.IsName("KnifeCut2");
+}
+
+bool KnifeEdge::ClaimCut() {
+  if (claimed_) return false;
+  claimed_ = true;
+  return true;
 }
 
 void KnifeEdge::Update() {
-  if (!sheathed_) return;
-  auto* animator = gameObject().GetComponent<qh::Animator>();
-  const auto info = animator ? animator->GetCurrentAnimatorStateInfo(0) : qh::AnimatorStateInfo{};
-  if (info.IsName("KnifeCut") || info.IsName("KnifeCut2")) return;
-  SetColliders(true);
-  sheathed_ = false;
+  // Collisions come before Update in a frame: a claim made outside a cut (a knife that
+  // appears on a hand) lasts for its own frame only.
+  if (claimed_ && !InCut()) claimed_ = false;
 }
 
-void KnifeEdge::SetColliders(bool on) {
-  std::vector<qh::Collider*> colliders;
-  gameObject().GetComponentsInChildren(colliders, true);
-  for (auto* c : colliders) c->enabled = on;
-}
-
-void KnifeEdge::Dump(nlohmann::json& out) const { out["sheathed"] = sheathed_; }
+void KnifeEdge::Dump(nlohmann::json& out) const { out["cutClaimed"] = claimed_; }

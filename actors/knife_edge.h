@@ -1,24 +1,20 @@
 #pragma once
-// On a knife: once its blade has found a hand, the blade stops touching anything for the
-// rest of that cut, so a cut that lands on a hand does not also strike sparks from the
-// desk underneath (and cannot touch the hand twice).
-#include <vector>
-
+// On a knife: one strike cuts a hand once. A strike lasts while the knife plays a cut
+// state; the blade keeps touching everything, so a cut through a hand still strikes the
+// desk underneath, but a blade that leaves the hand and meets it again in the same strike
+// does not run the cut rule a second time. The next strike is a new contact.
 #include "engine/core/behaviour.h"
-
-namespace qh {
-class Collider;
-}
 
 class KnifeEdge : public qh::Behaviour {
   QH_TYPE(KnifeEdge)
  public:
   void Update() override;
-  void OnCollisionEnter(const qh::Collision& collision) override;
-  bool sheathed() const { return sheathed_; }
+  // True for the first hand contact of a strike, false for the rest of it.
+  bool ClaimCut();
+  bool cutClaimed() const { return claimed_; }
   void Dump(nlohmann::json& out) const override;
 
  private:
-  void SetColliders(bool on);
-  bool sheathed_ = false;
+  bool InCut() const;
+  bool claimed_ = false;
 };

@@ -19,6 +19,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/platform/frame_loop.h"
+#include "engine/text/json.h"
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/platform/sdl/window_platform.h"
 
@@ -44,7 +45,7 @@ class TimedOutputs {
       }
       std::ofstream out(it->file, std::ios::trunc);
       if (out) {
-        out << DumpWorld().dump(1) << '\n';
+        out << text::DumpJson(DumpWorld(), 1) << '\n';
       } else {
         Debug::LogError("cannot write dump " + it->file.string());
       }
@@ -88,7 +89,7 @@ int RunHarness(int argc, char** argv) {
   const std::string scene = options.scene.empty() ? content::StartSceneName() : options.scene;
   if (!SceneManager::Exists(scene)) return Refuse("unknown scene " + scene);
 
-  if (!options.log.empty() && !Debug::SetLogFile(options.log)) return Refuse("cannot write log file " + options.log.string());
+  if (!options.log.empty() && !Debug::OpenLogFile(options.log)) return Refuse("cannot write log file " + options.log.string());
 
   RunFolders folders;
   if (!PrepareFolders(options, folders, error)) return Refuse(error);
@@ -107,8 +108,8 @@ int RunHarness(int argc, char** argv) {
 
   InputScriptPlayer player(std::move(script));
   TimedOutputs outputs(options.dumps, options.screenshots, *platform);
-  FrameLoop::SetInputHook([&player] { player.ApplyDue(Time::timeAsDouble()); });
-  FrameLoop::SetEndOfFrameHook([&outputs] { outputs.DumpsDue(Time::timeAsDouble()); });
+  FrameLoop::SetInputHook([&player] { player.ApplyDue(Time::unscaledTime()); });
+  FrameLoop::SetEndOfFrameHook([&outputs] { outputs.DumpsDue(Time::unscaledTime()); });
 
   StartServices(options);
   SceneManager::LoadSceneNow(scene);
@@ -119,17 +120,18 @@ int RunHarness(int argc, char** argv) {
   const double step = options.headless ? options.dt : 0.0;
   while (true) {
     const bool keepRunning = FrameLoop::RunFrame(*platform);
-    outputs.ScreenshotsDue(Time::timeAsDouble());
+    outputs.ScreenshotsDue(Time::unscaledTime());
     if (!keepRunning || Application::quitRequested()) break;
     if (options.frames && Time::frameCount() >= *options.frames) break;
-    if (seconds && Time::timeAsDouble() + std::max(step, 1e-9) > *seconds + 1e-9) break;
+    if (seconds && Time::unscaledTime() + std::max(step, 1e-9) > *seconds + 1e-9) break;
   }
 
   World::Get().Reset();
   StopServices();
   platform.reset();
   CleanUpFolders(folders);
-  Debug::SetLogFile({});
+  Debug::CloseLogFiles();
+  Debug::SetStderrLevel(Debug::Level::Info);
   return 0;
 }
 

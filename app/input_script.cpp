@@ -82,6 +82,12 @@ bool ParseInputScript(const std::string& text, std::vector<ScriptEvent>& out, st
 }
 
 bool LoadInputScript(const std::filesystem::path& file, std::vector<ScriptEvent>& out, std::string& error) {
+  // Checked before opening: a FIFO would block the open, a device never ends.
+  std::error_code ec;
+  if (std::filesystem::exists(file, ec) && !std::filesystem::is_regular_file(file, ec)) {
+    error = "input " + file.string() + " is not a regular file";
+    return false;
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     error = "cannot read input file " + file.string();

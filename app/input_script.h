@@ -1,6 +1,6 @@
 #pragma once
 // Scripted input for the harness: one event a line, `T ACTION ARGS`, applied on the first
-// frame whose game time is at least T, in file order.
+// frame whose run time (Time::unscaledTime) is at least T, in file order.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -25,7 +25,7 @@ bool LoadInputScript(const std::filesystem::path& file, std::vector<ScriptEvent>
 class InputScriptPlayer {
  public:
   explicit InputScriptPlayer(std::vector<ScriptEvent> events) : events_(std::move(events)) {}
-  // Feeds every event that is due at the current game time.
+  // Feeds every event that is due at the current run time.
   void ApplyDue(double now);
 
  private:

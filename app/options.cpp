@@ -41,14 +41,16 @@ const char* HelpText() {
 Usage: quickhands [options]
   --headless           run without a window, in fixed steps, deterministically
   --dt SECONDS         frame step of headless runs (default 1/60)
-  --seconds S          stop after S game seconds
+  --seconds S          stop after S seconds of the run
   --frames N           stop after N frames
   --seed N             seed of the random sources (default 1)
   --scene NAME         first scene (default 01_Start)
   --input FILE         scripted input, one event a line: T ACTION ARGS
                        touch-down X Y | touch-move X Y | touch-up | touch2-down X Y |
                        touch2-up | key NAME | press NAME | type TEXT   (# starts a comment)
-  --log FILE           also write the log to FILE
+  --log FILE           also write the log to FILE (a window run always writes the
+                       whole log to quickhands.log in the data folder)
+  --verbose            window runs: the whole log on the terminal, not only warnings
   --data-dir DIR       the player's data folder (headless default: a fresh temp folder)
   --leaderboard URL    leaderboard address (the service's base address followed by lb/)
   --network on|off     pretend the network is reachable or not (headless default on)
@@ -56,7 +58,7 @@ Usage: quickhands [options]
   --dev                show developer controls
   --start-level N      start play scenes at level index N
   --dump T:FILE        write the scene as JSON after frame T's destroys (repeatable)
-  --screenshot T:FILE  write a PNG of what the player sees at game time T (repeatable)
+  --screenshot T:FILE  write a PNG of what the player sees at run time T (repeatable)
   --pref-int KEY=N     write an integer setting before the first scene (repeatable)
   --pref-text KEY=TEXT write a text setting before the first scene (repeatable)
   --help               this text
@@ -81,6 +83,8 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       o.headless = true;
     } else if (flag == "--dev") {
       o.dev = true;
+    } else if (flag == "--verbose") {
+      o.verbose = true;
     } else if (flag == "--dt") {
       if (!value(v)) return false;
       if (!ToDouble(v, o.dt) || o.dt <= 0 || o.dt > 1) return error = "--dt must be a number of seconds in (0, 1]", false;

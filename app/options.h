@@ -27,6 +27,7 @@ struct Options {
   std::optional<bool> network;  // --network on|off
   std::string ads;              // fill|fail|none
   bool dev = false;
+  bool verbose = false;  // window runs: the whole log on the terminal too
   std::optional<int> startLevel;
   std::vector<TimedFile> dumps;
   std::vector<TimedFile> screenshots;

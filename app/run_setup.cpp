@@ -7,6 +7,7 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/net/network.h"
+#include "engine/platform/player_log.h"
 #include "engine/prefs/player_prefs.h"
 
 namespace qh::app {
@@ -52,6 +53,7 @@ bool PrepareFolders(const Options& options, RunFolders& out, std::string& error)
     error = "cannot use data folder " + out.data.string();
     return false;
   }
+  if (!options.headless) PlayerLog::Start(out.data, options.verbose);
   Application::SetPersistentDataPath(out.data);
   Application::SetStreamingAssetsPath(PackagedDataFolder());
   PlayerPrefs::Open(out.data / "settings.sqlite");

@@ -3,6 +3,8 @@
 // banknote, the effects and every sound); the rest is built lazily when first shown.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "content/gen/banknote.h"
 #include "content/gen/desk.h"
 #include "content/gen/effects.h"
@@ -28,9 +30,7 @@ void BuildStartUp() {
   benchmark::DoNotOptimize(MakeBloodPool());
   benchmark::DoNotOptimize(MakeBloodPoolTexture(128));
   benchmark::DoNotOptimize(MakeConfettiQuad());
-  for (auto make :
-       {MakeGrabSwish, MakeKnifeOnDesk, MakeCut, MakeBossSting, MakeLevelFanfare, MakeButtonClick, MakeCongratulation})
-    benchmark::DoNotOptimize(make());
+  for (const SoundKind& kind : SoundKinds()) benchmark::DoNotOptimize(kind.make());
 }
 
 void StartUp(benchmark::State& state) {
@@ -85,15 +85,11 @@ void RankingBackgrounds(benchmark::State& state) {
 BENCHMARK(RankingBackgrounds)->Unit(benchmark::kMillisecond);
 
 void Sound(benchmark::State& state) {
-  static constexpr SoundData (*kMake[])() = {MakeGrabSwish,    MakeKnifeOnDesk, MakeCut,           MakeBossSting,
-                                             MakeLevelFanfare, MakeButtonClick, MakeCongratulation};
-  static constexpr const char* kNames[] = {"grab swish",    "knife on desk", "cut",           "boss sting",
-                                           "level fanfare", "button click",  "congratulation"};
-  const int i = static_cast<int>(state.range(0));
-  for (auto _ : state) benchmark::DoNotOptimize(kMake[i]());
-  state.SetLabel(kNames[i]);
+  const SoundKind& kind = SoundKinds()[static_cast<size_t>(state.range(0))];
+  for (auto _ : state) benchmark::DoNotOptimize(kind.make());
+  state.SetLabel(std::string(kind.name));
 }
-BENCHMARK(Sound)->DenseRange(0, 6)->Unit(benchmark::kMillisecond);
+BENCHMARK(Sound)->DenseRange(0, static_cast<int>(SoundKinds().size()) - 1)->Unit(benchmark::kMillisecond);
 
 // Everything the game can ever ask for, built at once.
 void Everything(benchmark::State& state) {

@@ -1,13 +1,14 @@
 # The browser build (Emscripten, WebGL2). Included by the top CMakeLists when configured
-# with emcmake; `make web` drives it. Only the engine modules that run in a page are
-# built, each desktop backend swapped for its web form (engine/*/web/):
+# with emcmake; `make web` drives it. The engine's module table (engine/CMakeLists.txt)
+# builds each module in its browser form, a desktop backend swapped for engine/*/web/:
 #   window, GL context, input     platform/sdl         -> platform/web
 #   text shapes                   render/gl ttf_raster -> render/web canvas_raster
 #   sound                         audio/mixer          -> audio/web (Web Audio)
 #   HTTP                          net/curl_*           -> net/web (emscripten_fetch)
 #   settings file                 prefs/sqlite_store   -> prefs/web (local storage)
-# Left out: AES (OpenSSL; the game does not use it), the embedded leaderboard service
-# (the page talks to the service that served it) and the desktop harness.
+# Left out: AES and the text cipher on it (OpenSSL; nothing in play uses them), the
+# embedded leaderboard service (the page talks to the service that served it) and the
+# desktop harness.
 
 # Header-only libraries by their own folders: all of /usr/include would bring the
 # desktop's C library headers in.
@@ -25,15 +26,16 @@ set(QH_WEB_FLAGS -fwasm-exceptions)
 add_compile_options(${QH_WEB_FLAGS})
 add_link_options(${QH_WEB_FLAGS})
 
-function(qh_web_defaults target)
-  # libc++ 14 has only <experimental/coroutine>, which clang flags as deprecated.
+# The desktop's helpers, with clang's view of warnings: libc++ 14 has only
+# <experimental/coroutine>, which clang flags as deprecated.
+function(qh_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-deprecated-experimental-coroutine)
-  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_include_directories(${target} SYSTEM PUBLIC ${QH_WEB_INCLUDE})
-  target_compile_definitions(${target} PUBLIC GLM_FORCE_CXX17 GLM_ENABLE_EXPERIMENTAL)
 endfunction()
-
-function(qh_web_sources out)
+function(qh_defaults target)
+  qh_warnings(${target})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+endfunction()
+function(qh_sources out)
   set(files)
   foreach(dir ${ARGN})
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
@@ -42,28 +44,30 @@ function(qh_web_sources out)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
-qh_web_sources(WEB_ENGINE engine)
-list(FILTER WEB_ENGINE EXCLUDE REGEX "/engine/platform/sdl/")
-list(FILTER WEB_ENGINE EXCLUDE REGEX "/engine/net/curl_[a-z_]*\\.cpp$")
-list(FILTER WEB_ENGINE EXCLUDE REGEX "/engine/prefs/sqlite_store\\.cpp$")
-list(FILTER WEB_ENGINE EXCLUDE REGEX "/engine/audio/mixer\\.cpp$")
-list(FILTER WEB_ENGINE EXCLUDE REGEX "/engine/render/gl/ttf_raster\\.cpp$")
-list(FILTER WEB_ENGINE EXCLUDE REGEX "/engine/text/aes\\.cpp$")
-add_library(qh_engine STATIC ${WEB_ENGINE})
-qh_web_defaults(qh_engine)
+# The desktop libraries the engine's table names: the browser stands in for them (Emscripten's
+# own libraries, the module's web/ files), so here they are empty, or only headers.
+foreach(lib SQLite::SQLite3 CURL::libcurl OpenSSL::Crypto Threads::Threads PkgConfig::SDL2 PkgConfig::EPOXY)
+  add_library(${lib} INTERFACE IMPORTED)
+endforeach()
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 
-qh_web_sources(WEB_GAME game actors levels leaderboard profile menu ads devtools content)
+# Where the desktop finds these in /usr/include, every target here finds them in the folder above.
+include_directories(SYSTEM ${QH_WEB_INCLUDE})
+add_subdirectory(engine)
+
+qh_sources(WEB_GAME game actors levels leaderboard profile menu ads devtools content)
 list(FILTER WEB_GAME EXCLUDE REGEX "/leaderboard/embedded_leaderboard\\.cpp$")
+list(FILTER WEB_GAME EXCLUDE REGEX "/profile/data_encryption_and_decryption_manager\\.cpp$")
 list(APPEND WEB_GAME ${PROJECT_SOURCE_DIR}/services/leaderboard/code_form.cpp)
 add_library(qh_game STATIC ${WEB_GAME})
-qh_web_defaults(qh_game)
+qh_defaults(qh_game)
 # Fields the game's design names keep their names even where nothing reads them yet;
 # g++ does not warn about them, clang does.
 target_compile_options(qh_game PRIVATE -Wno-unused-private-field)
 target_link_libraries(qh_game PUBLIC qh_engine)
 
 add_executable(quickhands app/web/web_main.cpp app/options.cpp app/run_setup.cpp)
-qh_web_defaults(quickhands)
+qh_defaults(quickhands)
 target_link_libraries(quickhands PRIVATE qh_game)
 target_compile_definitions(quickhands PRIVATE QH_SOURCE_DIR="/content")
 set(QH_WEB_LINK

@@ -1,6 +1,8 @@
 #include "content/content.h"
 
 #include "content/scenes/scenes.h"
+#include "engine/audio/audio_switches.h"
+#include "profile/prefs_keys.h"
 
 namespace qh::content {
 
@@ -8,6 +10,7 @@ void RegisterContent() {
   static bool done = false;
   if (done) return;
   done = true;
+  AudioSwitches::Bind(std::string(PrefsKeys::SoundOn), std::string(PrefsKeys::MusicOn));
   RegisterScenes();
 }
 

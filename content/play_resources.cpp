@@ -12,17 +12,16 @@
 #include "content/gen/banknote.h"
 #include "content/gen/desk.h"
 #include "content/gen/flags.h"
-#include "content/gen/sounds.h"
 #include "engine/assets/resources.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/game_object.h"
-#include "engine/core/time.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/image/texture.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
-#include "engine/render/texture.h"
 #include "engine/render/ui_style.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -137,17 +136,6 @@ void RegisterPlayResources() {
 }
 
 std::string ChildDeskPath(int i) { return "ChildDeskTex/" + std::to_string(i); }
-
-std::vector<std::shared_ptr<AudioClip>> PlayAudioClips() {
-  static const std::vector<std::shared_ptr<AudioClip>> clips = {
-      std::make_shared<AudioClip>("Cut", gen::MakeCut()),
-      std::make_shared<AudioClip>("Congratulation", gen::MakeCongratulation()),
-      std::make_shared<AudioClip>("LevelFanfare", gen::MakeLevelFanfare()),
-      std::make_shared<AudioClip>("BossComes", gen::MakeBossSting()),
-      std::make_shared<AudioClip>("KnifeOnDesk", gen::MakeKnifeOnDesk()),
-  };
-  return clips;
-}
 
 Prefab MoneyTemplate(bool childMode) {
   return Prefab("money", [childMode](GameObject& root) {

@@ -41,15 +41,15 @@ void GameManager::Start() {
     }
   }
 
-  // 1. Desk textures (an empty entry where one is missing).
+  // Desk textures, by number (an empty entry where one is missing).
   for (std::int32_t i = 0; i < deskTexCount; ++i)
     deskTexLists.push_back(qh::Resources::Load<qh::Texture>("DeskTex/" + std::to_string(i)));
 
-  // 2.
+  // A fresh game: nothing rewarded yet, the revival countdown full.
   rewardScoreCount = 0;
   countdownTime = 5;
 
-  // 3. The chosen hand; its creation publishes HandController::_insdence.
+  // The chosen hand; its creation publishes HandController::_insdence.
   const std::string handName =
       qh::PlayerPrefs::GetString(PrefsKeys::handPrefab, PrefsKeys::kHandPrefabPlayDefault);
   qh::Prefab handTemplate = qh::Resources::LoadPrefab("Hands/" + handName);
@@ -60,32 +60,32 @@ void GameManager::Start() {
   }
   if (handTemplate) handPrefabs = qh::Instantiate(handTemplate);
 
-  // 4.
+  // Play's sounds come from this object's own source.
   gameAudio = gameObject().GetComponent<qh::AudioSource>();
 
-  // 5.
+  // The player's profile, from the settings store.
   localUserData = UserData();
   GetLocalData();
 
-  // 6. A fresh snapshot; adds that never reached the service go again first.
+  // A fresh board snapshot; adds that never reached the service go again first.
   _userDatasList = std::make_shared<UserDataList>();
   GetNetLeaderboardData();
 
-  // 7.
+  // The play scene's name (adult or child).
   if (qh::Scene* active = qh::SceneManager::ActiveScene()) scene = active->name;
 
-  // 8. Flags: element i is the flag of country index i, image i + 1.
+  // Flags: element i is the flag of country index i, image i + 1.
   countrySpirteArr.assign(countryCount, nullptr);
   for (std::int32_t i = 0; i < countryCount; ++i)
     countrySpirteArr[i] = qh::Resources::Load<qh::Sprite>(countryFileName + "/" + std::to_string(i + 1));
 
-  // 9.
+  // Play runs only on a complete level table.
   gameState = tableReady_;
 
-  // 10.
+  // The hand's animator: the money target waits for the hand to idle.
   if (HandController::_insdence) _HandAnimator = HandController::_insdence->HandAnimator;
 
-  // 11. The first knife.
+  // The first knife.
   if (qh::GameObject* weapons = qh::Find("Weapons"); weapons && !Knifes.empty() && Knifes[0]) {
     qh::GameObject* knife = qh::Instantiate(Knifes[0]);
     knife->transform.SetParent(&weapons->transform, true);
@@ -94,27 +94,27 @@ void GameManager::Start() {
     qh::Debug::LogError("No \"Weapons\" object or no knife template: no knife in play");
   }
 
-  // 12.
+  // The money stack is built under this object.
   moneyManager = qh::Find("MoneyManager");
 
-  // 13.-15. Row currentLevel, and its money stack.
+  // The starting level: its title, its row of the table and its money stack.
   if (tableReady_) {
     if (const GameData* row = Row(currentLevel)) SetLevelTitle(row->level);
     ApplyRow(currentLevel);
     MoneyBorn();
   }
 
-  // 16.
+  // The board is fetched again every two seconds, so other players' scores show up.
   InvokeRepeating("GetNetLeaderboardData", 1.0f, 2.0f);
 }
 
 void GameManager::Update() {
-  // 1.-2. The labels, from the store and the score, every tick.
+  // The labels, from the store and the score, every tick.
   MoneyFormatConversion(currentTotalMoneyText,
                         qh::PlayerPrefs::GetInt(PrefsKeys::UserTotalMoney, PrefsKeys::kUserTotalMoneyDefault));
   SetText(currentScoreText, std::to_string(currentScore));
 
-  // 3. Money target, once the hand has idled a moment.
+  // Money target, once the hand has idled a moment.
   const GameData* row = Row(currentLevel);
   if (row && currentMoney >= row->passMoney && gameState && _HandAnimator) {
     const qh::AnimatorStateInfo hand = _HandAnimator->GetCurrentAnimatorStateInfo(0);
@@ -124,7 +124,7 @@ void GameManager::Update() {
     }
   }
 
-  // 4. The desk's level-change animation: play waits for it, then desk and knife change.
+  // The desk's level-change animation: play waits for it, then desk and knife change.
   if (DeskAnimator) {
     const qh::AnimatorStateInfo desk = DeskAnimator->GetCurrentAnimatorStateInfo(0);
     if (desk.IsName("NextLevel")) {
@@ -141,7 +141,7 @@ void GameManager::Update() {
     }
   }
 
-  // 5. Network watch.
+  // Network watch: say once when it comes back, warn once after two seconds without.
   if (qh::Network::IsReachable()) {
     if (!isWarn) {
       isWarn = true;

@@ -20,7 +20,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "engine/core/prefab.h"
-#include "engine/render/texture.h"
+#include "engine/image/texture.h"
 #include "engine/routine/routine.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"

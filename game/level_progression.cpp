@@ -1,5 +1,7 @@
 // Level progression: the level change on desk, hand and knife, the next desk texture,
 // knife or boss, the final stage, the money stack, and a new game or the way out.
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "actors/hand_controller.h"
@@ -10,6 +12,7 @@
 #include "engine/core/scene.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/game_manager.h"
+#include "levels/level_from_json.h"
 
 using qh::Debug::Log;
 
@@ -56,27 +59,27 @@ void GameManager::Victory() {
     Log("Victory ignored: the final stage has no next level");
     return;
   }
-  // 1.-4.
+  // The next level; desk and hand play their level change.
   currentLevel += 1;
   if (DeskAnimator) DeskAnimator->Play("NextLevel");
   Log("进入下一关！");
   if (_HandAnimator) _HandAnimator->Play("HandNextLevel");
-  // 5.-6.
+  // The knife and any boss copy play their level change from its start.
   PlayNextLevelOn(CurrentKnife);
   PlayNextLevelOn(bossCopyGO);
-  // 7. The grab timer starts slow again.
+  // The grab timer starts slow again.
   HandController::timeRate = HandController::maxTimerate;
-  // 8. Title.
+  // The new level's title; the final stage is "Max".
   if (currentLevel <= 29) {
     if (const GameData* row = Row(currentLevel)) SetLevelTitle(row->level);
   } else if (currentLevel == kFinalStage) {
     SetLevelTitle("Max");
   }
-  // 9.-11.
+  // A new money stack after the desk has changed, the new row's settings, no money yet.
   Invoke("MoneyBorn", 1.6f);
   ApplyRow(currentLevel);
   currentMoney = 0;
-  // 12.
+  // The hand's extra score and animation speed start over.
   if (HandController::_insdence) HandController::_insdence->extraScore = 0;
   if (_HandAnimator) _HandAnimator->speed = 1.0f;
 }
@@ -153,11 +156,19 @@ void GameManager::MoneyBorn() {
     return;
   }
   const glm::vec3 p = manager->transform.position();
-  _moneyCurrentCount = (row->passMoney - currentMoney) / 10;
+  // In 64 bits: a negative target minus the money of the level must not wrap.
+  const std::int64_t pieces = (static_cast<std::int64_t>(row->passMoney) - currentMoney) / 10;
+  _moneyCurrentCount = static_cast<std::int32_t>(pieces);  // within 32 bits once divided by 10
+  // The loader refuses larger stacks; the bound stays here for a table built some other way.
+  const std::int64_t made = std::clamp<std::int64_t>(pieces, 0, LevelFromJson::kMaxStackPieces);
   moneyList.clear();
   if (!money) return;
-  for (std::int32_t i = 0; i < _moneyCurrentCount; ++i) {
+  for (std::int64_t i = 0; i < made; ++i) {
     qh::GameObject* piece = qh::Instantiate(money);
+    if (!piece) {
+      qh::Debug::LogError("Money piece " + std::to_string(i) + " could not be made; the stack stops there");
+      break;
+    }
     piece->transform.SetPosition(p + glm::vec3(0.0f, 0.002f * static_cast<float>(i), 0.0f));
     piece->transform.SetParent(&manager->transform, true);
     moneyList.emplace_back(piece);

@@ -14,6 +14,7 @@
 #include "engine/net/http.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/text/json.h"
+#include "engine/text/utf8.h"
 #include "leaderboard/leader_board_manager.h"
 #include "profile/prefs_keys.h"
 
@@ -32,7 +33,50 @@ std::map<std::string, Plan>& Plans() {
   static std::map<std::string, Plan> plans;
   return plans;
 }
+// The one resend on its way, so a long list is not sent all at once.
+qh::RoutineHandle& Resending() {
+  static qh::RoutineHandle handle;
+  return handle;
+}
 std::int64_t lastSerial = 0;
+
+bool IsInt32(const nlohmann::json& v) {
+  if (!v.is_number_integer()) return false;
+  if (v.is_number_unsigned()) return v.get<std::uint64_t>() <= std::numeric_limits<std::int32_t>::max();
+  const std::int64_t i = v.get<std::int64_t>();
+  return i >= std::numeric_limits<std::int32_t>::min() && i <= std::numeric_limits<std::int32_t>::max();
+}
+
+// Reads one stored entry; a member of the wrong type makes the whole list damaged.
+bool ReadEntry(const nlohmann::json& item, Entry& e) {
+  if (!item.is_object()) return false;
+  const nlohmann::json* name = qh::text::Member(item, "name");
+  const nlohmann::json* score = qh::text::Member(item, "score");
+  const nlohmann::json* country = qh::text::Member(item, "country");
+  if (!name || !name->is_string() || !score || !IsInt32(*score) || !country || !IsInt32(*country)) return false;
+  e.user.userName = name->get<std::string>();
+  e.user.score = score->get<std::int32_t>();
+  e.user.countryIndex = country->get<std::int32_t>();
+  if (const nlohmann::json* serial = qh::text::Member(item, "serial")) {
+    if (!serial->is_number_integer()) return false;
+    e.serial = serial->get<std::int64_t>();
+  }
+  if (const nlohmann::json* failures = qh::text::Member(item, "failures")) {
+    if (!IsInt32(*failures)) return false;
+    e.failures = std::max(0, failures->get<std::int32_t>());
+  }
+  return true;
+}
+
+void SetAside(const std::string& text, const std::string& why) {
+  // Kept aside, not thrown away: someone can still read the placements out of it. An
+  // earlier damaged value stays in front of this one.
+  qh::Debug::LogError("Pending leaderboard adds unreadable (" + why + "); set aside under " +
+                      std::string(PrefsKeys::PendingHighScoresDamaged));
+  const std::string before = qh::PlayerPrefs::GetString(PrefsKeys::PendingHighScoresDamaged, "");
+  qh::PlayerPrefs::SetString(PrefsKeys::PendingHighScoresDamaged, before.empty() ? text : before + "\n" + text);
+  qh::PlayerPrefs::DeleteKey(PrefsKeys::PendingHighScores);
+}
 
 std::vector<Entry> Load() {
   std::vector<Entry> out;
@@ -40,31 +84,17 @@ std::vector<Entry> Load() {
   if (text.empty()) return out;
   std::string why;
   std::optional<nlohmann::json> doc = qh::text::ParseJson(text, &why);
-  bool good = doc && doc->is_array();
-  if (good) {
-    for (const auto& item : *doc) {
-      if (!item.is_object() || !item.contains("name") || !item["name"].is_string() || !item.contains("score") ||
-          !item["score"].is_number_integer() || !item.contains("country") || !item["country"].is_number_integer()) {
-        good = false;
-        why = "an entry lacks its name, score or country";
-        break;
-      }
-      Entry e;
-      e.user.userName = item["name"].get<std::string>();
-      e.user.score = item["score"].get<std::int32_t>();
-      e.user.countryIndex = item["country"].get<std::int32_t>();
-      e.serial = item.value("serial", std::int64_t{0});
-      e.failures = item.value("failures", std::int32_t{0});
-      out.push_back(std::move(e));
-    }
+  if (!doc || !doc->is_array()) {
+    SetAside(text, doc ? std::string("not a list") : why);
+    return {};
   }
-  if (!good) {
-    // Kept aside, not thrown away: someone can still read the placements out of it.
-    qh::Debug::LogError("Pending leaderboard adds unreadable (" + why + "); set aside under " +
-                        std::string(PrefsKeys::PendingHighScoresDamaged));
-    qh::PlayerPrefs::SetString(PrefsKeys::PendingHighScoresDamaged, text);
-    qh::PlayerPrefs::DeleteKey(PrefsKeys::PendingHighScores);
-    out.clear();
+  for (const auto& item : *doc) {
+    Entry e;
+    if (!ReadEntry(item, e)) {
+      SetAside(text, "entry " + std::to_string(out.size()) + " has a missing or ill-typed member");
+      return {};
+    }
+    out.push_back(std::move(e));
   }
   for (const auto& e : out) lastSerial = std::max(lastSerial, e.serial);
   return out;
@@ -82,15 +112,19 @@ void Save(const std::vector<Entry>& entries) {
                    {"country", e.user.countryIndex},
                    {"serial", e.serial},
                    {"failures", e.failures}});
-  qh::PlayerPrefs::SetString(PrefsKeys::PendingHighScores, doc.dump());
+  qh::PlayerPrefs::SetString(PrefsKeys::PendingHighScores, qh::text::DumpJson(doc));
+}
+
+std::vector<Entry>::iterator FindSent(std::vector<Entry>& entries, const std::string& name, std::int64_t serial) {
+  return std::find_if(entries.begin(), entries.end(),
+                      [&](const Entry& e) { return e.user.userName == name && e.serial == serial; });
 }
 
 // Removes the stored add of this name, but only the one that was sent: a newer add of
 // the same name that came in meanwhile stays.
 void Drop(const std::string& name, std::int64_t serial) {
   std::vector<Entry> entries = Load();
-  auto it = std::find_if(entries.begin(), entries.end(),
-                         [&](const Entry& e) { return e.user.userName == name && e.serial == serial; });
+  auto it = FindSent(entries, name, serial);
   if (it == entries.end()) return;
   entries.erase(it);
   Save(entries);
@@ -100,10 +134,9 @@ void Drop(const std::string& name, std::int64_t serial) {
 
 void Failed(const std::string& name, std::int64_t serial) {
   std::vector<Entry> entries = Load();
-  auto it = std::find_if(entries.begin(), entries.end(),
-                         [&](const Entry& e) { return e.user.userName == name && e.serial == serial; });
+  auto it = FindSent(entries, name, serial);
   if (it == entries.end()) return;
-  it->failures += 1;
+  if (it->failures < std::numeric_limits<std::int32_t>::max()) it->failures += 1;
   const float pause = PendingHighScores::PauseAfter(it->failures);
   Save(entries);
   const double now = qh::Time::timeAsDouble();
@@ -119,16 +152,19 @@ std::string Trimmed(const std::string& s) {
   return s.substr(b, e - b + 1);
 }
 
-void StartSending(qh::Behaviour& owner, const Entry& e, qh::Routine routine) {
+qh::RoutineHandle StartSending(qh::Behaviour& owner, const Entry& e, qh::Routine routine) {
   const double now = qh::Time::timeAsDouble();
-  Plan plan{e.serial, std::numeric_limits<double>::infinity(), now, {}};
-  Plans()[e.user.userName] = plan;
+  Plans()[e.user.userName] = Plan{e.serial, std::numeric_limits<double>::infinity(), now, {}};
   qh::RoutineHandle handle = owner.StartCoroutine(std::move(routine));
   // The routine may already be over (no address: it fails before its first wait).
   auto it = Plans().find(e.user.userName);
   if (it != Plans().end() && it->second.serial == e.serial && std::isinf(it->second.dueAt))
     it->second.sending = handle;
+  return handle;
 }
+
+// A time-out or throttling says "later", like a server in trouble.
+bool WorthAnotherTry(long status) { return status == 408 || status == 429 || status >= 500; }
 
 }  // namespace
 
@@ -148,37 +184,72 @@ qh::Routine PendingHighScores::Send(Entry entry) {
   const std::shared_ptr<qh::HttpRequest> request = qh::Http::Get(LeaderBoardManager::AddAddress(entry.user));
   co_await request;
   const long status = request->status();
-  if (!request->isNetworkError() && status >= 400 && status < 500) {
-    qh::Debug::LogError("Leaderboard add for " + name + " refused and dropped: " + request->error() + " " +
-                        Trimmed(request->text()));
+  const bool answered = !request->isNetworkError() && status > 0;
+  const std::string body = Trimmed(request->text()).substr(0, 80);
+  if (answered && status >= 400 && status < 500 && !WorthAnotherTry(status)) {
+    qh::Debug::LogError("Leaderboard add for " + name + " refused and dropped: " + request->error() + " " + body);
     Drop(name, entry.serial);
     co_return;
   }
-  if (!request->isNetworkError() && request->error().empty() && status >= 200 && status < 300 &&
-      Trimmed(request->text()) == "OK") {
-    qh::Debug::Log("Leaderboard add: OK");
+  if (answered && request->error().empty() && status >= 200 && status < 300) {
+    if (body == "OK") {
+      qh::Debug::Log("Leaderboard add: OK");
+    } else {
+      // A service that answers but does not say it took the add will not take it later.
+      qh::Debug::LogError("Leaderboard add for " + name + " refused and dropped: unexpected reply \"" + body + "\"");
+    }
     Drop(name, entry.serial);
     co_return;
   }
   std::string why = request->isNetworkError() || !request->error().empty()
                         ? (request->error().empty() ? std::string("network error") : request->error())
-                        : "unexpected reply \"" + Trimmed(request->text()).substr(0, 80) + "\"";
+                        : "unexpected reply \"" + body + "\"";
   qh::Debug::LogError("Leaderboard add failed: " + why);
   Failed(name, entry.serial);
 }
 
 void PendingHighScores::Submit(qh::Behaviour& owner, const UserData& user) {
   std::vector<Entry> entries = Load();
-  std::erase_if(entries, [&](const Entry& e) { return e.user.userName == user.userName; });
-  Entry e;
-  e.user = user;
-  e.serial = ++lastSerial;
-  entries.push_back(e);
+  Entry fresh;
+  fresh.user = user;
+  // Stored and matched as the service will hold it: a name from a damaged store may not
+  // be UTF-8.
+  fresh.user.userName = qh::text::ToValidUtf8(user.userName);
+  fresh.serial = ++lastSerial;
+  auto same = std::find_if(entries.begin(), entries.end(),
+                           [&](const Entry& e) { return e.user.userName == fresh.user.userName; });
+  if (same != entries.end() && same->user.score >= user.score) {
+    // The service would keep the higher one anyway; this one is sent but not stored.
+    qh::Debug::Log("Leaderboard add for " + fresh.user.userName + ": a pending add of " + std::to_string(same->user.score) +
+                   " stays in its place");
+    owner.StartCoroutine(Send(fresh));
+    return;
+  }
+  if (same != entries.end()) entries.erase(same);
+  entries.push_back(fresh);
+  bool stored = true;
+  if (entries.size() > kMaxPending) {
+    // The lowest score goes; among equals the newest, which ranks below on the board.
+    auto lowest = std::min_element(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+      return a.user.score != b.user.score ? a.user.score < b.user.score : a.serial > b.serial;
+    });
+    qh::Debug::LogError("Pending leaderboard adds full (" + std::to_string(kMaxPending) + "): dropped " +
+                        lowest->user.userName + " " + std::to_string(lowest->user.score));
+    stored = lowest->serial != fresh.serial;
+    const std::string droppedName = lowest->user.userName;
+    entries.erase(lowest);
+    if (stored) Plans().erase(droppedName);
+  }
   Save(entries);
-  StartSending(owner, e, Send(e));
+  if (stored) {
+    StartSending(owner, fresh, Send(fresh));
+  } else {
+    owner.StartCoroutine(Send(fresh));
+  }
 }
 
 void PendingHighScores::Retry(qh::Behaviour& owner) {
+  if (Resending() && qh::Routines::IsRunning(Resending())) return;
   const double now = qh::Time::timeAsDouble();
   for (const Entry& e : Load()) {
     auto it = Plans().find(e.user.userName);
@@ -190,10 +261,14 @@ void PendingHighScores::Retry(qh::Behaviour& owner) {
         if (now < plan.dueAt && !std::isinf(plan.dueAt)) continue;
       }
     }
-    StartSending(owner, e, Send(e));
+    Resending() = StartSending(owner, e, Send(e));
+    return;
   }
 }
 
 std::vector<PendingHighScores::Entry> PendingHighScores::Pending() { return Load(); }
 
-void PendingHighScores::ForgetSchedule() { Plans().clear(); }
+void PendingHighScores::ForgetSchedule() {
+  Plans().clear();
+  Resending() = {};
+}

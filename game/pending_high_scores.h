@@ -2,12 +2,16 @@
 // Leaderboard adds that must not be lost. The boards show a player as placed as soon as
 // the add is started; so every add is written to the settings store first and stays there
 // until the service has taken it:
-//  - a network error, a server error (status 500 or more) or a reply other than "OK":
-//    kept, and sent again at a later fetch cycle (Retry) after a pause that doubles with
-//    each failure, and at the next start of the game;
-//  - a refusal (status 400..499): logged and dropped; sending it again cannot help;
-//  - a newer add for the same name replaces an older pending one.
+//  - a network error, a time-out or throttling (408, 429) or a server error (500 or
+//    more): kept, and sent again at a later fetch cycle (Retry) after a pause that
+//    doubles with each failure, and at the next start of the game;
+//  - a refusal (any other status 400..499) or a 2xx reply other than "OK": logged and
+//    dropped; sending it again cannot help;
+//  - one add per name: the higher score stays, as the service keeps the higher score;
+//  - at most kMaxPending adds; past that the lowest score is dropped with a log line.
+// A fresh add goes out at once; stored adds are sent again one at a time.
 // Main thread only.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,6 +22,8 @@
 
 class PendingHighScores {
  public:
+  static constexpr std::size_t kMaxPending = 50;
+
   struct Entry {
     UserData user;
     std::int64_t serial = 0;  // a newer add of the same name has a higher one
@@ -27,11 +33,11 @@ class PendingHighScores {
   // The pause after the n-th failure in a row: 2 s, 4 s, 8 s ... at most 120 s of game time.
   static float PauseAfter(std::int32_t failures);
 
-  // Stores the add (replacing a pending add of the same name) and sends it at once as a
-  // routine on owner.
+  // Stores the add (unless a pending add of the same name is at least as high) and sends
+  // it at once, with the values of this moment, as a routine on owner.
   static void Submit(qh::Behaviour& owner, const UserData& user);
-  // Sends every stored add whose pause is over and that is not on its way already.
-  // The first call of a run finds every stored add due.
+  // Sends the oldest stored add whose pause is over, unless a resend is on its way
+  // already. The first call of a run finds every stored add due.
   static void Retry(qh::Behaviour& owner);
 
   // What the store holds now, oldest first.

@@ -14,6 +14,7 @@
 #include "engine/net/http.h"
 #include "engine/text/json.h"
 #include "engine/text/number.h"
+#include "engine/text/utf8.h"
 #include "services/leaderboard/codes.h"
 
 namespace {
@@ -64,7 +65,8 @@ bool UsableCode(const std::string& code, const std::string& what, const std::str
 }  // namespace
 
 std::string LeaderBoardManager::AddAddress(const UserData& userData) {
-  return url + prvateCode + "/add/" + qh::Http::EscapeURL(userData.userName) + "/" + std::to_string(userData.score) +
+  // A name read from a damaged store may not be UTF-8; the service refuses such bytes.
+  return url + prvateCode + "/add/" + qh::Http::EscapeURL(qh::text::ToValidUtf8(userData.userName)) + "/" + std::to_string(userData.score) +
          "/" + std::to_string(userData.countryIndex);
 }
 
@@ -91,13 +93,12 @@ qh::Routine LeaderBoardManager::GetHighScore(HighScoreCallBack callBack) {
   if (callBack) callBack(list);
 }
 
-qh::Routine LeaderBoardManager::CreateNewHighScore(const UserData& userData) {
+qh::Routine LeaderBoardManager::CreateNewHighScore(UserData userData) {
   if (url.empty()) {
     qh::Debug::LogError("Leaderboard add not sent: no leaderboard address");
     co_return;
   }
   const std::shared_ptr<qh::HttpRequest> request = qh::Http::Get(AddAddress(userData));
-  // From here on the record is not touched again.
   co_await request;
   if (Failed(*request)) {
     qh::Debug::LogError("Leaderboard add failed: " + ErrorText(*request));
@@ -120,6 +121,8 @@ bool LeaderBoardManager::ReadEntries(const std::string& reply, UserDataList& out
     path += path.empty() ? member : std::string("/") + member;
     const nlohmann::json* next = qh::text::Member(*node, member);
     if (!next) return fail("\"" + path + "\" is missing");
+    // The service writes an empty board as a null leaderboard: no entries, not a fault.
+    if (next->is_null() && path == "dreamlo/leaderboard") return true;
     if (next->is_null()) return fail("\"" + path + "\" is null");
     node = next;
   }

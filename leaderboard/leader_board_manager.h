@@ -5,8 +5,8 @@
 //   StartCoroutine(LeaderBoardManager::GetHighScore([this](UserDataListPtr list) { ... }));
 //   StartCoroutine(LeaderBoardManager::CreateNewHighScore(player));
 //
-// Starting a routine composes the address from the settings and record of that moment
-// and sends the request; the reply is handled on a later frame, and never if the owner
+// Starting a routine composes the address from the settings of that moment and sends
+// the request; the reply is handled on a later frame, and never if the owner
 // stops its routines or is deactivated or destroyed first.
 #include <filesystem>
 #include <functional>
@@ -38,9 +38,9 @@ class LeaderBoardManager : public qh::Behaviour {
   // Calls back with userDatasList once the reply is read in full; a failed request or a
   // broken reply is logged and never calls back.
   static qh::Routine GetHighScore(HighScoreCallBack callBack);
-  // The record is read when the routine is started, not when it is made: keep it alive
-  // until then. The reply is only logged.
-  static qh::Routine CreateNewHighScore(const UserData& userData);
+  // The routine keeps its own copy of the record, taken when it is made, so it may be
+  // started after the caller's record is gone. The reply is only logged.
+  static qh::Routine CreateNewHighScore(UserData userData);
 
   // The add's address holds the private code: send it, never log it.
   static std::string AddAddress(const UserData& userData);
@@ -53,6 +53,7 @@ class LeaderBoardManager : public qh::Behaviour {
   static std::filesystem::path SettingsFilePath();
 
   // Reads a fetch reply into *out, entry by entry; false with *error naming the entry
-  // and member where it broke off (entries before it stay in *out).
+  // and member where it broke off (entries before it stay in *out). A null
+  // "leaderboard" is the empty board.
   static bool ReadEntries(const std::string& reply, UserDataList& out, std::string* error);
 };

@@ -1,5 +1,6 @@
 #include "levels/level_from_json.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -31,6 +32,7 @@ void LevelFromJson::Awake() {
   std::string error;
   const std::string text = LoadFile(kFileName, &error);
   if (text.empty()) {
+    lastLoadRows_ = 0;
     Stop(kFileName, error.empty() ? "the file is empty" : error, 0);
     return;
   }
@@ -57,6 +59,7 @@ std::string LevelFromJson::getTextForStreamingAssets(const std::string& path) {
 }
 
 std::size_t LevelFromJson::AppendRows(std::string_view text, std::string_view source) {
+  lastLoadRows_ = 0;
   std::string why;
   const std::optional<nlohmann::json> doc = qh::text::ParseJson(text, &why);
   if (!doc) {
@@ -99,6 +102,13 @@ std::size_t LevelFromJson::AppendRows(std::string_view text, std::string_view so
     GameData row;
     row.level = values[kLevel];
     if (!qh::text::ParseInt32(values[kPass], row.passMoney)) return bad(kPass, "a 32-bit integer");
+    if (row.passMoney / 10 > kMaxStackPieces) {
+      Stop(source,
+           where + ": key " + Quoted(kKeys[kPass]) + " asks for a stack of " + std::to_string(row.passMoney / 10) +
+               " pieces, more than " + std::to_string(kMaxStackPieces) + ": " + Quoted(values[kPass]),
+           added);
+      return added;
+    }
     if (!qh::text::ParseFloat(values[kMin], row.kCutIntervalMin)) return bad(kMin, "a number");
     if (!qh::text::ParseFloat(values[kMax], row.kCutIntervalMax)) return bad(kMax, "a number");
     if (!qh::text::ParseFloat(values[kSpeed], row.kReadySpeed)) return bad(kSpeed, "a number");
@@ -106,14 +116,16 @@ std::size_t LevelFromJson::AppendRows(std::string_view text, std::string_view so
     if (!qh::text::ParseInt32(values[kAniMax], row.kPlayAniRanMax)) return bad(kAniMax, "a 32-bit integer");
     gameDataList.push_back(std::move(row));
     ++added;
+    lastLoadRows_ = added;
   }
   return added;
 }
 
 bool LevelFromJson::HasFullTable(std::string* message) {
-  if (gameDataList.size() >= kRequiredRows) return true;
+  const std::size_t rows = std::min(lastLoadRows_, gameDataList.size());
+  if (rows >= kRequiredRows) return true;
   if (message)
-    *message = "The level table holds " + std::to_string(gameDataList.size()) + " rows but needs " +
+    *message = "The level table holds " + std::to_string(rows) + " rows but needs " +
                std::to_string(kRequiredRows) + " (levels 1 to 30 and the final stage); check " + kFileName;
   return false;
 }

@@ -2,6 +2,7 @@
 // Reads LevelInfo.json from the packaged data folder when its object is created and
 // appends one GameData per element to gameDataList, the table the whole game shares.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,9 @@ class LevelFromJson : public qh::Behaviour {
   // Rows 0..29 are the levels, row 30 the final stage.
   static constexpr std::size_t kRequiredRows = 31;
   static constexpr const char* kFileName = "LevelInfo.json";
+  // The most pieces one money stack may hold ("passMoney" / 10): beyond it the stack alone
+  // would take gigabytes.
+  static constexpr std::int32_t kMaxStackPieces = 100000;
 
   // Never cleared: a second load appends a second copy, and readers index from 0.
   static inline std::vector<GameData> gameDataList;
@@ -33,7 +37,11 @@ class LevelFromJson : public qh::Behaviour {
   // names the text in log lines.
   static std::size_t AppendRows(std::string_view text, std::string_view source);
 
-  // False while the table is too short to play all levels and the final stage; the
-  // game checks this before starting play instead of reading past the end.
+  // False while the latest load gave too few rows to play all levels and the final
+  // stage (a short table loaded twice is still short); the game checks this before
+  // starting play instead of reading past the end.
   static bool HasFullTable(std::string* message = nullptr);
+
+ private:
+  static inline std::size_t lastLoadRows_ = 0;
 };

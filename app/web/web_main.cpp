@@ -91,6 +91,7 @@ int main() {
   // the settings store writes through to the browser's storage.
   setenv("QUICKHANDS_CONTENT", "/content/data", 1);
   options.dataDir = "/home/web_user/quickhands";
+  options.verbose = true;  // the browser's console is the page's terminal: every line goes there
   app::RunFolders folders;
   if (!app::PrepareFolders(options, folders, error)) return Fail(error);
 

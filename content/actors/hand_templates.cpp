@@ -10,9 +10,9 @@
 
 #include "actors/hand_controller.h"
 #include "content/actors/actor_kit.h"
-#include "content/actors/actor_sounds.h"
 #include "content/actors/actor_templates.h"
 #include "content/gen/hands.h"
+#include "content/sound_clips.h"
 #include "engine/anim/animator.h"
 #include "engine/assets/resources.h"
 #include "engine/audio/audio_source.h"
@@ -166,7 +166,7 @@ Prefab MakeHandTemplate(const std::string& name) {
     auto* animator = root.AddComponent<Animator>();
     animator->controller = HandController_();
     auto* audio = root.AddComponent<AudioSource>();
-    audio->clip = actors::GrabSwishClip();
+    audio->clip = SoundClip("GrabSwish");
     audio->volume = 0.7f;
     root.AddComponent<HandController>();
   });

@@ -2,7 +2,7 @@
 // The banknote: a thin box lying on the desk and its green face with "100".
 #include <cstddef>  // image.h uses size_t
 
-#include "engine/render/image.h"
+#include "engine/image/image.h"
 #include "engine/render/mesh_data.h"
 
 namespace qh::gen {

@@ -1,23 +1,17 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <string>
 
 #include "content/gen/colour.h"
 #include "content/gen/knife_kit.h"
 #include "content/gen/knives.h"
 #include "content/gen/shapes.h"
-#include "engine/core/log.h"
 
 namespace qh::gen {
 
 namespace {
 
-using knife::Assembler;
-using knife::Look;
-constexpr float kPi = std::numbers::pi_v<float>;
-
-float Ramp(float u, float end) { return std::clamp(u / end, 0.0f, 1.0f); }
+using namespace knife;
 
 // Blood on the flats, for the meaner adult bosses.
 void Stains(MeshData& m, glm::vec3 at, float spread, float halfThickness, int count, unsigned seed) {
@@ -245,36 +239,21 @@ Model Scythe(const Look& L) {
   return a.Finish();
 }
 
-struct Entry {
-  const char* name;
-  Model (*build)(const Look&);
-  unsigned handle, wrap, metal;
-  bool dark;
+// Child bosses start two toy looks along, so the first boss does not wear the first knife's colours.
+constexpr knife::Blueprint kBossRows[] = {
+    {.name = "Butcher's cleaver", .build = GiantCleaver, .handle = 0x6B4226, .wrap = 0x3A2A20, .metal = 0x9AA0A8},
+    {.name = "Battle axe", .build = BattleAxe, .handle = 0x7A4B2A, .wrap = 0x2A1C14, .metal = 0x8C929A, .darkBlade = true},
+    {.name = "Katana", .build = Katana, .handle = 0x16161C, .wrap = 0xECECEC, .metal = 0xD4A840},
+    {.name = "Chainsaw", .build = Chainsaw, .handle = 0x1F2126, .wrap = 0x1F2126, .metal = 0x8C929A},
+    {.name = "Double axe", .build = DoubleAxe, .handle = 0x4A2F1E, .wrap = 0xB0242B, .metal = 0xD4A840, .darkBlade = true},
+    {.name = "Scythe", .build = Scythe, .handle = 0x2C2024, .wrap = 0x4A3A30, .metal = 0x8C929A, .darkBlade = true},
 };
-
-constexpr Entry kBosses[] = {
-    {"Butcher's cleaver", GiantCleaver, 0x6B4226, 0x3A2A20, 0x9AA0A8, false},
-    {"Battle axe", BattleAxe, 0x7A4B2A, 0x2A1C14, 0x8C929A, true},
-    {"Katana", Katana, 0x16161C, 0xECECEC, 0xD4A840, false},
-    {"Chainsaw", Chainsaw, 0x1F2126, 0x1F2126, 0x8C929A, false},
-    {"Double axe", DoubleAxe, 0x4A2F1E, 0xB0242B, 0xD4A840, true},
-    {"Scythe", Scythe, 0x2C2024, 0x4A3A30, 0x8C929A, true},
-};
+constexpr knife::Blueprints kBosses{.rows = kBossRows, .maker = "MakeBoss", .kind = "boss", .toyOffset = 2};
 
 }  // namespace
 
-int BossCount() { return static_cast<int>(std::size(kBosses)); }
-
-std::string_view BossName(int i) { return i >= 0 && i < BossCount() ? kBosses[i].name : ""; }
-
-Model MakeBoss(int i, bool child) {
-  if (i < 0 || i >= BossCount()) {
-    Debug::LogWarning("MakeBoss: no boss " + std::to_string(i) + " (there are " + std::to_string(BossCount()) +
-                      "), using the first");
-    i = 0;
-  }
-  const Entry& e = kBosses[i];
-  return e.build(child ? knife::ToyLook(i + 2) : knife::AdultLook(e.handle, e.wrap, e.metal, e.dark));
-}
+int BossCount() { return kBosses.Count(); }
+std::string_view BossName(int i) { return kBosses.Name(i); }
+Model MakeBoss(int i, bool child) { return kBosses.Make(i, child); }
 
 }  // namespace qh::gen

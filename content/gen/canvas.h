@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "content/gen/colour.h"
-#include "engine/render/image.h"
+#include "engine/image/image.h"
 
 namespace qh::gen {
 

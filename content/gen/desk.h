@@ -3,7 +3,7 @@
 #include <cstddef>  // image.h uses size_t
 #include <string_view>
 
-#include "engine/render/image.h"
+#include "engine/image/image.h"
 #include "engine/render/mesh_data.h"
 
 namespace qh::gen {

@@ -88,145 +88,204 @@ vec3 Cloth(const P& p, unsigned base, std::uint32_t seed) {
   return Hex(base) * (0.86f + 0.16f * mottling + 0.12f * (fibre - 0.5f));
 }
 
-vec3 Sample(int i, const P& p) {
-  switch (i) {
-    case 0:  // oak
-      return WoodAt(p, {5, 0xC89B62, 0x8E6236, 14.0f, 0.12f, 0.16f, 2, 101});
-    case 1:  // walnut
-      return WoodAt(p, {3, 0x6B4630, 0x3A2418, 9.0f, 0.3f, 0.14f, 0, 202});
-    case 2:  // maple, narrow butcher-block strips
-      return WoodAt(p, {9, 0xEAD3AC, 0xCFAE7E, 18.0f, 0.1f, 0.08f, 3, 303});
-    case 3:  // cherry
-      return WoodAt(p, {4, 0xB0603A, 0x7A3A22, 12.0f, 0.2f, 0.12f, 1, 404});
-    case 4: {  // bamboo: laminated strips with nodes
-      const int strips = 12;
-      const float su = p.u * strips;
-      const int k = std::min(static_cast<int>(su), strips - 1);
-      const float lu = su - k, h = Hash01(k, 1, 505);
-      const float vv = Fract(p.v + h);
-      vec3 c = Mix(Hex(0xE2C27A), Hex(0xC9A45C),
-                   0.5f * h + 0.3f * ValueNoise(p.u * p.size * 0.5f, vv * 6, p.size / 2, 6, 506));
-      const float node = Fract(vv * 3.0f);
-      c *= 1.0f - 0.25f * (1.0f - glm::smoothstep(0.0f, 0.025f, std::min(node, 1.0f - node)));
-      c *= 1.0f - 0.3f * (1.0f - glm::smoothstep(0.0f, 0.06f, std::min(lu, 1.0f - lu)));
-      return c;
-    }
-    case 5:  // white marble
-      return Marble(p, 0xEEEDEA, 0x8F9398, 0xB7B9BE, 606);
-    case 6:  // black marble with gold veins
-      return Marble(p, 0x1E1F23, 0xC9A85A, 0xE8E4DA, 707);
-    case 7: {  // slate: layered, blue-grey
-      const float layers = p.F(2, 12, 5, 808);
-      const float cleft = 1.0f - std::abs(std::sin(kTau * 3.0f * p.v + 6.0f * layers));
-      vec3 c = Mix(Hex(0x3D4650), Hex(0x56616C), p.F(6, 5, 809));
-      c *= 0.9f + 0.12f * glm::smoothstep(0.85f, 1.0f, cleft);
-      return c * (0.95f + 0.08f * (p.Grain(810) - 0.5f));
-    }
-    case 8: {  // granite: speckles
-      vec3 c = Mix(Hex(0xA89A96), Hex(0xC7B9B2), p.F(8, 3, 909));
-      const float dark = p.N(p.size / 2, 910), light = p.N(p.size / 2, 911), pink = p.N(p.size / 3, 912);
-      c = Mix(c, Hex(0x202124), glm::smoothstep(0.66f, 0.74f, dark));
-      c = Mix(c, Hex(0xF3EFEA), glm::smoothstep(0.74f, 0.8f, light));
-      c = Mix(c, Hex(0xB46A5E), 0.7f * glm::smoothstep(0.72f, 0.8f, pink));
-      return c;
-    }
-    case 9: {  // terrazzo: chips in a cream matrix
-      const Cell cell = Worley(p.u * 20, p.v * 20, 20, 1001, 0.8f);
-      vec3 c = Hex(0xE9E1D2) * (0.95f + 0.08f * p.F(16, 2, 1002));
-      static constexpr unsigned kChips[] = {0xD9544D, 0x3E8E7E, 0xF2B544, 0x2F3B4C, 0xE8A2A0, 0xF7F3EA};
-      const float chip = glm::smoothstep(0.26f, 0.32f, cell.f2 - cell.f1);
-      if (cell.id % 5 < 3) c = Mix(c, Hex(kChips[(cell.id / 5) % 6]), chip);
-      return c;
-    }
-    case 10:  // green felt
-      return Cloth(p, 0x2E7D4F, 1101);
-    case 11:  // red felt
-      return Cloth(p, 0x9E2B2F, 1201);
-    case 12: {  // denim: a twill of blue warp over white weft
-      const int x = static_cast<int>(p.u * p.size), y = static_cast<int>(p.v * p.size);
-      const bool warp = ((x + y) / 2) % 2 == 0;
-      vec3 c = warp ? Hex(0x2F4F7F) : Hex(0x7E93B3);
-      const float fade = p.F(4, 4, 1301);
-      c = Mix(c, Hex(0x9FB1CB), 0.35f * glm::smoothstep(0.55f, 0.8f, fade));
-      return c * (0.9f + 0.2f * p.N(p.size / 2, p.size / 8, 1302));
-    }
-    case 13: {  // brushed steel: fine streaks along x
-      const float streak = p.N(8, p.size, 1401) * 0.6f + p.N(32, p.size / 2, 1402) * 0.4f;
-      return Hex(0xA7ADB4) * (0.86f + 0.22f * streak) + vec3(0.04f) * p.F(2, 3, 1403);
-    }
-    case 14: {  // diamond plate: raised lozenges in a herringbone, lit from the top left
-      const int n = 6;
-      auto height = [&](float u, float v) {
-        const float cu = u * n, cv = v * n;
-        const int iu = static_cast<int>(std::floor(cu)), iv = static_cast<int>(std::floor(cv));
-        const float lu = cu - iu - 0.5f, lv = cv - iv - 0.5f;
-        const bool flip = ((iu + iv) & 1) != 0;
-        const float a = flip ? (lu + lv) : (lu - lv), b = flip ? (lu - lv) : (lu + lv);
-        const float d = (a * a) / 0.22f + (b * b) / 0.03f;  // a long lozenge
-        return 1.0f - glm::smoothstep(0.6f, 1.0f, d);
-      };
-      const float e = 1.0f / p.size;
-      const float h = height(p.u, p.v);
-      const float dx = height(p.u + e, p.v) - height(p.u - e, p.v), dy = height(p.u, p.v + e) - height(p.u, p.v - e);
-      const float light = std::clamp(1.0f - 3.0f * (dx + dy), 0.4f, 1.5f);
-      vec3 c = Hex(0x9EA4AB) * (0.9f + 0.15f * p.N(4, p.size / 2, 1501));
-      return c * (h > 0.02f ? light : 0.95f);
-    }
-    case 15: {  // copper: brushed, with a broad sheen, a little tarnish and verdigris
-      const float streak = 0.6f * p.N(6, p.size, 1601) + 0.4f * p.N(24, p.size / 2, 1605);
-      const float sheen = 0.5f + 0.5f * std::sin(kTau * (p.u + p.v));
-      vec3 c = Mix(Hex(0xA8552E), Hex(0xF0A878), 0.25f + 0.45f * sheen + 0.3f * (streak - 0.5f));
-      c = Mix(c, Hex(0x7A3E24), 0.25f * glm::smoothstep(0.62f, 0.85f, p.F(6, 4, 1603)));
-      c = Mix(c, Hex(0x5FA892), 0.8f * glm::smoothstep(0.74f, 0.82f, p.F(10, 4, 1604)));
-      return c;
-    }
-    case 16: {  // checkerboard tiles with grout
-      const int n = 6;
-      const float cu = p.u * n, cv = p.v * n;
-      const int iu = static_cast<int>(cu), iv = static_cast<int>(cv);
-      const float lu = cu - iu, lv = cv - iv;
-      const float h = Hash01(iu % n, iv % n, 1701);
-      vec3 c = ((iu + iv) % 2 == 0) ? Hex(0xEDE6D6) : Hex(0x8E2E2A);
-      c *= 0.94f + 0.1f * h + 0.06f * p.F(12, 3, 1702);
-      const float edge = std::min({lu, 1.0f - lu, lv, 1.0f - lv}) / n;
-      const float grout = 1.0f - glm::smoothstep(0.004f, 0.008f, edge);
-      return Mix(c, Hex(0x9C968C), grout);
-    }
-    case 17: {  // cork: granules
-      const Cell cell = Worley(p.u * 48, p.v * 48, 48, 1801, 1.0f);
-      const float shade = (cell.id % 1000) / 1000.0f;
-      vec3 c = Mix(Hex(0xB98A57), Hex(0xD9AE78), shade);
-      c *= 1.0f - 0.35f * (1.0f - glm::smoothstep(0.0f, 0.12f, cell.f2 - cell.f1));
-      c = Mix(c, Hex(0x5A3A22), glm::smoothstep(0.7f, 0.8f, p.N(p.size / 3, 1802)));
-      return c;
-    }
-    case 18: {  // leather: creased grain
-      const Cell cell = Worley(p.u * 40, p.v * 40, 40, 1901, 0.9f);
-      vec3 c = Mix(Hex(0x6A3B22), Hex(0x8C5230), p.F(4, 4, 1902));
-      c *= 1.0f - 0.3f * (1.0f - glm::smoothstep(0.0f, 0.1f, cell.f2 - cell.f1));
-      c *= 0.95f + 0.1f * (1.0f - cell.f1);
-      return c;
-    }
-    default: {  // concrete
-      vec3 c = Mix(Hex(0x8A8A86), Hex(0xA9A8A2), p.F(6, 5, 2001));
-      c *= 0.93f + 0.12f * (p.Grain(2002) - 0.5f);
-      c = Mix(c, Hex(0x5E5E58), glm::smoothstep(0.84f, 0.9f, p.N(p.size / 3, 2003)));
-      c = Mix(c, Hex(0xC9C6BD), 0.5f * glm::smoothstep(0.82f, 0.88f, p.N(p.size / 4, 2004)));
-      return c;
-    }
-  }
+vec3 Oak(const P& p) {
+  return WoodAt(p, {5, 0xC89B62, 0x8E6236, 14.0f, 0.12f, 0.16f, 2, 101});
 }
 
-constexpr const char* kNames[] = {"Oak",          "Walnut",        "Maple", "Cherry",        "Bamboo",
-                                  "White marble", "Black marble",  "Slate", "Granite",       "Terrazzo",
-                                  "Green felt",   "Red felt",      "Denim", "Brushed steel", "Diamond plate",
-                                  "Copper",       "Checker tiles", "Cork",  "Leather",       "Concrete"};
+vec3 Walnut(const P& p) {
+  return WoodAt(p, {3, 0x6B4630, 0x3A2418, 9.0f, 0.3f, 0.14f, 0, 202});
+}
+
+// Maple, narrow butcher-block strips.
+vec3 Maple(const P& p) {
+  return WoodAt(p, {9, 0xEAD3AC, 0xCFAE7E, 18.0f, 0.1f, 0.08f, 3, 303});
+}
+
+vec3 Cherry(const P& p) {
+  return WoodAt(p, {4, 0xB0603A, 0x7A3A22, 12.0f, 0.2f, 0.12f, 1, 404});
+}
+
+// Bamboo: laminated strips with nodes.
+vec3 Bamboo(const P& p) {
+  const int strips = 12;
+  const float su = p.u * strips;
+  const int k = std::min(static_cast<int>(su), strips - 1);
+  const float lu = su - k, h = Hash01(k, 1, 505);
+  const float vv = Fract(p.v + h);
+  vec3 c = Mix(Hex(0xE2C27A), Hex(0xC9A45C),
+               0.5f * h + 0.3f * ValueNoise(p.u * p.size * 0.5f, vv * 6, p.size / 2, 6, 506));
+  const float node = Fract(vv * 3.0f);
+  c *= 1.0f - 0.25f * (1.0f - glm::smoothstep(0.0f, 0.025f, std::min(node, 1.0f - node)));
+  c *= 1.0f - 0.3f * (1.0f - glm::smoothstep(0.0f, 0.06f, std::min(lu, 1.0f - lu)));
+  return c;
+}
+
+vec3 WhiteMarble(const P& p) {
+  return Marble(p, 0xEEEDEA, 0x8F9398, 0xB7B9BE, 606);
+}
+
+// Black marble with gold veins.
+vec3 BlackMarble(const P& p) {
+  return Marble(p, 0x1E1F23, 0xC9A85A, 0xE8E4DA, 707);
+}
+
+// Slate: layered, blue-grey.
+vec3 Slate(const P& p) {
+  const float layers = p.F(2, 12, 5, 808);
+  const float cleft = 1.0f - std::abs(std::sin(kTau * 3.0f * p.v + 6.0f * layers));
+  vec3 c = Mix(Hex(0x3D4650), Hex(0x56616C), p.F(6, 5, 809));
+  c *= 0.9f + 0.12f * glm::smoothstep(0.85f, 1.0f, cleft);
+  return c * (0.95f + 0.08f * (p.Grain(810) - 0.5f));
+}
+
+// Granite: speckles.
+vec3 Granite(const P& p) {
+  vec3 c = Mix(Hex(0xA89A96), Hex(0xC7B9B2), p.F(8, 3, 909));
+  const float dark = p.N(p.size / 2, 910), light = p.N(p.size / 2, 911), pink = p.N(p.size / 3, 912);
+  c = Mix(c, Hex(0x202124), glm::smoothstep(0.66f, 0.74f, dark));
+  c = Mix(c, Hex(0xF3EFEA), glm::smoothstep(0.74f, 0.8f, light));
+  c = Mix(c, Hex(0xB46A5E), 0.7f * glm::smoothstep(0.72f, 0.8f, pink));
+  return c;
+}
+
+// Terrazzo: chips in a cream matrix.
+vec3 Terrazzo(const P& p) {
+  const Cell cell = Worley(p.u * 20, p.v * 20, 20, 1001, 0.8f);
+  vec3 c = Hex(0xE9E1D2) * (0.95f + 0.08f * p.F(16, 2, 1002));
+  static constexpr unsigned kChips[] = {0xD9544D, 0x3E8E7E, 0xF2B544, 0x2F3B4C, 0xE8A2A0, 0xF7F3EA};
+  const float chip = glm::smoothstep(0.26f, 0.32f, cell.f2 - cell.f1);
+  if (cell.id % 5 < 3) c = Mix(c, Hex(kChips[(cell.id / 5) % 6]), chip);
+  return c;
+}
+
+vec3 GreenFelt(const P& p) {
+  return Cloth(p, 0x2E7D4F, 1101);
+}
+
+vec3 RedFelt(const P& p) {
+  return Cloth(p, 0x9E2B2F, 1201);
+}
+
+// Denim: a twill of blue warp over white weft.
+vec3 Denim(const P& p) {
+  const int x = static_cast<int>(p.u * p.size), y = static_cast<int>(p.v * p.size);
+  const bool warp = ((x + y) / 2) % 2 == 0;
+  vec3 c = warp ? Hex(0x2F4F7F) : Hex(0x7E93B3);
+  const float fade = p.F(4, 4, 1301);
+  c = Mix(c, Hex(0x9FB1CB), 0.35f * glm::smoothstep(0.55f, 0.8f, fade));
+  return c * (0.9f + 0.2f * p.N(p.size / 2, p.size / 8, 1302));
+}
+
+// Brushed steel: fine streaks along x.
+vec3 BrushedSteel(const P& p) {
+  const float streak = p.N(8, p.size, 1401) * 0.6f + p.N(32, p.size / 2, 1402) * 0.4f;
+  return Hex(0xA7ADB4) * (0.86f + 0.22f * streak) + vec3(0.04f) * p.F(2, 3, 1403);
+}
+
+// Diamond plate: raised lozenges in a herringbone, lit from the top left.
+vec3 DiamondPlate(const P& p) {
+  const int n = 6;
+  auto height = [&](float u, float v) {
+    const float cu = u * n, cv = v * n;
+    const int iu = static_cast<int>(std::floor(cu)), iv = static_cast<int>(std::floor(cv));
+    const float lu = cu - iu - 0.5f, lv = cv - iv - 0.5f;
+    const bool flip = ((iu + iv) & 1) != 0;
+    const float a = flip ? (lu + lv) : (lu - lv), b = flip ? (lu - lv) : (lu + lv);
+    const float d = (a * a) / 0.22f + (b * b) / 0.03f;  // a long lozenge
+    return 1.0f - glm::smoothstep(0.6f, 1.0f, d);
+  };
+  const float e = 1.0f / p.size;
+  const float h = height(p.u, p.v);
+  const float dx = height(p.u + e, p.v) - height(p.u - e, p.v), dy = height(p.u, p.v + e) - height(p.u, p.v - e);
+  const float light = std::clamp(1.0f - 3.0f * (dx + dy), 0.4f, 1.5f);
+  vec3 c = Hex(0x9EA4AB) * (0.9f + 0.15f * p.N(4, p.size / 2, 1501));
+  return c * (h > 0.02f ? light : 0.95f);
+}
+
+// Copper: brushed, with a broad sheen, a little tarnish and verdigris.
+vec3 Copper(const P& p) {
+  const float streak = 0.6f * p.N(6, p.size, 1601) + 0.4f * p.N(24, p.size / 2, 1605);
+  const float sheen = 0.5f + 0.5f * std::sin(kTau * (p.u + p.v));
+  vec3 c = Mix(Hex(0xA8552E), Hex(0xF0A878), 0.25f + 0.45f * sheen + 0.3f * (streak - 0.5f));
+  c = Mix(c, Hex(0x7A3E24), 0.25f * glm::smoothstep(0.62f, 0.85f, p.F(6, 4, 1603)));
+  c = Mix(c, Hex(0x5FA892), 0.8f * glm::smoothstep(0.74f, 0.82f, p.F(10, 4, 1604)));
+  return c;
+}
+
+// Checkerboard tiles with grout.
+vec3 CheckerTiles(const P& p) {
+  const int n = 6;
+  const float cu = p.u * n, cv = p.v * n;
+  const int iu = static_cast<int>(cu), iv = static_cast<int>(cv);
+  const float lu = cu - iu, lv = cv - iv;
+  const float h = Hash01(iu % n, iv % n, 1701);
+  vec3 c = ((iu + iv) % 2 == 0) ? Hex(0xEDE6D6) : Hex(0x8E2E2A);
+  c *= 0.94f + 0.1f * h + 0.06f * p.F(12, 3, 1702);
+  const float edge = std::min({lu, 1.0f - lu, lv, 1.0f - lv}) / n;
+  const float grout = 1.0f - glm::smoothstep(0.004f, 0.008f, edge);
+  return Mix(c, Hex(0x9C968C), grout);
+}
+
+// Cork: granules.
+vec3 Cork(const P& p) {
+  const Cell cell = Worley(p.u * 48, p.v * 48, 48, 1801, 1.0f);
+  const float shade = (cell.id % 1000) / 1000.0f;
+  vec3 c = Mix(Hex(0xB98A57), Hex(0xD9AE78), shade);
+  c *= 1.0f - 0.35f * (1.0f - glm::smoothstep(0.0f, 0.12f, cell.f2 - cell.f1));
+  c = Mix(c, Hex(0x5A3A22), glm::smoothstep(0.7f, 0.8f, p.N(p.size / 3, 1802)));
+  return c;
+}
+
+// Leather: creased grain.
+vec3 Leather(const P& p) {
+  const Cell cell = Worley(p.u * 40, p.v * 40, 40, 1901, 0.9f);
+  vec3 c = Mix(Hex(0x6A3B22), Hex(0x8C5230), p.F(4, 4, 1902));
+  c *= 1.0f - 0.3f * (1.0f - glm::smoothstep(0.0f, 0.1f, cell.f2 - cell.f1));
+  c *= 0.95f + 0.1f * (1.0f - cell.f1);
+  return c;
+}
+
+vec3 Concrete(const P& p) {
+  vec3 c = Mix(Hex(0x8A8A86), Hex(0xA9A8A2), p.F(6, 5, 2001));
+  c *= 0.93f + 0.12f * (p.Grain(2002) - 0.5f);
+  c = Mix(c, Hex(0x5E5E58), glm::smoothstep(0.84f, 0.9f, p.N(p.size / 3, 2003)));
+  c = Mix(c, Hex(0xC9C6BD), 0.5f * glm::smoothstep(0.82f, 0.88f, p.N(p.size / 4, 2004)));
+  return c;
+}
+
+// Every desk texture: its name and its picture, in the game's order (DeskTex/0 first).
+struct DeskKind {
+  std::string_view name;
+  vec3 (*sample)(const P& p);
+};
+constexpr DeskKind kDesks[] = {
+    {"Oak", Oak},
+    {"Walnut", Walnut},
+    {"Maple", Maple},
+    {"Cherry", Cherry},
+    {"Bamboo", Bamboo},
+    {"White marble", WhiteMarble},
+    {"Black marble", BlackMarble},
+    {"Slate", Slate},
+    {"Granite", Granite},
+    {"Terrazzo", Terrazzo},
+    {"Green felt", GreenFelt},
+    {"Red felt", RedFelt},
+    {"Denim", Denim},
+    {"Brushed steel", BrushedSteel},
+    {"Diamond plate", DiamondPlate},
+    {"Copper", Copper},
+    {"Checker tiles", CheckerTiles},
+    {"Cork", Cork},
+    {"Leather", Leather},
+    {"Concrete", Concrete},
+};
 
 }  // namespace
 
-int DeskTextureCount() { return static_cast<int>(std::size(kNames)); }
+int DeskTextureCount() { return static_cast<int>(std::size(kDesks)); }
 
-std::string_view DeskTextureName(int i) { return i >= 0 && i < DeskTextureCount() ? kNames[i] : ""; }
+std::string_view DeskTextureName(int i) { return i >= 0 && i < DeskTextureCount() ? kDesks[i].name : ""; }
 
 Image MakeDeskTexture(int i, int size) {
   if (i < 0 || i >= DeskTextureCount()) {
@@ -241,7 +300,7 @@ Image MakeDeskTexture(int i, int size) {
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
       const P p{(x + 0.5f) / size, (y + 0.5f) / size, size};
-      const vec3 c = glm::clamp(Sample(i, p), 0.0f, 1.0f);
+      const vec3 c = glm::clamp(kDesks[i].sample(p), 0.0f, 1.0f);
       std::uint8_t* px = img.at(x, y);
       for (int k = 0; k < 3; ++k) px[k] = static_cast<std::uint8_t>(c[k] * 255.0f + 0.5f);
       px[3] = 255;

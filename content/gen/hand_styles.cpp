@@ -8,11 +8,12 @@ const std::vector<HandStyle>& HandStyles() {
   static const std::vector<HandStyle> styles = {
       {"Hand01_Base", "Bare hand", 0xF2C4A0, 0xF7D2BA, 0xF6D8D0, Sleeve::None, 0, 0, HandExtra::None, HandExtra::None,
        0, 0, 1.0f, 1.0f, false},
-      {"Hand01", "Office worker", 0xF2C4A0, 0xF7D2BA, 0xF6D8D0, Sleeve::Shirt, 0x4A78C2, 0xF4F4F0, HandExtra::None,
-       HandExtra::None, 0, 0, 1.0f, 1.0f, false},
-      {"Hand02", "Tanned", 0xC98E62, 0xE0AE8C, 0xEFC9B8, Sleeve::Shirt, 0xE9E4D6, 0xE9E4D6, HandExtra::Watch,
+      // The shop's free hand is the one play starts with.
+      {"Hand01", "Bare hand", 0xF2C4A0, 0xF7D2BA, 0xF6D8D0, Sleeve::None, 0, 0, HandExtra::None, HandExtra::None,
+       0, 0, 1.0f, 1.0f, false},
+      {"Hand02", "Office worker", 0xF2C4A0, 0xF7D2BA, 0xF6D8D0, Sleeve::Shirt, 0x4A78C2, 0xF4F4F0, HandExtra::Watch,
        HandExtra::None, 0x2A2A2E, 0xD8DDE2, 1.0f, 1.0f, false},
-      {"Hand03", "Deep brown", 0x7A4E33, 0xB98A6E, 0xE3C0AE, Sleeve::Shirt, 0xC8413B, 0xF0EDE6, HandExtra::Ring,
+      {"Hand03", "Red shirt", 0x7A4E33, 0xB98A6E, 0xE3C0AE, Sleeve::Shirt, 0xC8413B, 0xF0EDE6, HandExtra::Ring,
        HandExtra::None, 0xF2C230, 0, 1.0f, 1.0f, false},
       {"Hand04", "Cartoon glove", 0xFAFAF7, 0xEDEDE8, 0, Sleeve::GloveCuff, 0x2B2B33, 0xFAFAF7, HandExtra::GloveLines,
        HandExtra::None, 0x3A3A44, 0, 0.95f, 1.18f, false},

@@ -6,6 +6,7 @@
 
 #include "content/gen/colour.h"
 #include "content/gen/shapes.h"
+#include "engine/core/log.h"
 
 namespace qh::gen::knife {
 
@@ -116,6 +117,16 @@ MeshData Face(glm::vec3 at, float size) {
     prev = p;
   }
   return m;
+}
+
+Model Blueprints::Make(int i, bool child) const {
+  if (i < 0 || i >= Count()) {
+    Debug::LogWarning(std::string(maker) + ": no " + std::string(kind) + " " + std::to_string(i) + " (there are " +
+                      std::to_string(Count()) + "), using the first");
+    i = 0;
+  }
+  const Blueprint& b = rows[i];
+  return b.build(child ? ToyLook(i + toyOffset) : AdultLook(b.handle, b.wrap, b.metal, b.darkBlade));
 }
 
 }  // namespace qh::gen::knife

@@ -2,13 +2,24 @@
 // Shared pieces for the knife and boss builders: colour looks, the part assembler,
 // handle and fitting shapes.
 #include <glm/glm.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "content/gen/blade.h"
 #include "content/gen/model.h"
 
 namespace qh::gen::knife {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+// Profile curves: 0 to 1 over [0, end] of u, then 1; and a quarter-sine ease of t.
+inline float Ramp(float u, float end) { return std::clamp(u / end, 0.0f, 1.0f); }
+inline float Ease(float t) { return std::sin(0.5f * kPi * t); }
 
 struct Look {
   bool toy = false;
@@ -47,5 +58,26 @@ MeshData Bands(float x0, float x1, float y, float r, int count, float width);
 MeshData Rivet(float x, float y, float halfThickness, float r);
 // Two googly eyes and a smile on the +z face around `at` (child bosses).
 MeshData Face(glm::vec3 at, float size);
+
+// One knife or boss: its name, its builder and its adult colours (0xRRGGBB).
+struct Blueprint {
+  std::string_view name;
+  Model (*build)(const Look&);
+  unsigned handle = 0, wrap = 0, metal = 0;
+  bool darkBlade = false;
+};
+
+// A table of blueprints, as MakeKnife and MakeBoss read it. `maker` and `kind` name it in
+// the warning for an index out of range, which gives the first row; child looks are
+// ToyLook(i + toyOffset).
+struct Blueprints {
+  std::span<const Blueprint> rows;
+  std::string_view maker, kind;
+  int toyOffset = 0;
+
+  int Count() const { return static_cast<int>(rows.size()); }
+  std::string_view Name(int i) const { return i >= 0 && i < Count() ? rows[i].name : ""; }
+  Model Make(int i, bool child) const;
+};
 
 }  // namespace qh::gen::knife

@@ -3,24 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <string>
 
 #include "content/gen/colour.h"
 #include "content/gen/knife_kit.h"
 #include "content/gen/render_model.h"
 #include "content/gen/shapes.h"
-#include "engine/core/log.h"
 
 namespace qh::gen {
 
 namespace {
 
-using knife::Assembler;
-using knife::Look;
-constexpr float kPi = std::numbers::pi_v<float>;
-
-float Ramp(float u, float end) { return std::clamp(u / end, 0.0f, 1.0f); }
-float Ease(float t) { return std::sin(0.5f * kPi * t); }
+using namespace knife;
 
 // Design coordinates: the heel of the blade at x = 0, blade toward -x, handle toward +x.
 
@@ -183,36 +176,21 @@ Model BreadKnife(const Look& L) {
   return a.Finish();
 }
 
-struct Entry {
-  const char* name;
-  Model (*build)(const Look&);
-  unsigned handle, wrap, metal;
+constexpr knife::Blueprint kKnifeRows[] = {
+    {.name = "Kitchen knife", .build = KitchenKnife, .handle = 0x2B2320, .wrap = 0x2B2320, .metal = 0xC9CED4},
+    {.name = "Cleaver", .build = Cleaver, .handle = 0x8A5A36, .wrap = 0x3A2A20, .metal = 0xB8BEC6},
+    {.name = "Dagger", .build = Dagger, .handle = 0x5A3422, .wrap = 0x2A1A12, .metal = 0xD6A940},
+    {.name = "Machete", .build = Machete, .handle = 0x3E5A2E, .wrap = 0x2C4020, .metal = 0x9AA0A8},
+    {.name = "Santoku", .build = Santoku, .handle = 0xD9B98A, .wrap = 0x1E1A1A, .metal = 0xC9CED4},
+    {.name = "Bread knife", .build = BreadKnife, .handle = 0x1F2228, .wrap = 0x1F2228, .metal = 0xC9CED4},
 };
-
-constexpr Entry kKnives[] = {
-    {"Kitchen knife", KitchenKnife, 0x2B2320, 0x2B2320, 0xC9CED4},
-    {"Cleaver", Cleaver, 0x8A5A36, 0x3A2A20, 0xB8BEC6},
-    {"Dagger", Dagger, 0x5A3422, 0x2A1A12, 0xD6A940},
-    {"Machete", Machete, 0x3E5A2E, 0x2C4020, 0x9AA0A8},
-    {"Santoku", Santoku, 0xD9B98A, 0x1E1A1A, 0xC9CED4},
-    {"Bread knife", BreadKnife, 0x1F2228, 0x1F2228, 0xC9CED4},
-};
+constexpr knife::Blueprints kKnives{.rows = kKnifeRows, .maker = "MakeKnife", .kind = "knife"};
 
 }  // namespace
 
-int KnifeCount() { return static_cast<int>(std::size(kKnives)); }
-
-std::string_view KnifeName(int i) { return i >= 0 && i < KnifeCount() ? kKnives[i].name : ""; }
-
-Model MakeKnife(int i, bool child) {
-  if (i < 0 || i >= KnifeCount()) {
-    Debug::LogWarning("MakeKnife: no knife " + std::to_string(i) + " (there are " + std::to_string(KnifeCount()) +
-                      "), using the first");
-    i = 0;
-  }
-  const Entry& e = kKnives[i];
-  return e.build(child ? knife::ToyLook(i) : knife::AdultLook(e.handle, e.wrap, e.metal));
-}
+int KnifeCount() { return kKnives.Count(); }
+std::string_view KnifeName(int i) { return kKnives.Name(i); }
+Model MakeKnife(int i, bool child) { return kKnives.Make(i, child); }
 
 Image RenderKnifePreview(const Model& knife, int width, int height) {
   RenderView v;

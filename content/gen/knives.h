@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "content/gen/model.h"
-#include "engine/render/image.h"
+#include "engine/image/image.h"
 
 namespace qh::gen {
 

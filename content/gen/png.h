@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/image.h"
+#include "engine/image/image.h"
 
 namespace qh::gen {
 

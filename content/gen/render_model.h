@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "content/gen/model.h"
-#include "engine/render/image.h"
+#include "engine/image/image.h"
 
 namespace qh::gen {
 

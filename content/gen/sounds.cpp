@@ -42,8 +42,6 @@ void AddBell(Buffer& b, float start, float freq, float amp, float decay) {
   AddHarmonics(b, start, 6.0f * decay, freq * 5.4f, 0.1f * amp, 1, 1.0f, 0.001f, 0.25f * decay);
 }
 
-}  // namespace
-
 SoundData MakeGrabSwish() {
   const float len = 0.28f;
   Buffer b = Silence(len);
@@ -181,6 +179,27 @@ SoundData MakeCongratulation() {
   for (int k = 0; k < 4; ++k) AddBell(b, 0.12f * k, Note(melody[k]), 0.35f, 0.25f);
   for (int n : {15, 19, 22}) AddBell(b, 0.56f, Note(n), 0.3f, 0.4f);
   return Finish(std::move(b), 0.002f, 0.15f);
+}
+
+// Every sound. Play's clip list takes the rows with a slot, at their slot.
+constexpr SoundKind kSounds[] = {
+    {.name = "Cut", .make = MakeCut, .playSlot = 0},                        // wet slice with a low thud
+    {.name = "Congratulation", .make = MakeCongratulation, .playSlot = 1},  // little jingle for a record
+    {.name = "LevelFanfare", .make = MakeLevelFanfare, .playSlot = 2},      // short rising arpeggio
+    {.name = "BossComes", .make = MakeBossSting, .playSlot = 3},            // brass chord sting
+    {.name = "KnifeOnDesk", .make = MakeKnifeOnDesk, .playSlot = 4},        // thunk and a short metallic ring
+    {.name = "GrabSwish", .make = MakeGrabSwish},                           // paper swish of a grabbed note
+    {.name = "ButtonClick", .make = MakeButtonClick},
+};
+
+}  // namespace
+
+std::span<const SoundKind> SoundKinds() { return kSounds; }
+
+const SoundKind* FindSoundKind(std::string_view name) {
+  for (const SoundKind& s : kSounds)
+    if (s.name == name) return &s;
+  return nullptr;
 }
 
 }  // namespace qh::gen

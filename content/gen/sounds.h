@@ -1,16 +1,22 @@
 #pragma once
 // The game's sounds, synthesised: mono, 44.1 kHz, short, peaks at -3 dBFS, silent at
-// both ends.
+// both ends. One table in sounds.cpp lists them; the clips, the tests, the art dump and
+// the benchmarks all read it, so a new sound is its generator and its row there.
+#include <span>
+#include <string_view>
+
 #include "engine/audio/sound_data.h"
 
 namespace qh::gen {
 
-SoundData MakeGrabSwish();     // paper swish of a grabbed note
-SoundData MakeKnifeOnDesk();   // thunk and a short metallic ring
-SoundData MakeCut();           // wet slice with a low thud
-SoundData MakeBossSting();     // brass chord sting
-SoundData MakeLevelFanfare();  // short rising arpeggio
-SoundData MakeButtonClick();
-SoundData MakeCongratulation();  // little jingle for a record
+struct SoundKind {
+  std::string_view name;  // the clip's name
+  SoundData (*make)();
+  int playSlot = -1;  // its index in play's clip list (GameManager::AudioClip); -1: not in it
+};
+
+std::span<const SoundKind> SoundKinds();
+// The row of that name, or null.
+const SoundKind* FindSoundKind(std::string_view name);
 
 }  // namespace qh::gen

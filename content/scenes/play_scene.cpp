@@ -12,6 +12,7 @@
 #include "content/gen/desk.h"
 #include "content/play_resources.h"
 #include "content/scenes/scenes.h"
+#include "content/sound_clips.h"
 #include "engine/anim/animator.h"
 #include "engine/assets/resources.h"
 #include "engine/audio/audio_source.h"

@@ -7,7 +7,7 @@ namespace qh::content {
 void RegisterScenes() {
   RegisterEngineTestScene();
   RegisterRenderDemoScene();
-  RegisterPlainStartScene();
+  RegisterStartScene();
   RegisterPlayScenes();
 }
 

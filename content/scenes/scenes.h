@@ -6,8 +6,8 @@ void RegisterScenes();
 void RegisterEngineTestScene();
 // "00_RenderDemo": one of everything the renderer and the interface draw.
 void RegisterRenderDemoScene();
-// "01_Start" as a plain title with a button per play mode, until the start menu exists.
-void RegisterPlainStartScene();
+// "01_Start": the menu, the ranking, the shop and the settings corner.
+void RegisterStartScene();
 // "02_AdultMode" and "03_ChildMode".
 void RegisterPlayScenes();
 }  // namespace qh::content

@@ -4,7 +4,7 @@
 #include <tuple>
 
 #include "content/gen/canvas.h"
-#include "content/gen/sounds.h"
+#include "content/sound_clips.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/scene.h"
 #include "engine/ui/button.h"
@@ -133,13 +133,6 @@ UIOutline* AddOutline(Text* text, Color color, float width) {
   return outline;
 }
 
-namespace {
-std::shared_ptr<AudioClip> ClickClip() {
-  static const auto clip = std::make_shared<AudioClip>("ButtonClick", gen::MakeButtonClick());
-  return clip;
-}
-}  // namespace
-
 Button* MakeButton(GameObject* parent, std::string name, std::string caption, glm::vec2 anchor, glm::vec2 offset,
                    glm::vec2 size, Color color, Behaviour* target, std::string method, int fontSize) {
   GameObject* go = Rect(parent, std::move(name), anchor, offset, size);
@@ -147,7 +140,7 @@ Button* MakeButton(GameObject* parent, std::string name, std::string caption, gl
   auto* button = go->AddComponent<Button>();
   if (target) button->onClick.AddPersistent(target, std::move(method));
   auto* click = go->AddComponent<AudioSource>();
-  click->clip = ClickClip();
+  click->clip = SoundClip("ButtonClick");
   button->onClick.AddListener([source = Ref<AudioSource>(click)] {
     if (source) source->Play();
   });

@@ -9,7 +9,7 @@
 
 #include "engine/core/color.h"
 #include "engine/core/game_object.h"
-#include "engine/render/texture.h"
+#include "engine/image/texture.h"
 #include "engine/render/ui_style.h"
 #include "engine/ui/text.h"
 

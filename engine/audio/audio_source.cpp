@@ -43,6 +43,10 @@ void AudioSource::Prune() const {
   }
 }
 
+float AudioSource::audibleVolume(float scale) const {
+  return mute || !AudioSwitches::IsOn(bus) ? 0.0f : volume * scale;
+}
+
 void AudioSource::Play() {
   Prune();
   if (mainPlaying_) {
@@ -51,7 +55,7 @@ void AudioSource::Play() {
     mainPlaying_ = false;
   }
   if (!clip || !gameObject().activeInHierarchy()) return;
-  Sound s{clip, Time::timeAsDouble(), loop, 1.0f, Mixer::Play(clip, mute ? 0.0f : volume, loop)};
+  Sound s{clip, Time::timeAsDouble(), loop, 1.0f, Mixer::Play(clip, audibleVolume(), loop)};
   sounds_.insert(sounds_.begin(), std::move(s));
   mainPlaying_ = true;
 }
@@ -65,7 +69,7 @@ void AudioSource::Stop() {
 void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> shot, float volumeScale) {
   Prune();
   if (!shot || !gameObject().activeInHierarchy()) return;
-  Sound s{shot, Time::timeAsDouble(), false, volumeScale, Mixer::Play(shot, mute ? 0.0f : volume * volumeScale, false)};
+  Sound s{shot, Time::timeAsDouble(), false, volumeScale, Mixer::Play(shot, audibleVolume(volumeScale), false)};
   sounds_.push_back(std::move(s));
 }
 
@@ -85,7 +89,7 @@ float AudioSource::time() const {
 
 void AudioSource::Sync() {
   Prune();
-  for (const Sound& s : sounds_) Mixer::SetVolume(s.voice, mute ? 0.0f : volume * s.scale);
+  for (const Sound& s : sounds_) Mixer::SetVolume(s.voice, audibleVolume(s.scale));
 }
 
 void AudioSource::SyncAll() {
@@ -99,6 +103,8 @@ void AudioSource::Dump(nlohmann::json& out) const {
   out["clip"] = clip ? clip->name() : std::string();
   out["volume"] = volume;
   out["loop"] = loop;
+  out["bus"] = bus == AudioBus::Music ? "music" : "effects";
+  out["audible"] = audibleVolume() > 0.0f;
   out["playing"] = isPlaying();
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_switches.h"
 #include "engine/audio/mixer.h"
 #include "engine/core/component.h"
 
@@ -22,6 +23,10 @@ class AudioSource : public Component {
   float volume = 1.0f;
   bool loop = false;
   bool mute = false;
+  AudioBus bus = AudioBus::Effects;  // which of the player's switches silences it
+
+  // What the mixer is told for a sound of this source: 0 when muted or switched off.
+  float audibleVolume(float scale = 1.0f) const;
 
   // Starts clip from its beginning (restarting it if it was playing).
   void Play();

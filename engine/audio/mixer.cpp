@@ -177,6 +177,11 @@ void SetVolume(Voice v, float volume) {
   if (Current(v)) Mix_Volume(v.channel, ToMixVolume(volume));
 }
 
+float Volume(Voice v) {
+  if (!Current(v)) return -1.0f;
+  return static_cast<float>(Mix_Volume(v.channel, -1)) / MIX_MAX_VOLUME;
+}
+
 void Update() {
   State& s = St();
   if (!s.open) return;

@@ -29,6 +29,8 @@ Voice Play(const std::shared_ptr<AudioClip>& clip, float volume, bool loop);
 void Stop(Voice voice);
 bool IsPlaying(Voice voice);
 void SetVolume(Voice voice, float volume);
+// The voice's channel volume, 0 to 1; -1 for a stale voice.
+float Volume(Voice voice);
 // Once a frame: frees converted clips nobody holds any more.
 void Update();
 int convertedClips();

@@ -1,14 +1,24 @@
 #include "engine/core/behaviour.h"
 
 #include "engine/core/game_object.h"
+#include "engine/core/invoke.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/routine/invoke.h"
 
 namespace qh {
 
 void Behaviour::SetEnabled(bool on) { World::Get().SetBehaviourEnabled(*this, on); }
 
 bool Behaviour::isActiveAndEnabled() const { return enabled_ && gameObject().activeInHierarchy(); }
+
+RoutineHandle Behaviour::StartCoroutine(std::string name, Routine routine) {
+  if (!routine) return {};
+  if (!gameObject().activeInHierarchy()) {
+    Debug::LogError("Coroutine couldn't be started because the game object '" + gameObject().name + "' is inactive!");
+    return {};
+  }
+  return Routines::Start({this, TypeName(), weak_from_this()}, std::move(name), std::move(routine));
+}
 
 void Behaviour::Invoke(std::string method, float delay) { Invokes::Schedule(*this, std::move(method), delay, 0.0f); }
 

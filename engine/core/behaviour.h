@@ -44,13 +44,11 @@ class Behaviour : public Component {
   virtual void OnCollisionEnter(const Collision&) {}
 
   // Timed routines owned by this behaviour.
-  RoutineHandle StartCoroutine(Routine routine) { return Routines::Start(*this, {}, std::move(routine)); }
-  RoutineHandle StartCoroutine(std::string name, Routine routine) {
-    return Routines::Start(*this, std::move(name), std::move(routine));
-  }
+  RoutineHandle StartCoroutine(Routine routine) { return StartCoroutine({}, std::move(routine)); }
+  RoutineHandle StartCoroutine(std::string name, Routine routine);
   void StopCoroutine(RoutineHandle handle) { Routines::Stop(handle); }
-  void StopCoroutine(std::string_view name) { Routines::StopNamed(*this, name); }
-  void StopAllCoroutines() { Routines::StopAllOf(*this); }
+  void StopCoroutine(std::string_view name) { Routines::StopNamed(this, name); }
+  void StopAllCoroutines() { Routines::StopAllOf(this); }
 
   // Calls by method name (the class's QH_METHODS table).
   void Invoke(std::string method, float delay);

@@ -10,7 +10,7 @@ class RandomSource {
   explicit RandomSource(std::uint64_t seed = 1) { Seed(seed); }
   void Seed(std::uint64_t seed);
   std::uint32_t NextU32();
-  // Uniform in [min, max], both ends included.
+  // Uniform between min and max, both ends included; the bounds may come in either order.
   float Range(float min, float max);
   // Uniform in [min, max): the upper bound excluded; min when max <= min.
   int Range(int min, int max);

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/core/log.h"
+#include "engine/core/pause.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 
@@ -61,6 +62,7 @@ bool LoadSceneNow(std::string_view name) {
     return false;
   }
   World& w = World::Get();
+  ScenePause::Clear();  // a new scene starts running, whoever paused the old one
   auto scene = std::make_unique<Scene>(std::string(name));
   Scene* raw = scene.get();
   w.ReplaceActiveScene(std::move(scene));

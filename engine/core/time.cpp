@@ -1,9 +1,13 @@
 #include "engine/core/time.h"
 
+#include "engine/routine/routine.h"
+
 namespace qh::Time {
 namespace {
 double now = 0.0;
 double delta = 0.0;
+double unscaledNow = 0.0;
+double unscaledDelta = 0.0;
 int frames = 0;
 }  // namespace
 
@@ -11,18 +15,26 @@ float time() { return static_cast<float>(now); }
 double timeAsDouble() { return now; }
 float deltaTime() { return static_cast<float>(delta); }
 int frameCount() { return frames; }
+double unscaledTime() { return unscaledNow; }
+float unscaledDeltaTime() { return static_cast<float>(unscaledDelta); }
 
-void BeginFrame(double dt) {
+void BeginFrame(double dt, bool paused) {
   // The first frame is at time 0; later frames advance by their delta.
-  if (frames > 0) now += dt;
-  delta = frames > 0 ? dt : 0.0;
+  unscaledDelta = frames > 0 ? dt : 0.0;
+  unscaledNow += unscaledDelta;
+  delta = paused ? 0.0 : unscaledDelta;
+  now += delta;
   ++frames;
+  Routines::SetClock(frames, now);
 }
 
 void Reset() {
   now = 0.0;
   delta = 0.0;
+  unscaledNow = 0.0;
+  unscaledDelta = 0.0;
   frames = 0;
+  Routines::SetClock(frames, now);
 }
 
 }  // namespace qh::Time

@@ -4,11 +4,16 @@ namespace qh::Time {
 
 float time();             // game seconds since the run began, at the start of this frame
 double timeAsDouble();    // the same, without float rounding (timers use this)
-float deltaTime();        // seconds since the previous frame
+float deltaTime();        // seconds since the previous frame; 0 while the scene is paused
 int frameCount();         // frames begun so far
+// The run clock: like time() but it goes on while the scene is paused (engine/core/pause.h).
+// Headless, frames × step. Interface motion, full-screen ads and the harness's schedule use it.
+double unscaledTime();
+float unscaledDeltaTime();
 
-// Frame loop only: begin a frame that is dt seconds after the previous one.
-void BeginFrame(double dt);
+// Frame loop only: begin a frame that is dt seconds after the previous one; a paused
+// frame advances only the run clock.
+void BeginFrame(double dt, bool paused = false);
 void Reset();
 
 }  // namespace qh::Time

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/core/invoke.h"
+#include "engine/core/log.h"
+#include "engine/core/pause.h"
 #include "engine/core/time.h"
-#include "engine/routine/invoke.h"
+#include "engine/routine/routine.h"
 
 namespace qh {
 
@@ -15,6 +18,7 @@ World& World::Get() {
 World::World() : active_(std::make_unique<Scene>("Untitled")) {
   active_->loaded_ = true;
   kept_.loaded_ = true;
+  Routines::SetErrorSink(&Debug::LogError);
 }
 
 void World::RefreshActivation(GameObject& o) {
@@ -44,7 +48,7 @@ void World::RefreshActivation(GameObject& o) {
         b->live_ = false;
         Guard(*b, "OnDisable", [b] { b->OnDisable(); });
       }
-      Routines::StopAllOf(*b);
+      Routines::StopAllOf(b);
     }
   }
   const auto children = o.children_;
@@ -164,7 +168,7 @@ void World::Kill(GameObject& o) {
   for (auto& c : o.components_) {
     if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
       if (b->awoken_) Guard(*b, "OnDestroy", [b] { b->OnDestroy(); });
-      Routines::StopAllOf(*b);
+      Routines::StopAllOf(b);
       Invokes::Cancel(*b);
     }
     c->dead_ = true;
@@ -196,7 +200,7 @@ void World::DestroyNow(Component& c) {
       Guard(*b, "OnDisable", [b] { b->OnDisable(); });
     }
     if (b->awoken_) Guard(*b, "OnDestroy", [b] { b->OnDestroy(); });
-    Routines::StopAllOf(*b);
+    Routines::StopAllOf(b);
     Invokes::Cancel(*b);
   }
   c.dead_ = true;
@@ -231,6 +235,7 @@ void World::Reset() {
   behaviours_.clear();
   Routines::Clear();
   Invokes::Clear();
+  ScenePause::Clear();
   active_ = std::make_unique<Scene>("Untitled");
   active_->loaded_ = true;
 }

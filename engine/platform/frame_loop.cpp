@@ -1,14 +1,15 @@
 #include "engine/platform/frame_loop.h"
 
 #include "engine/anim/animator_system.h"
+#include "engine/core/invoke.h"
 #include "engine/core/main_thread.h"
+#include "engine/core/pause.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics_system.h"
 #include "engine/platform/platform.h"
-#include "engine/routine/invoke.h"
 #include "engine/routine/routine.h"
 #include "engine/ui/ui_system.h"
 
@@ -22,11 +23,16 @@ void SetInputHook(std::function<void()> hook) { inputHook = std::move(hook); }
 void SetEndOfFrameHook(std::function<void()> hook) { endOfFrameHook = std::move(hook); }
 
 // The frame, in its one fixed order. Everything the game sees happen, happens here.
+// A paused scene (engine/core/pause.h) skips steps 3 to 8: its behaviours, routines,
+// calls, animators and collisions stand still, while input, worker hand-overs, the
+// interface and drawing go on. The pause is read once, with the clock.
 bool RunFrame(Platform& platform) {
   World& world = World::Get();
 
-  // 1. The clock, read once: every behaviour of this frame sees the same time.
-  Time::BeginFrame(platform.FrameDelta());
+  // 1. The clock, read once: every behaviour of this frame sees the same time. A paused
+  //    frame advances only the run clock.
+  const bool paused = IsScenePaused();
+  Time::BeginFrame(platform.FrameDelta(), paused);
 
   // 2. Platform events and input: OS events, scripted input, then this frame's touch and
   //    key state; replies from worker threads (HTTP, ads) land here, on the main thread.
@@ -35,30 +41,32 @@ bool RunFrame(Platform& platform) {
   Input::BeginFrame();
   MainThread::Drain();
 
-  // 3. Start of behaviours that became ready since the last frame (not those created
-  //    during this frame: they start on the next one).
-  world.RunStarts();
+  if (!paused) {
+    // 3. Start of behaviours that became ready since the last frame (not those created
+    //    during this frame: they start on the next one).
+    world.RunStarts();
 
-  // 4. Collision-begin events detected at the end of the previous frame.
-  Physics::DeliverPending();
+    // 4. Collision-begin events detected at the end of the previous frame.
+    Physics::DeliverPending();
 
-  // 5. Update.
-  world.RunUpdates();
+    // 5. Update.
+    world.RunUpdates();
 
-  // 6. Timed routines, then delayed and repeating calls, that are due.
-  Routines::Step();
-  Invokes::Step();
+    // 6. Timed routines, then delayed and repeating calls, that are due.
+    Routines::Step();
+    Invokes::Step();
 
-  // 7. Animators: Play requests made above take effect now, so a state query in the
-  //    same Update still saw the old state.
-  Animators::StepAll(Time::deltaTime());
+    // 7. Animators: Play requests made above take effect now, so a state query in the
+    //    same Update still saw the old state.
+    Animators::StepAll(Time::deltaTime());
 
-  // 8. Overlaps of the poses just computed; delivered at step 4 of the next frame.
-  Physics::Detect();
+    // 8. Overlaps of the poses just computed; delivered at step 4 of the next frame.
+    Physics::Detect();
+  }
 
-  // 9. Interface bookkeeping after Update (scroll spring-back), immediate-mode labels,
-  //    then drawing.
-  UISystem::AfterUpdate(Time::deltaTime());
+  // 9. Interface bookkeeping after Update (pointer presses, scroll spring-back, on the run
+  //    clock so a pause panel still answers), immediate-mode labels, then drawing.
+  UISystem::AfterUpdate(Time::unscaledDeltaTime());
   UISystem::BeginGUI();
   world.RunOnGUI();
   platform.Render();

@@ -1,7 +1,11 @@
 #include "engine/prefs/player_prefs.h"
 
+#include <optional>
+#include <unordered_set>
+
 #include "engine/core/log.h"
 #include "engine/prefs/settings_store.h"
+#include "engine/text/number.h"
 
 namespace qh {
 namespace {
@@ -10,6 +14,7 @@ struct State {
   prefs::SettingsStore store;
   prefs::ValueMap values;
   bool warnedMemoryOnly = false;
+  std::unordered_set<std::string> warnedNotWhole;  // keys already reported, once each
 };
 
 State& state() {
@@ -25,6 +30,23 @@ void NoteMemoryOnly(State& s, std::string_view change) {
                     " and later changes are kept in memory only");
 }
 
+// The integer a value stands for: an integer, or a text or foreign value that holds a
+// whole number in range.
+std::optional<std::int32_t> WholeNumber(const prefs::Value& value) {
+  if (const auto* i = std::get_if<std::int32_t>(&value)) return *i;
+  const std::string& text =
+      std::holds_alternative<std::string>(value) ? std::get<std::string>(value) : std::get<prefs::Foreign>(value).text;
+  std::int32_t n = 0;
+  if (text::ParseWholeInt32(text, n)) return n;
+  return std::nullopt;
+}
+
+const std::string& TextOf(const prefs::Value& value) {
+  return std::holds_alternative<std::string>(value) ? std::get<std::string>(value) : std::get<prefs::Foreign>(value).text;
+}
+
+std::string Shown(const std::string& text) { return "\"" + (text.size() > 40 ? text.substr(0, 40) + "..." : text) + "\""; }
+
 template <typename T>
 void Set(std::string_view key, T&& value) {
   State& s = state();
@@ -38,6 +60,16 @@ void Set(std::string_view key, T&& value) {
   s.store.Put(key, it->second);
 }
 
+// Before an integer replaces a value that reads as no integer, the old value moves to a
+// key of its own, so a total counted on from the default never wipes what was there.
+void SetAsideUnreadable(State& s, std::string_view key, const prefs::Value& old) {
+  std::string aside = std::string(key) + ".unreadable";
+  for (int n = 2; s.values.find(aside) != s.values.end(); ++n) aside = std::string(key) + ".unreadable-" + std::to_string(n);
+  Debug::LogWarning("PlayerPrefs: '" + std::string(key) + "' held " + Shown(TextOf(old)) +
+                    ", no 32-bit whole number; kept under '" + aside + "' before it is written");
+  Set(aside, std::string(TextOf(old)));
+}
+
 }  // namespace
 
 bool PlayerPrefs::Open(const std::filesystem::path& file) {
@@ -48,6 +80,7 @@ bool PlayerPrefs::Open(const std::filesystem::path& file) {
   }
   const auto result = s.store.Open(file, s.values);
   s.warnedMemoryOnly = false;
+  s.warnedNotWhole.clear();
   return result == prefs::SettingsStore::OpenResult::kOpened ||
          result == prefs::SettingsStore::OpenResult::kReplacedDamaged;
 }
@@ -57,16 +90,22 @@ void PlayerPrefs::Close() {
   s.store.Close();
   s.values.clear();
   s.warnedMemoryOnly = false;
+  s.warnedNotWhole.clear();
 }
 
 bool PlayerPrefs::IsOpen() { return state().store.IsOpen(); }
 
 std::int32_t PlayerPrefs::GetInt(std::string_view key, std::int32_t defaultValue) {
-  const auto& values = state().values;
-  auto it = values.find(key);
-  if (it == values.end()) return defaultValue;
-  const auto* v = std::get_if<std::int32_t>(&it->second);
-  return v ? *v : defaultValue;
+  State& s = state();
+  auto it = s.values.find(key);
+  if (it == s.values.end()) return defaultValue;
+  if (std::optional<std::int32_t> n = WholeNumber(it->second)) return *n;
+  if (s.warnedNotWhole.insert(std::string(key)).second) {
+    Debug::LogWarning("PlayerPrefs: '" + std::string(key) + "' holds " + Shown(TextOf(it->second)) +
+                      ", no 32-bit whole number; read as " + std::to_string(defaultValue) +
+                      ", the stored value is kept");
+  }
+  return defaultValue;
 }
 
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
@@ -82,7 +121,14 @@ bool PlayerPrefs::HasKey(std::string_view key) {
   return values.find(key) != values.end();
 }
 
-void PlayerPrefs::SetInt(std::string_view key, std::int32_t value) { Set(key, value); }
+void PlayerPrefs::SetInt(std::string_view key, std::int32_t value) {
+  State& s = state();
+  if (auto it = s.values.find(key); it != s.values.end() && !WholeNumber(it->second)) {
+    const prefs::Value old = it->second;
+    SetAsideUnreadable(s, key, old);
+  }
+  Set(key, value);
+}
 
 void PlayerPrefs::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
 

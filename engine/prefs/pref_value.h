@@ -1,5 +1,6 @@
 #pragma once
-// What a settings key holds: one typed value, an integer or a text.
+// What a settings key holds: one typed value, an integer or a text; or, found in a file
+// written by something else, a value of neither kind, kept as its text form.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -9,7 +10,12 @@
 
 namespace qh::prefs {
 
-using Value = std::variant<std::int32_t, std::string>;
+// A real, an integer past 32 bits or a blob: never written by the store, only kept.
+struct Foreign {
+  std::string text;
+};
+
+using Value = std::variant<std::int32_t, std::string, Foreign>;
 
 // Lets a lookup by string_view find a std::string key without building one.
 struct KeyHash {

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
 #include <limits>
 #include <system_error>
 
@@ -63,6 +64,34 @@ std::string OneLine(std::string text) {
   }
   if (text.size() > 200) text = text.substr(0, 200) + "...";
   return text;
+}
+
+// A real holding a whole number in range is the integer it holds (someone wrote 5000.0);
+// anything else that is not an integer or a text is kept as it is, as text.
+Value ColumnValue(sqlite3_stmt* stmt, int column) {
+  auto asText = [&] {
+    const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return std::string(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(stmt, column)));
+  };
+  switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER: {
+      const sqlite3_int64 v = sqlite3_column_int64(stmt, column);
+      if (v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max())
+        return static_cast<std::int32_t>(v);
+      return Foreign{asText()};
+    }
+    case SQLITE_FLOAT: {
+      const double d = sqlite3_column_double(stmt, column);
+      if (std::isfinite(d) && d == std::floor(d) && d >= std::numeric_limits<std::int32_t>::min() &&
+          d <= std::numeric_limits<std::int32_t>::max())
+        return static_cast<std::int32_t>(d);
+      return Foreign{asText()};
+    }
+    case SQLITE_TEXT:
+      return asText();
+    default:
+      return Foreign{asText()};
+  }
 }
 
 }  // namespace
@@ -145,26 +174,7 @@ SqliteStore::Attempt SqliteStore::TryOpen(const fs::path& file, ValueMap& values
   while ((code = sqlite3_step(all)) == SQLITE_ROW) {
     const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(all, 0));
     std::string key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(all, 0)));
-    switch (sqlite3_column_type(all, 1)) {
-      case SQLITE_INTEGER: {
-        const sqlite3_int64 v = sqlite3_column_int64(all, 1);
-        if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) {
-          Debug::LogWarning("PlayerPrefs: '" + key + "' holds an integer out of range; ignored");
-          continue;
-        }
-        values[std::move(key)] = static_cast<std::int32_t>(v);
-        break;
-      }
-      case SQLITE_TEXT: {
-        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(all, 1));
-        values[std::move(key)] = std::string(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(all, 1)));
-        break;
-      }
-      default:
-        // Left in the file untouched; the game never writes such values.
-        Debug::LogWarning("PlayerPrefs: '" + key + "' holds neither an integer nor a text; ignored");
-        break;
-    }
+    values[std::move(key)] = ColumnValue(all, 1);
   }
   sqlite3_finalize(all);
   if (code != SQLITE_DONE) {
@@ -254,9 +264,10 @@ bool SqliteStore::Put(std::string_view key, const Value& value) {
   sqlite3_bind_text(put_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
   if (const auto* i = std::get_if<std::int32_t>(&value)) {
     sqlite3_bind_int64(put_, 2, *i);
+  } else if (const auto* s = std::get_if<std::string>(&value)) {
+    sqlite3_bind_text(put_, 2, s->data(), static_cast<int>(s->size()), SQLITE_STATIC);
   } else {
-    const auto& s = std::get<std::string>(value);
-    sqlite3_bind_text(put_, 2, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+    return false;  // a foreign value is only ever kept, never written back
   }
   return Run(put_, "save", key);
 }

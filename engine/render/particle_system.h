@@ -11,7 +11,7 @@
 
 #include "engine/core/behaviour.h"
 #include "engine/core/color.h"
-#include "engine/render/texture.h"
+#include "engine/image/texture.h"
 
 namespace qh {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/render/image.h"
+#include "engine/image/image.h"
 #include "engine/render/viewport.h"
 #include "engine/ui/rect_transform.h"
 

@@ -1,12 +1,8 @@
 #include "engine/routine/routine.h"
 
+#include <cstdio>
 #include <unordered_map>
 #include <vector>
-
-#include "engine/core/behaviour.h"
-#include "engine/core/game_object.h"
-#include "engine/core/log.h"
-#include "engine/core/time.h"
 
 namespace qh {
 namespace {
@@ -16,8 +12,9 @@ enum class WaitKind { None, Time, Frame, Until, Child };
 struct Entry {
   std::uint64_t id = 0;
   Routine::Handle handle;
-  const Behaviour* owner = nullptr;
-  std::weak_ptr<const Object> ownerAlive;
+  const void* owner = nullptr;
+  std::string_view ownerType;
+  std::weak_ptr<const void> ownerAlive;
   std::string name;
   WaitKind kind = WaitKind::None;
   double due = 0.0;
@@ -36,6 +33,11 @@ struct Scheduler {
   std::vector<Routine::Handle> graveyard;
   std::uint64_t nextId = 0;
   int depth = 0;  // routines executing right now (nested starts)
+  int frame = 0;
+  double now = 0.0;
+  void (*errorSink)(std::string_view) = [](std::string_view line) {
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+  };
 
   Entry* Find(std::uint64_t id) {
     auto it = entries.find(id);
@@ -52,8 +54,8 @@ struct Scheduler {
   // Removes a routine that is not executing; its frame is destroyed once nothing runs.
   void Retire(Entry* e) {
     if (!e->handle.promise().error.empty()) {
-      std::string owner = e->owner && !e->ownerAlive.expired() ? std::string(e->owner->TypeName()) : "?";
-      Debug::LogError("Exception in routine " + (e->name.empty() ? std::string("<unnamed>") : e->name) + " of " +
+      std::string owner = e->owner && !e->ownerAlive.expired() ? std::string(e->ownerType) : "?";
+      errorSink("Exception in routine " + (e->name.empty() ? std::string("<unnamed>") : e->name) + " of " +
                       owner + ": " + e->handle.promise().error);
     }
     graveyard.push_back(e->handle);
@@ -86,12 +88,13 @@ struct Scheduler {
     }
   }
 
-  Entry* Create(const Behaviour* owner, std::string name, Routine::Handle h) {
+  Entry* Create(const Routines::Owner& owner, std::string name, Routine::Handle h) {
     auto e = std::make_unique<Entry>();
     e->id = ++nextId;
     e->handle = h;
-    e->owner = owner;
-    if (owner) e->ownerAlive = owner->weak_from_this();
+    e->owner = owner.key;
+    e->ownerType = owner.type;
+    e->ownerAlive = owner.alive;
     e->name = std::move(name);
     h.promise().id = e->id;
     Entry* raw = e.get();
@@ -107,7 +110,7 @@ struct Scheduler {
     // A parent waiting on this child goes on at the next step.
     if (Entry* p = e->parent ? Find(e->parent) : nullptr; p && p->kind == WaitKind::Child) {
       p->kind = WaitKind::Frame;
-      p->parkedFrame = Time::frameCount();
+      p->parkedFrame = frame;
     }
     if (!e->running) Retire(e);
   }
@@ -162,8 +165,7 @@ bool Routine::ChildAwaiter::await_suspend(Handle parentHandle) {
     child.destroy();
     return false;
   }
-  Entry* c = s.Create(parent->owner, parent->name, child);
-  c->ownerAlive = parent->ownerAlive;
+  Entry* c = s.Create({parent->owner, parent->ownerType, parent->ownerAlive}, parent->name, child);
   c->parent = parent->id;
   const std::uint64_t childId = c->id;
   s.Resume(c);
@@ -179,15 +181,15 @@ bool Routine::ChildAwaiter::await_suspend(Handle parentHandle) {
 void Wait::await_suspend(Routine::Handle h) const {
   if (Entry* e = Current(h)) {
     e->kind = WaitKind::Time;
-    e->due = Time::timeAsDouble() + seconds;
-    e->parkedFrame = Time::frameCount();
+    e->due = S().now + seconds;
+    e->parkedFrame = S().frame;
   }
 }
 
 void NextFrame::await_suspend(Routine::Handle h) const {
   if (Entry* e = Current(h)) {
     e->kind = WaitKind::Frame;
-    e->parkedFrame = Time::frameCount();
+    e->parkedFrame = S().frame;
   }
 }
 
@@ -195,21 +197,16 @@ void WaitUntil::await_suspend(Routine::Handle h) {
   if (Entry* e = Current(h)) {
     e->kind = WaitKind::Until;
     e->until = std::move(predicate);
-    e->parkedFrame = Time::frameCount();
+    e->parkedFrame = S().frame;
   }
 }
 
 namespace Routines {
 
-RoutineHandle Start(Behaviour& owner, std::string name, Routine routine) {
+RoutineHandle Start(Owner owner, std::string name, Routine routine) {
   if (!routine) return {};
-  if (!owner.gameObject().activeInHierarchy()) {
-    Debug::LogError("Coroutine couldn't be started because the game object '" + owner.gameObject().name +
-                    "' is inactive!");
-    return {};
-  }
   Scheduler& s = S();
-  Entry* e = s.Create(&owner, std::move(name), routine.release());
+  Entry* e = s.Create(owner, std::move(name), routine.release());
   const RoutineHandle handle{e->id};
   s.ResumeChain(e->id);
   return handle;
@@ -229,12 +226,21 @@ static void StopWhere(Pred pred) {
     if (Entry* e = s.Find(id)) s.Stop(e);
 }
 
-void StopNamed(const Behaviour& owner, std::string_view name) {
-  StopWhere([&](const Entry& e) { return e.owner == &owner && e.name == name; });
+void StopNamed(const void* owner, std::string_view name) {
+  StopWhere([&](const Entry& e) { return e.owner == owner && e.name == name; });
 }
 
-void StopAllOf(const Behaviour& owner) {
-  StopWhere([&](const Entry& e) { return e.owner == &owner; });
+void StopAllOf(const void* owner) {
+  StopWhere([&](const Entry& e) { return e.owner == owner; });
+}
+
+void SetClock(int frame, double now) {
+  S().frame = frame;
+  S().now = now;
+}
+
+void SetErrorSink(void (*sink)(std::string_view line)) {
+  if (sink) S().errorSink = sink;
 }
 
 bool IsRunning(RoutineHandle handle) {
@@ -244,8 +250,8 @@ bool IsRunning(RoutineHandle handle) {
 
 int Step() {
   Scheduler& s = S();
-  const int frame = Time::frameCount();
-  const double now = Time::timeAsDouble();
+  const int frame = s.frame;
+  const double now = s.now;
   const size_t count = s.order.size();
   int resumed = 0;
   // Owners stop their routines when deactivated or destroyed, so no owner check is needed here.

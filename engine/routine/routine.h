@@ -7,6 +7,8 @@
 // A routine is created suspended; starting it (Behaviour::StartCoroutine) runs its body
 // to the first wait before the start returns. It belongs to the behaviour that started
 // it and ends, where it waits, when that behaviour's object is deactivated or destroyed.
+// The scheduler knows its owners only as keys: the behaviour side (engine/core) starts
+// and stops them, pushes the frame clock and says where errors go.
 //
 // Rules that keep routines safe (g++ 12, ASan):
 //  - coroutine lambdas capture nothing and take their parameters by value;
@@ -21,11 +23,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace qh {
-
-class Behaviour;
 
 class Routine {
  public:
@@ -108,12 +109,25 @@ WaitUntil operator co_await(const std::shared_ptr<T>& job) {
 }
 
 namespace Routines {
-// Behaviour entry points (see Behaviour).
-RoutineHandle Start(Behaviour& owner, std::string name, Routine routine);
+// Who a routine belongs to: a key to stop it by, a type name for error lines, and a
+// weak pointer that tells whether the owner still exists.
+struct Owner {
+  const void* key = nullptr;
+  std::string_view type;  // static text, such as a component's type name
+  std::weak_ptr<const void> alive;
+};
+
+// Owner entry points (see Behaviour).
+RoutineHandle Start(Owner owner, std::string name, Routine routine);
 void Stop(RoutineHandle handle);
-void StopNamed(const Behaviour& owner, std::string_view name);
-void StopAllOf(const Behaviour& owner);
+void StopNamed(const void* owner, std::string_view name);
+void StopAllOf(const void* owner);
 bool IsRunning(RoutineHandle handle);
+
+// The frame clock as waits see it; set whenever the game clock moves.
+void SetClock(int frame, double now);
+// Where the line about a routine that threw goes (standard error until set).
+void SetErrorSink(void (*sink)(std::string_view line));
 
 // Frame loop: resume every routine that is due. Returns the number resumed.
 int Step();

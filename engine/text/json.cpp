@@ -13,6 +13,10 @@ std::optional<nlohmann::json> ParseJson(std::string_view text, std::string* erro
   }
 }
 
+std::string DumpJson(const nlohmann::json& value, int indent) {
+  return value.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 std::optional<std::string> TextForm(const nlohmann::json& value) {
   switch (value.type()) {
     case nlohmann::json::value_t::string:

@@ -12,6 +12,10 @@ namespace qh::text {
 // Whole-text parse. On failure returns nullopt and, if asked, a one-line reason.
 std::optional<nlohmann::json> ParseJson(std::string_view text, std::string* error = nullptr);
 
+// Compact JSON text that never throws: text that is not valid UTF-8 has each broken
+// sequence written as U+FFFD.
+std::string DumpJson(const nlohmann::json& value, int indent = -1);
+
 // A string gives its content; an integer its decimal digits (300 -> "300"); any other
 // number nlohmann's shortest round-trip text (0.5 -> "0.5"); a boolean "true"/"false".
 // Null, objects and arrays have no text form.

@@ -88,4 +88,21 @@ bool FromChars(std::string_view text, double& out) {
 #endif
 }
 
+bool ParseWholeInt32(std::string_view text, std::int32_t& out) {
+  const auto b = text.find_first_not_of(" \t\r\n");
+  if (b == std::string_view::npos) return false;
+  text = text.substr(b, text.find_last_not_of(" \t\r\n") - b + 1);
+  if (ParseInt32(text, out)) return true;
+  std::string_view t = SkipPlus(text);
+  for (char c : t) {
+    if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E')) return false;
+  }
+  double value = 0;
+  if (t.empty() || !FromChars(t, value) || !std::isfinite(value) ||
+      value != std::floor(value) || value < -2147483648.0 || value > 2147483647.0)
+    return false;
+  out = static_cast<std::int32_t>(value);
+  return true;
+}
+
 }  // namespace qh::text

@@ -18,4 +18,8 @@ bool ParseFloat(std::string_view text, float& out);
 // browser build's libc++). `out` is untouched on failure.
 bool FromChars(std::string_view text, double& out);
 
+// A whole number in the 32-bit range written as an integer ("5000") or as a real
+// ("5000.0", "5e3"), spaces around it allowed. `out` is untouched on failure.
+bool ParseWholeInt32(std::string_view text, std::int32_t& out);
+
 }  // namespace qh::text

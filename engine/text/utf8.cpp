@@ -92,4 +92,48 @@ bool IsValidUtf8(std::string_view bytes) {
   return true;
 }
 
+std::string ToValidUtf8(std::string_view bytes) {
+  static constexpr char kReplacement[] = "\xEF\xBF\xBD";
+  std::string out;
+  out.reserve(bytes.size());
+  for (size_t i = 0; i < bytes.size();) {
+    const auto lead = static_cast<std::uint8_t>(bytes[i]);
+    if (lead < 0x80) {
+      out.push_back(bytes[i++]);
+      continue;
+    }
+    // Continuation bytes after the lead and the range its first one must lie in; the
+    // narrower ranges shut out overlong forms, surrogates and values past U+10FFFF.
+    int extra = 0;
+    std::uint8_t lo = 0x80, hi = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      extra = 1;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      extra = 2;
+      if (lead == 0xE0) lo = 0xA0;
+      if (lead == 0xED) hi = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      extra = 3;
+      if (lead == 0xF0) lo = 0x90;
+      if (lead == 0xF4) hi = 0x8F;
+    }
+    size_t j = i + 1;
+    bool whole = extra > 0;
+    for (int k = 0; k < extra; ++k, ++j) {
+      const std::uint8_t min = k == 0 ? lo : 0x80, max = k == 0 ? hi : 0xBF;
+      if (j >= bytes.size() || static_cast<std::uint8_t>(bytes[j]) < min || static_cast<std::uint8_t>(bytes[j]) > max) {
+        whole = false;
+        break;
+      }
+    }
+    if (whole) {
+      out.append(bytes.substr(i, j - i));
+    } else {
+      out.append(kReplacement);
+    }
+    i = j;
+  }
+  return out;
+}
+
 }  // namespace qh::text

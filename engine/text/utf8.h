@@ -15,4 +15,8 @@ std::optional<std::string> EncodeUtf8(std::u32string_view codePoints, std::strin
 
 bool IsValidUtf8(std::string_view bytes);
 
+// The bytes as valid UTF-8: every ill-formed part (a maximal subpart, as Unicode
+// recommends) becomes U+FFFD; valid text comes back unchanged.
+std::string ToValidUtf8(std::string_view bytes);
+
 }  // namespace qh::text

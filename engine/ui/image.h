@@ -1,10 +1,10 @@
 #pragma once
 // Unity's UI Image, named UIImage because qh::Image is the pixel buffer of
-// engine/render/image.h. A sprite drawn in the rectangle, multiplied by the colour.
+// engine/image/image.h. A sprite drawn in the rectangle, multiplied by the colour.
 // Without a sprite it is a plain coloured rectangle. Dump: "sprite" (the sprite's name, or null).
 #include <memory>
 
-#include "engine/render/texture.h"
+#include "engine/image/texture.h"
 #include "engine/ui/graphic.h"
 
 namespace qh {

@@ -109,7 +109,7 @@ void ScrollRect::Drag(glm::vec2 pointer) {
       c->anchoredPosition.y += p - std::clamp(p, lo, 0.0f);
     }
   }
-  const float dt = Time::deltaTime();
+  const float dt = Time::unscaledDeltaTime();
   if (dt > 0.0f) dragVelocity_ = glm::mix(dragVelocity_, delta / dt, 0.5f);
   const glm::vec2 after = {horizontalNormalizedPosition(), verticalNormalizedPosition()};
   if (after != before) onValueChanged.Invoke(after);

@@ -9,4 +9,8 @@ std::vector<ScrollRect*>& ScrollRects() {
   static std::vector<ScrollRect*> list;
   return list;
 }
+std::vector<VerticalLayoutGroup*>& LayoutGroups() {
+  static std::vector<VerticalLayoutGroup*> list;
+  return list;
+}
 }  // namespace qh::ui

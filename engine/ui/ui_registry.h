@@ -1,13 +1,15 @@
 #pragma once
-// Engine-internal: the live controls and scroll views, in creation order.
+// Engine-internal: the live controls, scroll views and layout groups, in creation order.
 #include <vector>
 
 namespace qh {
 class Selectable;
 class ScrollRect;
+class VerticalLayoutGroup;
 }
 
 namespace qh::ui {
 std::vector<Selectable*>& Selectables();
 std::vector<ScrollRect*>& ScrollRects();
+std::vector<VerticalLayoutGroup*>& LayoutGroups();
 }  // namespace qh::ui

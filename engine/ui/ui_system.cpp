@@ -8,6 +8,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/gui.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/layout_group.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/toggle.h"
@@ -37,6 +38,7 @@ void ForEachLive(const std::vector<T*>& list, F&& fn) {
 }  // namespace
 
 void AfterUpdate(float dt) {
+  ForEachLive(ui::LayoutGroups(), [](VerticalLayoutGroup& g) { g.Layout(); });
   ui::HandlePointer();
   ForEachLive(ui::ScrollRects(), [dt](ScrollRect& s) { s.LateStep(dt); });
   ForEachLive(ui::Selectables(), [](Selectable& s) {

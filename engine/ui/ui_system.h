@@ -1,7 +1,8 @@
 #pragma once
 // The interface's frame work and the harness's entry points.
 //
-// Pointer handling (the real window and scripted touches alike), in AfterUpdate: a press
+// Layout groups place their children first. Pointer handling (the real window and
+// scripted touches alike), in AfterUpdate: a press
 // of the primary pointer (Input::GetMouseButtonDown(0)) lands on the topmost raycast-target
 // Graphic under Input::mousePosition() (draw order, inside its mask clips); the nearest
 // Selectable or ScrollRect at or above it takes it. Selectables tint pressed while held

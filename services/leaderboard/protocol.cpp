@@ -66,6 +66,15 @@ std::optional<Entry> ParseAddArgs(const std::vector<std::string_view>& args, std
     *error = "ERROR: name empty";
     return std::nullopt;
   }
+  // Names that would pass for someone else's on the board.
+  if (HasInvisibleCharacter(e.name)) {
+    *error = "ERROR: name holds invisible or direction characters";
+    return std::nullopt;
+  }
+  if (IsBlank(e.name)) {
+    *error = "ERROR: name holds only spaces";
+    return std::nullopt;
+  }
   if (args.size() < 2) {
     *error = "ERROR: score missing";
     return std::nullopt;

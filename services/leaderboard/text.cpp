@@ -69,11 +69,59 @@ bool IsValidUtf8(std::string_view s) {
 }
 
 bool HasControlCharacter(std::string_view s) {
-  for (char c : s) {
-    auto b = static_cast<unsigned char>(c);
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    auto b = static_cast<unsigned char>(s[i]);
     if (b < 0x20 || b == 0x7F) return true;
+    // U+0080..U+009F are C2 80..C2 9F.
+    if (b == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) <= 0x9F) return true;
   }
   return false;
+}
+
+namespace {
+
+// Calls f with each code point of valid UTF-8 text until f returns true.
+template <typename F>
+bool AnyCodePoint(std::string_view s, F f) {
+  for (std::size_t i = 0; i < s.size();) {
+    auto b0 = static_cast<unsigned char>(s[i]);
+    int len = b0 < 0x80 ? 1 : b0 < 0xE0 ? 2 : b0 < 0xF0 ? 3 : 4;
+    std::uint32_t cp = len == 1 ? b0 : len == 2 ? (b0 & 0x1F) : len == 3 ? (b0 & 0x0F) : (b0 & 0x07);
+    for (int k = 1; k < len && i + k < s.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+    if (f(cp)) return true;
+    i += static_cast<std::size_t>(len);
+  }
+  return false;
+}
+
+bool Invisible(std::uint32_t c) {
+  return c == 0x00AD || c == 0x034F || c == 0x061C || c == 0x115F || c == 0x1160 || c == 0x17B4 || c == 0x17B5 ||
+         c == 0x180E || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
+         (c >= 0x2060 && c <= 0x206F) || c == 0x3164 || c == 0xFEFF ||
+         c == 0xFFA0 || (c >= 0xFFF0 && c <= 0xFFFB) || (c >= 0x1D173 && c <= 0x1D17A) ||
+         (c >= 0xE0000 && c <= 0xE007F);
+}
+
+bool Space(std::uint32_t c) {
+  return c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 ||
+         c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+}  // namespace
+
+bool HasInvisibleCharacter(std::string_view s) {
+  // A variation selector picks the look of an emoji; after a plain letter it shows nothing.
+  std::uint32_t previous = 0;
+  return AnyCodePoint(s, [&](std::uint32_t c) {
+    const bool selector = (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF);
+    const bool hidden = Invisible(c) || (selector && previous < 0x80);
+    previous = c;
+    return hidden;
+  });
+}
+
+bool IsBlank(std::string_view s) {
+  return !AnyCodePoint(s, [](std::uint32_t c) { return !Space(c); });
 }
 
 std::optional<std::int32_t> ParseInt32(std::string_view s) {

@@ -15,8 +15,17 @@ std::optional<std::string> PercentDecode(std::string_view in);
 // True for well-formed UTF-8: shortest forms only, no surrogates, nothing past U+10FFFF.
 bool IsValidUtf8(std::string_view s);
 
-// True when the text holds a C0 control character or DEL.
+// True when the text holds a C0 control character, DEL or a C1 control (U+0080..U+009F).
+// The text must be valid UTF-8.
 bool HasControlCharacter(std::string_view s);
+
+// True when valid UTF-8 text holds a character that shows nothing or turns the text
+// around: direction marks and overrides, zero-width and joining characters, fillers,
+// tags. A name with one can pass for another player's on the board.
+bool HasInvisibleCharacter(std::string_view s);
+
+// True when valid UTF-8 text is nothing but spaces of any kind (or empty).
+bool IsBlank(std::string_view s);
 
 // A decimal 32-bit signed integer: an optional '-' and digits, nothing else.
 std::optional<std::int32_t> ParseInt32(std::string_view s);

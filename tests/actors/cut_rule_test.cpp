@@ -106,6 +106,36 @@ TEST_F(CutRuleTest, ABladeUnderTheRevivalPanelDoesNotEndTheGame) {
   EXPECT_FALSE(gm->RevivalPanal->activeSelf());
 }
 
+TEST_F(CutRuleTest, OneStrikeCutsOnceAndTheNextStrikeCutsAgain) {
+  HandController* hand = Ready();
+  KnifeAI* ai = SpawnKnife();
+  Frame(2);
+  ai->cutInterval = 1.0e6f;
+  GameObject& knife = ai->gameObject();
+  auto strike = [&] { hand->OnCollisionEnter(Collision{&knife, knife.name, knife.tag}); };
+  gm->isADLoad = true;
+  gm->currentLevel = 7;
+  ai->knifeAnimator->Play("KnifeCut");
+  Frame();
+  strike();
+  ASSERT_TRUE(gm->RevivalPanal->activeSelf());
+  // Revived while the same blade is still down: meeting the hand again in this strike
+  // is the same cut.
+  gm->GetReward();
+  Frame();
+  strike();
+  EXPECT_TRUE(gm->gameState);
+  EXPECT_EQ(Ends(), 0);
+  // The knife lifts and strikes again: a new contact, and the game ends.
+  ai->knifeAnimator->Play("KnifeRest");
+  Frame(2);
+  ai->knifeAnimator->Play("KnifeCut2");
+  Frame();
+  strike();
+  EXPECT_FALSE(gm->gameState);
+  EXPECT_EQ(Ends(), 1);
+}
+
 TEST_F(CutRuleTest, TheCountdownEndsTheGameWhenNobodyWatches) {
   HandController* hand = Ready();
   gm->isADLoad = true;

@@ -2,6 +2,10 @@
 // fixed 1/64 s step so every time in the table below is exact.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -96,6 +100,75 @@ TEST_F(HandTest, TotalMoneyIsStoredAtEveryGrab) {
   PlayerPrefs::Close();
   PlayerPrefs::Open(dir_ / "settings.sqlite");
   EXPECT_EQ(PlayerPrefs::GetInt("UserTotalMoney"), 500 + 10 * grabs);
+}
+
+// Writes a value into the store file as another program might have: any SQL literal.
+void StoreRaw(const std::filesystem::path& file, const std::string& key, const std::string& literal) {
+  PlayerPrefs::Close();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  const std::string sql = "INSERT OR REPLACE INTO prefs(key, value) VALUES('" + key + "', " + literal + ");";
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+  ASSERT_TRUE(PlayerPrefs::Open(file));
+}
+
+TEST_F(HandTest, StoredMoneyOfAnotherShapeIsReadOrKeptAsideNeverLost) {
+  struct Case {
+    const char* name;
+    std::string literal;
+    int after;            // the total after three taps
+    const char* asideAs;  // what UserTotalMoney.unreadable holds, if anything
+  };
+  const std::vector<Case> cases = {
+      {"text of a whole number", "'5000'", 5030, nullptr},
+      {"text with spaces", "' 5000 '", 5030, nullptr},
+      {"real holding a whole number", "5000.0", 5030, nullptr},
+      {"text of a real whole number", "'5e3'", 5030, nullptr},
+      {"a fraction", "2.5", 30, "2.5"},
+      {"past 32 bits", "5000000000", 30, "5000000000"},
+      {"text", "'lots'", 30, "lots"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    StoreRaw(dir_ / "settings.sqlite", "UserTotalMoney", c.literal);
+    StartHand(5);
+    for (int tap = 0; tap < 3; ++tap) {
+      Down();
+      Frame(2);
+      Up();
+      Frame(2);
+    }
+    EXPECT_EQ(gm->currentMoney, 30);
+    EXPECT_EQ(PlayerPrefs::GetInt("UserTotalMoney", -1), c.after);
+    if (c.asideAs) {
+      EXPECT_EQ(PlayerPrefs::GetString("UserTotalMoney.unreadable", "<none>"), c.asideAs);
+      EXPECT_EQ(LogLinesWith("no 32-bit whole number; read as 0"), 1) << "warned once, not at every grab";
+    } else {
+      EXPECT_FALSE(PlayerPrefs::HasKey("UserTotalMoney.unreadable"));
+    }
+    // And on disk, after a restart of the game.
+    PlayerPrefs::Close();
+    ASSERT_TRUE(PlayerPrefs::Open(dir_ / "settings.sqlite"));
+    EXPECT_EQ(PlayerPrefs::GetInt("UserTotalMoney", -1), c.after);
+    if (c.asideAs) {
+      EXPECT_EQ(PlayerPrefs::GetString("UserTotalMoney.unreadable", "<none>"), c.asideAs);
+    }
+  }
+}
+
+TEST_F(HandTest, CountersStopAtTheLargest32BitValue) {
+  constexpr int kMax = std::numeric_limits<std::int32_t>::max();
+  PlayerPrefs::SetInt("UserTotalMoney", 2147483600);
+  StartHand(40);
+  gm->currentScore = kMax - 100;
+  gm->thisTimeearnTotalMoney = kMax - 15;
+  const auto grabs = Hold(200);
+  ASSERT_GE(grabs.size(), 8u);
+  EXPECT_EQ(gm->currentScore, kMax);
+  EXPECT_EQ(gm->thisTimeearnTotalMoney, kMax);
+  EXPECT_EQ(PlayerPrefs::GetInt("UserTotalMoney"), kMax);
 }
 
 TEST_F(HandTest, TapGrabsOnceForTen) {

@@ -151,9 +151,12 @@ TEST_F(StrikeTest, AReachingHandIsCutAndBleeds) {
         ai->knifeAnimator->Play(cut);
         bool sparks = false, pool = false;
         Watch(sparks, pool);
-        EXPECT_EQ(CountLog("手被切到了！"), 1);
+        EXPECT_GE(CountLog("手被切到了！"), 1);
         EXPECT_TRUE(pool);
-        EXPECT_FALSE(sparks) << "a blade stopped by a hand strikes no sparks";
+        EXPECT_TRUE(sparks) << "a cut through the hand strikes the desk as well";
+        auto* knifeAudio = ai->gameObject().GetComponent<AudioSource>();
+        ASSERT_TRUE(knifeAudio);
+        EXPECT_EQ(knifeAudio->clip, gm->AudioClip[4]) << "with the desk's sound";
         EXPECT_FALSE(gm->gameState);
         EXPECT_TRUE(gm->SettleAccountsNotLBUI->activeSelf()) << "the game should have ended";
         const std::string state = State(hand->HandAnimator.get());

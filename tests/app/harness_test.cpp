@@ -1,6 +1,7 @@
 // The harness as a player of scripted games: exit codes, determinism, dumps, input files.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -61,12 +62,18 @@ TEST_F(HarnessTest, TwoIdenticalRunsLogIdentically) {
 TEST_F(HarnessTest, RefusesBadInvocationsWithStatusTwoAndOneLine) {
   const auto broken = Write("broken.txt", "0.5 touch-down 10\n");
   const auto unknownAction = Write("unknown.txt", "# fine\n0.5 jump\n");
+  const auto fifo = dir_ / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::vector<std::string> cases = {
       "--headless --no-such-flag",
       "--headless --scene NoSuchScene",
       "--headless --scene 00_EngineTest --input " + (dir_ / "missing.txt").string(),
       "--headless --scene 00_EngineTest --input " + broken.string(),
       "--headless --scene 00_EngineTest --input " + unknownAction.string(),
+      // Not files: read as empty, waited on for ever, or read without end.
+      "--headless --scene 00_EngineTest --input " + dir_.string(),
+      "--headless --scene 00_EngineTest --input " + fifo.string(),
+      "--headless --scene 00_EngineTest --input /dev/zero",
       "--headless --dt zero",
       "--headless --dump nocolon",
   };
@@ -123,6 +130,43 @@ TEST_F(HarnessTest, ScriptedInputReachesTheGameOnTheRightFrame) {
   EXPECT_NE(text.find("space"), std::string::npos);
 }
 
+// A window run keeps the terminal to warnings and errors and the whole log in the data
+// folder; --verbose and headless runs print everything, as --log always records it.
+TEST_F(HarnessTest, WindowRunLogsQuietlyToTheDataFolderAndHeadlessRunsAsBefore) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "no display (DISPLAY is not set)";
+  struct Case {
+    std::string flags;
+    bool infoOnTerminal;
+    bool playerLog;
+  };
+  const Case cases[] = {
+      {"", false, true},
+      {"--verbose", true, true},
+      {"--headless", true, false},
+  };
+  for (const Case& c : cases) {
+    const auto data = dir_ / "data";
+    fs::remove_all(data);
+    fs::create_directories(data);
+    std::ofstream(data / "quickhands.log") << "an old run's log\n";
+    const auto copy = dir_ / "copy.txt";
+    ASSERT_EQ(Run("--scene 00_EngineTest --frames 20 --data-dir " + data.string() + " --log " + copy.string() +
+                  " --network off " + c.flags),
+              0)
+        << c.flags;
+    const std::string err = Read(dir_ / "err.txt");
+    const std::string full = Read(copy);
+    ASSERT_NE(full.find("spawner awake"), std::string::npos) << c.flags << ": " << full;
+    EXPECT_EQ(err.find("spawner awake") != std::string::npos, c.infoOnTerminal) << c.flags << ": " << err;
+    if (c.playerLog) {
+      EXPECT_EQ(Read(data / "quickhands.log"), full) << "replaced, and the same lines as --log";
+    } else {
+      EXPECT_EQ(Read(data / "quickhands.log"), "an old run's log\n") << "headless runs leave it alone";
+    }
+  }
+}
+
 TEST_F(HarnessTest, PrefFlagsAreWrittenIntoTheSettingsStoreBeforeTheFirstScene) {
   const auto data = dir_ / "data";
   ASSERT_EQ(Run("--headless --scene 00_EngineTest --frames 1 --data-dir " + data.string() +
@@ -133,6 +177,29 @@ TEST_F(HarnessTest, PrefFlagsAreWrittenIntoTheSettingsStoreBeforeTheFirstScene) 
   EXPECT_EQ(qh::PlayerPrefs::GetString("userName"), "汉字");
   qh::PlayerPrefs::Close();
   EXPECT_EQ(Run("--headless --pref-int NoEquals"), 2);
+}
+
+TEST_F(HarnessTest, AStoredNameThatIsNotUtf8IsDumpedWithReplacementCharacters) {
+  const auto data = dir_ / "data";
+  ASSERT_TRUE(qh::PlayerPrefs::Open(data / "settings.sqlite"));
+  qh::PlayerPrefs::SetString("LocalUserName", std::string("Ann\xFF\xC3", 5));
+  qh::PlayerPrefs::SetInt("LocalUserScore", 300);
+  qh::PlayerPrefs::Close();
+  const auto dump = dir_ / "dump.json";
+  ASSERT_EQ(Run("--headless --scene 02_AdultMode --seconds 1 --network off --data-dir " + data.string() +
+                " --dump 0.5:" + dump.string()),
+            0)
+      << Read(dir_ / "err.txt");
+  const nlohmann::json doc = nlohmann::json::parse(Read(dump), nullptr, false);
+  ASSERT_FALSE(doc.is_discarded());
+  bool seen = false;
+  for (const auto& o : doc["objects"])
+    for (const auto& c : o["components"])
+      if (c.value("type", "") == "GameManager") {
+        EXPECT_EQ(c["localUserData"]["userName"], "Ann\xEF\xBF\xBD\xEF\xBF\xBD");
+        seen = true;
+      }
+  EXPECT_TRUE(seen);
 }
 
 }  // namespace

@@ -96,8 +96,6 @@ TEST(Hands, LooksDifferFromEachOther) {
         EXPECT_GT(arms, 0.05f) << names[a] << " vs " << names[b];
       }
     }
-  EXPECT_NE(MakeHand("Hand01").parts[0].mesh.positions.size(), MakeHand("Hand01_Base").parts[0].mesh.positions.size())
-      << "the free hand wears a sleeve the base hand lacks";
 }
 
 bool Same(const Model& a, const Model& b) {
@@ -109,6 +107,10 @@ bool Same(const Model& a, const Model& b) {
       return false;
   }
   return true;
+}
+
+TEST(Hands, TheShopsFreeHandIsTheBaseHandPlayStartsWith) {
+  EXPECT_TRUE(Same(MakeHand("Hand01"), MakeHand("Hand01_Base")));
 }
 
 TEST(Models, SameOutputEveryTime) {

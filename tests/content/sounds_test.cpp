@@ -6,24 +6,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <set>
 #include <string>
 
 namespace qh::gen {
 namespace {
 
-struct Case {
-  const char* name;
-  SoundData (*make)();
-};
-
-constexpr Case kSounds[] = {
-    {"GrabSwish", MakeGrabSwish},           {"KnifeOnDesk", MakeKnifeOnDesk},   {"Cut", MakeCut},
-    {"BossSting", MakeBossSting},           {"LevelFanfare", MakeLevelFanfare}, {"ButtonClick", MakeButtonClick},
-    {"Congratulation", MakeCongratulation},
-};
-
 TEST(Sounds, ShortMonoAndPeakingAtMinusThreeDecibels) {
-  for (const Case& c : kSounds) {
+  for (const SoundKind& c : SoundKinds()) {
     SCOPED_TRACE(c.name);
     const SoundData s = c.make();
     EXPECT_EQ(s.sampleRate, 44100);
@@ -47,7 +37,7 @@ TEST(Sounds, ShortMonoAndPeakingAtMinusThreeDecibels) {
 }
 
 TEST(Sounds, StartAndEndInSilenceWithoutClicks) {
-  for (const Case& c : kSounds) {
+  for (const SoundKind& c : SoundKinds()) {
     SCOPED_TRACE(c.name);
     const SoundData s = c.make();
     ASSERT_GT(s.samples.size(), 100u);
@@ -63,7 +53,20 @@ TEST(Sounds, StartAndEndInSilenceWithoutClicks) {
 }
 
 TEST(Sounds, SameOutputEveryTime) {
-  for (const Case& c : kSounds) EXPECT_EQ(c.make().samples, c.make().samples) << c.name;
+  for (const SoundKind& c : SoundKinds()) EXPECT_EQ(c.make().samples, c.make().samples) << c.name;
+}
+
+TEST(Sounds, NamesAndPlaySlotsAreUnique) {
+  std::set<std::string_view> names;
+  std::set<int> slots;
+  for (const SoundKind& c : SoundKinds()) {
+    EXPECT_TRUE(names.insert(c.name).second) << "two sounds named " << c.name;
+    if (c.playSlot >= 0) {
+      EXPECT_TRUE(slots.insert(c.playSlot).second) << "two sounds in play slot " << c.playSlot;
+    }
+    EXPECT_EQ(FindSoundKind(c.name), &c);
+  }
+  EXPECT_EQ(FindSoundKind("NoSuchSound"), nullptr);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/assets/resources.h"
-#include "engine/render/texture.h"
+#include "engine/image/texture.h"
 #include "engine/ui/event_system.h"
 #include "play_fixture.h"
 
@@ -200,36 +200,50 @@ TEST_F(PlayTest, AFetchReplacesTheSnapshotWithANewListAndLeavesEarlierHoldersThe
   EXPECT_TRUE(LoggedContaining("Leaderboard fetch failed"));
 }
 
-TEST_F(PlayTest, ATableShorterThan31RowsStopsPlayWithAClearMessage) {
-  // A packaged folder whose table holds only 20 rows.
-  std::filesystem::path data = dir_ / "data";
-  std::filesystem::create_directories(data);
-  {
+TEST_F(PlayTest, ATableThatCannotBePlayedToTheEndStopsPlayWithAClearMessage) {
+  struct Case {
+    const char* name;
+    int rows;
+    int hugeAt;  // the row whose stack could never be built, or -1
+    int loads;   // play scenes loaded one after another, each reading the table again
+  };
+  for (const Case& c : {Case{"20 rows", 20, -1, 1}, Case{"20 rows read twice", 20, -1, 2},
+                        Case{"a stack of 214 million pieces at row 12", 31, 12, 1}}) {
+    SCOPED_TRACE(c.name);
+    LevelFromJson::gameDataList.clear();
+    log_.clear();
+    std::filesystem::path data = dir_ / "data";
+    std::filesystem::create_directories(data);
     std::string rows = "[";
-    for (int i = 0; i < 20; ++i)
+    for (int i = 0; i < c.rows; ++i)
       rows += std::string(i ? "," : "") + "{\"level\":\"L" + std::to_string(i) +
               "\",\"kCutIntervalMin\":1,\"kCutIntervalMax\":2,\"kReadySpeed\":1,\"kPlayAniRanMin\":0,"
-              "\"kPlayAniRanMax\":3,\"passMoney\":100}";
+              "\"kPlayAniRanMax\":3,\"passMoney\":" + (i == c.hugeAt ? "2147483647" : "100") + "}";
     rows += "]";
     FILE* f = std::fopen((data / "LevelInfo.json").c_str(), "w");
     ASSERT_NE(f, nullptr);
     std::fputs(rows.c_str(), f);
     std::fclose(f);
+    Application::SetStreamingAssetsPath(data);
+    for (int load = 1; load < c.loads; ++load) LoadPlay(19);
+    GameManager& g = LoadPlay(c.hugeAt >= 0 ? 0 : 19);
+    EXPECT_FALSE(g.tableReady());
+    EXPECT_FALSE(g.gameState);
+    EXPECT_TRUE(g.moneyList.empty());
+    EXPECT_TRUE(LoggedContaining("Play cannot start"));
+    if (c.hugeAt >= 0) {
+      EXPECT_TRUE(LoggedContaining("element 12: key \"passMoney\" asks for a stack of 214748364 pieces"));
+    }
+    EXPECT_TRUE(g.TestTipsText->gameObject().activeSelf());
+    EXPECT_NE(g.TestTipsText->text.find("level table"), std::string::npos);
+    // Nothing moves it on: no row past the table is ever read.
+    const int level = g.currentLevel;
+    g.CheatingMode();
+    g.currentMoney = 100000;
+    RunUntil(Time::timeAsDouble() + 3.0);
+    EXPECT_EQ(g.currentLevel, level);
+    EXPECT_FALSE(g.gameState);
   }
-  Application::SetStreamingAssetsPath(data);
-  GameManager& g = LoadPlay(19);
-  EXPECT_FALSE(g.tableReady());
-  EXPECT_FALSE(g.gameState);
-  EXPECT_TRUE(g.moneyList.empty());
-  EXPECT_TRUE(LoggedContaining("Play cannot start"));
-  EXPECT_TRUE(g.TestTipsText->gameObject().activeSelf());
-  EXPECT_NE(g.TestTipsText->text.find("level table"), std::string::npos);
-  // Nothing moves it on: no row past the table is ever read.
-  g.CheatingMode();
-  g.currentMoney = 100000;
-  RunUntil(Time::timeAsDouble() + 3.0);
-  EXPECT_EQ(g.currentLevel, 19);
-  EXPECT_FALSE(g.gameState);
 }
 
 TEST_F(PlayTest, SmallOperationsCloseThePressedPanelRunACallbackAfterAStateAndLeaveForTheMenu) {

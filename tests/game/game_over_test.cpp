@@ -135,6 +135,7 @@ TEST_P(LoseTable, ShowsTheRightBoardPlacesOnlyWhenItShouldAndKeepsTheBestScore) 
   }
   EXPECT_EQ(PlayerPrefs::GetInt("UserBestScore", 0), std::max(c.bestBefore, c.score));
   EXPECT_EQ(Logged("分数破记录了！"), c.score > c.bestBefore);
+  EXPECT_FALSE(LoggedContaining("Leaderboard reply unreadable")) << "every board here is a good reply";
 }
 
 const Player kAnn{"Ann", 800, 7};
@@ -148,6 +149,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "用户当前没有网络", std::nullopt},
         LoseCase{"TwentyNineEntries", Ladder(29, 5000, 100), std::nullopt, true, 7, 9000, 80, 100, Shown::NotPlaced,
                  "用户当前服务器没有响应", std::nullopt},
+        LoseCase{"EmptyBoard", {}, std::nullopt, true, 7, 9000, 80, 100, Shown::NotPlaced, "用户当前服务器没有响应",
+                 std::nullopt},
         LoseCase{"EqualToEntry29", Ladder(30, 3400, 100), std::nullopt, true, 7, 500, 60, 100, Shown::NotPlaced,
                  "成绩未进入排行榜！加油哦！", std::nullopt},
         LoseCase{"OneAboveEntry29NewPlayer", Ladder(30, 3400, 100), std::nullopt, true, 7, 501, 60, 100,
@@ -185,6 +188,24 @@ TEST_F(PlayTest, TheRankCountsEveryOtherEntryAtOrAboveTheScoreAndNeverKeepsAnOld
   // A bad country index shows no flag instead of reading past the flags.
   g.ShowCurrentRankingData("C3", 800, 66);
   EXPECT_FALSE(g.countryImgLB->sprite);
+}
+
+TEST_F(PlayTest, AStoredNameThatIsNotUtf8EndsTheGameAndIsPlacedWithReplacementCharacters) {
+  Seed(TopThreeBoard());
+  const std::string broken("Zed\xFF", 4);
+  PlayerPrefs::SetString("LocalUserName", broken);
+  PlayerPrefs::SetInt("LocalUserScore", 600);
+  PlayerPrefs::SetInt("LocalUserCountryID", 2);
+  GameManager& g = LoadPlay();
+  g.currentScore = 850;
+  g.Lose();
+  EXPECT_EQ(g.currentMoney, 0) << "Lose ran to its end";
+  EXPECT_EQ(TextOf(g.CongratulationsText), broken + " You're Back On LeaderBoard");
+  EXPECT_EQ(TextOf(g.currentRankingLB), "#3");
+  Frame(3);
+  ASSERT_NE(OnBoard("Zed\xEF\xBF\xBD"), nullptr) << "sent as valid UTF-8, which the service takes";
+  EXPECT_EQ(OnBoard("Zed\xEF\xBF\xBD")->score, 850);
+  EXPECT_TRUE(PendingHighScores::Pending().empty());
 }
 
 class RevivalTest : public PlayTest {
@@ -302,6 +323,8 @@ TEST_F(RenameTest, RefusalsKeepThePanelOpenWithTheirTip) {
   for (const Case& c : {Case{"", "Please Enter a Name"},
                         Case{"Ann Lee", "Sorry This Name Contains Illegal Characters！"},
                         Case{"Ann!", "Sorry This Name Contains Illegal Characters！"},
+                        Case{"A\u200Dnn", "Sorry This Name Contains Illegal Characters！"},
+                        Case{"Ann\u0085", "Sorry This Name Contains Illegal Characters！"},
                         Case{"Ann", "Someone has already called this name. Please Rename Yourself"},
                         Case{"B2", "Someone has already called this name. Please Rename Yourself"}}) {
     g.g_NameInputField->SetText(c.name);

@@ -1,11 +1,14 @@
 // A placement is never lost: adds stay in the settings store until the real service has
 // taken them, go again after a growing pause, survive a restart of the game, are dropped
-// when the service refuses them, and a newer add of a name replaces an older one.
+// when the service refuses them, keep one add per name (the higher) and at most fifty, and
+// go again one at a time.
 #include <gtest/gtest.h>
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 #include "play_fixture.h"
@@ -133,47 +136,145 @@ TEST_F(PendingAddsTest, TheServiceRefusingAnAddDropsItAtOnce) {
   }
 }
 
-TEST_F(PendingAddsTest, ServerErrorsAndOddRepliesAreKeptAndSentAgain) {
-  // A stand-in for a service in trouble: 500 first, then a 200 that is not "OK".
-  httplib::Server broken;
-  std::atomic<int> hits{0};
-  broken.Get(R"(/lb/.*)", [&](const httplib::Request&, httplib::Response& res) {
-    if (hits++ == 0) {
-      res.status = 500;
-      res.set_content("ERROR: storage", "text/plain");
-    } else {
-      res.set_content("<html>maintenance</html>", "text/html");
-    }
-  });
-  const int brokenPort = broken.bind_to_any_port("127.0.0.1");
-  ASSERT_GT(brokenPort, 0);
-  std::thread serving([&] { broken.listen_after_bind(); });
+// A stand-in for a service in trouble: answers each add with the next status and body
+// of its list (the last one over and over) and remembers what it was sent.
+class TroubledService {
+ public:
+  struct Answer {
+    int status;
+    std::string body;
+  };
+  explicit TroubledService(std::vector<Answer> answers) : answers_(std::move(answers)) {
+    server_.Get(R"(/lb/.*)", [this](const httplib::Request& req, httplib::Response& res) {
+      std::lock_guard lock(mutex_);
+      targets_.push_back(req.path);
+      const Answer& a = answers_[std::min(targets_.size() - 1, answers_.size() - 1)];
+      res.status = a.status;
+      res.set_content(a.body, "text/plain");
+    });
+    server_.set_keep_alive_max_count(1);
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    serving_ = std::thread([this] { server_.listen_after_bind(); });
+  }
+  ~TroubledService() {
+    Http::Shutdown();
+    server_.stop();
+    serving_.join();
+  }
+  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/lb/"; }
+  std::size_t hits() {
+    std::lock_guard lock(mutex_);
+    return targets_.size();
+  }
+
+ private:
+  httplib::Server server_;
+  std::vector<Answer> answers_;
+  std::mutex mutex_;
+  std::vector<std::string> targets_;
+  int port_ = 0;
+  std::thread serving_;
+};
+
+TEST_F(PendingAddsTest, ServerTroubleIsKeptAndSentAgainWhileOddRepliesAreDropped) {
+  struct Case {
+    const char* why;
+    TroubledService::Answer first;
+    bool kept;
+    const char* logged;
+  };
+  const std::vector<Case> cases = {
+      {"server error", {500, "ERROR: storage"}, true, "HTTP/1.1 500"},
+      {"gateway down", {503, ""}, true, "HTTP/1.1 503"},
+      {"request time-out", {408, ""}, true, "HTTP/1.1 408"},
+      {"throttled", {429, "slow down"}, true, "HTTP/1.1 429"},
+      {"moved", {301, ""}, true, "Leaderboard add failed"},
+      {"a page that is not OK", {200, "<html>maintenance</html>"}, false, "unexpected reply \"<html>maintenance</html>\""},
+      {"an empty 204", {204, ""}, false, "refused and dropped: unexpected reply \"\""},
+  };
   const std::string realUrl = LeaderBoardManager::url;
-  LeaderBoardManager::url = "http://127.0.0.1:" + std::to_string(brokenPort) + "/lb/";
-
-  PendingHighScores::Submit(Owner(), UserData("Kept", 1234, 5));
-  Frame(2);
-  EXPECT_TRUE(LoggedContaining("HTTP/1.1 500"));
-  ASSERT_EQ(PendingHighScores::Pending().size(), 1u);
-  RunUntil(Time::timeAsDouble() + 2.5);
-  PendingHighScores::Retry(Owner());
-  Frame(2);
-  EXPECT_TRUE(LoggedContaining("unexpected reply"));
-  ASSERT_EQ(PendingHighScores::Pending().size(), 1u);
-  EXPECT_EQ(PendingHighScores::Pending()[0].failures, 2);
-
-  Http::Shutdown();
-  broken.stop();
-  serving.join();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    log_.clear();
+    PendingHighScores::ForgetSchedule();
+    TroubledService troubled({c.first, {200, "OK"}});
+    LeaderBoardManager::url = troubled.url();
+    PendingHighScores::Submit(Owner(), UserData("Kept", 1234, 5));
+    Frame(2);
+    EXPECT_TRUE(LoggedContaining(c.logged));
+    if (!c.kept) {
+      EXPECT_TRUE(LoggedContaining("refused and dropped"));
+      EXPECT_TRUE(PendingHighScores::Pending().empty());
+      continue;
+    }
+    ASSERT_EQ(PendingHighScores::Pending().size(), 1u);
+    EXPECT_EQ(PendingHighScores::Pending()[0].failures, 1);
+    RunUntil(Time::timeAsDouble() + 2.5);
+    PendingHighScores::Retry(Owner());
+    Frame(2);
+    EXPECT_EQ(troubled.hits(), 2u);
+    EXPECT_TRUE(Logged("Leaderboard add: OK"));
+    EXPECT_TRUE(PendingHighScores::Pending().empty());
+  }
   LeaderBoardManager::url = realUrl;
-  RunUntil(Time::timeAsDouble() + 4.5);
-  PendingHighScores::Retry(Owner());
+}
+
+TEST_F(PendingAddsTest, StoredAddsGoAgainOneAtATimeWhileAFreshAddGoesAtOnce) {
+  const int port = port_;
+  StopService();
+  for (int i = 0; i < 5; ++i) PendingHighScores::Submit(Owner(), UserData("Kept" + std::to_string(i), 100 + i, i));
   Frame(2);
-  ASSERT_NE(OnBoard("Kept"), nullptr);
+  ASSERT_EQ(PendingHighScores::Pending().size(), 5u);
+  ASSERT_EQ(Attempts(), 5);
+
+  // A run later, every stored add is due, but a fetch cycle sends only one of them.
+  PendingHighScores::ForgetSchedule();
+  StartService(port);
+  PendingHighScores::Retry(Owner());
+  PendingHighScores::Retry(Owner());
+  PendingHighScores::Submit(Owner(), UserData("Fresh", 50, 1));
+  Frame(3);
+  EXPECT_NE(OnBoard("Fresh"), nullptr) << "a fresh add does not wait for the resends";
+  EXPECT_EQ(BoardEntries().size(), 2u) << "one resend, not five";
+  EXPECT_NE(OnBoard("Kept0"), nullptr) << "the oldest goes first";
+  EXPECT_EQ(PendingHighScores::Pending().size(), 4u);
+
+  for (int cycle = 0; cycle < 4; ++cycle) {
+    PendingHighScores::Retry(Owner());
+    Frame(3);
+  }
+  EXPECT_EQ(BoardEntries().size(), 6u);
   EXPECT_TRUE(PendingHighScores::Pending().empty());
 }
 
-TEST_F(PendingAddsTest, ANewerAddForTheSameNameReplacesTheOlderOne) {
+TEST_F(PendingAddsTest, TheListHoldsOneAddPerNameAndAtMostFiftyDroppingTheLowest) {
+  StopService();
+  PendingHighScores::Submit(Owner(), UserData("Ann", 500, 2));
+  PendingHighScores::Submit(Owner(), UserData("Ann", 300, 4));  // lower: the 500 stays
+  Frame(2);
+  auto pending = PendingHighScores::Pending();
+  ASSERT_EQ(pending.size(), 1u);
+  EXPECT_EQ(pending[0].user.score, 500);
+  EXPECT_EQ(pending[0].user.countryIndex, 2);
+
+  for (int i = 0; i < 49; ++i) PendingHighScores::Submit(Owner(), UserData("P" + std::to_string(i), 1000 + i, 0));
+  Frame(2);
+  ASSERT_EQ(PendingHighScores::Pending().size(), PendingHighScores::kMaxPending);
+  // One more: Ann's 500 is the lowest and makes room.
+  PendingHighScores::Submit(Owner(), UserData("Late", 2000, 0));
+  EXPECT_TRUE(LoggedContaining("Pending leaderboard adds full (50): dropped Ann 500"));
+  pending = PendingHighScores::Pending();
+  ASSERT_EQ(pending.size(), PendingHighScores::kMaxPending);
+  EXPECT_EQ(pending.back().user.userName, "Late");
+  EXPECT_TRUE(std::none_of(pending.begin(), pending.end(), [](const auto& e) { return e.user.userName == "Ann"; }));
+  // A newcomer lower than all fifty is the one that is not kept.
+  PendingHighScores::Submit(Owner(), UserData("Low", 1, 0));
+  EXPECT_TRUE(LoggedContaining("dropped Low 1"));
+  EXPECT_EQ(PendingHighScores::Pending().size(), PendingHighScores::kMaxPending);
+  Frame(2);
+}
+
+TEST_F(PendingAddsTest, AHigherNewerAddForTheSameNameReplacesTheOlderOne) {
   // Both kept while the service is down: only the newer one stays.
   const int port = port_;
   StopService();
@@ -194,7 +295,12 @@ TEST_F(PendingAddsTest, ANewerAddForTheSameNameReplacesTheOlderOne) {
   PendingHighScores::Retry(Owner());
   PendingHighScores::Submit(Owner(), UserData("Cid", 100, 0));
   PendingHighScores::Submit(Owner(), UserData("Cid", 50, 0));
-  ASSERT_TRUE(RunUntilTrue([] { return PendingHighScores::Pending().empty(); }, 3.0));
+  ASSERT_TRUE(RunUntilTrue(
+      [&] {
+        PendingHighScores::Retry(Owner());  // a fetch cycle each frame: resends go one by one
+        return PendingHighScores::Pending().empty();
+      },
+      3.0));
   ASSERT_NE(OnBoard("Ann"), nullptr);
   EXPECT_EQ(OnBoard("Ann")->score, 500);
   ASSERT_NE(OnBoard("Bob"), nullptr);
@@ -202,12 +308,30 @@ TEST_F(PendingAddsTest, ANewerAddForTheSameNameReplacesTheOlderOne) {
   EXPECT_EQ(OnBoard("Cid")->score, 100) << "the board keeps the higher of the two";
 }
 
-TEST_F(PendingAddsTest, ADamagedStoreValueIsSetAsideNotLost) {
-  PlayerPrefs::SetString("PendingHighScores", "[{\"name\":\"Ann\",\"score\":");
-  EXPECT_TRUE(PendingHighScores::Pending().empty());
-  EXPECT_TRUE(LoggedContaining("Pending leaderboard adds unreadable"));
-  EXPECT_EQ(PlayerPrefs::GetString("PendingHighScores.damaged", ""), "[{\"name\":\"Ann\",\"score\":");
-  EXPECT_FALSE(PlayerPrefs::HasKey("PendingHighScores"));
+TEST_F(PendingAddsTest, ADamagedStoreValueIsSetAsideNotLostAndPlayStartsAnyway) {
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"cut short", R"([{"name":"Ann","score":)"},
+      {"not a list", R"({"name":"Ann"})"},
+      {"a serial that is text", R"([{"name":"Ann","score":10,"country":1,"serial":"7","failures":0}])"},
+      {"null failures", R"([{"name":"Ann","score":10,"country":1,"serial":7,"failures":null}])"},
+      {"a score past 32 bits", R"([{"name":"Ann","score":4294967296,"country":1}])"},
+      {"a name that is a number", R"([{"name":5,"score":10,"country":1}])"},
+  };
+  std::string setAside;
+  for (const auto& [why, text] : cases) {
+    SCOPED_TRACE(why);
+    log_.clear();
+    PlayerPrefs::SetString("PendingHighScores", text);
+    // The play scene's start-up reads the list: it must start play all the same.
+    GameManager& g = LoadPlay();
+    EXPECT_TRUE(g.gameState);
+    EXPECT_TRUE(g.CurrentKnife);
+    EXPECT_GT(g.moneyList.size(), 0u);
+    EXPECT_TRUE(LoggedContaining("Pending leaderboard adds unreadable"));
+    setAside += (setAside.empty() ? "" : "\n") + text;
+    EXPECT_EQ(PlayerPrefs::GetString("PendingHighScores.damaged", ""), setAside) << "earlier values kept too";
+    EXPECT_FALSE(PlayerPrefs::HasKey("PendingHighScores"));
+  }
   // And the store works on.
   PendingHighScores::Submit(Owner(), UserData("Ann", 10, 0));
   Frame(2);

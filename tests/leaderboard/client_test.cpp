@@ -69,6 +69,19 @@ TEST_F(LeaderboardClient, OneEntryAsObjectOrAsArrayOfOneGivesTheSameList) {
   }
 }
 
+TEST_F(LeaderboardClient, AnEmptyBoardCallsBackWithAnEmptyListAndNoError) {
+  StartService();
+  const UserDataListPtr before = LeaderBoardManager::userDatasList;
+  auto calls = std::make_shared<Calls>();
+  host_->StartCoroutine(Fetch(calls));
+  Frames(2);
+  ASSERT_EQ(calls->lists.size(), 1u) << Log();
+  EXPECT_TRUE(calls->lists[0]->empty());
+  EXPECT_NE(LeaderBoardManager::userDatasList, before) << "a good reply is a new list";
+  EXPECT_EQ(calls->lists[0], LeaderBoardManager::userDatasList);
+  EXPECT_EQ(Log().find("unreadable"), std::string::npos) << Log();
+}
+
 TEST_F(LeaderboardClient, AddAddressEscapesNamesAsUtf8AndWritesNumbersInDecimal) {
   struct Case {
     UserData user;
@@ -100,7 +113,7 @@ TEST_F(LeaderboardClient, AddAddressEscapesNamesAsUtf8AndWritesNumbersInDecimal)
   EXPECT_EQ(names, (std::vector<std::string>{"龥一", "Player01", "张伟", "Li雷9"})) << Log();
 }
 
-TEST_F(LeaderboardClient, AddReadsTheRecordWhenStartedNotWhenMadeNorAfter) {
+TEST_F(LeaderboardClient, AddSendsTheRecordAsItWasWhenMade) {
   StartService();
   UserData user("Early", 100, 3);
   qh::Routine add = LeaderBoardManager::CreateNewHighScore(user);
@@ -113,9 +126,32 @@ TEST_F(LeaderboardClient, AddReadsTheRecordWhenStartedNotWhenMadeNorAfter) {
   Frames(2);
   std::vector<qh::lb::Entry> board = Board();
   ASSERT_EQ(board.size(), 1u) << Log();
-  EXPECT_EQ(board[0].name, "Started");
-  EXPECT_EQ(board[0].score, 200);
+  EXPECT_EQ(board[0].name, "Early");
+  EXPECT_EQ(board[0].score, 100);
   EXPECT_EQ(board[0].seconds, 3);
+}
+
+TEST_F(LeaderboardClient, TwoAddsMadeInOneFrameAndStartedLaterEachSendTheirOwnRecord) {
+  ReplyServer stub;
+  stub.Serve(200, "OK");
+  LeaderBoardManager::url = stub.url();
+  std::vector<qh::Routine> adds;
+  {
+    // One record variable refilled for the second post and gone before either starts.
+    UserData user("李白", 321, 4);
+    adds.push_back(LeaderBoardManager::CreateNewHighScore(user));
+    user = UserData("Oliver", 77, 65);
+    adds.push_back(LeaderBoardManager::CreateNewHighScore(user));
+  }
+  Frames(1);
+  EXPECT_TRUE(stub.targets().empty());
+  for (qh::Routine& add : adds) host_->StartCoroutine(std::move(add));
+  Frames(2);
+  std::vector<std::string> targets = stub.targets();
+  std::sort(targets.begin(), targets.end());
+  EXPECT_EQ(targets, (std::vector<std::string>{"/lb/" + kPrivate + "/add/%E6%9D%8E%E7%99%BD/321/4",
+                                               "/lb/" + kPrivate + "/add/Oliver/77/65"}))
+      << Log();
 }
 
 TEST_F(LeaderboardClient, BackToBackFetchesEachCallBackWithTheirOwnList) {
@@ -268,7 +304,7 @@ TEST_F(LeaderboardClient, BrokenRepliesStopAtTheEntryAndMemberWithoutCallingBack
   const std::vector<Case> cases = {
       {"not JSON", "<html>busy</html>", 0, "not JSON"},
       {"truncated JSON", board("[" + good).substr(0, 50), 0, "not JSON"},
-      {"empty board", R"({"dreamlo":{"leaderboard":null}})", 0, "\"dreamlo/leaderboard\" is null"},
+      {"null dreamlo", R"({"dreamlo":null})", 0, "\"dreamlo\" is null"},
       {"no dreamlo", R"({"board":[]})", 0, "\"dreamlo\" is missing"},
       {"no leaderboard", R"({"dreamlo":{}})", 0, "\"dreamlo/leaderboard\" is missing"},
       {"no entry", R"({"dreamlo":{"leaderboard":{}}})", 0, "\"dreamlo/leaderboard/entry\" is missing"},

@@ -141,9 +141,12 @@ TEST_F(LevelTableTest, OddButLegalValuesAreStoredUnchanged) {
   // No range checks: a minimum above the maximum, a zero speed and target, a negative
   // interval and a title that is a number all go into the table as written.
   WriteTable(R"([{"level":7,"kCutIntervalMin":-1,"kCutIntervalMax":-2.5,"kReadySpeed":0,)"
-             R"("kPlayAniRanMin":"-3","kPlayAniRanMax":2147483647,"passMoney":0}])");
+             R"("kPlayAniRanMin":"-3","kPlayAniRanMax":2147483647,"passMoney":0},)" +
+             Row(1000009) + "," + Row(-2147483647 - 1) + "]");
   CreateLoader();
-  ASSERT_EQ(LevelFromJson::gameDataList.size(), 1u) << ErrorLines();
+  ASSERT_EQ(LevelFromJson::gameDataList.size(), 3u) << ErrorLines();
+  EXPECT_EQ(LevelFromJson::gameDataList[1].passMoney, 1000009) << "the largest stack, 100000 pieces";
+  EXPECT_EQ(LevelFromJson::gameDataList[2].passMoney, -2147483647 - 1) << "a negative target builds no stack";
   const GameData& r = LevelFromJson::gameDataList[0];
   EXPECT_EQ(r.level, "7");
   EXPECT_FLOAT_EQ(r.kCutIntervalMin, -1.0f);
@@ -192,6 +195,10 @@ TEST_F(LevelTableTest, AFaultStopsAtItsElementAndKeepsTheRowsBefore) {
        {"element 1", "\"kPlayAniRanMax\""}},
       {"null value", "[" + Row(100) + "," + with(Row(130), "kCutIntervalMin", "null") + "]", 1,
        {"element 1", "\"kCutIntervalMin\""}},
+      {"a stack too big to build", "[" + Row(100) + "," + with(Row(130), "passMoney", "2147483647") + "]", 1,
+       {"element 1", "\"passMoney\"", "214748364 pieces, more than 100000"}},
+      {"one piece past the largest stack", "[" + with(Row(130), "passMoney", "1000010") + "]", 0,
+       {"element 0", "\"passMoney\"", "100001 pieces"}},
       {"element not an object", "[" + three + ",[1,2]," + Row(140) + "]", 3, {"element 3", "not an object"}},
       {"top level not an array", "{\"rows\":[" + Row(100) + "]}", 0, {"not an array"}},
       {"not JSON", "[" + Row(100) + "," + Row(110), 0, {"not JSON"}},
@@ -264,7 +271,15 @@ TEST_F(LevelTableTest, ShortTableIsReportedBeforePlay) {
   EXPECT_FALSE(LevelFromJson::HasFullTable(&message));
   EXPECT_NE(message.find("12"), std::string::npos) << message;
   EXPECT_NE(message.find("31"), std::string::npos) << message;
-  for (int i = 12; i < 31; ++i) LevelFromJson::gameDataList.push_back(GameData{});
+  // Twelve rows read three times make 36 in the list, but no load gave a whole table.
+  CreateLoader();
+  CreateLoader();
+  ASSERT_EQ(LevelFromJson::gameDataList.size(), 36u);
+  EXPECT_FALSE(LevelFromJson::HasFullTable(&message));
+  text = "[";
+  for (int i = 0; i < 31; ++i) text += (i ? "," : "") + Row(100);
+  WriteTable(text + "]");
+  CreateLoader();
   EXPECT_TRUE(LevelFromJson::HasFullTable(&message));
 }
 

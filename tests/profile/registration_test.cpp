@@ -91,6 +91,10 @@ TEST_F(RegistrationTest, EveryRefusalShowsItsTipAndSendsNothing) {
   for (const Case& c : {Case{"Ann Lee", "The name contains illegal characters！"},
                         Case{"Ann!", "The name contains illegal characters！"},
                         Case{"ＡＢＣ", "The name contains illegal characters！"},
+                        // Names that would pass for another player on the board.
+                        Case{"\u202EnnA", "The name contains illegal characters！"},
+                        Case{"An\u200Bn", "The name contains illegal characters！"},
+                        Case{"   ", "The name contains illegal characters！"},
                         Case{"Ann", "Someone has already called this name. Please rename it!"},
                         Case{"P1", "Someone has already called this name. Please rename it!"}}) {
     Name(c.name);

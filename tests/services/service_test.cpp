@@ -144,6 +144,17 @@ TEST_F(LeaderboardService, BadInputIsRefusedWithClearTextAndChangesNothing) {
       {add + "%E6%9D/10", 400, "ERROR: bad name encoding"},     // cut short
       {add + "%F4%90%80%80/10", 400, "ERROR: bad name encoding"},  // past U+10FFFF
       {add + "a%0Ab/10", 400, "ERROR: name holds control characters"},
+      {add + "Ann%C2%85/10", 400, "ERROR: name holds control characters"},  // a C1 control
+      {add + "%E2%80%AEnnA/10", 400, "ERROR: name holds invisible or direction characters"},  // RLO
+      {add + "Al%E2%80%8Bpha/10", 400, "ERROR: name holds invisible or direction characters"},  // zero-width space
+      {add + "A%E2%80%8Dlpha/10", 400, "ERROR: name holds invisible or direction characters"},  // zero-width joiner
+      {add + "%EF%BB%BFAlpha/10", 400, "ERROR: name holds invisible or direction characters"},  // BOM
+      {add + "Alpha%E2%81%A6/10", 400, "ERROR: name holds invisible or direction characters"},  // isolate
+      {add + "Alpha%F3%A0%80%81/10", 400, "ERROR: name holds invisible or direction characters"},  // a tag
+      {add + "%E3%85%A4/10", 400, "ERROR: name holds invisible or direction characters"},  // Hangul filler
+      {add + "Alpha%EF%B8%8F/10", 400, "ERROR: name holds invisible or direction characters"},  // a bare selector
+      {add + "%20%20/10", 400, "ERROR: name holds only spaces"},
+      {add + "%C2%A0%E3%80%80/10", 400, "ERROR: name holds only spaces"},  // no-break and ideographic
       {add + "Gamma", 400, "ERROR: score missing"},
       {add + "Gamma/", 400, "ERROR: score is not a 32-bit integer"},
       {add + "Gamma/abc", 400, "ERROR: score is not a 32-bit integer"},
@@ -200,6 +211,7 @@ TEST_F(LeaderboardService, LimitsThemselvesAreAccepted) {
 TEST_F(LeaderboardService, NamesAreDataWhateverTheyHold) {
   const std::vector<std::string> names = {
       "李小龙", "张三abc", "王", "鿥一", "😀", "x'); DROP TABLE entries;--", "../../escape", "a/b", "100%", "+plus+",
+      " Ann Lee ", "❤️",
   };
   long long score = 1000;
   for (const auto& n : names) Add(n, score--);

@@ -45,9 +45,10 @@ class EngineTest : public ::testing::Test {
   void Frame(int count = 1) {
     for (int i = 0; i < count; ++i) FrameLoop::RunFrame(platform_);
   }
-  // Runs frames until game time reaches t (inclusive).
+  // Runs frames until the run clock reaches t (inclusive); the same as game time unless
+  // the scene was paused.
   void RunUntil(double t) {
-    while (Time::frameCount() == 0 || Time::timeAsDouble() + 1e-9 < t) Frame();
+    while (Time::frameCount() == 0 || Time::unscaledTime() + 1e-9 < t) Frame();
   }
   bool Logged(std::string_view line) const {
     for (auto& l : log_)
@@ -58,6 +59,11 @@ class EngineTest : public ::testing::Test {
     for (auto& l : log_)
       if (l.find(part) != std::string::npos) return true;
     return false;
+  }
+  int LogLinesWith(std::string_view part) const {
+    int n = 0;
+    for (auto& l : log_) n += l.find(part) != std::string::npos;
+    return n;
   }
 
   HeadlessPlatform platform_;

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/image/image.h"
 #include "engine/platform/platform.h"
-#include "engine/render/image.h"
 #include "engine/render/renderer.h"
 #include "engine/render/viewport.h"
 

@@ -8,8 +8,8 @@
 
 #include "engine/render/gl/gl.h"
 
-#include "engine/render/image.h"
-#include "engine/render/texture.h"
+#include "engine/image/image.h"
+#include "engine/image/texture.h"
 
 namespace qh::gl {
 

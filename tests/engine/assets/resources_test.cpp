@@ -3,7 +3,7 @@
 
 #include "engine/assets/resources.h"
 #include "engine/core/game_object.h"
-#include "engine/render/texture.h"
+#include "engine/image/texture.h"
 #include "engine_fixture.h"
 
 namespace qh::test {

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/audio_source.h"
+#include "engine/audio/audio_switches.h"
 #include "engine/audio/mixer.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -16,6 +17,10 @@
 #include "engine/platform/frame_loop.h"
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/platform/sdl/window_platform.h"
+#include "engine/prefs/player_prefs.h"
+
+#include <filesystem>
+#include <unistd.h>
 
 namespace qh::test {
 namespace {
@@ -172,6 +177,82 @@ TEST_F(AudioTest, NoDeviceIsAnErrorAndSourcesStaySilentButWork) {
   EXPECT_TRUE(s->isPlaying());
   RunFor(0.11);
   EXPECT_FALSE(s->isPlaying());
+}
+
+// The player's switches live in a real settings file; each bus follows its own key.
+class AudioSwitchTest : public AudioTest {
+ protected:
+  void SetUp() override {
+    AudioTest::SetUp();
+    dir_ = std::filesystem::temp_directory_path() / ("qh-audio-switch-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+    ASSERT_TRUE(PlayerPrefs::Open(dir_ / "settings.sqlite"));
+    AudioSwitches::Bind("SoundOn", "MusicOn");
+  }
+  void TearDown() override {
+    AudioSwitches::Bind("", "");
+    PlayerPrefs::Close();
+    std::filesystem::remove_all(dir_);
+    AudioTest::TearDown();
+  }
+  std::filesystem::path dir_;
+};
+
+TEST_F(AudioSwitchTest, EachSwitchSilencesItsOwnBusOnly) {
+  struct Case {
+    int soundOn, musicOn;  // -1: key never written
+    bool effectsAudible, musicAudible;
+  };
+  const Case cases[] = {
+      {-1, -1, true, true}, {1, 1, true, true}, {0, 1, false, true}, {1, 0, true, false}, {0, 0, false, false},
+      {7, -1, true, true},  // any non-zero value is on
+  };
+  for (const Case& c : cases) {
+    PlayerPrefs::DeleteAll();
+    if (c.soundOn >= 0) PlayerPrefs::SetInt("SoundOn", c.soundOn);
+    if (c.musicOn >= 0) PlayerPrefs::SetInt("MusicOn", c.musicOn);
+    AudioSource* fx = NewSource();
+    AudioSource* music = NewSource();
+    music->bus = AudioBus::Music;
+    EXPECT_EQ(fx->audibleVolume() > 0.0f, c.effectsAudible) << c.soundOn << "/" << c.musicOn;
+    EXPECT_EQ(music->audibleVolume() > 0.0f, c.musicAudible) << c.soundOn << "/" << c.musicOn;
+  }
+}
+
+TEST_F(AudioSwitchTest, MixerHearsTheSwitchAtPlayAndWhenItFlipsMidSound) {
+  std::string error;
+  ASSERT_TRUE(Mixer::Open(&error, "dummy")) << error;
+  PlayerPrefs::SetInt("MusicOn", 0);
+  AudioSource* fx = NewSource();
+  AudioSource* music = NewSource();
+  music->bus = AudioBus::Music;
+  music->volume = 0.5f;
+  music->clip = Tone("loop", 1.0f);
+  music->loop = true;
+  music->Play();
+  fx->PlayOneShot(Tone("grab", 1.0f));
+  nlohmann::json j;
+  music->Dump(j);
+  EXPECT_EQ(j["audible"], false);
+  EXPECT_TRUE(music->isPlaying()) << "a silenced loop keeps its time, so it comes back in step";
+
+  // The two playing voices in channel order: the music took the first free channel.
+  auto volumes = [] {
+    std::vector<float> v;
+    for (int ch = 0; ch < 32; ++ch)
+      for (std::uint64_t serial = 1; serial < 8; ++serial)
+        if (Mixer::IsPlaying({ch, serial})) v.push_back(Mixer::Volume({ch, serial}));
+    return v;
+  };
+  EXPECT_EQ(volumes(), (std::vector<float>{0.0f, 1.0f})) << "music silenced, effect at full volume";
+
+  PlayerPrefs::SetInt("MusicOn", 1);
+  PlayerPrefs::SetInt("SoundOn", 0);
+  AudioSource::SyncAll();
+  const auto after = volumes();
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_NEAR(after[0], 0.5f, 0.01f);
+  EXPECT_EQ(after[1], 0.0f);
 }
 
 TEST(WindowAudio, MissingDeviceIsOneLogLine) {

@@ -133,6 +133,58 @@ TEST_F(LifecycleTest, DestroyTakesEffectAtTheEndOfTheFrame) {
   EXPECT_THROW(ref->SetActive(true), NullReference);
 }
 
+// Asks, from its first hook that runs in a frame, to be destroyed after a delay.
+class DestroysSelf : public Behaviour {
+  QH_TYPE(DestroysSelf)
+ public:
+  float delay = 0.0f;
+  bool asked = false;
+  void Start() override {
+    Destroy(&gameObject(), delay);
+    asked = true;
+  }
+};
+
+// Quarter-second frames, so frame times are exact and the delays fall on them.
+class DelayedDestroyTest : public test::EngineTest {
+ protected:
+  DelayedDestroyTest() : EngineTest(0.25) {}
+};
+
+TEST_F(DelayedDestroyTest, ObjectGoesAtTheEndOfTheFirstFrameThatReachesTheDelay) {
+  struct Case {
+    float delay;
+    int framesAfter;  // whole frames the object lives through after the one that asked
+  };
+  const Case cases[] = {{-1.0f, 0}, {0.0f, 0}, {0.25f, 1}, {0.5f, 2}, {0.6f, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "delay " << c.delay);
+    GameObject* o = CreateGameObject("victim");
+    auto* self = o->AddComponent<DestroysSelf>();
+    self->delay = c.delay;
+    Ref<GameObject> ref(o);
+    while (!self->asked) Frame();
+    int after = 0;
+    for (; ref && after < 10; ++after) {
+      EXPECT_NE(Find("victim"), nullptr) << "seen until it goes";
+      Frame();
+    }
+    EXPECT_EQ(after, c.framesAfter);
+    EXPECT_EQ(Find("victim"), nullptr);
+  }
+}
+
+TEST_F(DelayedDestroyTest, PlainDestroyWinsAndTheLateOneFindsNothing) {
+  GameObject* o = CreateGameObject("victim");
+  Ref<GameObject> ref(o);
+  Destroy(o, 0.5f);
+  Destroy(o);
+  Frame();
+  EXPECT_FALSE(ref);
+  Frame(4);  // the delayed request comes due on an object that is gone
+  EXPECT_EQ(Find("victim"), nullptr);
+}
+
 class DestroysOthers : public Behaviour {
   QH_TYPE(DestroysOthers)
  public:

@@ -46,11 +46,14 @@ TEST_F(PlayerPrefsStore, MissingKeysAndOtherTypeReadAsTheDefault) {
   EXPECT_EQ(PlayerPrefs::GetString("k", "text default"), "text default");
   EXPECT_TRUE(PlayerPrefs::HasKey("k"));
   // Writing the other type replaces the value and its type, on disk too.
-  PlayerPrefs::SetString("k", "5");
+  PlayerPrefs::SetString("k", "five");
   EXPECT_EQ(PlayerPrefs::GetInt("k", -1), -1);
   Reopen();
   EXPECT_EQ(PlayerPrefs::GetInt("k", -1), -1);
-  EXPECT_EQ(PlayerPrefs::GetString("k"), "5");
+  EXPECT_EQ(PlayerPrefs::GetString("k"), "five");
+  // A text that holds a whole number reads as that number.
+  PlayerPrefs::SetString("k", "5");
+  EXPECT_EQ(PlayerPrefs::GetInt("k", -1), 5);
 }
 
 TEST_F(PlayerPrefsStore, DeleteKeyAndDeleteAllPersist) {

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/behaviour.h"
+#include "engine/core/invoke.h"
 #include "engine/core/scene.h"
 #include "engine_fixture.h"
-#include "engine/routine/invoke.h"
 
 namespace qh {
 namespace {

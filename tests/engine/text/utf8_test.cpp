@@ -74,6 +74,33 @@ TEST(EncodeUtf8, RefusesWhatHasNoUtf8Form) {
   }
 }
 
+TEST(ToValidUtf8, EachIllFormedPartBecomesOneReplacementCharacter) {
+  const std::string R = "\xEF\xBF\xBD";
+  struct Case {
+    std::string bytes;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"", ""},
+      {"hello 汉字 \xF0\x9F\x98\x80", "hello 汉字 \xF0\x9F\x98\x80"},  // valid text unchanged
+      {"a\x80" "b", "a" + R + "b"},                                  // stray continuation byte
+      {"\xFF\xFE", R + R},                                          // bytes that never occur
+      {"\xC0\xAF", R + R},                                          // overlong: no valid lead
+      {"\xE0\x80\x80", R + R + R},                                  // overlong three-byte form
+      {"\xED\xA0\x80", R + R + R},                                  // a UTF-16 surrogate
+      {"\xF4\x90\x80\x80", R + R + R + R},                          // past U+10FFFF
+      {"\xE6\xB1", R},                                              // cut off at the end
+      {"\xE6\xB1" "x\xE5\xAD\x97", R + "x字"},                        // cut off before a letter
+      {"\xF0\x9F\x98", R},                                          // a four-byte form cut short
+      {std::string("a\0b", 3), std::string("a\0b", 3)},           // NUL is a character
+  };
+  for (const auto& c : cases) {
+    const std::string out = ToValidUtf8(c.bytes);
+    EXPECT_EQ(out, c.out) << testing::PrintToString(c.bytes);
+    EXPECT_TRUE(IsValidUtf8(out));
+  }
+}
+
 TEST(EscapeUrl, LettersAndDigitsStayEverythingElseIsPercentHex) {
   struct Case {
     const char* in;

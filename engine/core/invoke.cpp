@@ -1,4 +1,4 @@
-#include "engine/routine/invoke.h"
+#include "engine/core/invoke.h"
 
 #include <memory>
 #include <vector>

@@ -7,7 +7,7 @@
 
 #include <glm/glm.hpp>
 
-#include "engine/render/image.h"
+#include "engine/image/image.h"
 
 namespace qh {
 

@@ -1,13 +1,14 @@
-// Contact sheets of the generated art for a person to look at. Runs only when
-// QH_ART_DUMP names a folder (or is "1" for /tmp/qh-art).
-#include <gtest/gtest.h>
-
+// Contact sheets and recordings of the generated art, for a person to look and listen to:
+//   make art            (writes build/art/)
+//   quickhands-art DIR
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <string>
+#include <vector>
 
 #include "content/gen/banknote.h"
 #include "content/gen/desk.h"
@@ -23,13 +24,7 @@
 namespace qh::gen {
 namespace {
 
-std::string DumpDir() {
-  const char* env = std::getenv("QH_ART_DUMP");
-  if (!env || !*env) return {};
-  std::string dir = std::string(env) == "1" ? "/tmp/qh-art" : env;
-  std::filesystem::create_directories(dir);
-  return dir;
-}
+int failures = 0;
 
 // A plain 16-bit mono WAV, to listen to the sounds.
 bool WriteWav(const SoundData& s, const std::string& path) {
@@ -96,21 +91,23 @@ Image SoundPicture(const SoundData& s) {
   return img;
 }
 
-TEST(ArtDump, Sounds) {
-  const std::string dir = DumpDir();
-  if (dir.empty()) GTEST_SKIP() << "set QH_ART_DUMP=1 to write /tmp/qh-art/*.wav";
-  EXPECT_TRUE(WriteWav(MakeGrabSwish(), dir + "/grab_swish.wav"));
-  EXPECT_TRUE(WriteWav(MakeKnifeOnDesk(), dir + "/knife_on_desk.wav"));
-  EXPECT_TRUE(WriteWav(MakeCut(), dir + "/cut.wav"));
-  EXPECT_TRUE(WriteWav(MakeBossSting(), dir + "/boss_sting.wav"));
-  EXPECT_TRUE(WriteWav(MakeLevelFanfare(), dir + "/level_fanfare.wav"));
-  EXPECT_TRUE(WriteWav(MakeButtonClick(), dir + "/button_click.wav"));
-  EXPECT_TRUE(WriteWav(MakeCongratulation(), dir + "/congratulation.wav"));
+// Every file goes through one of these, so a failed write is named and counted.
+void Report(bool written, const std::string& path) {
+  if (written) return;
+  std::cerr << "quickhands-art: could not write " << path << "\n";
+  ++failures;
+}
+void Save(const Image& image, const std::string& path) { Report(WritePng(image, path), path); }
+void Save(const SoundData& sound, const std::string& path) { Report(WriteWav(sound, path), path); }
+
+void Sounds(const std::string& dir) {
   std::vector<Image> pictures;
-  for (auto make :
-       {MakeGrabSwish, MakeKnifeOnDesk, MakeCut, MakeBossSting, MakeLevelFanfare, MakeButtonClick, MakeCongratulation})
-    pictures.push_back(SoundPicture(make()));
-  EXPECT_TRUE(WritePng(ContactSheet(pictures, 2, 370, 190), dir + "/sounds.png"));
+  for (const SoundKind& kind : SoundKinds()) {
+    const SoundData sound = kind.make();
+    Save(sound, dir + "/" + std::string(kind.name) + ".wav");
+    pictures.push_back(SoundPicture(sound));
+  }
+  Save(ContactSheet(pictures, 2, 370, 190), dir + "/sounds.png");
 }
 
 // The play shot, roughly: the desk from the player's seat at 55 degrees, the stack ahead,
@@ -138,63 +135,81 @@ Image PlayShot(int deskTexture, const Model& hand, const Model& knife, glm::vec3
   return RenderItems(items, 360, 640, v);
 }
 
-TEST(ArtDump, PlayShots) {
-  const std::string dir = DumpDir();
-  if (dir.empty()) GTEST_SKIP() << "set QH_ART_DUMP=1 to write /tmp/qh-art/*.png";
+void PlayShots(const std::string& dir) {
   std::vector<Image> shots = {PlayShot(0, MakeHand("Hand01"), MakeKnife(0), {0.45f, 0.25f, -0.2f}),
                               PlayShot(5, MakeHand("Hand06"), MakeBoss(0), {0.2f, 0.0f, -0.2f}),
                               PlayShot(10, MakeHand("Hand04"), MakeKnife(2, true), {0.45f, 0.3f, -0.2f}),
                               PlayShot(13, MakeHand("Hand08"), MakeBoss(3, true), {0.3f, 0.35f, -0.25f})};
-  EXPECT_TRUE(WritePng(ContactSheet(shots, 4, 364, 644), dir + "/play_shots.png"));
+  Save(ContactSheet(shots, 4, 364, 644), dir + "/play_shots.png");
 }
 
-TEST(ArtDump, ContactSheets) {
-  const std::string dir = DumpDir();
-  if (dir.empty()) GTEST_SKIP() << "set QH_ART_DUMP=1 to write /tmp/qh-art/*.png";
+void ContactSheets(const std::string& dir) {
 
   std::vector<Image> hands;
   for (const auto& n : HandNames()) hands.push_back(RenderHandIcon(n, 192));
-  EXPECT_TRUE(WritePng(ContactSheet(hands, 4, 200, 200), dir + "/hands.png"));
+  Save(ContactSheet(hands, 4, 200, 200), dir + "/hands.png");
 
   std::vector<Image> knives;
   for (bool child : {false, true})
     for (int i = 0; i < KnifeCount(); ++i) knives.push_back(RenderKnifePreview(MakeKnife(i, child), 300, 120));
-  EXPECT_TRUE(WritePng(ContactSheet(knives, 3, 310, 130), dir + "/knives.png"));
+  Save(ContactSheet(knives, 3, 310, 130), dir + "/knives.png");
 
   std::vector<Image> bosses;
   for (bool child : {false, true})
     for (int i = 0; i < BossCount(); ++i) bosses.push_back(RenderKnifePreview(MakeBoss(i, child), 300, 180));
-  EXPECT_TRUE(WritePng(ContactSheet(bosses, 3, 310, 190), dir + "/bosses.png"));
-  EXPECT_TRUE(WritePng(RenderKnifePreview(MakeKnife(0), 640, 260), dir + "/knife_closeup.png"));
+  Save(ContactSheet(bosses, 3, 310, 190), dir + "/bosses.png");
+  Save(RenderKnifePreview(MakeKnife(0), 640, 260), dir + "/knife_closeup.png");
 
   std::vector<Image> desks;
   for (int i = 0; i < DeskTextureCount(); ++i) desks.push_back(MakeDeskTexture(i, 128));
-  EXPECT_TRUE(WritePng(ContactSheet(desks, 5, 136, 136), dir + "/desks.png"));
+  Save(ContactSheet(desks, 5, 136, 136), dir + "/desks.png");
   // One texture repeated 2 x 2, to show that it tiles.
   const Image oak = MakeDeskTexture(0, 128);
-  EXPECT_TRUE(WritePng(ContactSheet({oak, oak, oak, oak}, 2, 128, 128), dir + "/desk_tiling.png"));
-  EXPECT_TRUE(WritePng(MakeBanknoteTexture(512), dir + "/banknote.png"));
+  Save(ContactSheet({oak, oak, oak, oak}, 2, 128, 128), dir + "/desk_tiling.png");
+  Save(MakeBanknoteTexture(512), dir + "/banknote.png");
 
   std::vector<Image> flags, bigFlags;
   for (int i = 0; i < CountryCount(); ++i) {
     flags.push_back(MakeFlag(i));
     bigFlags.push_back(MakeFlag(i, 192, 128));
   }
-  EXPECT_TRUE(WritePng(ContactSheet(flags, 11, 104, 72), dir + "/flags.png"));
-  EXPECT_TRUE(WritePng(ContactSheet(bigFlags, 6, 200, 136), dir + "/flags_big.png"));
+  Save(ContactSheet(flags, 11, 104, 72), dir + "/flags.png");
+  Save(ContactSheet(bigFlags, 6, 200, 136), dir + "/flags_big.png");
 
   RenderView side;
   side.forward = glm::normalize(glm::vec3(0.3f, -0.5f, -1.0f));
   side.up = glm::vec3(0, 1, 0);
   std::vector<Image> effects = {MakeSoftDisk(96), MakeSparkTexture(96), MakeBloodPoolTexture(96),
                                 RenderMesh(MakeBloodDrop(), 96, 96, side), RenderMesh(MakeSparkMesh(), 96, 96, side)};
-  EXPECT_TRUE(WritePng(ContactSheet(effects, 5, 104, 104, 0x5a6470), dir + "/effects.png"));
+  Save(ContactSheet(effects, 5, 104, 104, 0x5a6470), dir + "/effects.png");
 
   std::vector<Image> ranks;
   for (int place = 1; place <= 4; ++place) ranks.push_back(MakeRankingBackground(place, 480, 90));
-  EXPECT_TRUE(WritePng(ContactSheet(ranks, 1, 500, 100), dir + "/ranking.png"));
-  EXPECT_TRUE(WritePng(RenderHandIcon("Hand01", 512), dir + "/hand_closeup.png"));
+  Save(ContactSheet(ranks, 1, 500, 100), dir + "/ranking.png");
+  Save(RenderHandIcon("Hand01", 512), dir + "/hand_closeup.png");
 }
 
 }  // namespace
 }  // namespace qh::gen
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::cerr << "usage: quickhands-art OUT_DIR\n";
+    return 2;
+  }
+  const std::string dir = argv[1];
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) {
+    std::cerr << "quickhands-art: cannot make " << dir << ": " << ec.message() << "\n";
+    return 1;
+  }
+  qh::gen::Sounds(dir);
+  qh::gen::PlayShots(dir);
+  qh::gen::ContactSheets(dir);
+  if (qh::gen::failures > 0) {
+    return 1;
+  }
+  std::cout << "quickhands-art: wrote " << dir << "\n";
+  return 0;
+}

@@ -1,0 +1,177 @@
+// The ranking panel: the online board as a list of rows (medals for the first three, the
+// local player's row tinted), a loading overlay while it arrives, pull down to refresh.
+#include <memory>
+#include <string>
+
+#include "content/scenes/start_panels.h"
+#include "content/scenes/ui_kit.h"
+#include "engine/anim/animator.h"
+#include "engine/core/scene.h"
+#include "engine/render/ui_style.h"
+#include "engine/ui/image.h"
+#include "engine/ui/layout_group.h"
+#include "engine/ui/mask.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
+#include "leaderboard/leader_board_view.h"
+#include "leaderboard/score_cell2.h"
+#include "menu/start_script.h"
+
+namespace qh::content::start {
+namespace {
+
+using namespace ui;
+
+constexpr float kListWidth = 460.0f, kListHeight = 680.0f;
+constexpr float kRowHeight = 78.0f;
+const Color kRowPaper{0.99f, 0.97f, 0.93f, 1.0f};
+const Color kWell{0.90f, 0.86f, 0.79f, 1.0f};
+
+// The overlay's three looks: loading (dots running), timed out (its text breathing),
+// failed (its text and the pull hint held).
+std::shared_ptr<const AnimatorController> LoadingController() {
+  static const std::shared_ptr<const AnimatorController> controller = [] {
+    auto loading = std::make_shared<AnimationClip>();
+    loading->name = "LoadingAni";
+    loading->length = 1.2f;
+    loading->loop = true;
+    loading->Key("LoadingText", AnimChannel::ColorA, 0.0f, 1.0f)
+        .Key("ReTryLoadingText", AnimChannel::ColorA, 0.0f, 0.0f)
+        .Key("PullHint", AnimChannel::ColorA, 0.0f, 0.0f);
+    for (int i = 0; i < 3; ++i) {
+      const std::string dot = "Dots/Dot" + std::to_string(i + 1);
+      const float t = 0.2f * static_cast<float>(i);
+      loading->Key(dot, AnimChannel::ColorA, 0.0f, 0.25f)
+          .Key(dot, AnimChannel::ColorA, t + 0.1f, 0.25f)
+          .Key(dot, AnimChannel::ColorA, t + 0.3f, 1.0f)
+          .Key(dot, AnimChannel::ColorA, t + 0.6f, 0.25f)
+          .Key(dot, AnimChannel::ScaleX, t + 0.1f, 1.0f)
+          .Key(dot, AnimChannel::ScaleX, t + 0.3f, 1.3f)
+          .Key(dot, AnimChannel::ScaleX, t + 0.6f, 1.0f)
+          .Key(dot, AnimChannel::ScaleY, t + 0.1f, 1.0f)
+          .Key(dot, AnimChannel::ScaleY, t + 0.3f, 1.3f)
+          .Key(dot, AnimChannel::ScaleY, t + 0.6f, 1.0f);
+    }
+    auto retry = std::make_shared<AnimationClip>();
+    retry->name = "ReTryLoadingAni";
+    retry->length = 1.4f;
+    retry->loop = true;
+    retry->Key("LoadingText", AnimChannel::ColorA, 0.0f, 0.0f)
+        .Key("ReTryLoadingText", AnimChannel::ColorA, 0.0f, 1.0f)
+        .Key("ReTryLoadingText", AnimChannel::ColorA, 0.7f, 0.45f)
+        .Key("ReTryLoadingText", AnimChannel::ColorA, 1.4f, 1.0f)
+        .Key("PullHint", AnimChannel::ColorA, 0.0f, 0.0f);
+    auto idle = std::make_shared<AnimationClip>();
+    idle->name = "ReTryLoadingAni_Idle";
+    idle->length = 1.0f;
+    idle->Key("LoadingText", AnimChannel::ColorA, 0.0f, 0.0f)
+        .Key("ReTryLoadingText", AnimChannel::ColorA, 0.0f, 1.0f)
+        .Key("PullHint", AnimChannel::ColorA, 0.0f, 1.0f);
+    for (int i = 0; i < 3; ++i) {
+      const std::string dot = "Dots/Dot" + std::to_string(i + 1);
+      retry->Key(dot, AnimChannel::ColorA, 0.0f, 0.0f);
+      idle->Key(dot, AnimChannel::ColorA, 0.0f, 0.0f);
+    }
+    auto c = std::make_shared<AnimatorController>();
+    c->name = "RankingLoading";
+    c->states = {{"LoadingAni", loading, 1.0f, {}},
+                 {"ReTryLoadingAni", retry, 1.0f, {}},
+                 {"ReTryLoadingAni_Idle", idle, 1.0f, {}}};
+    c->defaultState = "LoadingAni";
+    return c;
+  }();
+  return controller;
+}
+
+Text* NoHit(Text* text) {
+  text->raycastTarget = false;
+  return text;
+}
+
+void BuildLoadingOverlay(GameObject* list, LeaderBoardView* view) {
+  GameObject* overlay = Fill(list, "LoadingUI");
+  GameObject* dots = Rect(overlay, "Dots", {0.5f, 0.5f}, {0.0f, 70.0f}, {120.0f, 30.0f});
+  for (int i = 0; i < 3; ++i) {
+    GameObject* dot = Rect(dots, "Dot" + std::to_string(i + 1), {0.5f, 0.5f}, {-36.0f + 36.0f * i, 0.0f},
+                           {22.0f, 22.0f});
+    AddImage(dot, kPrimary, RoundedSprite(22, 22, 11.0f))->raycastTarget = false;
+  }
+  view->loadingText = NoHit(Label(overlay, "LoadingText", "Loading...", {0.5f, 0.5f}, {0.0f, 10.0f},
+                                  {420.0f, 60.0f}, 34, kInk, true));
+  view->ReTryLoadingText = NoHit(Label(overlay, "ReTryLoadingText", "", {0.5f, 0.5f}, {0.0f, 10.0f},
+                                       {420.0f, 110.0f}, 28, kDanger, true));
+  view->ReTryLoadingText->color.a = 0.0f;
+  Text* hint = NoHit(Label(overlay, "PullHint", "Pull the list down to try again", {0.5f, 0.5f}, {0.0f, -80.0f},
+                           {420.0f, 40.0f}, 22, kSecondary));
+  hint->color.a = 0.0f;
+  auto* animator = overlay->AddComponent<Animator>();
+  animator->controller = LoadingController();
+  view->loadingUI = overlay;
+  view->LoadingAnimator = animator;
+}
+
+}  // namespace
+
+Prefab ScoreCellTemplate() {
+  return Prefab("ScoreCell", [](GameObject& root) {
+    auto* rect = root.AddComponent<RectTransform>();
+    rect->anchorMin = {0.0f, 1.0f};
+    rect->anchorMax = {1.0f, 1.0f};
+    rect->pivot = {0.5f, 1.0f};
+    rect->sizeDelta = {-16.0f, kRowHeight};
+    AddImage(&root, kRowPaper, RoundedSprite(444, static_cast<int>(kRowHeight), 20.0f))->raycastTarget = false;
+    auto* cell = root.AddComponent<ScoreCell2>();
+    cell->rankingLevelText = NoHit(AddText(Rect(&root, "RankingLevelText", {0.0f, 0.5f}, {8.0f, 0.0f}, {76.0f, 60.0f}),
+                                           "", 30, Colors::White, TextAnchor::MiddleCenter, true));
+    AddOutline(cell->rankingLevelText.get(), Color{0.16f, 0.10f, 0.05f, 0.7f}, 1.5f);
+    GameObject* flag = Rect(&root, "CountryImg", {0.0f, 0.5f}, {90.0f, 0.0f}, {60.0f, 40.0f});
+    cell->countryImg = AddImage(flag, Colors::White);
+    cell->countryImg->raycastTarget = false;
+    cell->countryImg->preserveAspect = true;
+    cell->nameText = NoHit(AddText(Rect(&root, "NameText", {0.0f, 0.5f}, {164.0f, 0.0f}, {170.0f, 60.0f}), "", 26,
+                                   kInk, TextAnchor::MiddleLeft, true));
+    cell->nameText->wrap = false;
+    cell->scoreText = NoHit(AddText(Rect(&root, "ScoreText", {1.0f, 0.5f}, {-18.0f, 0.0f}, {110.0f, 60.0f}), "", 28,
+                                    Color{0.55f, 0.30f, 0.02f, 1.0f}, TextAnchor::MiddleRight, true));
+  });
+}
+
+GameObject* BuildRankingPanel(GameObject* canvas, StartScript* menu) {
+  const Panel p = MakePanel(canvas, "RankingUI", {500.0f, 840.0f}, -14.0f);
+  Label(p.card, "RankingTitle", "Leaderboard", {0.5f, 1.0f}, {0.0f, -26.0f}, {440.0f, 60.0f}, 44, kPrimary, true);
+  Label(p.card, "RankingHint", "Pull the list down to refresh", {0.5f, 1.0f}, {0.0f, -84.0f}, {440.0f, 30.0f}, 20,
+        kSecondary);
+
+  GameObject* list = Rect(p.card, "LeaderBoardRect", {0.5f, 0.0f}, {0.0f, 24.0f}, {kListWidth, kListHeight});
+  AddImage(list, kWell, RoundedSprite(static_cast<int>(kListWidth), static_cast<int>(kListHeight), 22.0f));
+  GameObject* viewport = Fill(list, "Viewport");
+  AddImage(viewport, Color{1.0f, 1.0f, 1.0f, 0.0f});  // catches the drags between rows
+  viewport->AddComponent<Mask>()->showMaskGraphic = false;
+  GameObject* content = viewport->AddChild("LeaderBoardView");
+  auto* contentRect = content->AddComponent<RectTransform>();
+  contentRect->anchorMin = {0.0f, 1.0f};
+  contentRect->anchorMax = {1.0f, 1.0f};
+  contentRect->pivot = {0.5f, 1.0f};
+  contentRect->sizeDelta = {0.0f, 0.0f};
+  auto* layout = content->AddComponent<VerticalLayoutGroup>();
+  layout->paddingTop = 8.0f;
+  layout->paddingBottom = 8.0f;
+  layout->spacing = 8.0f;
+  auto* scroll = list->AddComponent<ScrollRect>();
+  scroll->content = contentRect;
+  scroll->viewport = viewport->GetComponent<RectTransform>();
+
+  auto* view = content->AddComponent<LeaderBoardView>();
+  view->socreCellPrefab = ScoreCellTemplate();
+  view->LeaderBoardRect = scroll;
+  BuildLoadingOverlay(list, view);
+  GameObject* empty = Rect(list, "NoScoresYet", {0.5f, 0.5f}, {0.0f, 20.0f}, {420.0f, 100.0f});
+  NoHit(AddText(empty, "No scores yet\nBe the first on the board!", 30, kSecondary, TextAnchor::MiddleCenter, true));
+  empty->SetActive(false);
+  view->emptyBoardUI = empty;
+
+  AddCloseButton(p, "RankingCloseBtn", menu);
+  return p.panel;
+}
+
+}  // namespace qh::content::start

@@ -1,0 +1,53 @@
+#include "content/start_resources.h"
+
+#include <functional>
+#include <map>
+
+#include "content/actors/actor_templates.h"
+#include "content/gen/hands.h"
+#include "content/gen/menu_icons.h"
+#include "content/play_resources.h"
+#include "engine/assets/resources.h"
+
+namespace qh::content {
+namespace {
+
+std::shared_ptr<Sprite> SpriteOf(std::string name, Image image) {
+  auto sprite = std::make_shared<Sprite>();
+  sprite->texture = std::make_shared<Texture>(name, std::move(image));
+  sprite->name = std::move(name);
+  return sprite;
+}
+
+}  // namespace
+
+std::string HandIconPath(std::string_view hand) { return "HandIcon/" + std::string(hand); }
+
+void RegisterStartResources() {
+  RegisterPlayResources();
+  RegisterHandResources();
+  if (Resources::Exists<Sprite>(HandIconPath("Hand01"))) return;
+  for (const auto& name : gen::HandNames()) {
+    const std::string path = HandIconPath(name);
+    Resources::Register<Sprite>(path, [path, name] { return SpriteOf(path, gen::RenderHandIcon(name, 180)); });
+  }
+}
+
+std::shared_ptr<Sprite> MenuIcon(std::string_view name) {
+  static const std::map<std::string_view, std::function<Image()>> makers = {
+      {"Gear", [] { return gen::MakeGearIcon(); }},       {"Cross", [] { return gen::MakeCrossIcon(); }},
+      {"Lock", [] { return gen::MakeLockIcon(); }},       {"Tick", [] { return gen::MakeTickIcon(); }},
+      {"Trophy", [] { return gen::MakeTrophyIcon(); }},   {"Speaker", [] { return gen::MakeSpeakerIcon(); }},
+      {"Note", [] { return gen::MakeNoteIcon(); }},       {"SwitchOn", [] { return gen::MakeSwitchFace(true); }},
+      {"SwitchOff", [] { return gen::MakeSwitchFace(false); }},
+  };
+  static std::map<std::string, std::shared_ptr<Sprite>, std::less<>> cache;
+  if (auto it = cache.find(name); it != cache.end()) return it->second;
+  auto maker = makers.find(name);
+  if (maker == makers.end()) return nullptr;
+  auto sprite = SpriteOf("UI/" + std::string(name), maker->second());
+  cache.emplace(std::string(name), sprite);
+  return sprite;
+}
+
+}  // namespace qh::content

@@ -1,0 +1,21 @@
+#pragma once
+// What the start scene loads by path or draws with: the flags "CountryImg/1..66" and the
+// ranking backgrounds "RankingBG/1..3" (shared with play), the shop's hand pictures
+// "HandIcon/<hand name>", and the menu's icons.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/image/texture.h"
+
+namespace qh::content {
+
+// Registers the paths above (safe to call more than once).
+void RegisterStartResources();
+std::string HandIconPath(std::string_view hand);
+
+// "Gear", "Cross", "Lock", "Tick", "Trophy", "Speaker", "Note", "SwitchOn", "SwitchOff";
+// null for any other name.
+std::shared_ptr<Sprite> MenuIcon(std::string_view name);
+
+}  // namespace qh::content

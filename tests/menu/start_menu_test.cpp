@@ -1,0 +1,216 @@
+// The start menu: its labels, the money text, the panels and their close controls, the
+// two play modes, the wipe behind its question, the sound and music switches and the
+// object that outlives scene changes.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "actors/hand_controller.h"
+#include "engine/assets/resources.h"
+#include "engine/audio/audio_source.h"
+#include "profile/prefs_keys.h"
+#include "start_fixture.h"
+
+namespace qh::test {
+namespace {
+
+TEST(MoneyText, PlainBelowOneHundredThousandAndWholeThousandsWithKFromThere) {
+  struct Case {
+    std::int32_t money;
+    const char* text;
+  } cases[] = {{-40, "-40"}, {0, "0"}, {99999, "99999"}, {100000, "100K"}, {123456, "123K"}, {1234567, "1234K"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(StartScript::MoneyFormatConversionS(nullptr, c.money), c.text) << c.money;
+    auto label = GameObject::Create("Label");
+    Text* text = label->AddComponent<Text>();
+    EXPECT_EQ(StartScript::MoneyFormatConversionS(text, c.money), c.text);
+    EXPECT_EQ(text->text, c.text) << c.money;
+  }
+}
+
+class StartMenu : public StartTest {};
+
+TEST_F(StartMenu, AnEmptyStoreShowsNoMoneyAndNoBestScore) {
+  StartScript& m = LoadStart();
+  EXPECT_EQ(m.userTotalMoneyText->text, "0");
+  EXPECT_EQ(m.highestScoreText->text, "0");
+}
+
+TEST_F(StartMenu, ShowsTheStoredMoneyInItsShortFormAndTheBestScore) {
+  PlayerPrefs::SetInt(PrefsKeys::UserTotalMoney, 123456);
+  PlayerPrefs::SetInt(PrefsKeys::UserBestScore, 4321);
+  StartScript& m = LoadStart();
+  EXPECT_EQ(m.userTotalMoneyText->text, "123K");
+  EXPECT_EQ(m.highestScoreText->text, "4321");
+  EXPECT_EQ(StartScript::_instance.get(), &m);
+}
+
+TEST_F(StartMenu, LoadsTheSixtySixFlagsInCountryOrder) {
+  StartScript& m = LoadStart();
+  ASSERT_EQ(m.countrySpirteArr.size(), 66u);
+  for (int i = 0; i < 66; ++i) {
+    ASSERT_TRUE(m.countrySpirteArr[i]) << i;
+    EXPECT_EQ(m.countrySpirteArr[i], Resources::Load<Sprite>("CountryImg/" + std::to_string(i + 1))) << i;
+  }
+  EXPECT_EQ(m.countrySpirteArr.front()->name, "CountryImg/1");
+  EXPECT_EQ(m.countrySpirteArr.back()->name, "CountryImg/66");
+  for (int i = 1; i <= 3; ++i) EXPECT_TRUE(Resources::Exists<Sprite>("RankingBG/" + std::to_string(i)));
+}
+
+TEST_F(StartMenu, EachCloseControlIsItsPanelsOwnChildAndClosesExactlyThatPanel) {
+  LoadStart();
+  struct Case {
+    std::vector<const char*> open;  // how the panel is opened
+    const char* close;              // its close control
+    const char* panel;
+  } cases[] = {{{"RankingBtn"}, "RankingCloseBtn", "RankingUI"},
+               {{"ShopBtn"}, "ShopCloseBtn", "ShopUI"},
+               {{"SettingsBtn"}, "SettingsCloseBtn", "SettingsUI"},
+               {{"SettingsBtn", "ResetDataBtn"}, "ConfirmResetCancelBtn", "ConfirmResetUI"}};
+  for (const Case& c : cases) {
+    for (const char* button : c.open) Press(button);
+    ASSERT_TRUE(IsActive(c.panel)) << c.panel;
+    GameObject* close = Find(c.close);
+    ASSERT_NE(close, nullptr) << c.close;
+    EXPECT_EQ(close->parent()->name, c.panel) << c.close;
+    Press(c.close);
+    EXPECT_FALSE(IsActive(c.panel)) << c.panel;
+    if (IsActive("SettingsUI")) Press("SettingsCloseBtn");
+  }
+  // The question closes alone: the settings it was asked from stay open.
+  Press("SettingsBtn");
+  Press("ResetDataBtn");
+  Press("ConfirmResetCancelBtn");
+  EXPECT_FALSE(IsActive("ConfirmResetUI"));
+  EXPECT_TRUE(IsActive("SettingsUI"));
+  // Closing one panel leaves another open.
+  Press("ShopBtn");
+  Press("ShopCloseBtn");
+  EXPECT_TRUE(IsActive("SettingsUI"));
+}
+
+TEST_F(StartMenu, TheModeButtonsLoadTheirPlayScenes) {
+  struct Case {
+    const char* button;
+    const char* scene;
+  } cases[] = {{"PlayBtn", "02_AdultMode"}, {"ChildModeBtn", "03_ChildMode"}};
+  for (const Case& c : cases) {
+    LoadStart();
+    Press(c.button);
+    EXPECT_EQ(SceneManager::ActiveSceneName(), c.scene);
+    EXPECT_TRUE(GameManager::_instance);
+  }
+}
+
+TEST_F(StartMenu, ResetDataEmptiesTheStoreButLeavesTheLabelsUntilTheMenuLoadsAgain) {
+  PlayerPrefs::SetInt(PrefsKeys::UserTotalMoney, 5000);
+  PlayerPrefs::SetInt(PrefsKeys::UserBestScore, 70);
+  PlayerPrefs::SetInt("Hand03", 1);
+  PlayerPrefs::SetString(PrefsKeys::handPrefab, "Hand03");
+  PlayerPrefs::SetString(PrefsKeys::ShopListName, "GeneralContent");
+  StartScript& m = LoadStart();
+  m.ResetData();
+  for (auto key : {PrefsKeys::UserTotalMoney, PrefsKeys::UserBestScore, std::string_view("Hand03"),
+                   PrefsKeys::handPrefab, PrefsKeys::ShopListName})
+    EXPECT_FALSE(PlayerPrefs::HasKey(key)) << key;
+  EXPECT_EQ(m.userTotalMoneyText->text, "5000");
+  EXPECT_EQ(m.highestScoreText->text, "70");
+
+  StartScript& again = LoadStart();
+  EXPECT_EQ(again.userTotalMoneyText->text, "0");
+  EXPECT_EQ(again.highestScoreText->text, "0");
+  ShopUIController& shop = OpenShop();
+  ASSERT_NE(shop.chosen(), nullptr);
+  EXPECT_EQ(shop.chosen()->name, "Hand01");
+  GameObject* mask = Descendant(Find("Hand03"), "Mask");
+  ASSERT_NE(mask, nullptr);
+  EXPECT_TRUE(mask->activeSelf()) << "the bought hand is locked again";
+}
+
+TEST_F(StartMenu, TheWipeFirstAsksAndOnlyTheConfirmationDeletes) {
+  PlayerPrefs::SetInt(PrefsKeys::UserTotalMoney, 900);
+  LoadStart();
+  Press("SettingsBtn");
+  Press("ResetDataBtn");
+  EXPECT_TRUE(IsActive("ConfirmResetUI"));
+  EXPECT_EQ(Stored(PrefsKeys::UserTotalMoney), 900) << "asking deletes nothing";
+  Press("ConfirmResetBtn");  // deletes, then the menu loads again
+  EXPECT_FALSE(PlayerPrefs::HasKey(PrefsKeys::UserTotalMoney));
+  Frame();
+  EXPECT_EQ(menu().userTotalMoneyText->text, "0");
+  EXPECT_FALSE(IsActive("ConfirmResetUI"));
+}
+
+TEST_F(StartMenu, TheSoundAndMusicSwitchesAreStoredAndShownOnTheNextStart) {
+  struct Case {
+    const char* toggle;
+    std::string_view key;
+  } cases[] = {{"SoundToggle", PrefsKeys::SoundOn}, {"MusicToggle", PrefsKeys::MusicOn}};
+  for (const Case& c : cases) {
+    PlayerPrefs::DeleteAll();
+    LoadStart();
+    Press("SettingsBtn");
+    EXPECT_TRUE(Find(c.toggle)->GetComponent<Toggle>()->isOn) << "on by default";
+    Press(c.toggle);
+    EXPECT_EQ(Stored(c.key), 0) << c.key;
+    LoadStart();
+    Press("SettingsBtn");
+    EXPECT_FALSE(Find(c.toggle)->GetComponent<Toggle>()->isOn) << c.toggle;
+    Press(c.toggle);
+    EXPECT_EQ(Stored(c.key), 1) << c.key;
+  }
+}
+
+TEST_F(StartMenu, TheSoundSwitchSilencesTheNextScenesClipsAndTurnsThemBackOn) {
+  for (bool on : {false, true}) {
+    LoadStart();
+    Press("SettingsBtn");
+    auto* toggle = Find("SoundToggle")->GetComponent<Toggle>();
+    if (toggle->isOn != on) Press("SoundToggle");
+    ASSERT_EQ(toggle->isOn, on);
+    EXPECT_EQ(Find("SettingsCloseBtn")->GetComponent<AudioSource>()->audibleVolume() > 0.0f, on)
+        << "the menu's own clicks follow at once";
+    Press("SettingsCloseBtn");
+    Press("PlayBtn");
+    Frame();
+    ASSERT_TRUE(HandController::_insdence);
+    std::vector<AudioSource*> sources;
+    for (Scene* scene : LoadedScenes())
+      for (const auto& root : scene->roots()) root->GetComponentsInChildren(sources, true);
+    int effects = 0;
+    for (AudioSource* source : sources) {
+      if (source->bus != AudioBus::Effects) continue;
+      ++effects;
+      EXPECT_EQ(source->audibleVolume() > 0.0f, on) << source->gameObject().path();
+    }
+    EXPECT_GT(effects, 2) << "the game's, the hand's and the knife's clips at least";
+    gm().gameAudio->PlayOneShot(gm().AudioClip[0]);
+    nlohmann::json dump;
+    gm().gameAudio->Dump(dump);
+    EXPECT_EQ(dump["audible"], on);
+  }
+}
+
+TEST_F(StartMenu, StartSceneDataOutlivesSceneChangesAndTheNewestIsTheInstance) {
+  LoadStart();
+  Frame();
+  StartSceneData* first = StartSceneData::_instance.get();
+  ASSERT_NE(first, nullptr);
+  Press("PlayBtn");
+  Frame();
+  EXPECT_TRUE(first->alive()) << "kept across the change to play";
+  EXPECT_EQ(StartSceneData::_instance.get(), first);
+  LoadStart();
+  Frame();
+  ASSERT_TRUE(StartSceneData::_instance);
+  EXPECT_NE(StartSceneData::_instance.get(), first);
+  EXPECT_TRUE(first->alive());
+  PlayerPrefs::SetInt(PrefsKeys::UserTotalMoney, 10);
+  StartSceneData::_instance->ResetData();
+  EXPECT_FALSE(PlayerPrefs::HasKey(PrefsKeys::UserTotalMoney));
+}
+
+}  // namespace
+}  // namespace qh::test
