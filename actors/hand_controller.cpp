@@ -13,6 +13,7 @@
 #include "engine/core/time.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
 #include "game/game_manager.h"
 
 using qh::Debug::Log;
@@ -64,6 +65,8 @@ void HandController::SetSpeed(float speed) { HandAnimator->speed = speed; }
 
 void HandController::HandMove(bool _gameState) {
   if (!_gameState || qh::Input::touchCount() != 1) return;
+  // A finger on a button is pressing the button, not grabbing.
+  if (qh::UISystem::PressBeganOnControl()) return;
   const qh::TouchPhase phase = qh::Input::GetTouch(0).phase;
 
   if (phase == qh::TouchPhase::Stationary) {
@@ -214,6 +217,7 @@ void HandController::OnCollisionEnter(const qh::Collision& collision) {
     Log("HandController: no cut sound (game audio source or clip 0 missing)");
   }
   gm->gameState = false;
+  gm->ShowDevControls(false);
 
   if (gm->isADLoad && gm->isRevival && gm->currentLevel >= 5) {
     if (gm->RevivalPanal) gm->RevivalPanal->SetActive(true);

@@ -1,32 +1,45 @@
 #!/bin/sh
-# Leaderboard service throughput on loopback, with wrk:
-#  1. fetch of a 1,000-entry board, against nginx serving the identical reply bytes
-#     as a static file (nginx from a config of its own, stopped by its pid);
-#  2. adds per second, then kill -9 and a restart to check every acknowledged add is there.
-# Usage: bench/leaderboard_http.sh BUILD_DIR   (env: THREADS, CONNECTIONS, SECONDS_EACH)
+# The leaderboard service under load on loopback, with wrk, every service on its
+# default settings; each aim is a ratio or a figure from this one run:
+#  fetch  a 1,000-entry board against nginx serving the same bytes, at 32 and at
+#         1,000 connections (nginx from a config of its own);
+#  busy   a 10,000-entry board's fetch rate while 100 adds a second run, against
+#         its rate without them;
+#  idle   a fetch's time on a fresh connection while 1,000 idle ones are open;
+#  flood  four connections each sending 50 MB of header lines: the reply, and the
+#         service's memory before and after;
+#  adds   durable adds with 64 clients, then kill -9, a restart and a count;
+#  pg     two services over one PostgreSQL of our own (initdb in a temporary folder):
+#         adds and fetches a second, and how long until one serves the other's add.
+# Everything started here is stopped by its pid.
+# Usage: bench/leaderboard_http.sh BUILD_DIR
+#   env: SECONDS_EACH (default 5), WRK_THREADS (4), ONLY (default "fetch busy idle flood adds pg")
 set -eu
 
 build=${1:-build}
 bin="$build/quickhands-leaderboard"
 here=$(cd "$(dirname "$0")" && pwd)
-threads=${THREADS:-2}
-conns=${CONNECTIONS:-32}
+wt=${WRK_THREADS:-4}
 secs=${SECONDS_EACH:-5}
-entries=1000
+only=${ONLY:-fetch busy idle flood adds pg}
 
 nginx_bin=$(command -v nginx || echo /usr/sbin/nginx)
-for tool in wrk curl "$nginx_bin"; do
+for tool in wrk curl python3 "$nginx_bin"; do
   command -v "$tool" >/dev/null 2>&1 || { echo "leaderboard_http: $tool not found (scripts/setup installs it)" >&2; exit 1; }
 done
 [ -x "$bin" ] || { echo "leaderboard_http: $bin not built" >&2; exit 1; }
+# 1,000 connections on each side of loopback need more descriptors than the usual 1,024.
+ulimit -n "$(ulimit -Hn)" 2>/dev/null || true
 
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/qh-lb-bench.XXXXXX")
-chmod 755 "$tmp"  # nginx workers run as another user and must read the file
-svc_pid=""
+chmod 755 "$tmp"  # nginx workers and PostgreSQL run as other users
+pids=""
 nginx_pid=""
+pg_pid=""
 cleanup() {
-  if [ -n "$svc_pid" ]; then kill "$svc_pid" 2>/dev/null || true; wait "$svc_pid" 2>/dev/null || true; fi
+  for p in $pids; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
   if [ -n "$nginx_pid" ]; then kill -QUIT "$nginx_pid" 2>/dev/null || true; wait "$nginx_pid" 2>/dev/null || true; fi
+  if [ -n "$pg_pid" ]; then kill -INT "$pg_pid" 2>/dev/null || true; wait "$pg_pid" 2>/dev/null || true; fi
   rm -rf "$tmp"
 }
 trap cleanup EXIT INT TERM
@@ -35,51 +48,63 @@ priv="BenchPrivateCode_$(date +%s)_0123456789abcdefghij"
 pub="0123456789abcdef01234567"
 export QUICKHANDS_LB_PRIVATE_CODE="$priv" QUICKHANDS_LB_PUBLIC_CODE="$pub"
 
-# Starts the service on a free port; sets svc_pid and svc_port.
-start_service() {
-  : >"$tmp/svc.out"
-  "$bin" --port 0 --data-dir "$tmp/data" --threads 64 >"$tmp/svc.out" 2>>"$tmp/svc.log" &
-  svc_pid=$!
-  i=0
-  while ! grep -q '^listening on ' "$tmp/svc.out"; do
-    i=$((i + 1))
-    [ $i -lt 200 ] || { echo "leaderboard_http: service did not start" >&2; cat "$tmp/svc.log" >&2; exit 1; }
-    sleep 0.05
-  done
-  svc_port=$(sed -n 's/^listening on .*:\([0-9]*\)$/\1/p' "$tmp/svc.out")
+wants() { case " $only " in *" $1 "*) return 0 ;; esac; return 1; }
+rate() { sed -n 's/^Requests\/sec: *\([0-9.]*\).*/\1/p' "$1"; }
+count_entries() { grep -o '"name":' "$1" | wc -l | tr -d ' '; }
+rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$1/status"; }
+free_port() { echo $((20000 + $(od -An -N2 -tu2 /dev/urandom | tr -d ' ') % 40000)); }
+warn_errors() {
+  if grep -qE 'Non-2xx|Socket errors' "$1"; then echo "  warning: $(grep -E 'Non-2xx|Socket errors' "$1" | tr -s ' ')"; fi
 }
 
-count_entries() { grep -o '"name":' "$1" | wc -l | tr -d ' '; }
+# Starts a service on a free port with its data in $1 and any further arguments;
+# sets svc_pid and svc_port.
+start_service() {
+  dir=$1
+  shift
+  out="$tmp/svc.$$.$(od -An -N4 -tu4 /dev/urandom | tr -d ' ').out"
+: >"$out"
+  "$bin" --port 0 --data-dir "$dir" "$@" >"$out" 2>>"$tmp/svc.log" &
+  svc_pid=$!
+  pids="$pids $svc_pid"
+  i=0
+  while ! grep -q '^listening on ' "$out"; do
+    i=$((i + 1))
+    [ $i -lt 400 ] || { echo "leaderboard_http: service did not start" >&2; tail "$tmp/svc.log" >&2; exit 1; }
+    sleep 0.05
+  done
+  svc_port=$(sed -n 's/^listening on .*:\([0-9]*\)$/\1/p' "$out")
+}
+stop_service() {
+  kill "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+  pids=$(echo "$pids" | tr ' ' '\n' | grep -vx "$1" | tr '\n' ' ')
+}
 
-rate() { sed -n 's/^Requests\/sec: *\([0-9.]*\).*/\1/p' "$1"; }
+# Adds $2 players to the service at base address $1: one curl, one kept-alive connection.
+fill() {
+  i=1
+  while [ "$i" -le "$2" ]; do
+    if [ $((i % 3)) -eq 0 ]; then name="%E7%8E%A9%E5%AE%B6$i"; else name="Player$i"; fi
+    printf 'url = "%s/%s/add/%s/%d/%d"\noutput = /dev/null\n' "$1" "$priv" "$name" $((i * 7919 % 5000)) $((i % 66))
+    i=$((i + 1))
+  done >"$tmp/fill.curl"
+  curl -sf -K "$tmp/fill.curl"
+}
 
-start_service
-base="http://127.0.0.1:$svc_port/lb"
-
-# Fill the board: one curl, one kept-alive connection, a config line per add.
-i=1
-while [ $i -le $entries ]; do
-  if [ $((i % 3)) -eq 0 ]; then name="%E7%8E%A9%E5%AE%B6$i"; else name="Player$i"; fi
-  printf 'url = "%s/%s/add/%s/%d/%d"\noutput = /dev/null\n' "$base" "$priv" "$name" $((i * 7919 % 5000)) $((i % 66))
-  i=$((i + 1))
-done >"$tmp/fill.curl"
-curl -sf -K "$tmp/fill.curl"
-
-mkdir -p "$tmp/www/lb/$pub"
-curl -sf -o "$tmp/www/lb/$pub/json" "$base/$pub/json"
-got=$(count_entries "$tmp/www/lb/$pub/json")
-[ "$got" -eq $entries ] || { echo "leaderboard_http: board holds $got entries, not $entries" >&2; exit 1; }
-bytes=$(wc -c <"$tmp/www/lb/$pub/json" | tr -d ' ')
-
-# nginx on its own config: loopback only, pid and logs and temp files in $tmp, no daemon.
-mkdir -p "$tmp/nginx"
+# nginx on its own config serving $tmp/www: loopback only, no daemon, files in $tmp.
 start_nginx() {
-  cat >"$tmp/nginx.conf" <<CONF
+  mkdir -p "$tmp/nginx"
+  tries=0
+  while :; do
+    nginx_port=$(free_port)
+    cat >"$tmp/nginx.conf" <<CONF
 daemon off;
 worker_processes auto;
+worker_rlimit_nofile 8192;
 pid $tmp/nginx.pid;
 error_log $tmp/nginx/error.log warn;
-events { worker_connections 1024; }
+events { worker_connections 4096; }
 http {
   access_log off;
   sendfile on;
@@ -90,73 +115,191 @@ http {
   scgi_temp_path $tmp/nginx/scgi;
   default_type "application/json; charset=utf-8";
   server {
-    listen 127.0.0.1:$1;
+    listen 127.0.0.1:$nginx_port;
     root $tmp/www;
   }
 }
 CONF
-  "$nginx_bin" -e "$tmp/nginx/error.log" -p "$tmp/nginx" -c "$tmp/nginx.conf" &
-  nginx_pid=$!
-}
-tries=0
-while :; do
-  nginx_port=$((20000 + $(od -An -N2 -tu2 /dev/urandom | tr -d ' ') % 40000))
-  start_nginx "$nginx_port"
-  i=0
-  while [ $i -lt 40 ] && ! curl -sf -o /dev/null "http://127.0.0.1:$nginx_port/lb/$pub/json"; do
-    sleep 0.05
-    i=$((i + 1))
+    "$nginx_bin" -e "$tmp/nginx/error.log" -p "$tmp/nginx" -c "$tmp/nginx.conf" &
+    nginx_pid=$!
+    i=0
+    while [ $i -lt 40 ] && ! curl -sf -o /dev/null "http://127.0.0.1:$nginx_port/lb/$pub/json"; do
+      sleep 0.05
+      i=$((i + 1))
+    done
+    curl -sf -o "$tmp/nginx-copy" "http://127.0.0.1:$nginx_port/lb/$pub/json" && return 0
+    kill -QUIT "$nginx_pid" 2>/dev/null || true
+    wait "$nginx_pid" 2>/dev/null || true
+    nginx_pid=""
+    tries=$((tries + 1))
+    [ $tries -lt 5 ] || { echo "leaderboard_http: nginx did not start" >&2; cat "$tmp/nginx/error.log" >&2; exit 1; }
   done
-  curl -sf -o "$tmp/nginx-copy" "http://127.0.0.1:$nginx_port/lb/$pub/json" && break
+}
+stop_nginx() {
   kill -QUIT "$nginx_pid" 2>/dev/null || true
   wait "$nginx_pid" 2>/dev/null || true
   nginx_pid=""
-  tries=$((tries + 1))
-  [ $tries -lt 5 ] || { echo "leaderboard_http: nginx did not start" >&2; cat "$tmp/nginx/error.log" >&2; exit 1; }
-done
-cmp -s "$tmp/nginx-copy" "$tmp/www/lb/$pub/json" || { echo "leaderboard_http: nginx serves other bytes" >&2; exit 1; }
+}
 
-echo "fetch of a $entries-entry board ($bytes bytes), wrk -t$threads -c$conns -d${secs}s:"
-wrk -t"$threads" -c"$conns" -d"${secs}s" "$base/$pub/json" >"$tmp/wrk-svc.txt"
-wrk -t"$threads" -c"$conns" -d"${secs}s" "http://127.0.0.1:$nginx_port/lb/$pub/json" >"$tmp/wrk-nginx.txt"
-kill -QUIT "$nginx_pid"
-wait "$nginx_pid" 2>/dev/null || true
-nginx_pid=""
-for f in svc nginx; do
-  if grep -qE 'Non-2xx|Socket errors' "$tmp/wrk-$f.txt"; then
-    echo "  warning ($f): $(grep -E 'Non-2xx|Socket errors' "$tmp/wrk-$f.txt" | tr -s ' ')"
-  fi
-done
-svc_rate=$(rate "$tmp/wrk-svc.txt")
-nginx_rate=$(rate "$tmp/wrk-nginx.txt")
-awk -v s="$svc_rate" -v n="$nginx_rate" 'BEGIN {
-  r = s / n
-  printf "  service  %10.0f requests/s\n  nginx    %10.0f requests/s\n  ratio    %10.2f (aim: at least 0.50) %s\n",
-         s, n, r, (r >= 0.5 ? "met" : "MISSED")
-}'
+ratio_line() {  # label value aim
+  awk -v l="$1" -v r="$2" -v a="$3" 'BEGIN { printf "  %-40s %8.2f (aim: at least %s) %s\n", l, r, a, (r >= a ? "met" : "MISSED") }'
+}
 
-echo "durable adds, each a new name, wrk -t$threads -c$conns -d${secs}s:"
-wrk -t"$threads" -c"$conns" -d"${secs}s" -s "$here/leaderboard/add.lua" "$base/" -- "$priv" >"$tmp/wrk-add.txt"
-kill -KILL "$svc_pid"  # right after the last reply: nothing gets to close or flush
-wait "$svc_pid" 2>/dev/null || true
-svc_pid=""
-add_rate=$(rate "$tmp/wrk-add.txt")
-adds_ok=$(sed -n 's/^adds_ok \([0-9]*\)$/\1/p' "$tmp/wrk-add.txt")
-adds_refused=$(sed -n 's/^adds_refused \([0-9]*\)$/\1/p' "$tmp/wrk-add.txt")
-
-start_service
-curl -sf -o "$tmp/after.json" "http://127.0.0.1:$svc_port/lb/$pub/json"
-after=$(count_entries "$tmp/after.json")
-kill "$svc_pid"
-wait "$svc_pid" 2>/dev/null || true
-svc_pid=""
-awk -v r="$add_rate" -v ok="$adds_ok" -v bad="$adds_refused" 'BEGIN {
-  printf "  service  %10.0f adds/s, %d acknowledged, %d refused (aim: over 2000/s) %s\n",
-         r, ok, bad, (r > 2000 && bad == 0 ? "met" : "MISSED")
-}'
-# Requests still in flight when wrk stopped may have been stored without wrk seeing "OK".
-if [ "$after" -lt $((entries + adds_ok)) ] || [ "$after" -gt $((entries + adds_ok + conns)) ]; then
-  echo "  after kill -9: $after entries, expected $((entries + adds_ok)) (+ up to $conns in flight): FAILED" >&2
-  exit 1
+if wants fetch; then
+  start_service "$tmp/fetch"
+  base="http://127.0.0.1:$svc_port/lb"
+  fill "$base" 1000
+  mkdir -p "$tmp/www/lb/$pub"
+  curl -sf -o "$tmp/www/lb/$pub/json" "$base/$pub/json"
+  bytes=$(wc -c <"$tmp/www/lb/$pub/json" | tr -d ' ')
+  start_nginx
+  cmp -s "$tmp/nginx-copy" "$tmp/www/lb/$pub/json" || { echo "leaderboard_http: nginx serves other bytes" >&2; exit 1; }
+  echo "fetch of a 1,000-entry board ($bytes bytes), against nginx, wrk -t$wt -d${secs}s:"
+  for c in 32 1000; do
+    wrk -t"$wt" -c"$c" -d"${secs}s" "$base/$pub/json" >"$tmp/wrk-svc.txt"
+    wrk -t"$wt" -c"$c" -d"${secs}s" "http://127.0.0.1:$nginx_port/lb/$pub/json" >"$tmp/wrk-nginx.txt"
+    warn_errors "$tmp/wrk-svc.txt"
+    s=$(rate "$tmp/wrk-svc.txt")
+    n=$(rate "$tmp/wrk-nginx.txt")
+    printf '  %4d connections: service %8.0f/s, nginx %8.0f/s\n' "$c" "$s" "$n"
+    ratio_line "service / nginx at $c connections" "$(awk -v s="$s" -v n="$n" 'BEGIN { print s / n }')" 1.0
+  done
+  stop_nginx
+  stop_service "$svc_pid"
 fi
-echo "  after kill -9 and restart: $after entries; all $((entries + adds_ok)) acknowledged are there"
+
+if wants busy; then
+  start_service "$tmp/busy"
+  base="http://127.0.0.1:$svc_port/lb"
+  fill "$base" 10000
+  echo "fetch of a 10,000-entry board, wrk -t$wt -c32 -d${secs}s, without and with 100 adds a second:"
+  wrk -t"$wt" -c32 -d"${secs}s" "$base/$pub/json" >"$tmp/wrk-quiet.txt"
+  wrk -t1 -c10 -d"${secs}s" -s "$here/leaderboard/paced_add.lua" "$base/" -- "$priv" >"$tmp/wrk-paced.txt" &
+  paced_pid=$!
+  wrk -t"$wt" -c32 -d"${secs}s" "$base/$pub/json" >"$tmp/wrk-busy.txt"
+  wait "$paced_pid"
+  q=$(rate "$tmp/wrk-quiet.txt")
+  b=$(rate "$tmp/wrk-busy.txt")
+  a=$(rate "$tmp/wrk-paced.txt")
+  printf '  without adds %8.0f/s; with %.0f adds/s %8.0f/s\n' "$q" "$a" "$b"
+  ratio_line "with adds / without" "$(awk -v b="$b" -v q="$q" 'BEGIN { print b / q }')" 0.9
+  stop_service "$svc_pid"
+fi
+
+if wants idle; then
+  start_service "$tmp/idle"
+  base="http://127.0.0.1:$svc_port/lb"
+  fill "$base" 1000
+  echo "fetches of a 1,000-entry board on fresh connections while 1,000 idle ones are open:"
+  if python3 "$here/leaderboard/idle_fetch.py" 127.0.0.1 "$svc_port" "/lb/$pub/json" 1000 >"$tmp/idle.txt"; then
+    awk '/^fetch_ms/ { printf "  median %.1f ms, slowest %.1f ms (aim: under 50 ms) %s\n", $2, $3, ($3 < 50 ? "met" : "MISSED") }' "$tmp/idle.txt"
+  else
+    echo "  $(tail -1 "$tmp/idle.txt") MISSED"
+  fi
+  stop_service "$svc_pid"
+fi
+
+if wants flood; then
+  start_service "$tmp/flood"
+  base="http://127.0.0.1:$svc_port/lb"
+  before=$(rss_kb "$svc_pid")
+  echo "4 connections each sending 50 MB of 8 KB header lines:"
+  python3 "$here/leaderboard/flood.py" 127.0.0.1 "$svc_port" "/lb/$pub/json" 50 4 | sort | uniq -c | sed 's/^ */  /'
+  sleep 1
+  after=$(rss_kb "$svc_pid")
+  printf '  service memory %d kB before, %d kB after\n' "$before" "$after"
+  curl -sf -o /dev/null "$base/$pub/json" && echo "  and it still serves" || echo "  and it no longer serves: FAILED"
+  stop_service "$svc_pid"
+fi
+
+if wants adds; then
+  start_service "$tmp/adds"
+  base="http://127.0.0.1:$svc_port/lb"
+  fill "$base" 1000
+  echo "durable adds, each a new name, wrk -t$wt -c64 -d${secs}s:"
+  wrk -t"$wt" -c64 -d"${secs}s" -s "$here/leaderboard/add.lua" "$base/" -- "$priv" >"$tmp/wrk-add.txt"
+  kill -KILL "$svc_pid"  # right after the last reply: nothing gets to close or flush
+  wait "$svc_pid" 2>/dev/null || true
+  pids=""
+  add_rate=$(rate "$tmp/wrk-add.txt")
+  adds_ok=$(sed -n 's/^adds_ok \([0-9]*\)$/\1/p' "$tmp/wrk-add.txt")
+  adds_refused=$(sed -n 's/^adds_refused \([0-9]*\)$/\1/p' "$tmp/wrk-add.txt")
+  start_service "$tmp/adds"
+  curl -sf -o "$tmp/after.json" "http://127.0.0.1:$svc_port/lb/$pub/json"
+  after=$(count_entries "$tmp/after.json")
+  stop_service "$svc_pid"
+  awk -v r="$add_rate" -v ok="$adds_ok" -v bad="$adds_refused" 'BEGIN {
+    printf "  %8.0f adds/s, %d acknowledged, %d refused (aim: at least 50000/s) %s\n",
+           r, ok, bad, (r >= 50000 && bad == 0 ? "met" : "MISSED")
+  }'
+  # Requests still in flight when wrk stopped may have been stored without wrk seeing "OK".
+  if [ "$after" -lt $((1000 + adds_ok)) ] || [ "$after" -gt $((1000 + adds_ok + 64)) ]; then
+    echo "  after kill -9: $after entries, expected $((1000 + adds_ok)) (+ up to 64 in flight): FAILED" >&2
+    exit 1
+  fi
+  echo "  after kill -9 and restart: $after entries; all $((1000 + adds_ok)) acknowledged are there"
+fi
+
+if wants pg; then
+  pg_bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)
+  if [ -z "$pg_bin" ] || [ ! -x "$pg_bin/initdb" ]; then
+    echo "two services over one PostgreSQL: skipped, PostgreSQL is not installed (scripts/setup installs it)"
+    exit 0
+  fi
+  # PostgreSQL refuses to run as root; then it runs as the postgres user the package made.
+  as_pg=""
+  if [ "$(id -u)" -eq 0 ]; then as_pg="setpriv --reuid=postgres --regid=postgres --init-groups"; chown postgres "$tmp"; fi
+  mkdir -p "$tmp/pg" "$tmp/pgsock"
+  [ -z "$as_pg" ] || chown postgres "$tmp/pg" "$tmp/pgsock"
+  $as_pg "$pg_bin/initdb" -D "$tmp/pg/data" -U qh -A trust -E UTF8 --locale=C >"$tmp/pg/initdb.log" 2>&1
+  pg_port=$(free_port)
+  $as_pg "$pg_bin/postgres" -D "$tmp/pg/data" -p "$pg_port" -k "$tmp/pgsock" -c listen_addresses=127.0.0.1 \
+    -c max_connections=50 >"$tmp/pg/server.log" 2>&1 &
+  pg_pid=$!
+  i=0
+  until "$pg_bin/pg_isready" -q -h 127.0.0.1 -p "$pg_port"; do
+    i=$((i + 1))
+    [ $i -lt 200 ] || { echo "leaderboard_http: PostgreSQL did not start" >&2; tail "$tmp/pg/server.log" >&2; exit 1; }
+    sleep 0.05
+  done
+  store="postgres://qh@127.0.0.1:$pg_port/postgres"
+  start_service "$tmp/pg-a" --store "$store"
+  a_pid=$svc_pid a_port=$svc_port
+  start_service "$tmp/pg-b" --store "$store"
+  b_pid=$svc_pid b_port=$svc_port
+  fill "http://127.0.0.1:$a_port/lb" 1000
+  echo "two services over one PostgreSQL, wrk -t$wt -d${secs}s on each at once:"
+  wrk -t"$wt" -c32 -d"${secs}s" -s "$here/leaderboard/add.lua" "http://127.0.0.1:$a_port/lb/" -- "$priv" >"$tmp/wrk-pga.txt" &
+  w1=$!
+  wrk -t"$wt" -c32 -d"${secs}s" -s "$here/leaderboard/add.lua" "http://127.0.0.1:$b_port/lb/" -- "$priv" >"$tmp/wrk-pgb.txt"
+  wait "$w1"
+  printf '  adds, 32 clients on each: %.0f/s + %.0f/s\n' "$(rate "$tmp/wrk-pga.txt")" "$(rate "$tmp/wrk-pgb.txt")"
+  sleep 1
+  wrk -t"$wt" -c32 -d"${secs}s" "http://127.0.0.1:$a_port/lb/$pub/json" >"$tmp/wrk-pgfa.txt" &
+  w1=$!
+  wrk -t"$wt" -c32 -d"${secs}s" "http://127.0.0.1:$b_port/lb/$pub/json" >"$tmp/wrk-pgfb.txt"
+  wait "$w1"
+  curl -sf -o "$tmp/pg-a.json" "http://127.0.0.1:$a_port/lb/$pub/json"
+  curl -sf -o "$tmp/pg-b.json" "http://127.0.0.1:$b_port/lb/$pub/json"
+  printf '  fetches of the %d-entry board, 32 clients on each: %.0f/s + %.0f/s\n' \
+    "$(count_entries "$tmp/pg-a.json")" "$(rate "$tmp/wrk-pgfa.txt")" "$(rate "$tmp/wrk-pgfb.txt")"
+  cmp -s "$tmp/pg-a.json" "$tmp/pg-b.json" && echo "  both serve the same bytes" || echo "  the two serve different boards: FAILED"
+  python3 - "$a_port" "$b_port" "$priv" "$pub" <<'PY'
+import sys, time, urllib.request
+a, b, priv, pub = sys.argv[1:5]
+delays = []
+for i in range(20):
+    name = "Crossing%d" % i
+    urllib.request.urlopen("http://127.0.0.1:%s/lb/%s/add/%s/%d/1" % (a, priv, name, 6000 + i)).read()
+    t0 = time.monotonic()
+    while name.encode() not in urllib.request.urlopen("http://127.0.0.1:%s/lb/%s/json" % (b, pub)).read():
+        if time.monotonic() - t0 > 5:
+            break
+    delays.append((time.monotonic() - t0) * 1000)
+delays.sort()
+print("  an add on one served by the other after: median %.1f ms, slowest %.1f ms (aim: within 1000 ms) %s"
+      % (delays[len(delays) // 2], delays[-1], "met" if delays[-1] < 1000 else "MISSED"))
+PY
+  stop_service "$a_pid"
+  stop_service "$b_pid"
+fi

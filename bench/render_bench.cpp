@@ -176,19 +176,11 @@ void BuildPlayLikeScene() {
 
   GameObject* fx = CreateGameObject("Confetti");
   fx->transform.localPosition = {0.0f, 0.5f, 1.0f};
-  auto* ps = fx->AddComponent<ParticleSystem>();
-  ps->looping = true;
-  ps->burstCount = 0;
-  ps->emissionRate = 400.0f;
-  ps->maxParticles = 200;
-  ps->startLifetime = 2.0f;
-  ps->lifetimeJitter = 0.0f;
-  ps->startSpeed = 3.0f;
-  ps->gravityModifier = 0.2f;
-  ps->spreadAngle = 60.0f;
-  ps->shape = ParticleShape::Square;
-  ps->maxSpin = 6.0f;
-  ps->palette = {{1, 0.3f, 0.3f, 1}, {0.3f, 0.7f, 1, 1}, {1, 0.85f, 0.2f, 1}};
+  fx->AddComponent<ParticleSystem>()->Apply({.looping = true, .startLifetime = 2.0f, .startSpeed = 3.0f,
+                                             .palette = {{1, 0.3f, 0.3f, 1}, {0.3f, 0.7f, 1, 1}, {1, 0.85f, 0.2f, 1}},
+                                             .lifetimeJitter = 0.0f, .burstCount = 0, .emissionRate = 400.0f,
+                                             .maxParticles = 200, .gravityModifier = 0.2f, .spreadAngle = 60.0f,
+                                             .maxSpin = 6.0f, .shape = ParticleShape::Square});
 
   GameObject* canvas = CreateGameObject("Canvas");
   canvas->AddComponent<Canvas>();

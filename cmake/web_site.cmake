@@ -1,7 +1,7 @@
 # Writes the page's files into SITE from the build in BUILD: quickhands.<hash>.js and
-# .wasm (with .gz beside them) and index.html, which names them.
+# .wasm and index.html, which names them, each with its gzip form beside it.
 file(MAKE_DIRECTORY ${SITE})
-file(GLOB old ${SITE}/quickhands.*.js ${SITE}/quickhands.*.wasm ${SITE}/quickhands.*.gz)
+file(GLOB old ${SITE}/quickhands.*.js ${SITE}/quickhands.*.wasm ${SITE}/quickhands.*.gz ${SITE}/index.html.gz)
 if(old)
   file(REMOVE ${old})
 endif()
@@ -18,3 +18,7 @@ foreach(kind js wasm)
   set(QH_${KIND} ${name})
 endforeach()
 configure_file(${PAGE} ${SITE}/index.html @ONLY)
+execute_process(COMMAND gzip -9 -k -f -n ${SITE}/index.html RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "gzip failed on index.html")
+endif()

@@ -12,6 +12,7 @@
 #include "content/gen/banknote.h"
 #include "content/gen/desk.h"
 #include "content/gen/flags.h"
+#include "content/particle_presets.h"
 #include "engine/assets/resources.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/game_object.h"
@@ -98,17 +99,28 @@ class RewardLabelRise final : public Behaviour {
   float age_ = 0.0f;
 };
 
+std::shared_ptr<Texture> DeskTexture(int i, bool childMode) {
+  // Built once per look and kept, so moving between the modes only repoints the paths.
+  static std::shared_ptr<Texture> built[2][kDeskTextureCount];
+  std::shared_ptr<Texture>& slot = built[childMode ? 1 : 0][std::clamp(i, 0, kDeskTextureCount - 1)];
+  if (!slot) {
+    slot = childMode ? std::make_shared<Texture>("ChildDeskTex/" + std::to_string(i), MakeToyDeskTexture(i))
+                     : std::make_shared<Texture>("DeskTex/" + std::to_string(i), gen::MakeDeskTexture(i));
+  }
+  return slot;
+}
+
 }  // namespace
 
+void RegisterDeskTextures(bool childMode) {
+  for (int i = 0; i < kDeskTextureCount; ++i)
+    Resources::Register<Texture>("DeskTex/" + std::to_string(i), [i, childMode] { return DeskTexture(i, childMode); });
+}
+
 void RegisterPlayResources() {
+  RegisterDeskTextures(false);
   // Registered once per resource set; a Resources::Clear() (tests) brings them back.
-  if (Resources::Exists<Texture>("DeskTex/0")) return;
-  for (int i = 0; i < kDeskTextureCount; ++i) {
-    const std::string path = "DeskTex/" + std::to_string(i);
-    Resources::Register<Texture>(path, [path, i] { return std::make_shared<Texture>(path, gen::MakeDeskTexture(i)); });
-    const std::string toy = ChildDeskPath(i);
-    Resources::Register<Texture>(toy, [toy, i] { return std::make_shared<Texture>(toy, MakeToyDeskTexture(i)); });
-  }
+  if (Resources::Exists<Sprite>("CountryImg/1")) return;
   for (int i = 1; i <= kFlagCount; ++i) {
     const std::string path = "CountryImg/" + std::to_string(i);
     Resources::Register<Sprite>(path, [path, i] { return SpriteOf(path, gen::MakeFlag(i - 1)); });
@@ -135,8 +147,6 @@ void RegisterPlayResources() {
                             }));
 }
 
-std::string ChildDeskPath(int i) { return "ChildDeskTex/" + std::to_string(i); }
-
 Prefab MoneyTemplate(bool childMode) {
   return Prefab("money", [childMode](GameObject& root) {
     static const std::shared_ptr<Mesh> mesh = std::make_shared<Mesh>("Banknote", gen::MakeBanknote());
@@ -162,31 +172,8 @@ Prefab CongratulationTemplate() {
     // In the middle of the view, between the camera and the desk: the burst fills the
     // whole screen, cards included, and drifts down slowly.
     root.transform.localPosition = {0.0f, 0.6f, 0.3f};
-    auto* confetti = root.AddComponent<ParticleSystem>();
-    confetti->duration = 0.3f;
-    confetti->burstCount = 200;
-    confetti->startSpeed = 1.0f;
-    confetti->startSize = 0.024f;
-    confetti->startLifetime = 2.8f;
-    confetti->gravityModifier = 0.06f;
-    confetti->drag = 1.4f;
-    confetti->spreadAngle = 180.0f;
-    confetti->shapeRadius = 0.05f;
-    confetti->maxSpin = 8.0f;
-    confetti->shape = ParticleShape::Square;
-    confetti->shrink = false;
-    confetti->palette = {Color{1.0f, 0.3f, 0.3f, 1.0f}, Color{1.0f, 0.85f, 0.2f, 1.0f}, Color{0.3f, 0.8f, 0.4f, 1.0f},
-                         Color{0.3f, 0.6f, 1.0f, 1.0f}, Color{0.9f, 0.4f, 0.9f, 1.0f}};
-    GameObject* glow = root.AddChild("Glow");
-    auto* light = glow->AddComponent<ParticleSystem>();
-    light->duration = 0.2f;
-    light->burstCount = 24;
-    light->startSpeed = 0.6f;
-    light->startSize = 0.05f;
-    light->startLifetime = 0.7f;
-    light->spreadAngle = 180.0f;
-    light->additive = true;
-    light->startColor = Color{1.0f, 0.9f, 0.6f, 1.0f};
+    root.AddComponent<ParticleSystem>()->Apply(ParticlePreset("Confetti"));
+    root.AddChild("Glow")->AddComponent<ParticleSystem>()->Apply(ParticlePreset("ConfettiGlow"));
     root.AddComponent<DestroyDelay>(3.0f);
   });
 }

@@ -12,10 +12,11 @@ namespace qh::content {
 inline constexpr int kDeskTextureCount = 20;
 inline constexpr int kFlagCount = 66;
 
-// Registers the paths above (safe to call more than once), and the child desks
-// "ChildDeskTex/0..19": desk i in child mode's brighter colours.
+// Registers the paths above (safe to call more than once), the desks in the adult look.
 void RegisterPlayResources();
-std::string ChildDeskPath(int i);
+// Points "DeskTex/0..19" at one look: the adult desks, or child mode's brighter ones.
+// Every scene that shows a desk says which; each look is built once.
+void RegisterDeskTextures(bool childMode);
 
 // One banknote, named "money".
 Prefab MoneyTemplate(bool childMode);

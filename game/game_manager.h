@@ -121,10 +121,17 @@ class GameManager : public qh::Behaviour {
   qh::Ref<qh::GameObject> SettleAccountsNotLBUI;
   qh::Ref<qh::Text> scoreNotLB;
   qh::Ref<qh::Text> moneyNotLB;
+  // The not-placed board's line under the sums: why the score is not on the board.
+  qh::Ref<qh::Text> NotPlacedNote;
+  static constexpr const char* kNotPlacedNote = "Beat the 30th best score\nto get on the leaderboard";
+  static constexpr const char* kPlacementSkippedNote = "Your score made the leaderboard!\nJoin it next time you place";
   qh::Ref<qh::GameObject> UserRegistrationUI;
   qh::Ref<qh::GameObject> RenameUI;
   qh::Ref<qh::InputField> g_NameInputField;
   qh::Ref<qh::Text> g_TipsUI;
+  // The developer's next-level button (--dev only): hidden from a cut until a new game,
+  // so it cannot move levels on behind a finished game's board.
+  qh::Ref<qh::GameObject> CheatingModeBtn;
 
   // ---- declared, never read ----
   std::string userTotalMoneyPath;
@@ -179,6 +186,8 @@ class GameManager : public qh::Behaviour {
   static std::string MoneyText(std::int32_t totalMoney);
   // A row of the level table, or null past its end (the table may be short or missing).
   const GameData* Row(std::int32_t index) const;
+  // Shows or hides the developer button, if the scene has one.
+  void ShowDevControls(bool on) { SetActive(CheatingModeBtn, on); }
   // False when the level table cannot carry a whole game; play never starts then.
   bool tableReady() const { return tableReady_; }
 

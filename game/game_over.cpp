@@ -51,6 +51,7 @@ void GameManager::GetReward() {
   gameState = true;
   if (_HandAnimator) _HandAnimator->Play("HandIdle");
   SetActive(RevivalPanal, false);
+  ShowDevControls(true);  // play goes on
 }
 
 void GameManager::NotThanksBtn() {
@@ -108,6 +109,7 @@ void GameManager::ShowNotPlacedBoard() {
   SetActive(SettleAccountsNotLBUI, true);
   SetText(scoreNotLB, "Score: " + std::to_string(currentScore));
   SetText(moneyNotLB, "+" + std::to_string(thisTimeearnTotalMoney));
+  SetText(NotPlacedNote, kNotPlacedNote);
 }
 
 void GameManager::WhenLoseLocalDataExist() {
@@ -221,4 +223,6 @@ void GameManager::RenameCommitBtn() {
   SetText(CongratulationsText, indexUserData.userName + " You're Back On LeaderBoard");
   SetActive(LBUIsettleAccounts, false);
   ShowCurrentRankingData(indexUserData.userName, indexUserData.score, indexUserData.countryIndex);
+  // After the rank: the scene plays on with the profile just stored.
+  localUserData = indexUserData;
 }

@@ -54,9 +54,15 @@ void PlayOn(qh::GameObject* go, const char* state) {
 
 void GameManager::Victory() {
   if (!tableReady_) return;  // play never started: there is no level to leave
-  // The final stage has no next level: a further press (or target) must not read past it.
+  // The final stage has no next level: its target (a game started there) or a press ends
+  // it the way the stage ends when reached, after the desk's level change.
   if (currentLevel >= kFinalStage) {
-    Log("Victory ignored: the final stage has no next level");
+    Log("Victory at the final stage: the game ends as cleared");
+    if (DeskAnimator) {
+      DeskAnimator->Play("NextLevel");
+    } else {
+      ChangeKnife();
+    }
     return;
   }
   // The next level; desk and hand play their level change.
@@ -201,6 +207,7 @@ void GameManager::ReStart() {
   Log(std::string("CleanCurrentData奖励视频是否加载：") + (isADLoad ? "True" : "False"));
   SetActive(SettleAccountsNotLBUI, false);
   gameState = tableReady_;
+  ShowDevControls(true);
   CleanCurrentData();
   MoneyDestry();
   if (const GameData* row = Row(0)) SetLevelTitle(row->level);

@@ -16,6 +16,13 @@ void UserRegistration::Start() {
   _userDatasListRe = GameManager::_userDatasList;
 }
 
+void UserRegistration::OnEnable() {
+  // Shown again in the same scene: the flags' controllers are back in their first state,
+  // so the chosen flag is played "Selected" again; a "Success!" of an earlier commit goes.
+  if (mouseClickGoAni) mouseClickGoAni->Play("Selected");
+  if (TipsUI && TipsUI->text == "Success!") TipsUI->gameObject().SetActive(false);
+}
+
 void UserRegistration::GetCountryID() {
   if (lastmouseClickGo) {
     Log("lastmouseClickGo: " + lastmouseClickGo->name);
@@ -86,6 +93,9 @@ void UserRegistration::Register() {
     if (gm->CongratulationsText) gm->CongratulationsText->text = "Your Current Ranking";
     if (gm->LBUIsettleAccounts) gm->LBUIsettleAccounts->SetActive(false);
     gm->ShowCurrentRankingData(record.userName, record.score, record.countryIndex);
+    // The rank was judged by the profile as it stood; from now on this scene plays with the
+    // profile just stored, so a second placement here is the known player's.
+    gm->localUserData = record;
   }
   if (UserRegistrationUI) UserRegistrationUI->SetActive(false);
 }

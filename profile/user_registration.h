@@ -37,6 +37,7 @@ class UserRegistration : public qh::Behaviour {
 
  public:
   void Start() override;
+  void OnEnable() override;
 
   void GetCountryID();
   void CommitCountryID();

@@ -9,6 +9,7 @@
 #include "content/gen/colour.h"
 #include "content/gen/effects.h"
 #include "content/gen/shapes.h"
+#include "content/particle_presets.h"
 #include "engine/anim/animation.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
@@ -32,11 +33,6 @@ std::shared_ptr<Mesh> PoolMesh() {
     return std::make_shared<Mesh>("BloodPool", std::move(m));
   }();
   return mesh;
-}
-
-std::shared_ptr<Texture> SparkTexture() {
-  static auto tex = std::make_shared<Texture>("Spark", gen::MakeSparkTexture());
-  return tex;
 }
 
 // The adult pool is the painted blob on a flat quad; the toy one a plain jam splat.
@@ -80,25 +76,7 @@ std::shared_ptr<AnimationClip> PoolClip() {
 Prefab SparksTemplate(bool childMode) {
   return Prefab("Sparks", [childMode](GameObject& root) {
     root.transform.localPosition = glm::vec3(actors::kBladeX, 0.004f, actors::kBladeZ);
-    auto* ps = root.AddComponent<ParticleSystem>();
-    ps->duration = 0.1f;
-    ps->burstCount = 48;
-    ps->startLifetime = 0.32f;
-    ps->startSpeed = 1.6f;
-    ps->startSize = 0.022f;
-    ps->spreadAngle = 75.0f;
-    ps->shapeRadius = 0.05f;
-    ps->gravityModifier = 0.35f;
-    ps->drag = 1.5f;
-    ps->additive = !childMode;
-    if (childMode) {
-      ps->shape = ParticleShape::Square;
-      ps->maxSpin = 8.0f;
-      ps->palette = {gen::Rgb(0xFFD23F), gen::Rgb(0x3BCEAC), gen::Rgb(0xEE4266), gen::Rgb(0x7D5BFF)};
-    } else {
-      ps->startColor = Color{1.0f, 0.88f, 0.55f, 1.0f};
-      ps->texture = SparkTexture();
-    }
+    root.AddComponent<ParticleSystem>()->Apply(ParticlePreset(childMode ? "ToySparks" : "Sparks"));
     root.AddComponent<DestroyDelay>(1.0f);
   });
 }
@@ -119,15 +97,7 @@ Prefab BloodPoolTemplate(bool childMode) {
     anim->clip = PoolClip();
     anim->clips = {PoolClip()};
     anim->playAutomatically = true;
-    auto* drops = root.AddComponent<ParticleSystem>();
-    drops->duration = 0.1f;
-    drops->burstCount = 18;
-    drops->startLifetime = 0.5f;
-    drops->startSpeed = 0.9f;
-    drops->startSize = 0.014f;
-    drops->spreadAngle = 50.0f;
-    drops->gravityModifier = 0.6f;
-    drops->startColor = childMode ? gen::Rgb(0xFF6FA0) : gen::Rgb(0x8E0F14);
+    root.AddComponent<ParticleSystem>()->Apply(ParticlePreset(childMode ? "ToyBloodDrops" : "BloodDrops"));
     root.AddComponent<DestroyDelay>(10.0f);
   });
 }

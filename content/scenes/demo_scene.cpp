@@ -339,34 +339,17 @@ void BuildDemo(Scene& scene) {
   GameObject* fx = scene.CreateRoot("Sparks");
   fx->transform.localPosition = {-1.3f, 0.2f, -0.9f};
   auto* sparks = fx->AddComponent<ParticleSystem>();
-  sparks->playOnAwake = false;
-  sparks->duration = 0.2f;
-  sparks->burstCount = 40;
-  sparks->startLifetime = 0.9f;
-  sparks->startSpeed = 5.0f;
-  sparks->speedJitter = 0.5f;
-  sparks->startSize = 0.09f;
-  sparks->spreadAngle = 50.0f;
-  sparks->gravityModifier = 0.8f;
-  sparks->startColor = {1.0f, 0.85f, 0.35f, 1.0f};
-  sparks->additive = true;
+  sparks->Apply({.duration = 0.2f, .playOnAwake = false, .startLifetime = 0.9f, .startSpeed = 5.0f, .startSize = 0.09f,
+                 .startColor = {1.0f, 0.85f, 0.35f, 1.0f}, .speedJitter = 0.5f, .burstCount = 40,
+                 .gravityModifier = 0.8f, .spreadAngle = 50.0f, .additive = true});
 
   GameObject* confettiObj = scene.CreateRoot("Confetti");
   confettiObj->transform.localPosition = {1.35f, 0.2f, -0.6f};
-  auto* confetti = confettiObj->AddComponent<ParticleSystem>();
-  confetti->looping = true;
-  confetti->duration = 1.0f;
-  confetti->burstCount = 0;
-  confetti->emissionRate = 30.0f;
-  confetti->startLifetime = 1.8f;
-  confetti->startSpeed = 3.5f;
-  confetti->startSize = 0.14f;
-  confetti->spreadAngle = 25.0f;
-  confetti->gravityModifier = 0.25f;
-  confetti->shape = ParticleShape::Square;
-  confetti->maxSpin = 8.0f;
-  confetti->shrink = false;
-  confetti->palette = {{0.95f, 0.3f, 0.35f, 1}, {0.3f, 0.7f, 1.0f, 1}, {1.0f, 0.85f, 0.2f, 1}, {0.5f, 0.9f, 0.4f, 1}};
+  confettiObj->AddComponent<ParticleSystem>()->Apply(
+      {.duration = 1.0f, .looping = true, .startLifetime = 1.8f, .startSpeed = 3.5f, .startSize = 0.14f,
+       .palette = {{0.95f, 0.3f, 0.35f, 1}, {0.3f, 0.7f, 1.0f, 1}, {1.0f, 0.85f, 0.2f, 1}, {0.5f, 0.9f, 0.4f, 1}},
+       .burstCount = 0, .emissionRate = 30.0f, .gravityModifier = 0.25f, .spreadAngle = 25.0f, .maxSpin = 8.0f,
+       .shrink = false, .shape = ParticleShape::Square});
 
   GameObject* director = scene.CreateRoot("Director");
   auto* d = director->AddComponent<DemoDirector>();

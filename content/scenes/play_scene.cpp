@@ -72,33 +72,6 @@ std::shared_ptr<const AnimatorController> DeskController() {
   return controller;
 }
 
-// Child mode shows each desk in its brighter variant. The controller picks desks by their
-// shared paths "DeskTex/N"; this puts "ChildDeskTex/N" in their place before the frame is
-// drawn (OnGUI runs after every Update, timed call and animation of the frame).
-class ChildDeskLook final : public Behaviour {
-  QH_TYPE(ChildDeskLook)
- public:
-  Ref<MeshRenderer> desk;
-
-  void Start() override { Swap(); }
-  void OnGUI() override { Swap(); }
-
- private:
-  void Swap() {
-    if (!desk || !desk->material) return;
-    std::shared_ptr<Texture>& texture = desk->material->mainTexture;
-    if (texture.get() == shown_) return;
-    for (int i = 0; i < kDeskTextureCount; ++i) {
-      if (texture == Resources::Load<Texture>("DeskTex/" + std::to_string(i))) {
-        texture = Resources::Load<Texture>(ChildDeskPath(i));
-        break;
-      }
-    }
-    shown_ = texture.get();
-  }
-  const Texture* shown_ = nullptr;
-};
-
 std::shared_ptr<Mesh> DeskMesh() {
   static const std::shared_ptr<Mesh> mesh = std::make_shared<Mesh>("Desk", gen::MakeDesk());
   return mesh;
@@ -137,6 +110,7 @@ void AddPlaySceneExtra(PlaySceneExtra extra) { Extras().push_back(std::move(extr
 
 GameManager& BuildPlayScene(Scene& scene, const PlaySceneOptions& options) {
   RegisterPlayResources();
+  RegisterDeskTextures(options.childMode);
   RegisterHandResources();
   const ActorLayout layout = DefaultActorLayout();
 
@@ -174,11 +148,7 @@ GameManager& BuildPlayScene(Scene& scene, const PlaySceneOptions& options) {
   GameObject* desk = scene.CreateRoot("Desk");
   auto deskMaterial = std::make_shared<Material>("Desk", Colors::White, Resources::Load<Texture>("DeskTex/0"));
   deskMaterial->specular = 0.15f;
-  auto* deskRenderer = desk->AddComponent<MeshRenderer>(DeskMesh(), deskMaterial);
-  if (options.childMode) {
-    deskMaterial->mainTexture = Resources::Load<Texture>(ChildDeskPath(0));
-    desk->AddComponent<ChildDeskLook>()->desk = deskRenderer;
-  }
+  desk->AddComponent<MeshRenderer>(DeskMesh(), deskMaterial);
   auto* deskBox = desk->AddComponent<BoxCollider>();
   deskBox->center = {0.0f, -0.05f, 0.0f};
   deskBox->size = {gen::kDeskWidth, 0.1f, gen::kDeskDepth};

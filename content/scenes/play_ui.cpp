@@ -46,6 +46,8 @@ class PlacementSkip final : public Behaviour {
     if (gm->SettleAccountsNotLBUI) gm->SettleAccountsNotLBUI->SetActive(true);
     if (gm->scoreNotLB) gm->scoreNotLB->text = "Score: " + std::to_string(gm->currentScore);
     if (gm->moneyNotLB) gm->moneyNotLB->text = "+" + std::to_string(gm->thisTimeearnTotalMoney);
+    // The score did place: the board says so instead of asking for a better one.
+    if (gm->NotPlacedNote) gm->NotPlacedNote->text = GameManager::kPlacementSkippedNote;
   }
 };
 
@@ -240,8 +242,9 @@ void BuildHud(Scene& scene, GameObject* canvas, GameManager& gm, const PlayScene
   Hide(model);
 
   if (options.dev) {
-    MakeButton(canvas, "CheatingModeBtn", "Next level >>", {1.0f, 0.0f}, {-14.0f, 14.0f}, {210.0f, 58.0f},
+    Button* dev = MakeButton(canvas, "CheatingModeBtn", "Next level >>", {1.0f, 0.0f}, {-14.0f, 14.0f}, {210.0f, 58.0f},
                Color{0.25f, 0.25f, 0.32f, 0.85f}, &gm, "CheatingMode", 24);
+    gm.CheatingModeBtn = &dev->gameObject();
   }
 }
 
@@ -318,8 +321,8 @@ void BuildNotPlacedBoard(GameObject* canvas, GameManager& gm, const Look& look) 
   gm.scoreNotLB = Label(card, "scoreNotLB", "Score: 0", {0.5f, 1.0f}, {0.0f, -130.0f}, {440.0f, 70.0f}, 46, kInk,
                         true);
   gm.moneyNotLB = MoneyLine(card, "moneyNotLB", {0.0f, -214.0f}, 38);
-  Label(card, "NotPlacedNote", "Beat the 30th best score\nto get on the leaderboard", {0.5f, 1.0f},
-        {0.0f, -290.0f}, {440.0f, 70.0f}, 24, look.secondary);
+  gm.NotPlacedNote = Label(card, "NotPlacedNote", GameManager::kNotPlacedNote, {0.5f, 1.0f}, {0.0f, -290.0f},
+                           {440.0f, 70.0f}, 24, look.secondary);
   MakeButton(card, "NotLBReStartBtn", "Play again", {0.5f, 0.0f}, {0.0f, 110.0f}, {360.0f, 84.0f}, look.primary, &gm,
              "ReStart", 36);
   MakeButton(card, "NotLBBackMainBtn", "Menu", {0.5f, 0.0f}, {0.0f, 34.0f}, {220.0f, 58.0f}, look.secondary, &gm,

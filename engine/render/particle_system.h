@@ -17,20 +17,9 @@ namespace qh {
 
 enum class ParticleShape { Circle, Square };
 
-class ParticleSystem : public Behaviour {
-  QH_TYPE(ParticleSystem)
- public:
-  struct Particle {
-    glm::vec3 position{0.0f};
-    glm::vec3 velocity{0.0f};
-    Color color = Colors::White;
-    float size = 1.0f;
-    float age = 0.0f;
-    float lifetime = 1.0f;
-    float rotation = 0.0f;  // radians, in the screen plane
-    float spin = 0.0f;      // radians per second
-  };
-
+// Everything that says how a system looks and moves, apart from its running state, so a
+// look can be written once (with designated initializers) and applied by name.
+struct ParticleSettings {
   float duration = 1.0f;
   bool looping = false;
   bool playOnAwake = true;
@@ -40,7 +29,7 @@ class ParticleSystem : public Behaviour {
   float startSize = 0.2f;
   Color startColor = Colors::White;
   // When not empty, each particle picks one of these instead of startColor (confetti).
-  std::vector<Color> palette;
+  std::vector<Color> palette{};
   // Each start value varies by up to this fraction either way.
   float lifetimeJitter = 0.2f;
   float speedJitter = 0.3f;
@@ -59,7 +48,24 @@ class ParticleSystem : public Behaviour {
   bool fadeOut = true;   // alpha falls to nothing over a particle's life
   bool additive = false; // glows (sparks)
   ParticleShape shape = ParticleShape::Circle;
-  std::shared_ptr<Texture> texture;  // null: the built-in soft dot or square
+  std::shared_ptr<Texture> texture{};  // null: the built-in soft dot or square
+};
+
+class ParticleSystem : public Behaviour, public ParticleSettings {
+  QH_TYPE(ParticleSystem)
+ public:
+  struct Particle {
+    glm::vec3 position{0.0f};
+    glm::vec3 velocity{0.0f};
+    Color color = Colors::White;
+    float size = 1.0f;
+    float age = 0.0f;
+    float lifetime = 1.0f;
+    float rotation = 0.0f;  // radians, in the screen plane
+    float spin = 0.0f;      // radians per second
+  };
+
+  void Apply(const ParticleSettings& settings) { static_cast<ParticleSettings&>(*this) = settings; }
 
   void Play();
   // Stops emitting; particles already out live on.

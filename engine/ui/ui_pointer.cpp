@@ -21,6 +21,7 @@ struct PointerState {
   Ref<ScrollRect> scroll;
   glm::vec2 downAt{0.0f};
   bool dragging = false;
+  bool onControl = false;  // the press began on an active control
 };
 PointerState& St() {
   static PointerState s;
@@ -47,6 +48,17 @@ void ResetPointer() {
   s = PointerState{};
 }
 
+bool PressBeganOnControl() {
+  // Asked during Update, before this frame's pointer handling: a press that begins now
+  // is judged by what lies under it now.
+  if (Input::GetMouseButtonDown(0)) {
+    Selectable* control = ControlAt(Input::mousePosition());
+    return control && control->IsInteractable();
+  }
+  const PointerState& s = St();
+  return s.down && s.onControl && (Input::GetMouseButton(0) || Input::GetMouseButtonUp(0));
+}
+
 void HandlePointer() {
   PointerState& s = St();
   const glm::vec2 at = Input::mousePosition();
@@ -64,6 +76,7 @@ void HandlePointer() {
       s.pressed.reset(control);
       control->SetPointerPressed(true);
     }
+    s.onControl = control && control->IsInteractable();
   }
   if (!s.down) return;
   if (Input::GetMouseButton(0) || Input::GetMouseButtonUp(0)) {

@@ -3,4 +3,5 @@
 namespace qh::ui {
 void HandlePointer();
 void ResetPointer();
+bool PressBeganOnControl();
 }  // namespace qh::ui

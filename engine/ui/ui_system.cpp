@@ -50,6 +50,8 @@ void AfterUpdate(float dt) {
 
 void BeginGUI() { GUI::ClearLabels(); }
 
+bool PressBeganOnControl() { return ui::PressBeganOnControl(); }
+
 bool Press(std::string_view name, std::string* error) {
   std::vector<Selectable*> found;
   for (Selectable* s : ui::Selectables())

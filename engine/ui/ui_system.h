@@ -36,6 +36,10 @@ namespace UISystem {
 void AfterUpdate(float dt);
 // Clears last frame's immediate-mode labels before OnGUI.
 void BeginGUI();
+// True while the primary pointer's press began on an active, interactable control (a
+// Button, Toggle or InputField), from its first frame to the frame it ends: such a press
+// belongs to the interface, not to the game under it.
+bool PressBeganOnControl();
 // The harness: press the one active control (Button, Toggle or InputField) on an active
 // object of this name (it becomes the selected object first). False with error set when
 // there is no such control, more than one, or it is not interactable.

@@ -1,52 +1,205 @@
 #include "services/leaderboard/board.h"
 
-#include "services/leaderboard/protocol.h"
+#include <future>
 
 namespace qh::lb {
 
-bool Board::Open(const std::filesystem::path& data_dir, int capacity, std::string* error) {
-  Invalidate();
-  return store_.Open(data_dir, capacity, error);
+Board::~Board() { Close(); }
+
+bool Board::Open(std::unique_ptr<Store> store, int capacity, std::function<void(std::string_view)> log,
+                 std::string* error) {
+  if (open_) {
+    if (error) *error = "board already open";
+    return false;
+  }
+  store_ = std::move(store);
+  capacity_ = capacity > 0 ? capacity : 0;
+  trimmed_at_open_ = store_->trimmed_at_open();
+  log_ = std::move(log);
+  if (!Reload(error)) {
+    store_.reset();
+    return false;
+  }
+  stopping_ = false;
+  open_ = true;
+  writer_ = std::thread([this] { WriterLoop(); });
+  if (store_->shared()) {
+    watching_ = true;
+    watcher_ = std::thread([this] { WatcherLoop(); });
+  }
+  return true;
 }
 
 void Board::Close() {
-  store_.Close();
-  Invalidate();
+  if (!open_) return;
+  {
+    std::lock_guard lock(queue_mutex_);
+    stopping_ = true;
+  }
+  queue_cv_.notify_all();
+  writer_.join();
+  watching_ = false;
+  if (watcher_.joinable()) watcher_.join();
+  open_ = false;
+  store_.reset();
+  std::lock_guard lock(index_mutex_);
+  index_.Clear();
+  DropCacheLocked();
 }
 
-void Board::Invalidate() {
-  std::lock_guard lock(render_mutex_);
-  std::lock_guard cache_lock(cache_mutex_);
+void Board::DropCacheLocked() {
+  std::lock_guard lock(cache_mutex_);
   cache_.reset();
 }
 
-std::shared_ptr<const std::string> Board::Cached() {
-  std::lock_guard lock(cache_mutex_);
-  return cache_;
+bool Board::Reload(std::string* error) {
+  std::vector<RankedEntry> all;
+  if (!store_->List(&all, error)) return false;
+  std::lock_guard lock(index_mutex_);
+  index_.Clear();
+  for (const RankedEntry& r : all) index_.Put(r);
+  seen_reached_ = index_.latest_reached();
+  DropCacheLocked();
+  return true;
+}
+
+void Board::AddAsync(Entry entry, AddDone done) {
+  std::string json = RenderEntryJson(entry);
+  {
+    std::lock_guard lock(queue_mutex_);
+    if (open_ && !stopping_) {
+      queue_.push_back({std::move(entry), std::move(json), std::move(done)});
+      if (queue_.size() == 1) queue_cv_.notify_one();
+      return;
+    }
+  }
+  done(AddOutcome::Failed, "board closed");
 }
 
 AddOutcome Board::Add(const Entry& entry, std::string* error) {
-  AddOutcome outcome = store_.Add(entry, error);
-  if (outcome == AddOutcome::Inserted || outcome == AddOutcome::Raised) Invalidate();
+  std::promise<std::pair<AddOutcome, std::string>> result;
+  auto got = result.get_future();
+  AddAsync(entry, [&result](AddOutcome o, const std::string& why) { result.set_value({o, why}); });
+  auto [outcome, why] = got.get();
+  if (outcome == AddOutcome::Failed && error) *error = why;
   return outcome;
 }
 
+void Board::WriterLoop() {
+  std::unique_lock lock(queue_mutex_);
+  std::vector<Pending> batch;
+  while (true) {
+    queue_cv_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    if (queue_.empty()) return;  // stopping, and everything queued is answered
+    batch.swap(queue_);
+    lock.unlock();
+    Commit(batch);
+    batch.clear();
+    lock.lock();
+  }
+}
+
+void Board::Commit(std::vector<Pending>& batch) {
+  std::vector<Entry> adds;
+  adds.reserve(batch.size());
+  for (Pending& p : batch) adds.push_back(std::move(p.entry));
+  std::vector<AddResult> results;
+  std::vector<std::string> errors(batch.size());
+  if (!store_->AddBatch(adds, &results, &errors[0])) {
+    // One add's trouble must not fail the others: try each on its own.
+    results.assign(batch.size(), AddResult{});
+    for (std::size_t i = 0; i < adds.size(); ++i) {
+      std::vector<AddResult> one;
+      errors[i].clear();
+      if (store_->AddBatch({adds[i]}, &one, &errors[i])) results[i] = std::move(one[0]);
+    }
+  }
+  {
+    std::lock_guard lock(index_mutex_);
+    bool changed = false;
+    for (std::size_t i = 0; i < adds.size(); ++i) {
+      const AddResult& r = results[i];
+      if (r.outcome != AddOutcome::Inserted && r.outcome != AddOutcome::Raised) continue;
+      if (!r.pushed_out.empty()) index_.Remove(r.pushed_out);
+      index_.Put({std::move(adds[i]), r.reached}, std::move(batch[i].json));
+      changed = true;
+    }
+    if (changed) DropCacheLocked();
+  }
+  for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done(results[i].outcome, errors[i]);
+  if (after_batch_) after_batch_();
+}
+
+void Board::WatcherLoop() {
+  bool failing = false;
+  while (watching_) {
+    std::int64_t after;
+    {
+      std::lock_guard lock(index_mutex_);
+      after = seen_reached_;
+    }
+    std::vector<RankedEntry> changes;
+    std::string why;
+    if (!store_->WaitForChanges(after, 200, &changes, &why)) {
+      if (!failing && log_) log_("shared store: " + why + "; retrying");
+      failing = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      continue;
+    }
+    if (failing && log_) log_("shared store: reachable again");
+    failing = false;
+    if (changes.empty()) continue;
+    std::lock_guard lock(index_mutex_);
+    bool changed = false;
+    for (const RankedEntry& r : changes) {
+      changed |= index_.Put(r);  // this service's own adds are there already
+      seen_reached_ = std::max(seen_reached_, r.reached);
+    }
+    if (!changed) continue;
+    // Another service's add may have pushed a lowest entry off a full board.
+    index_.TrimTo(capacity_);
+    DropCacheLocked();
+  }
+}
+
 int Board::InsertIfEmpty(const std::vector<Entry>& entries, std::string* error) {
-  int n = store_.InsertIfEmpty(entries, error);
-  if (n > 0) Invalidate();
+  if (!open_) {
+    if (error) *error = "board closed";
+    return -1;
+  }
+  int n = store_->InsertIfEmpty(entries, error);
+  if (n > 0 && !Reload(error)) return -1;
   return n;
 }
 
 std::shared_ptr<const std::string> Board::Json(std::string* error) {
-  if (auto cached = Cached()) return cached;
-  std::lock_guard lock(render_mutex_);
-  if (auto cached = Cached()) return cached;  // another thread rendered meanwhile
-  std::vector<Entry> entries;
-  if (!store_.List(&entries, error)) return nullptr;
-  auto reply = std::make_shared<const std::string>(RenderBoardJson(entries));
+  {
+    std::lock_guard lock(cache_mutex_);
+    if (cache_) return cache_;
+  }
+  std::lock_guard lock(index_mutex_);
+  if (!open_) {
+    if (error) *error = "board closed";
+    return nullptr;
+  }
+  {
+    std::lock_guard cache_lock(cache_mutex_);
+    if (cache_) return cache_;  // another fetch rendered it meanwhile
+  }
+  auto reply = std::make_shared<const std::string>(index_.Render());
   std::lock_guard cache_lock(cache_mutex_);
   cache_ = reply;
   return reply;
+}
+
+bool Board::List(std::vector<Entry>* out, std::string* error) {
+  std::lock_guard lock(index_mutex_);
+  if (!open_) {
+    if (error) *error = "board closed";
+    return false;
+  }
+  *out = index_.List();
+  return true;
 }
 
 }  // namespace qh::lb

@@ -1,40 +1,93 @@
 #pragma once
-// The store plus the rendered fetch reply, kept until the next write changes the board.
-// Fetches far outnumber adds (every game polls), so a fetch is usually a pointer copy.
+// The store plus the board in memory and its rendered fetch reply.
+//
+// Adds go through one writer thread that commits whatever has queued up while the
+// previous commit ran in one transaction, so many clients' adds share one durable
+// commit; each add's completion is called only after its commit, and after the
+// board in memory shows it, so a fetch that starts after an "OK" includes that add.
+// Fetches far outnumber adds (every game polls), so a fetch is usually a pointer
+// copy; after a change the first fetch joins the entries' rendered pieces.
+// On a store other services share, a watcher thread takes in their adds.
 
+#include <atomic>
+#include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
+#include "services/leaderboard/rank_index.h"
 #include "services/leaderboard/store.h"
 
 namespace qh::lb {
 
+// Called once, on the writer thread; error is set for AddOutcome::Failed.
+using AddDone = std::function<void(AddOutcome outcome, const std::string& error)>;
+
 class Board {
  public:
-  bool Open(const std::filesystem::path& data_dir, int capacity, std::string* error);
+  Board() = default;
+  ~Board();
+  Board(const Board&) = delete;
+  Board& operator=(const Board&) = delete;
+
+  // Takes an open store; capacity as the store's (0: no limit). log gets the lines of
+  // trouble that no request answers for (a lost link to a shared store).
+  bool Open(std::unique_ptr<Store> store, int capacity, std::function<void(std::string_view)> log,
+            std::string* error);
+  // Commits what is queued, answers it, and closes the store.
   void Close();
 
+  void AddAsync(Entry entry, AddDone done);
+  // Waits for the commit.
   AddOutcome Add(const Entry& entry, std::string* error);
   int InsertIfEmpty(const std::vector<Entry>& entries, std::string* error);
-  // The fetch reply for the board as it is now; null on a storage error.
+  // The fetch reply for the board as it is now; null when the board is closed.
   std::shared_ptr<const std::string> Json(std::string* error);
-  bool List(std::vector<Entry>* out, std::string* error) { return store_.List(out, error); }
-  int trimmed_at_open() const { return store_.trimmed_at_open(); }
+  bool List(std::vector<Entry>* out, std::string* error);
+  int trimmed_at_open() const { return trimmed_at_open_; }
+  // Called on the writer thread after each batch's completions (to flush their log).
+  void SetAfterBatch(std::function<void()> after) { after_batch_ = std::move(after); }
 
  private:
-  void Invalidate();
-  std::shared_ptr<const std::string> Cached();
+  struct Pending {
+    Entry entry;
+    std::string json;  // rendered by the caller, so the writer does not
+    AddDone done;
+  };
+  void WriterLoop();
+  void WatcherLoop();
+  void Commit(std::vector<Pending>& batch);
+  bool Reload(std::string* error);
+  void DropCacheLocked();
 
-  Store store_;
-  // Held while rendering and while dropping the cache, so a render that read the
-  // board before a write can never be left cached after that write's reply.
-  std::mutex render_mutex_;
+  std::unique_ptr<Store> store_;
+  int capacity_ = 0;
+  int trimmed_at_open_ = 0;
+  std::function<void(std::string_view)> log_;
+  std::function<void()> after_batch_;
+
+  std::mutex queue_mutex_;
+  std::condition_variable queue_cv_;
+  std::vector<Pending> queue_;
+  bool stopping_ = false;
+  std::atomic<bool> watching_{false};
+  std::thread writer_;
+  std::thread watcher_;
+
+  // Held while changing the index and while rendering, so a render that read the
+  // board before a change can never be left cached after that change.
+  std::mutex index_mutex_;
+  RankIndex index_;
+  std::int64_t seen_reached_ = 0;  // of the shared store: what the watcher has taken in
   // A plain mutex, held only to copy the pointer: libstdc++ 12's
   // atomic<shared_ptr>::load unlocks with relaxed order, which is a data race.
   std::mutex cache_mutex_;
   std::shared_ptr<const std::string> cache_;
+  std::atomic<bool> open_{false};
 };
 
 }  // namespace qh::lb

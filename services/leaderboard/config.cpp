@@ -78,7 +78,7 @@ std::string CheckServiceConfig(const ServiceConfig& config) {
   if (config.private_code == config.public_code) return "the private and public codes must differ";
   if (config.port < 0 || config.port > 65535) return "the port must be from 0 to 65535";
   if (config.capacity < 0) return "the capacity must not be negative";
-  if (config.threads < 1) return "at least one HTTP thread is needed";
+  if (config.threads < 0) return "the thread count must not be negative";
   if (config.data_dir.empty()) return "no data folder given";
   return {};
 }

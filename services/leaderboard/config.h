@@ -25,7 +25,10 @@ struct ServiceConfig {
   std::string private_code{kDefaultPrivateCode};
   std::string public_code{kDefaultPublicCode};
   int capacity = 0;                     // entries kept at most; 0: no limit
-  int threads = 32;                     // HTTP worker threads; each holds one open connection
+  // Where the board is kept: empty for the SQLite file in data_dir, or a PostgreSQL
+  // address (postgres://... or postgresql://...) that several services may share.
+  std::string store;
+  int threads = 0;                      // threads serving HTTP; 0: one per core
   LogFn log;                            // empty: lines go to stderr
   std::filesystem::path web_root;       // the browser build's files, served beside the board; empty: none
 };

@@ -1,6 +1,7 @@
 // quickhands-leaderboard: the Quick Hands leaderboard service on its own, for hosting.
 
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <charconv>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <string_view>
 
 #include "services/leaderboard/config.h"
+#include "services/leaderboard/open_store.h"
 #include "services/leaderboard/seed.h"
 #include "services/leaderboard/server.h"
 
@@ -38,8 +40,13 @@ Options:
                     pushes the lowest entry out. Note: the public dreamlo
                     free boards hold 25 entries, and under 30 nobody can be
                     placed by the game.
-  --threads N       HTTP worker threads (default 32). Each open connection
-                    holds one, so this is the number of clients served at once.
+  --threads N       threads serving HTTP (default 0: one per core). Open
+                    connections do not hold a thread; idle ones cost a little
+                    memory and are closed after 10 s without a request.
+  --store ADDRESS   keep the board in PostgreSQL instead of the SQLite file,
+                    e.g. postgres://leaderboard@db.internal:5432/quickhands.
+                    Several services on one address serve one board. The
+                    password goes in PGPASSWORD or ~/.pgpass, never here.
   --web-root DIR    also serve the browser build's files from DIR (make web
                     writes them to build-web/) on the same address, so a
                     phone opens http://ADDR:PORT/ to play. The page is given
@@ -57,8 +64,9 @@ Codes (never taken from the command line, where other users could read them):
   are used (fine for a local game, not for a public host). Codes may hold
   letters, digits, '_' and '-'; the two must differ.
 
-Storage: SQLite in WAL mode; an add is committed before "OK" is sent, so a
-killed service loses nothing it acknowledged.
+Storage: SQLite in WAL mode (or PostgreSQL with --store); adds that arrive
+together share one commit, and each is committed before its "OK" is sent, so
+a killed service loses nothing it acknowledged.
 SIGINT or SIGTERM stops the service cleanly.
 )";
 
@@ -68,6 +76,25 @@ bool ParseNumber(std::string_view text, int lo, int hi, int* out) {
   if (ec != std::errc() || end != text.data() + text.size() || v < lo || v > hi) return false;
   *out = v;
   return true;
+}
+
+// postgres://user:secret@host/db or ...?password=secret
+bool AddressHoldsPassword(std::string_view address) {
+  if (address.find("password=") != std::string_view::npos) return true;
+  std::string_view rest = address.substr(address.find("://") + 3);
+  std::string_view authority = rest.substr(0, rest.find('/'));
+  auto at = authority.rfind('@');
+  return at != std::string_view::npos && authority.substr(0, at).find(':') != std::string_view::npos;
+}
+
+// Every open connection is a file descriptor; the usual soft limit of 1024 would cap
+// the players served at once far below what the threads can handle.
+void RaiseOpenFileLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+  }
 }
 
 int Usage(const std::string& message) {
@@ -81,7 +108,7 @@ int main(int argc, char** argv) {
   qh::lb::ServiceConfig config;
   config.data_dir = ".";
   int port = -1, capacity = -1, threads = -1;
-  std::string bind;
+  std::string bind, store;
   bool seed_demo = false;
 
   for (int i = 1; i < argc; ++i) {
@@ -118,6 +145,12 @@ int main(int argc, char** argv) {
     } else if (arg == "--bind") {
       if (!next(&v) || v.empty()) return Usage("--bind needs an address");
       bind = v;
+    } else if (arg == "--store") {
+      if (!next(&v) || !qh::lb::IsPostgresAddress(v)) return Usage("--store needs a postgres:// address");
+      if (AddressHoldsPassword(v))
+        return Usage("--store must not hold a password, which other users could read; put it in PGPASSWORD or "
+                     "~/.pgpass");
+      store = v;
     } else if (arg == "--web-root") {
       if (!next(&v) || v.empty()) return Usage("--web-root needs a folder");
       config.web_root = std::string(v);
@@ -142,6 +175,8 @@ int main(int argc, char** argv) {
   if (capacity >= 0) config.capacity = capacity;
   if (threads > 0) config.threads = threads;
   if (!bind.empty()) config.bind_address = bind;
+  config.store = store;
+  RaiseOpenFileLimit();
 
   // Block the stop signals before any thread exists, so every thread inherits the
   // mask and only sigwait below receives them.

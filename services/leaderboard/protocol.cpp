@@ -113,25 +113,15 @@ std::string FormatDate(std::int64_t unix_time) {
   return buf;
 }
 
-std::string RenderBoardJson(const std::vector<Entry>& entries) {
+std::string RenderEntryJson(const Entry& e) {
   using Json = nlohmann::ordered_json;
-  Json board;
-  if (entries.empty()) {
-    board["dreamlo"]["leaderboard"] = nullptr;
-  } else {
-    Json list = Json::array();
-    for (const Entry& e : entries) {
-      list.push_back(Json{{"name", e.name},
-                          {"score", std::to_string(e.score)},
-                          {"seconds", std::to_string(e.seconds)},
-                          {"text", e.text},
-                          {"date", FormatDate(e.date)}});
-    }
-    // dreamlo's own quirk, which clients rely on: one entry is an object.
-    board["dreamlo"]["leaderboard"]["entry"] = entries.size() == 1 ? list[0] : list;
-  }
+  Json entry{{"name", e.name},
+             {"score", std::to_string(e.score)},
+             {"seconds", std::to_string(e.seconds)},
+             {"text", e.text},
+             {"date", FormatDate(e.date)}};
   // Stored text was checked on the way in; replace rather than throw if the file was edited.
-  return board.dump(-1, ' ', false, Json::error_handler_t::replace);
+  return entry.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 }  // namespace qh::lb

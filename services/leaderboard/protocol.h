@@ -32,9 +32,15 @@ Route ParseRoute(std::string_view target);
 // *error to the reply text ("ERROR: ..."). The date is left for the caller.
 std::optional<Entry> ParseAddArgs(const std::vector<std::string_view>& args, std::string* error);
 
-// {"dreamlo":{"leaderboard":{"entry":[...]}}}, every value a string; a single
-// entry as an object; an empty board as {"dreamlo":{"leaderboard":null}}.
-std::string RenderBoardJson(const std::vector<Entry>& entries);
+// The fetch reply is {"dreamlo":{"leaderboard":{"entry":[...]}}}, every value a
+// string; a single entry as an object (dreamlo's own quirk, which clients rely on);
+// an empty board as {"dreamlo":{"leaderboard":null}}. Its pieces: head, then one
+// entry or "[" entries joined by "," "]", then tail.
+inline constexpr std::string_view kEmptyBoardJson = R"({"dreamlo":{"leaderboard":null}})";
+inline constexpr std::string_view kBoardJsonHead = R"({"dreamlo":{"leaderboard":{"entry":)";
+inline constexpr std::string_view kBoardJsonTail = "}}}";
+// {"name":...,"score":...,"seconds":...,"text":...,"date":...}
+std::string RenderEntryJson(const Entry& entry);
 
 // dreamlo's date form, in UTC: "1/15/2024 5:34:12 PM".
 std::string FormatDate(std::int64_t unix_time);

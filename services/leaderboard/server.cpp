@@ -1,14 +1,11 @@
 #include "services/leaderboard/server.h"
 
-#include <sys/socket.h>
-
-#include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <httplib.h>
 #include <mutex>
 #include <thread>
 
+#include "services/leaderboard/open_store.h"
 #include <nlohmann/json.hpp>
 
 #include "services/leaderboard/protocol.h"
@@ -17,26 +14,13 @@ namespace qh::lb {
 
 namespace {
 
-constexpr const char* kTextType = "text/plain; charset=utf-8";
-// Not plain "application/json": cpp-httplib would gzip that anew for every client
-// that offers gzip, and the cached reply would cost a compression per fetch.
 constexpr const char* kJsonType = "application/json; charset=utf-8";
 
 std::mutex g_stderr_mutex;
 
-// httplib listens with a backlog of 5; a burst of clients would then wait for SYN
-// retries. Linux lets listen() be called again to enlarge it.
-class HttpServer : public httplib::Server {
- public:
-  void EnlargeBacklog() {
-    socket_t s = svr_sock_;
-    if (s != INVALID_SOCKET) ::listen(s, 1024);
-  }
-};
-
-void Reply(httplib::Response& res, int status, const std::string& text) {
-  res.status = status;
-  res.set_content(text, kTextType);
+HttpReply OkReply() {
+  static const auto ok = std::make_shared<const std::string>("OK");
+  return HttpReply{200, "text/plain; charset=utf-8", ok, {}};
 }
 
 const char* Describe(AddOutcome o) {
@@ -51,11 +35,6 @@ const char* Describe(AddOutcome o) {
 }
 
 }  // namespace
-
-struct Service::Http {
-  HttpServer server;
-  std::thread thread;
-};
 
 Service::Service(ServiceConfig config) : config_(std::move(config)) {}
 
@@ -72,6 +51,22 @@ void Service::Log(std::string_view line) {
   std::fflush(stderr);
 }
 
+void Service::FlushAddLog() {
+  if (add_log_.empty()) return;
+  if (config_.log) {
+    std::lock_guard lock(log_mutex_);
+    for (const std::string& line : add_log_) config_.log(line);
+  } else {
+    // One write for the whole commit rather than one per add.
+    std::string text;
+    for (const std::string& line : add_log_) text.append("quickhands-leaderboard: ").append(line).push_back('\n');
+    std::lock_guard lock(g_stderr_mutex);
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+  }
+  add_log_.clear();
+}
+
 bool Service::Start(std::string* error) {
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
@@ -82,53 +77,25 @@ bool Service::Start(std::string* error) {
 
   std::string why;
   if (!config_.web_root.empty() && !web_root_.Open(config_.web_root, &why)) return fail(why);
-  if (!board_.Open(config_.data_dir, config_.capacity, &why)) return fail(why);
+  std::unique_ptr<Store> store = OpenStore(config_, &why);
+  if (!store) return fail(why);
+  if (!board_.Open(std::move(store), config_.capacity, [this](std::string_view line) { Log(line); }, &why))
+    return fail(why);
+  board_.SetAfterBatch([this] { FlushAddLog(); });
   if (int trimmed = board_.trimmed_at_open(); trimmed > 0)
     Log("capacity " + std::to_string(config_.capacity) + ": dropped the " + std::to_string(trimmed) +
         " lowest entries");
 
-  auto http = std::make_unique<Http>();
-  httplib::Server& s = http->server;
-  int threads = config_.threads;
-  s.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
-  s.set_keep_alive_max_count(100);
-  s.set_keep_alive_timeout(5);
-  s.set_read_timeout(5);
-  s.set_write_timeout(5);
-  s.set_payload_max_length(64 * 1024);
-  s.set_tcp_nodelay(true);
-  s.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-    Handle(req, res);
-    return httplib::Server::HandlerResponse::Handled;
-  });
-  s.set_exception_handler([this](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-    Log("request failed: internal error");
-    Reply(res, 500, "ERROR: internal error");
-  });
-
-  int port = config_.port;
-  if (port == 0) {
-    port = s.bind_to_any_port(config_.bind_address);
-  } else if (!s.bind_to_port(config_.bind_address, port)) {
-    port = -1;
-  }
-  if (port <= 0) {
+  auto http = std::make_unique<HttpServer>(
+      HttpLimits{}, [this](const HttpRequest& req, HttpRespond respond) { Handle(req, std::move(respond)); },
+      [this](std::string_view line) { Log(line); });
+  int threads = config_.threads > 0 ? config_.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  if (!http->Listen(config_.bind_address, config_.port, threads, &why)) {
     board_.Close();
-    return fail("cannot listen on " + config_.bind_address + ":" + std::to_string(config_.port));
+    return fail("cannot listen on " + config_.bind_address + ":" + std::to_string(config_.port) + ": " + why);
   }
-  http->server.EnlargeBacklog();
-  http->thread = std::thread([server = &http->server] { server->listen_after_bind(); });
-  // httplib's stop() does nothing until the accept loop runs, so a Stop() right after
-  // Start() would hang the join; wait until it is running.
-  for (int i = 0; i < 5000 && !s.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  if (!s.is_running()) {
-    s.stop();
-    http->thread.join();
-    board_.Close();
-    return fail("the HTTP server did not start");
-  }
+  port_ = http->port();
   http_ = std::move(http);
-  port_ = port;
   if (config_.private_code == kDefaultPrivateCode || config_.public_code == kDefaultPublicCode)
     Log("warning: using a built-in default code; set " + std::string(kPrivateCodeEnv) + " and " +
         kPublicCodeEnv + " before hosting publicly");
@@ -139,106 +106,103 @@ bool Service::Start(std::string* error) {
 
 void Service::Stop() {
   if (!http_) return;
-  http_->server.stop();
-  if (http_->thread.joinable()) http_->thread.join();
-  http_.reset();
+  http_->Stop();
+  // Adds already queued are committed and answered (into a stopped server) before the
+  // connections they would answer on go away with it.
   board_.Close();
+  http_.reset();
   port_ = 0;
   Log("stopped");
 }
 
-void Service::Handle(const httplib::Request& req, httplib::Response& res) {
+void Service::Handle(const HttpRequest& req, HttpRespond respond) {
   if (req.method != "GET" && req.method != "HEAD") {
-    Reply(res, 405, "ERROR: only GET is supported");
+    respond(TextReply(405, "ERROR: only GET is supported"));
     return;
   }
   Route route = ParseRoute(req.target);
   if (route.kind == Route::Kind::Add && req.method != "GET") {
-    Reply(res, 405, "ERROR: only GET is supported");
+    respond(TextReply(405, "ERROR: only GET is supported"));
     return;
   }
   std::string why;
   switch (route.kind) {
     case Route::Kind::Unknown:
-      if (!ServeWeb(req, res)) Reply(res, 404, "ERROR: unknown path");
+      if (!ServeWeb(req, respond)) respond(TextReply(404, "ERROR: unknown path"));
       return;
     case Route::Kind::Fetch: {
       if (!CodeMatches(route.code, config_.public_code)) {
         Log("fetch refused: wrong code");
-        Reply(res, 403, "ERROR: wrong code");
+        respond(TextReply(403, "ERROR: wrong code"));
         return;
       }
       auto json = board_.Json(&why);
       if (!json) {
         Log("fetch failed: " + why);
-        Reply(res, 500, "ERROR: storage failure");
+        respond(TextReply(500, "ERROR: storage failure"));
         return;
       }
-      // Hand out the shared reply without copying it into the response.
-      res.set_content_provider(
-          json->size(), kJsonType,
-          [json](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-            return sink.write(json->data() + offset, length);
-          });
+      respond(HttpReply{200, kJsonType, std::move(json), {}});
       return;
     }
     case Route::Kind::Add: {
       if (!CodeMatches(route.code, config_.private_code)) {
         Log("add refused: wrong code");
-        Reply(res, 403, "ERROR: wrong code");
+        respond(TextReply(403, "ERROR: wrong code"));
         return;
       }
       auto entry = ParseAddArgs(route.args, &why);
       if (!entry) {
         Log("add refused: " + why.substr(why.find(' ') + 1));
-        Reply(res, 400, why);
+        respond(TextReply(400, why));
         return;
       }
       entry->date = static_cast<std::int64_t>(std::time(nullptr));
-      AddOutcome outcome = board_.Add(*entry, &why);
-      switch (outcome) {
-        case AddOutcome::Inserted:
-        case AddOutcome::Raised:
-        case AddOutcome::Kept:
-          Log(Describe(outcome));
-          Reply(res, 200, "OK");
-          return;
-        case AddOutcome::BoardFull:
-          Log(Describe(outcome));
-          Reply(res, 409, "ERROR: board full and the score is too low to be placed");
-          return;
-        case AddOutcome::Failed:
-          Log(std::string(Describe(outcome)) + ": " + why);
-          Reply(res, 500, "ERROR: storage failure");
-          return;
-      }
+      // Answered once the add is committed, on the board's writer thread.
+      board_.AddAsync(std::move(*entry), [this, respond = std::move(respond)](AddOutcome outcome,
+                                                                             const std::string& error) {
+        switch (outcome) {
+          case AddOutcome::Inserted:
+          case AddOutcome::Raised:
+          case AddOutcome::Kept:
+            add_log_.emplace_back(Describe(outcome));
+            respond(OkReply());
+            return;
+          case AddOutcome::BoardFull:
+            add_log_.emplace_back(Describe(outcome));
+            respond(TextReply(409, "ERROR: board full and the score is too low to be placed"));
+            return;
+          case AddOutcome::Failed:  // also when the board has closed, off the writer thread
+            Log(std::string(Describe(outcome)) + ": " + error);
+            respond(TextReply(500, "ERROR: storage failure"));
+            return;
+        }
+      });
+      return;
     }
   }
 }
 
 // The page's settings: where the board is and both codes. Whoever loads the page can read
 // them, as with any game that talks to a board from the player's device.
-bool Service::ServeWeb(const httplib::Request& req, httplib::Response& res) {
+bool Service::ServeWeb(const HttpRequest& req, const HttpRespond& respond) {
   if (!web_root_.open()) return false;
-  const std::string_view target = req.target;
-  if (target.substr(0, target.find_first_of("?#")) == "/web-config.json") {
-    nlohmann::json config = {{"url", "lb/"}, {"privateCode", config_.private_code}, {"publicCode", config_.public_code}};
-    res.status = 200;
-    res.set_header("Cache-Control", "no-store");
-    res.set_content(config.dump(), kJsonType);
+  const std::string_view path = req.target.substr(0, req.target.find_first_of("?#"));
+  if (path == "/web-config.json") {
+    const nlohmann::json config = {
+        {"url", "lb/"}, {"privateCode", config_.private_code}, {"publicCode", config_.public_code}};
+    HttpReply reply{200, kJsonType, std::make_shared<const std::string>(config.dump()), {}};
+    reply.headers = {{"Cache-Control", "no-store"}};
+    respond(std::move(reply));
     return true;
   }
-  std::optional<StaticFile> file = web_root_.Find(target, req.get_header_value("Accept-Encoding"));
-  // cpp-httplib compresses text replies itself (gzip or brotli, as the client prefers);
-  // a precompressed text would be compressed twice, so that form is only taken for the rest.
-  if (file && file->gzip && file->type.starts_with("text/")) file = web_root_.Find(target, {});
+  std::optional<StaticFile> file = web_root_.Find(req.target, req.accept_encoding);
   if (!file) return false;
-  res.status = 200;
-  res.set_header("Cache-Control", file->cacheControl);
-  res.set_header("X-Content-Type-Options", "nosniff");
-  res.set_header("Vary", "Accept-Encoding");
-  if (file->gzip) res.set_header("Content-Encoding", "gzip");
-  res.set_content(std::move(file->body), file->type);
+  HttpReply reply{200, file->type, std::make_shared<const std::string>(std::move(file->body)), {}};
+  reply.headers = {{"Cache-Control", file->cacheControl}, {"Vary", "Accept-Encoding"},
+                   {"X-Content-Type-Options", "nosniff"}};
+  if (file->gzip) reply.headers.emplace_back("Content-Encoding", "gzip");
+  respond(std::move(reply));
   return true;
 }
 

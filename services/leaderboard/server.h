@@ -1,5 +1,5 @@
 #pragma once
-// The leaderboard web service: HTTP on its own threads over a Board.
+// The leaderboard web service: the protocol over HTTP, on a Board.
 //
 //   qh::lb::ServiceConfig config;
 //   config.data_dir = dir;          // and codes, or LoadServiceConfig(&config, &err)
@@ -14,12 +14,8 @@
 
 #include "services/leaderboard/board.h"
 #include "services/leaderboard/config.h"
+#include "services/leaderboard/http_server.h"
 #include "services/leaderboard/web_root.h"
-
-namespace httplib {
-struct Request;
-struct Response;
-}  // namespace httplib
 
 namespace qh::lb {
 
@@ -36,7 +32,8 @@ class Service {
   // The bound port (the free one picked for port 0); 0 when not running.
   int port() const { return port_; }
   bool running() const { return port_ != 0; }
-  // Stops listening, lets requests in progress finish, closes the board. Idempotent.
+  // Stops listening and serving, commits and answers the adds already taken, closes
+  // the board. Idempotent.
   void Stop();
 
   const ServiceConfig& config() const { return config_; }
@@ -45,15 +42,18 @@ class Service {
   void Log(std::string_view line);
 
  private:
-  struct Http;
-  void Handle(const httplib::Request& req, httplib::Response& res);
-  bool ServeWeb(const httplib::Request& req, httplib::Response& res);
+  void Handle(const HttpRequest& req, HttpRespond respond);
+  // The web game's files and its settings; false when `req` is for neither.
+  bool ServeWeb(const HttpRequest& req, const HttpRespond& respond);
+  // The adds' lines of one commit, written out together.
+  void FlushAddLog();
 
   ServiceConfig config_;
   Board board_;
   WebRoot web_root_;
-  std::unique_ptr<Http> http_;
+  std::unique_ptr<HttpServer> http_;
   std::mutex log_mutex_;
+  std::vector<std::string> add_log_;  // only on the board's writer thread
   int port_ = 0;
 };
 

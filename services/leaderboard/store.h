@@ -1,15 +1,11 @@
 #pragma once
-// The board on disk: one SQLite file in the data folder, written in WAL mode.
-// Thread-safe: every call takes the store's lock, so writes are serialised.
+// What the board keeps: its entries and the order they were reached. Two stores sit
+// behind this interface: an embedded SQLite file (one service) and PostgreSQL (many
+// services sharing one board).
 
 #include <cstdint>
-#include <filesystem>
-#include <mutex>
 #include <string>
 #include <vector>
-
-struct sqlite3;
-struct sqlite3_stmt;
 
 namespace qh::lb {
 
@@ -21,6 +17,12 @@ struct Entry {
   std::int64_t date = 0;  // Unix time at which this score was reached
 };
 
+// An entry with its place in the order of reaching: equal scores rank by it, oldest first.
+struct RankedEntry {
+  Entry entry;
+  std::int64_t reached = 0;
+};
+
 enum class AddOutcome {
   Inserted,   // a new name on the board
   Raised,     // the name was there with a lower score; now it has this one
@@ -29,47 +31,35 @@ enum class AddOutcome {
   Failed,     // storage error; nothing changed
 };
 
+struct AddResult {
+  AddOutcome outcome = AddOutcome::Failed;
+  std::int64_t reached = 0;  // for Inserted and Raised
+  std::string pushed_out;    // the name a full board dropped to take this one, if any
+};
+
 class Store {
  public:
-  static constexpr const char* kFileName = "leaderboard.sqlite3";
-  static constexpr const char* kLockName = "leaderboard.lock";
+  virtual ~Store() = default;
 
-  Store() = default;
-  ~Store();
-  Store(const Store&) = delete;
-  Store& operator=(const Store&) = delete;
-
-  // capacity 0 means unlimited. A board holding more than the capacity is cut to it.
-  bool Open(const std::filesystem::path& data_dir, int capacity, std::string* error);
-  void Close();
-
-  AddOutcome Add(const Entry& entry, std::string* error);
+  // Applies the adds in order, all in one durable commit: when it returns true each
+  // result is stored. False with *error when nothing of the batch was kept.
+  virtual bool AddBatch(const std::vector<Entry>& adds, std::vector<AddResult>* results, std::string* error) = 0;
   // Highest score first; equal scores in the order they were reached.
-  bool List(std::vector<Entry>* out, std::string* error);
+  virtual bool List(std::vector<RankedEntry>* out, std::string* error) = 0;
   // Inserts all of them in one transaction, but only when the board is empty.
   // Returns how many went in, or -1 on a storage error.
-  int InsertIfEmpty(const std::vector<Entry>& entries, std::string* error);
-  // Entries dropped at Open because the board was over capacity.
-  int trimmed_at_open() const { return trimmed_at_open_; }
+  virtual int InsertIfEmpty(const std::vector<Entry>& entries, std::string* error) = 0;
+  // Entries dropped at open because the board was over capacity.
+  virtual int trimmed_at_open() const = 0;
 
- private:
-  struct Statements;
-  void CloseLocked();
-  AddOutcome AddLocked(const Entry& entry, std::string* error);
-  bool InsertLocked(const Entry& entry, std::string* error);
-  bool Exec(const char* sql, std::string* error);
-  bool Prepare(std::string* error);
-  bool TrimToCapacity(std::string* error);
-  std::int64_t CountLocked(std::string* error);
-  std::string LastError() const;
-
-  std::mutex mutex_;
-  sqlite3* db_ = nullptr;
-  Statements* st_ = nullptr;
-  int lock_fd_ = -1;
-  int capacity_ = 0;
-  std::int64_t next_reached_ = 1;
-  int trimmed_at_open_ = 0;
+  // For a store other services write too: blocks up to timeout_ms for word of their
+  // writes, then returns every entry reached after `after` (in order of reaching).
+  // Stores nobody else writes return false at once.
+  virtual bool WaitForChanges(std::int64_t after, int timeout_ms, std::vector<RankedEntry>* out, std::string* error) {
+    (void)after, (void)timeout_ms, (void)out, (void)error;
+    return false;
+  }
+  virtual bool shared() const { return false; }
 };
 
 }  // namespace qh::lb

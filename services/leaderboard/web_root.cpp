@@ -38,9 +38,9 @@ bool WebRoot::Open(const std::filesystem::path& dir, std::string* error) {
   return true;
 }
 
-std::string_view WebRoot::TypeOf(std::string_view name) {
+const char* WebRoot::TypeOf(std::string_view name) {
   const size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos) return {};
+  if (dot == std::string_view::npos) return nullptr;
   std::string ext;
   for (char c : name.substr(dot + 1)) ext += Lower(c);
   if (ext == "html") return "text/html; charset=utf-8";
@@ -55,7 +55,7 @@ std::string_view WebRoot::TypeOf(std::string_view name) {
   if (ext == "svg") return "image/svg+xml";
   if (ext == "ico") return "image/x-icon";
   if (ext == "txt") return "text/plain; charset=utf-8";
-  return {};
+  return nullptr;
 }
 
 // "name.<8 or more lower-case hex digits>.ext"
@@ -115,8 +115,8 @@ std::optional<StaticFile> WebRoot::Find(std::string_view target, std::string_vie
     at = end + 1;
   }
   const std::string name = relative.filename().string();
-  const std::string_view type = TypeOf(name);
-  if (type.empty()) return std::nullopt;
+  const char* type = TypeOf(name);
+  if (!type) return std::nullopt;
 
   // A symbolic link may point anywhere: what it resolves to must still be inside.
   std::error_code ec;
@@ -126,7 +126,7 @@ std::optional<StaticFile> WebRoot::Find(std::string_view target, std::string_vie
   if (inside.empty() || *inside.begin() == "..") return std::nullopt;
 
   StaticFile out;
-  out.type = std::string(type);
+  out.type = type;
   out.cacheControl = IsHashedName(name) ? "public, max-age=31536000, immutable" : "no-cache";
   if (AcceptsGzip(acceptEncoding)) {
     auto gz = file;

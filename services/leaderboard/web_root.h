@@ -15,7 +15,7 @@
 namespace qh::lb {
 
 struct StaticFile {
-  std::string type;
+  const char* type = nullptr;
   std::string cacheControl;
   bool gzip = false;  // the body is the gzip form
   std::string body;
@@ -32,8 +32,8 @@ class WebRoot {
   // to serve. `acceptEncoding` is the request's Accept-Encoding header.
   std::optional<StaticFile> Find(std::string_view target, std::string_view acceptEncoding) const;
 
-  // The type served for a file name, empty for names that are not served.
-  static std::string_view TypeOf(std::string_view name);
+  // The type served for a file name, null for names that are not served.
+  static const char* TypeOf(std::string_view name);
   static bool IsHashedName(std::string_view name);
   static bool AcceptsGzip(std::string_view acceptEncoding);
 

@@ -349,7 +349,8 @@ TEST_F(RenameTest, ANameDifferingOnlyInCaseIsTakenAndPlacedWithTheStoredCountry)
   EXPECT_EQ(TextOf(g.CongratulationsText), "ann You're Back On LeaderBoard");
   EXPECT_EQ(TextOf(g.nameLB), "ann");
   EXPECT_EQ(TextOf(g.currentRankingLB), "#3") << "behind 1000 and 900; the other Ann's 800 is below";
-  EXPECT_EQ(g.localUserData.userName, "Ann") << "the in-memory profile waits for the next scene";
+  EXPECT_EQ(g.localUserData.userName, "ann") << "the scene plays on with the new name";
+  EXPECT_EQ(g.localUserData.score, 870);
   Frame(3);
   const lb::Entry* e = OnBoard("ann");
   ASSERT_NE(e, nullptr);
@@ -360,6 +361,31 @@ TEST_F(RenameTest, ANameDifferingOnlyInCaseIsTakenAndPlacedWithTheStoredCountry)
   EXPECT_EQ(PlayerPrefs::GetInt("LocalUserCountryID", 0), 7);
   ASSERT_NE(OnBoard("Ann"), nullptr);
   EXPECT_EQ(OnBoard("Ann")->score, 800) << "the other Ann is untouched";
+}
+
+TEST_F(RenameTest, AfterARenameTheNextPlacedGameInTheSceneIsTheNewName) {
+  GameManager& g = OpenRename();
+  g.g_NameInputField->SetText("Bob");
+  g.RenameCommitBtn();
+  ASSERT_EQ(TextOf(g.g_TipsUI), "Success!");
+  ASSERT_TRUE(RunUntilTrue(
+      [] {
+        for (const auto& u : *GameManager::_userDatasList)
+          if (u.userName == "Bob") return true;
+        return false;
+      },
+      5.0));
+  g.ReStart();
+  Frame(2);
+  g.currentScore = 950;
+  g.Lose();
+  EXPECT_FALSE(Active(g.RenameUI)) << "Bob is the player's own entry";
+  EXPECT_EQ(TextOf(g.CongratulationsText), "Record Breaking!");
+  EXPECT_EQ(TextOf(g.currentRankingLB), "#2") << "judged by the 870 on the board before this game";
+  Frame(3);
+  ASSERT_NE(OnBoard("Bob"), nullptr);
+  EXPECT_EQ(OnBoard("Bob")->score, 950);
+  EXPECT_EQ(PlayerPrefs::GetInt("LocalUserScore", 0), 950);
 }
 
 }  // namespace

@@ -6,8 +6,11 @@
 #include <set>
 #include <string>
 
+#include "engine/assets/resources.h"
 #include "engine/audio/audio_source.h"
+#include "engine/input/input.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/ui/rect_transform.h"
 #include "play_fixture.h"
 
 namespace qh::test {
@@ -34,6 +37,28 @@ class LevelTest : public PlayTest {
     return names;
   }
 };
+
+// The desk paths are shared by both modes: each play scene names its own look, and the
+// start menu, loaded after a child game, shows the adult desk again.
+TEST_F(LevelTest, EachModeDrawsItsOwnDesksWhateverCameBefore) {
+  struct Case {
+    const char* scene;
+    const char* look;
+  };
+  const Case cases[] = {{"03_ChildMode", "ChildDeskTex/"}, {"02_AdultMode", "DeskTex/"}, {"03_ChildMode", "ChildDeskTex/"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scene);
+    LoadPlay(0, c.scene);
+    ASSERT_EQ(gm().deskTexLists.size(), 20u);
+    for (const auto& texture : gm().deskTexLists) {
+      ASSERT_TRUE(texture);
+      EXPECT_TRUE(texture->name().starts_with(c.look)) << texture->name();
+    }
+    EXPECT_TRUE(DeskTexture()->name().starts_with(c.look)) << DeskTexture()->name();
+  }
+  ASSERT_TRUE(SceneManager::LoadSceneNow("01_Start"));
+  EXPECT_EQ(Resources::Load<Texture>("DeskTex/0")->name(), "DeskTex/0");
+}
 
 TEST_F(LevelTest, ReachingTheTargetPausesPlayDuringNextLevelAndBringsTheStack1Point6SecondsLater) {
   GameManager& g = LoadPlay(3);
@@ -166,7 +191,80 @@ TEST_F(LevelTest, TheFinalStageHasNoNextLevelEvenWhenTheButtonIsPressedDuringIts
   ASSERT_TRUE(RunWhile([&] { return DeskIn("NextLevel"); }, 5.0));
   EXPECT_EQ(g.currentLevel, 30);
   EXPECT_TRUE(Active(g.LBUIGameClearance));
-  EXPECT_TRUE(Logged("Victory ignored: the final stage has no next level"));
+  EXPECT_EQ(CountLogged("通关！"), 1) << "the game is cleared once";
+}
+
+TEST_F(LevelTest, AGameStartedAtTheFinalStageEndsAsClearedWhenItsTargetIsReached) {
+  GameManager& g = LoadPlay(30);
+  ASSERT_TRUE(g.gameState);
+  g.currentMoney = LevelFromJson::gameDataList[30].passMoney;
+  g.thisTimeearnTotalMoney = 420;
+  ASSERT_TRUE(RunUntilTrue([&] { return Active(g.LBUIGameClearance); }, 6.0)) << "play must not stay stopped";
+  EXPECT_EQ(g.currentLevel, 30);
+  EXPECT_FALSE(g.gameState);
+  EXPECT_EQ(CountLogged("通关！"), 1);
+  EXPECT_EQ(TextOf(Ref<Text>(Find("GCMoneyText")->GetComponent<Text>())), "+420");
+}
+
+// The developer's button with real touches at its place on screen.
+class DevButtonTest : public LevelTest {
+ protected:
+  GameManager& LoadWithButton(int level = 0) {
+    Application::SetArgument("dev", "1");
+    GameManager& g = LoadPlay(level);
+    EXPECT_TRUE(Active(g.CheatingModeBtn));
+    return g;
+  }
+  void Tap(glm::vec2 at, int holdFrames = 2) {
+    Input::FingerDown(0, at);
+    Frame(holdFrames);
+    Input::FingerUp(0);
+    Frame(2);
+  }
+  glm::vec2 ButtonCentre() { return CanvasRectOf(*gm().CheatingModeBtn).center(); }
+  bool Pressable() {
+    std::string error;
+    return UISystem::Press("CheatingModeBtn", &error);
+  }
+};
+
+TEST_F(DevButtonTest, ATouchOnTheButtonPressesItAndGrabsNothing) {
+  GameManager& g = LoadWithButton();
+  const std::size_t pieces = g.moneyList.size();
+  // Held long enough for a streak of grabs if the hand took it.
+  Tap(ButtonCentre(), 90);
+  EXPECT_EQ(g.currentLevel, 1) << "the button was pressed";
+  EXPECT_EQ(g.currentScore, 0) << "and the hand took nothing";
+  EXPECT_EQ(g.moneyList.size(), pieces);
+  ASSERT_TRUE(RunWhile([&] { return DeskIn("NextLevel"); }, 5.0));
+  // A touch elsewhere still grabs.
+  RunUntil(Time::timeAsDouble() + 2.0);
+  Tap({270.0f, 700.0f});
+  EXPECT_EQ(g.currentScore, 10);
+}
+
+TEST_F(DevButtonTest, ACutHidesTheButtonUntilANewGame) {
+  Seed(Ladder(30, 3000, 50));
+  GameManager& g = LoadWithButton(3);
+  CutHand();
+  EXPECT_FALSE(Active(g.CheatingModeBtn));
+  EXPECT_FALSE(Pressable());
+  RunUntil(Time::timeAsDouble() + 3.0);
+  EXPECT_EQ(g.currentLevel, 3) << "nothing moves on behind the board";
+  g.ReStart();
+  EXPECT_TRUE(Active(g.CheatingModeBtn));
+  EXPECT_TRUE(Pressable());
+  EXPECT_EQ(g.currentLevel, 1);
+}
+
+TEST_F(DevButtonTest, ItStaysDuringALevelChangeAndAPressThereSkipsOneMoreLevel) {
+  GameManager& g = LoadWithButton();
+  ASSERT_TRUE(Pressable());
+  RunUntil(Time::timeAsDouble() + 0.5);
+  ASSERT_TRUE(DeskIn("NextLevel"));
+  EXPECT_TRUE(Active(g.CheatingModeBtn));
+  EXPECT_TRUE(Pressable());
+  EXPECT_EQ(g.currentLevel, 2);
 }
 
 TEST_F(LevelTest, CheatingDuringTheAnimationSkipsOneMoreLevelWithOneChange) {

@@ -157,7 +157,9 @@ TEST_F(RegistrationTest, ACommitPlacesThePlayerStoresTheProfileAndShowsTheRank) 
   EXPECT_EQ(PlayerPrefs::GetString("LocalUserName", ""), "汉字玩家");
   EXPECT_EQ(PlayerPrefs::GetInt("LocalUserScore", 0), 3100);
   EXPECT_EQ(PlayerPrefs::GetInt("LocalUserCountryID", 0), 44);
-  EXPECT_EQ(g.localUserData.userName, "Null") << "the in-memory profile waits for the next scene";
+  EXPECT_EQ(g.localUserData.userName, "汉字玩家") << "the scene plays on with the stored profile";
+  EXPECT_EQ(g.localUserData.score, 3100);
+  EXPECT_EQ(g.localUserData.countryIndex, 44);
   Frame(3);
   const lb::Entry* e = OnBoard("汉字玩家");
   ASSERT_NE(e, nullptr);
@@ -207,8 +209,79 @@ TEST_F(RegistrationTest, NotNowClosesThePanelOnTheNotPlacedBoardSoTheGameCanGoOn
   Frame(3);
   EXPECT_EQ(BoardEntries().size(), 30u) << "nothing is sent";
   EXPECT_FALSE(PlayerPrefs::HasKey("LocalUserName"));
+  EXPECT_EQ(TextOf(g.NotPlacedNote), GameManager::kPlacementSkippedNote) << "the score did qualify";
   Press("NotLBReStartBtn");
   EXPECT_TRUE(g.gameState);
+  // A game that does not qualify gets the plain note back.
+  g.currentScore = 10;
+  g.Lose();
+  EXPECT_EQ(TextOf(g.NotPlacedNote), GameManager::kNotPlacedNote);
+}
+
+TEST_F(RegistrationTest, ShownAgainThePanelKeepsTheFlagAndDropsAnOldSuccess) {
+  UserRegistration& r = Open(1234);
+  GameManager& g = gm();
+  Press("Flag07");
+  Frame();
+  Press("RegSkipBtn");
+  Frame();
+  // The next game places again: the same panel, the same flag, ready to commit.
+  Press("NotLBReStartBtn");
+  Frame(2);
+  g.currentScore = 1500;
+  g.Lose();
+  ASSERT_TRUE(Active(g.UserRegistrationUI));
+  Frame(2);
+  EXPECT_EQ(FlagState("Flag07"), "Selected");
+  Name("Kim");
+  r.CommitCountryID();
+  EXPECT_EQ(Tip().text, "Success!");
+  EXPECT_EQ(PlayerPrefs::GetInt("LocalUserCountryID", -1), 6);
+  // A leftover "Success!" is not shown when the panel opens again.
+  g.UserRegistrationUI->SetActive(true);
+  Frame();
+  EXPECT_FALSE(TipShown());
+}
+
+TEST_F(RegistrationTest, ASecondPlacedGameInTheSameSceneIsTheRegisteredPlayers) {
+  UserRegistration& r = Open(2000);
+  GameManager& g = gm();
+  Press("Flag03");
+  Frame();
+  Name("Kim");
+  r.CommitCountryID();
+  ASSERT_EQ(Tip().text, "Success!");
+  ASSERT_TRUE(RunUntilTrue([] { return GameManager::_userDatasList->size() == 31; }, 5.0)) << "Kim is on the board";
+  log_.clear();
+
+  // A lower score that still places: no panel, no second registration, the 2000 stays.
+  g.ReStart();
+  Frame(2);
+  g.currentScore = 1700;
+  g.Lose();
+  EXPECT_FALSE(Active(g.UserRegistrationUI));
+  EXPECT_TRUE(Logged("你已经有更优秀的成绩在排行榜上了！"));
+  EXPECT_EQ(PlayerPrefs::GetInt("LocalUserScore", 0), 2000);
+
+  // A higher one breaks the record under the same name.
+  g.ReStart();
+  Frame(2);
+  g.currentScore = 2600;
+  g.Lose();
+  EXPECT_FALSE(Active(g.UserRegistrationUI));
+  EXPECT_EQ(TextOf(g.CongratulationsText), "Record Breaking!");
+  Frame(3);
+  ASSERT_NE(OnBoard("Kim"), nullptr);
+  EXPECT_EQ(OnBoard("Kim")->score, 2600);
+  EXPECT_EQ(PlayerPrefs::GetInt("LocalUserScore", 0), 2600);
+
+  // And the next launch knows its own entry.
+  World::Get().Reset();
+  GameManager& next = LoadPlay();
+  next.currentScore = 2700;
+  next.Lose();
+  EXPECT_FALSE(Active(next.RenameUI)) << "the player's own name is not taken";
+  EXPECT_EQ(TextOf(next.CongratulationsText), "Record Breaking!");
 }
 
 TEST_F(RegistrationTest, SavingTheProfileWritesAllThreeKeysAndLeavesTheLoadedProfile) {

@@ -87,9 +87,11 @@ std::vector<Row> Board(int port) {
   return Rows(r.body);
 }
 
-LiveService::LiveService(const std::filesystem::path& dir, int capacity) : log_(std::make_shared<LogLines>()) {
+LiveService::LiveService(const std::filesystem::path& dir, int capacity, const std::string& store)
+    : log_(std::make_shared<LogLines>()) {
   config_.data_dir = dir;
   config_.capacity = capacity;
+  config_.store = store;
   config_.threads = 16;
   auto log = log_;
   config_.log = [log](std::string_view line) {

@@ -54,10 +54,11 @@ struct Row {
 std::vector<Row> Rows(const std::string& body);
 std::vector<Row> Board(int port);
 
-// A service on 127.0.0.1, a free port, with its data in a temp folder.
+// A service on 127.0.0.1, a free port, with its data in a temp folder (and its board in
+// the store at that address, when one is given).
 class LiveService {
  public:
-  explicit LiveService(const std::filesystem::path& dir, int capacity = 0);
+  explicit LiveService(const std::filesystem::path& dir, int capacity = 0, const std::string& store = "");
   ~LiveService();
   void Restart();
   int port() const { return service_->port(); }

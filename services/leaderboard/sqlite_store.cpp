@@ -1,4 +1,4 @@
-#include "services/leaderboard/store.h"
+#include "services/leaderboard/sqlite_store.h"
 
 #include <fcntl.h>
 #include <sqlite3.h>
@@ -59,7 +59,7 @@ constexpr const char* kSchema =
 
 }  // namespace
 
-struct Store::Statements {
+struct SqliteStore::Statements {
   sqlite3_stmt* begin = nullptr;
   sqlite3_stmt* commit = nullptr;
   sqlite3_stmt* rollback = nullptr;
@@ -77,11 +77,11 @@ struct Store::Statements {
   }
 };
 
-Store::~Store() { Close(); }
+SqliteStore::~SqliteStore() { Close(); }
 
-std::string Store::LastError() const { return db_ ? sqlite3_errmsg(db_) : "database not open"; }
+std::string SqliteStore::LastError() const { return db_ ? sqlite3_errmsg(db_) : "database not open"; }
 
-bool Store::Exec(const char* sql, std::string* error) {
+bool SqliteStore::Exec(const char* sql, std::string* error) {
   char* msg = nullptr;
   if (sqlite3_exec(db_, sql, nullptr, nullptr, &msg) != SQLITE_OK) {
     if (error) *error = msg ? msg : LastError();
@@ -91,7 +91,7 @@ bool Store::Exec(const char* sql, std::string* error) {
   return true;
 }
 
-bool Store::Open(const std::filesystem::path& data_dir, int capacity, std::string* error) {
+bool SqliteStore::Open(const std::filesystem::path& data_dir, int capacity, std::string* error) {
   std::lock_guard lock(mutex_);
   if (db_) {
     if (error) *error = "store already open";
@@ -147,10 +147,14 @@ bool Store::Open(const std::filesystem::path& data_dir, int capacity, std::strin
     CloseLocked();
     return false;
   }
+  sqlite3_wal_autocheckpoint(db_, 0);
+  sqlite3_wal_hook(db_, &SqliteStore::OnWalCommit, this);
+  checkpoint_stop_ = false;
+  checkpointer_ = std::thread([this, file] { CheckpointLoop(file); });
   return true;
 }
 
-bool Store::Prepare(std::string* error) {
+bool SqliteStore::Prepare(std::string* error) {
   st_ = new Statements;
   struct Item {
     sqlite3_stmt** slot;
@@ -165,7 +169,7 @@ bool Store::Prepare(std::string* error) {
       {&st_->count, "SELECT COUNT(*) FROM entries;"},
       {&st_->lowest, "SELECT name, score FROM entries ORDER BY score ASC, reached DESC LIMIT 1;"},
       {&st_->remove, "DELETE FROM entries WHERE name = ?1;"},
-      {&st_->list, "SELECT name, score, seconds, text, date FROM entries ORDER BY score DESC, reached ASC;"},
+      {&st_->list, "SELECT name, score, seconds, text, date, reached FROM entries ORDER BY score DESC, reached ASC;"},
   };
   for (auto& item : items) {
     if (sqlite3_prepare_v3(db_, item.sql, -1, SQLITE_PREPARE_PERSISTENT, item.slot, nullptr) != SQLITE_OK) {
@@ -176,12 +180,54 @@ bool Store::Prepare(std::string* error) {
   return true;
 }
 
-void Store::Close() {
+void SqliteStore::Close() {
   std::lock_guard lock(mutex_);
   CloseLocked();
 }
 
-void Store::CloseLocked() {
+int SqliteStore::OnWalCommit(void* self, sqlite3*, const char*, int pages) {
+  // SQLite's own default: a checkpoint once the WAL holds 1,000 pages.
+  if (pages >= 1000) {
+    auto* store = static_cast<SqliteStore*>(self);
+    {
+      std::lock_guard lock(store->checkpoint_mutex_);
+      store->checkpoint_due_ = true;
+    }
+    store->checkpoint_cv_.notify_one();
+  }
+  return SQLITE_OK;
+}
+
+void SqliteStore::CheckpointLoop(std::string file) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+    sqlite3_busy_timeout(db, 1000);
+    std::unique_lock lock(checkpoint_mutex_);
+    while (true) {
+      checkpoint_cv_.wait(lock, [this] { return checkpoint_due_ || checkpoint_stop_; });
+      if (checkpoint_stop_) break;
+      checkpoint_due_ = false;
+      lock.unlock();
+      // Passive: copies what it can without ever holding up a writer.
+      sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      lock.lock();
+    }
+  }
+  sqlite3_close(db);
+}
+
+void SqliteStore::StopCheckpoints() {
+  if (!checkpointer_.joinable()) return;
+  {
+    std::lock_guard lock(checkpoint_mutex_);
+    checkpoint_stop_ = true;
+  }
+  checkpoint_cv_.notify_one();
+  checkpointer_.join();
+}
+
+void SqliteStore::CloseLocked() {
+  StopCheckpoints();  // first, so the last connection's close checkpoints and removes the WAL
   delete st_;
   st_ = nullptr;
   if (db_) sqlite3_close(db_);
@@ -190,7 +236,7 @@ void Store::CloseLocked() {
   lock_fd_ = -1;
 }
 
-std::int64_t Store::CountLocked(std::string* error) {
+std::int64_t SqliteStore::CountLocked(std::string* error) {
   Use s(st_->count);
   if (sqlite3_step(*s) != SQLITE_ROW) {
     if (error) *error = LastError();
@@ -199,7 +245,7 @@ std::int64_t Store::CountLocked(std::string* error) {
   return sqlite3_column_int64(*s, 0);
 }
 
-bool Store::TrimToCapacity(std::string* error) {
+bool SqliteStore::TrimToCapacity(std::string* error) {
   if (capacity_ == 0) return true;
   std::int64_t count = CountLocked(error);
   if (count < 0) return false;
@@ -222,7 +268,7 @@ bool Store::TrimToCapacity(std::string* error) {
   return true;
 }
 
-bool Store::InsertLocked(const Entry& e, std::string* error) {
+bool SqliteStore::InsertLocked(const Entry& e, std::string* error) {
   Use s(st_->insert);
   BindEntry(*s, e, next_reached_);
   if (sqlite3_step(*s) != SQLITE_DONE) {
@@ -232,36 +278,44 @@ bool Store::InsertLocked(const Entry& e, std::string* error) {
   return true;
 }
 
-AddOutcome Store::Add(const Entry& entry, std::string* error) {
-  std::lock_guard lock(mutex_);
-  if (!db_) {
-    if (error) *error = "store not open";
-    return AddOutcome::Failed;
-  }
-  {
-    Use b(st_->begin);
-    if (sqlite3_step(*b) != SQLITE_DONE) {
-      if (error) *error = LastError();
-      return AddOutcome::Failed;
-    }
-  }
-  AddOutcome outcome = AddLocked(entry, error);
-  bool changed = outcome == AddOutcome::Inserted || outcome == AddOutcome::Raised;
-  if (changed) {
-    Use c(st_->commit);
-    if (sqlite3_step(*c) == SQLITE_DONE) {
-      ++next_reached_;
-      return outcome;
-    }
-    if (error) *error = LastError();
-    outcome = AddOutcome::Failed;
-  }
-  Use r(st_->rollback);
-  sqlite3_step(*r);
-  return outcome;
+bool SqliteStore::Step(sqlite3_stmt* s, std::string* error) {
+  Use use(s);
+  if (sqlite3_step(s) == SQLITE_DONE) return true;
+  if (error) *error = LastError();
+  return false;
 }
 
-AddOutcome Store::AddLocked(const Entry& e, std::string* error) {
+bool SqliteStore::AddBatch(const std::vector<Entry>& adds, std::vector<AddResult>* results, std::string* error) {
+  std::lock_guard lock(mutex_);
+  results->clear();
+  if (!db_) {
+    if (error) *error = "store not open";
+    return false;
+  }
+  if (!Step(st_->begin, error)) return false;
+  const std::int64_t first_reached = next_reached_;
+  bool changed = false;
+  for (const Entry& e : adds) {
+    AddResult r = AddLocked(e, error);
+    if (r.outcome == AddOutcome::Failed) break;
+    if (r.outcome == AddOutcome::Inserted || r.outcome == AddOutcome::Raised) {
+      r.reached = next_reached_++;
+      changed = true;
+    }
+    results->push_back(std::move(r));
+  }
+  if (results->size() == adds.size()) {
+    if (!changed) return Step(st_->rollback, error);  // nothing to write
+    if (Step(st_->commit, error)) return true;
+  }
+  Step(st_->rollback, nullptr);
+  next_reached_ = first_reached;
+  results->clear();
+  return false;
+}
+
+AddResult SqliteStore::AddLocked(const Entry& e, std::string* error) {
+  AddResult result;
   std::optional<std::int64_t> old;
   {
     Use f(st_->find);
@@ -271,46 +325,53 @@ AddOutcome Store::AddLocked(const Entry& e, std::string* error) {
       old = sqlite3_column_int64(*f, 0);
     } else if (rc != SQLITE_DONE) {
       if (error) *error = LastError();
-      return AddOutcome::Failed;
+      return result;
     }
   }
   if (old) {
-    if (e.score <= *old) return AddOutcome::Kept;
+    if (e.score <= *old) {
+      result.outcome = AddOutcome::Kept;
+      return result;
+    }
     Use u(st_->raise);
     BindEntry(*u, e, next_reached_);
     if (sqlite3_step(*u) != SQLITE_DONE) {
       if (error) *error = LastError();
-      return AddOutcome::Failed;
+      return result;
     }
-    return AddOutcome::Raised;
+    result.outcome = AddOutcome::Raised;
+    return result;
   }
   if (capacity_ > 0) {
     std::int64_t count = CountLocked(error);
-    if (count < 0) return AddOutcome::Failed;
+    if (count < 0) return result;
     if (count >= capacity_) {
-      std::string lowest_name;
       {
         Use l(st_->lowest);
         if (sqlite3_step(*l) != SQLITE_ROW) {
           if (error) *error = LastError();
-          return AddOutcome::Failed;
+          return result;
         }
         // A newcomer with an equal score reached it later, so it would rank below.
-        if (e.score <= sqlite3_column_int64(*l, 1)) return AddOutcome::BoardFull;
-        lowest_name = ColumnText(*l, 0);
+        if (e.score <= sqlite3_column_int64(*l, 1)) {
+          result.outcome = AddOutcome::BoardFull;
+          return result;
+        }
+        result.pushed_out = ColumnText(*l, 0);
       }
       Use d(st_->remove);
-      BindText(*d, 1, lowest_name);
+      BindText(*d, 1, result.pushed_out);
       if (sqlite3_step(*d) != SQLITE_DONE) {
         if (error) *error = LastError();
-        return AddOutcome::Failed;
+        return result;
       }
     }
   }
-  return InsertLocked(e, error) ? AddOutcome::Inserted : AddOutcome::Failed;
+  if (InsertLocked(e, error)) result.outcome = AddOutcome::Inserted;
+  return result;
 }
 
-bool Store::List(std::vector<Entry>* out, std::string* error) {
+bool SqliteStore::List(std::vector<RankedEntry>* out, std::string* error) {
   std::lock_guard lock(mutex_);
   out->clear();
   if (!db_) {
@@ -320,13 +381,14 @@ bool Store::List(std::vector<Entry>* out, std::string* error) {
   Use s(st_->list);
   int rc;
   while ((rc = sqlite3_step(*s)) == SQLITE_ROW) {
-    Entry e;
-    e.name = ColumnText(*s, 0);
-    e.score = sqlite3_column_int(*s, 1);
-    e.seconds = sqlite3_column_int(*s, 2);
-    e.text = ColumnText(*s, 3);
-    e.date = sqlite3_column_int64(*s, 4);
-    out->push_back(std::move(e));
+    RankedEntry r;
+    r.entry.name = ColumnText(*s, 0);
+    r.entry.score = sqlite3_column_int(*s, 1);
+    r.entry.seconds = sqlite3_column_int(*s, 2);
+    r.entry.text = ColumnText(*s, 3);
+    r.entry.date = sqlite3_column_int64(*s, 4);
+    r.reached = sqlite3_column_int64(*s, 5);
+    out->push_back(std::move(r));
   }
   if (rc != SQLITE_DONE) {
     if (error) *error = LastError();
@@ -336,7 +398,7 @@ bool Store::List(std::vector<Entry>* out, std::string* error) {
   return true;
 }
 
-int Store::InsertIfEmpty(const std::vector<Entry>& entries, std::string* error) {
+int SqliteStore::InsertIfEmpty(const std::vector<Entry>& entries, std::string* error) {
   std::lock_guard lock(mutex_);
   if (!db_) {
     if (error) *error = "store not open";

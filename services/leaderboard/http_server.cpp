@@ -1,0 +1,249 @@
+#include "services/leaderboard/http_server.h"
+
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/post.hpp>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace qh::lb {
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = net::ip::tcp;
+
+HttpReply TextReply(int status, std::string text) {
+  return HttpReply{status, "text/plain; charset=utf-8", std::make_shared<const std::string>(std::move(text)), {}};
+}
+
+// One event loop per thread, each connection on one of them for its whole life: no
+// locks between threads on the way of a request.
+struct Worker {
+  net::io_context ioc{1};
+  std::thread thread;
+  // Replies handed over from other threads (adds answered by the board's writer):
+  // many arrive at once, and one wake-up of this loop serves them all.
+  std::mutex mailbox_mutex;
+  std::vector<std::function<void()>> mailbox;
+
+  void Deliver(std::function<void()> job) {
+    bool wake;
+    {
+      std::lock_guard lock(mailbox_mutex);
+      wake = mailbox.empty();
+      mailbox.push_back(std::move(job));
+    }
+    if (wake) net::post(ioc, [this] { DrainMailbox(); });
+  }
+
+  void DrainMailbox() {
+    std::vector<std::function<void()>> jobs;
+    {
+      std::lock_guard lock(mailbox_mutex);
+      jobs.swap(mailbox);
+    }
+    for (auto& job : jobs) job();
+  }
+};
+
+struct HttpServer::Impl {
+  HttpLimits limits;
+  HttpHandler handler;
+  std::function<void(std::string_view)> log;
+  std::vector<std::unique_ptr<Worker>> workers;
+  std::size_t next_worker = 0;
+  net::io_context accept_ioc{1};
+  tcp::acceptor acceptor{accept_ioc};
+  net::steady_timer accept_pause{accept_ioc};
+  std::thread accept_thread;
+  bool accept_trouble_logged = false;
+
+  void Accept();
+};
+
+namespace {
+
+class Session : public std::enable_shared_from_this<Session> {
+ public:
+  Session(tcp::socket socket, HttpServer::Impl& server, Worker& worker)
+      : stream_(std::move(socket)), server_(server), worker_(worker) {}
+
+  void Start() { net::post(worker_.ioc, beast::bind_front_handler(&Session::Read, shared_from_this())); }
+
+ private:
+  void Read() {
+    parser_.emplace();
+    parser_->header_limit(static_cast<std::uint32_t>(server_.limits.header_bytes));
+    parser_->body_limit(server_.limits.body_bytes);
+    stream_.expires_after(server_.limits.read_timeout);
+    http::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&Session::OnRead, shared_from_this()));
+  }
+
+  void OnRead(beast::error_code ec, std::size_t) {
+    if (ec == http::error::header_limit) return Refuse(431, "ERROR: request head too large");
+    if (ec == http::error::body_limit) return Refuse(413, "ERROR: request too large");
+    // A closed, timed-out or broken connection: nobody to answer.
+    if (ec == http::error::end_of_stream || ec == http::error::partial_message) return Close();
+    if (ec && ec.category() == http::make_error_code(http::error::bad_method).category())
+      return Refuse(400, "ERROR: bad request");
+    if (ec) return Close();
+
+    const auto& req = parser_->get();
+    keep_alive_ = req.keep_alive();
+    head_ = req.method() == http::verb::head;
+    version_ = req.version();
+    // The handler may answer later from another thread (an add waits for its commit).
+    stream_.expires_never();
+    auto self = shared_from_this();
+    auto view = [](beast::string_view v) { return std::string_view(v.data(), v.size()); };
+    server_.handler(HttpRequest{view(req.method_string()), view(req.target()), view(req[http::field::accept_encoding])},
+                    [self](HttpReply reply) {
+      net::dispatch(self->stream_.get_executor(),
+                    [self, reply = std::move(reply)]() mutable { self->Write(std::move(reply)); });
+    });
+  }
+
+  void Refuse(int status, std::string text) {
+    keep_alive_ = false;
+    head_ = false;
+    draining_ = true;
+    Write(TextReply(status, std::move(text)));
+  }
+
+  void Write(HttpReply reply) {
+    body_ = std::move(reply.body);
+    if (!body_) body_ = std::make_shared<const std::string>();
+    res_ = {};
+    res_.version(version_);
+    res_.result(static_cast<unsigned>(reply.status));
+    res_.set(http::field::content_type, reply.content_type);
+    for (const auto& [name, value] : reply.headers) res_.set(name, value);
+    res_.content_length(body_->size());
+    res_.keep_alive(keep_alive_);
+    res_.body() = head_ ? http::span_body<const char>::value_type{}
+                        : http::span_body<const char>::value_type(body_->data(), body_->size());
+    stream_.expires_after(server_.limits.write_timeout);
+    http::async_write(stream_, res_, beast::bind_front_handler(&Session::OnWrite, shared_from_this()));
+  }
+
+  void OnWrite(beast::error_code ec, std::size_t) {
+    body_.reset();
+    if (ec) return Close();
+    if (keep_alive_) return Read();
+    beast::error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    if (!draining_) return Close();
+    // Read what the client still sends for a moment before closing, so that closing
+    // on unread bytes does not reset the connection before the refusal is read.
+    stream_.expires_after(std::chrono::seconds(1));
+    Drain();
+  }
+
+  void Drain() {
+    stream_.async_read_some(net::buffer(scratch_), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+      if (ec) return self->Close();
+      self->Drain();
+    });
+  }
+
+  void Close() {
+    beast::error_code ignored;
+    stream_.socket().close(ignored);
+  }
+
+  beast::tcp_stream stream_;
+  HttpServer::Impl& server_;
+  Worker& worker_;
+  beast::flat_buffer buffer_;
+  std::optional<http::request_parser<http::string_body>> parser_;
+  http::response<http::span_body<const char>> res_;
+  std::shared_ptr<const std::string> body_;
+  char scratch_[4096];
+  unsigned version_ = 11;
+  bool keep_alive_ = false;
+  bool head_ = false;
+  bool draining_ = false;
+};
+
+}  // namespace
+
+void HttpServer::Impl::Accept() {
+  Worker& worker = *workers[next_worker];
+  next_worker = (next_worker + 1) % workers.size();
+  acceptor.async_accept(worker.ioc, [this, &worker](beast::error_code ec, tcp::socket socket) {
+    if (ec == net::error::operation_aborted) return;
+    if (ec) {
+      // Out of file descriptors, most likely: pause instead of spinning on the error.
+      if (!accept_trouble_logged && log) log("accept failed: " + ec.message());
+      accept_trouble_logged = true;
+      accept_pause.expires_after(std::chrono::milliseconds(50));
+      accept_pause.async_wait([this](beast::error_code wait_ec) {
+        if (!wait_ec) Accept();
+      });
+      return;
+    }
+    accept_trouble_logged = false;
+    beast::error_code ignored;
+    socket.set_option(tcp::no_delay(true), ignored);
+    std::make_shared<Session>(std::move(socket), *this, worker)->Start();
+    Accept();
+  });
+}
+
+HttpServer::HttpServer(HttpLimits limits, HttpHandler handler, std::function<void(std::string_view)> log)
+    : impl_(std::make_unique<Impl>()) {
+  impl_->limits = limits;
+  impl_->handler = std::move(handler);
+  impl_->log = std::move(log);
+}
+
+HttpServer::~HttpServer() { Stop(); }
+
+bool HttpServer::Listen(const std::string& address, int port, int threads, std::string* error) {
+  beast::error_code ec;
+  auto ip = net::ip::make_address(address, ec);
+  tcp::acceptor& a = impl_->acceptor;
+  if (!ec) a.open(ip.is_v6() ? tcp::v6() : tcp::v4(), ec);
+  if (!ec) a.set_option(net::socket_base::reuse_address(true), ec);
+  if (!ec) a.bind(tcp::endpoint(ip, static_cast<unsigned short>(port)), ec);
+  if (!ec) a.listen(net::socket_base::max_listen_connections, ec);
+  if (ec) {
+    if (error) *error = ec.message();
+    beast::error_code ignored;
+    a.close(ignored);
+    return false;
+  }
+  port_ = a.local_endpoint().port();
+  for (int i = 0; i < threads; ++i) impl_->workers.push_back(std::make_unique<Worker>());
+  impl_->Accept();
+  for (auto& w : impl_->workers) {
+    w->thread = std::thread([&ioc = w->ioc] {
+      auto busy = net::make_work_guard(ioc);  // runs until stopped, with or without connections
+      ioc.run();
+    });
+  }
+  impl_->accept_thread = std::thread([this] { impl_->accept_ioc.run(); });
+  return true;
+}
+
+void HttpServer::Stop() {
+  if (!impl_->accept_thread.joinable()) return;
+  impl_->accept_ioc.stop();
+  impl_->accept_thread.join();
+  beast::error_code ignored;
+  impl_->acceptor.close(ignored);
+  for (auto& w : impl_->workers) w->ioc.stop();
+  for (auto& w : impl_->workers) w->thread.join();
+  port_ = 0;
+}
+
+}  // namespace qh::lb

@@ -1,0 +1,69 @@
+#pragma once
+// A small event-driven HTTP/1.1 server on Boost.Asio and Boost.Beast: a few threads
+// serve every connection, with keep-alive, pipelined requests answered in order,
+// limits on a request's size, and time limits on reading a request and writing a
+// reply, so an idle or trickling connection costs a little memory and never a thread.
+//
+//   HttpServer http(limits, [](const HttpRequest& req, HttpRespond respond) {
+//     respond({200, "text/plain; charset=utf-8", text});   // now or later, from any thread
+//   });
+//   http.Listen("127.0.0.1", 0, threads, &error);  // serving when it returns
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace qh::lb {
+
+struct HttpRequest {
+  std::string_view method;
+  std::string_view target;
+  std::string_view accept_encoding;  // the Accept-Encoding header, empty when absent
+};
+
+struct HttpReply {
+  int status = 200;
+  const char* content_type = "text/plain; charset=utf-8";
+  std::shared_ptr<const std::string> body;  // shared, so a cached reply is never copied
+  std::vector<std::pair<std::string, std::string>> headers;  // more header fields, as they are
+};
+HttpReply TextReply(int status, std::string text);
+
+// Must be called exactly once per request.
+using HttpRespond = std::function<void(HttpReply reply)>;
+using HttpHandler = std::function<void(const HttpRequest& request, HttpRespond respond)>;
+
+struct HttpLimits {
+  std::size_t header_bytes = 8 * 1024;  // request line and headers; over it: 431
+  std::size_t body_bytes = 64 * 1024;   // over it: 413
+  // From the end of one reply (or the accept) to the end of the next request's head.
+  std::chrono::milliseconds read_timeout{10000};
+  std::chrono::milliseconds write_timeout{30000};
+};
+
+class HttpServer {
+ public:
+  HttpServer(HttpLimits limits, HttpHandler handler, std::function<void(std::string_view)> log);
+  ~HttpServer();
+  HttpServer(const HttpServer&) = delete;
+  HttpServer& operator=(const HttpServer&) = delete;
+
+  // Binds, listens and starts `threads` threads. False with *error when the address
+  // cannot be bound.
+  bool Listen(const std::string& address, int port, int threads, std::string* error);
+  int port() const { return port_; }
+  // Stops accepting, then stops every connection and joins the threads. Idempotent.
+  void Stop();
+
+  struct Impl;
+
+ private:
+  std::unique_ptr<Impl> impl_;
+  int port_ = 0;
+};
+
+}  // namespace qh::lb

@@ -1,0 +1,245 @@
+#include "services/leaderboard/postgres_store.h"
+
+#include <pqxx/pqxx>
+#include <thread>
+
+namespace qh::lb {
+
+namespace {
+
+constexpr const char* kChannel = "quickhands_leaderboard";
+// Taken by every writer for the length of its transaction: commits of all services
+// follow one another, so the order of reaching is the order of committing.
+constexpr const char* kLock = "SELECT pg_advisory_xact_lock(7165512019)";
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS entries("
+    " name TEXT PRIMARY KEY NOT NULL,"
+    " score INTEGER NOT NULL,"
+    " seconds INTEGER NOT NULL,"
+    " text TEXT NOT NULL,"
+    " date BIGINT NOT NULL,"
+    " reached BIGINT NOT NULL);"
+    "CREATE INDEX IF NOT EXISTS entries_rank ON entries(score DESC, reached ASC);"
+    "CREATE INDEX IF NOT EXISTS entries_reached ON entries(reached);";
+
+constexpr const char* kColumns = "name, score, seconds, text, date, reached";
+
+RankedEntry ReadRow(const pqxx::row& row) {
+  RankedEntry r;
+  r.entry.name = row[0].as<std::string>();
+  r.entry.score = row[1].as<std::int32_t>();
+  r.entry.seconds = row[2].as<std::int32_t>();
+  r.entry.text = row[3].as<std::string>();
+  r.entry.date = row[4].as<std::int64_t>();
+  r.reached = row[5].as<std::int64_t>();
+  return r;
+}
+
+void Prepare(pqxx::connection& c) {
+  c.prepare("find", "SELECT score FROM entries WHERE name = $1");
+  c.prepare("raise", "UPDATE entries SET score = $2, seconds = $3, text = $4, date = $5, reached = $6 WHERE name = $1");
+  c.prepare("insert", "INSERT INTO entries(name, score, seconds, text, date, reached) VALUES($1, $2, $3, $4, $5, $6)");
+  c.prepare("lowest", "SELECT name, score FROM entries ORDER BY score ASC, reached DESC LIMIT 1");
+  c.prepare("remove", "DELETE FROM entries WHERE name = $1");
+}
+
+std::int64_t NextReached(pqxx::work& w) {
+  return w.exec("SELECT COALESCE(MAX(reached), 0) + 1 FROM entries")[0][0].as<std::int64_t>();
+}
+
+std::int64_t Count(pqxx::work& w) { return w.exec("SELECT COUNT(*) FROM entries")[0][0].as<std::int64_t>(); }
+
+}  // namespace
+
+namespace {
+
+class Receiver : public pqxx::notification_receiver {
+ public:
+  Receiver(pqxx::connection& c, bool* woken) : pqxx::notification_receiver(c, kChannel), woken_(woken) {}
+  void operator()(const std::string&, int) override { *woken_ = true; }
+
+ private:
+  bool* woken_;
+};
+
+}  // namespace
+
+// The watcher's own connection, apart from the writer's, waiting on NOTIFY.
+struct PostgresStore::Listener {
+  std::unique_ptr<pqxx::connection> conn;
+  std::unique_ptr<Receiver> receiver;  // declared after conn: goes first
+  bool woken = true;                   // a new link first catches up on what it missed
+  std::chrono::steady_clock::time_point last_look;
+};
+
+PostgresStore::PostgresStore() = default;
+
+PostgresStore::~PostgresStore() = default;
+
+bool PostgresStore::WaitForChanges(std::int64_t after, int timeout_ms, std::vector<RankedEntry>* out,
+                                   std::string* error) {
+  out->clear();
+  try {
+    if (!listener_) {
+      auto l = std::make_unique<Listener>();
+      l->conn = std::make_unique<pqxx::connection>(address_);
+      l->conn->prepare("since", std::string("SELECT ") + kColumns + " FROM entries WHERE reached > $1 ORDER BY reached");
+      l->receiver = std::make_unique<Receiver>(*l->conn, &l->woken);
+      listener_ = std::move(l);
+    }
+    Listener& l = *listener_;
+    if (!l.woken) l.conn->await_notification(timeout_ms / 1000, (timeout_ms % 1000) * 1000L);
+    // A lost NOTIFY must not leave the board stale for long: look anyway every second.
+    auto now = std::chrono::steady_clock::now();
+    if (!l.woken && now - l.last_look < std::chrono::seconds(1)) return true;
+    l.woken = false;
+    l.last_look = now;
+    pqxx::nontransaction n(*l.conn);
+    for (const pqxx::row& row : n.exec_prepared("since", after)) out->push_back(ReadRow(row));
+    return true;
+  } catch (const std::exception& e) {
+    listener_.reset();
+    out->clear();
+    if (error) *error = e.what();
+    return false;
+  }
+}
+
+bool PostgresStore::Connect(std::string* error) {
+  if (conn_ && conn_->is_open()) return true;
+  try {
+    conn_ = std::make_unique<pqxx::connection>(address_);
+    Prepare(*conn_);
+    return true;
+  } catch (const std::exception& e) {
+    conn_.reset();
+    if (error) *error = std::string("cannot reach PostgreSQL: ") + e.what();
+    return false;
+  }
+}
+
+bool PostgresStore::Open(const std::string& address, int capacity, std::string* error) {
+  address_ = address;
+  capacity_ = capacity > 0 ? capacity : 0;
+  std::lock_guard lock(mutex_);
+  if (!Connect(error)) return false;
+  try {
+    pqxx::work w(*conn_);
+    w.exec(kLock);
+    w.exec(kSchema);
+    if (capacity_ > 0) {
+      pqxx::result r = w.exec_params(
+          "DELETE FROM entries WHERE name IN (SELECT name FROM entries ORDER BY score DESC, reached ASC OFFSET $1)",
+          capacity_);
+      trimmed_at_open_ = static_cast<int>(r.affected_rows());
+    }
+    w.commit();
+    return true;
+  } catch (const std::exception& e) {
+    if (error) *error = std::string("cannot set up the board in PostgreSQL: ") + e.what();
+    conn_.reset();
+    return false;
+  }
+}
+
+bool PostgresStore::AddBatch(const std::vector<Entry>& adds, std::vector<AddResult>* results, std::string* error) {
+  std::lock_guard lock(mutex_);
+  results->clear();
+  if (!Connect(error)) return false;
+  try {
+    pqxx::work w(*conn_);
+    w.exec(kLock);
+    std::int64_t next = NextReached(w);
+    std::int64_t count = capacity_ > 0 ? Count(w) : 0;
+    bool changed = false;
+    for (const Entry& e : adds) {
+      AddResult r;
+      pqxx::result old = w.exec_prepared("find", e.name);
+      if (!old.empty()) {
+        if (e.score <= old[0][0].as<std::int32_t>()) {
+          r.outcome = AddOutcome::Kept;
+        } else {
+          w.exec_prepared("raise", e.name, e.score, e.seconds, e.text, e.date, next);
+          r.outcome = AddOutcome::Raised;
+        }
+      } else if (capacity_ > 0 && count >= capacity_) {
+        pqxx::row lowest = w.exec_prepared1("lowest");
+        // A newcomer with an equal score reached it later, so it would rank below.
+        if (e.score <= lowest[1].as<std::int32_t>()) {
+          r.outcome = AddOutcome::BoardFull;
+        } else {
+          r.pushed_out = lowest[0].as<std::string>();
+          w.exec_prepared("remove", r.pushed_out);
+          w.exec_prepared("insert", e.name, e.score, e.seconds, e.text, e.date, next);
+          r.outcome = AddOutcome::Inserted;
+        }
+      } else {
+        w.exec_prepared("insert", e.name, e.score, e.seconds, e.text, e.date, next);
+        r.outcome = AddOutcome::Inserted;
+        ++count;
+      }
+      if (r.outcome == AddOutcome::Inserted || r.outcome == AddOutcome::Raised) {
+        r.reached = next++;
+        changed = true;
+      }
+      results->push_back(std::move(r));
+    }
+    if (changed) {
+      w.exec(std::string("NOTIFY ") + kChannel);
+      w.commit();
+    }
+    return true;
+  } catch (const std::exception& e) {
+    results->clear();
+    if (error) *error = e.what();
+    conn_.reset();  // opened afresh on the next call: cheap, and errors are rare
+    return false;
+  }
+}
+
+bool PostgresStore::List(std::vector<RankedEntry>* out, std::string* error) {
+  std::lock_guard lock(mutex_);
+  out->clear();
+  if (!Connect(error)) return false;
+  try {
+    pqxx::nontransaction n(*conn_);
+    for (const pqxx::row& row : n.exec(std::string("SELECT ") + kColumns +
+                                       " FROM entries ORDER BY score DESC, reached ASC"))
+      out->push_back(ReadRow(row));
+    return true;
+  } catch (const std::exception& e) {
+    out->clear();
+    if (error) *error = e.what();
+    conn_.reset();  // opened afresh on the next call: cheap, and errors are rare
+    return false;
+  }
+}
+
+int PostgresStore::InsertIfEmpty(const std::vector<Entry>& entries, std::string* error) {
+  std::lock_guard lock(mutex_);
+  if (!Connect(error)) return -1;
+  try {
+    pqxx::work w(*conn_);
+    w.exec(kLock);
+    if (Count(w) > 0) return 0;
+    std::int64_t next = NextReached(w);
+    int inserted = 0;
+    for (const Entry& e : entries) {
+      if (capacity_ > 0 && inserted >= capacity_) break;
+      w.exec_prepared("insert", e.name, e.score, e.seconds, e.text, e.date, next++);
+      ++inserted;
+    }
+    if (inserted > 0) {
+      w.exec(std::string("NOTIFY ") + kChannel);
+      w.commit();
+    }
+    return inserted;
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    conn_.reset();  // opened afresh on the next call: cheap, and errors are rare
+    return -1;
+  }
+}
+
+}  // namespace qh::lb

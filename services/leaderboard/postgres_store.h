@@ -1,0 +1,49 @@
+#pragma once
+// The shared store: the board in one PostgreSQL database that several services use at
+// once. Writers take one advisory lock per commit, so the higher-score rule, the
+// capacity and the order of reaching hold across services; each commit that changes
+// the board sends a NOTIFY, which the other services' watchers wait on.
+// A lost connection is opened again on the next call.
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include <pqxx/connection>
+
+#include "services/leaderboard/store.h"
+
+namespace qh::lb {
+
+class PostgresStore : public Store {
+ public:
+  PostgresStore();
+  ~PostgresStore() override;
+  PostgresStore(const PostgresStore&) = delete;
+  PostgresStore& operator=(const PostgresStore&) = delete;
+
+  // address: a libpq connection URI, postgres://user@host:port/dbname. capacity 0:
+  // unlimited; a board holding more is cut to it.
+  bool Open(const std::string& address, int capacity, std::string* error);
+
+  bool AddBatch(const std::vector<Entry>& adds, std::vector<AddResult>* results, std::string* error) override;
+  bool List(std::vector<RankedEntry>* out, std::string* error) override;
+  int InsertIfEmpty(const std::vector<Entry>& entries, std::string* error) override;
+  int trimmed_at_open() const override { return trimmed_at_open_; }
+  bool WaitForChanges(std::int64_t after, int timeout_ms, std::vector<RankedEntry>* out, std::string* error) override;
+  bool shared() const override { return true; }
+
+ private:
+  struct Listener;
+  bool Connect(std::string* error);
+
+  std::string address_;
+  int capacity_ = 0;
+  int trimmed_at_open_ = 0;
+  std::mutex mutex_;  // the writer connection
+  std::unique_ptr<pqxx::connection> conn_;
+  std::unique_ptr<Listener> listener_;  // used by the watcher thread only
+};
+
+}  // namespace qh::lb

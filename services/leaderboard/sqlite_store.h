@@ -1,0 +1,69 @@
+#pragma once
+// The embedded store: one SQLite file in the data folder, written in WAL mode, and a
+// lock file so that only one service uses the folder. Thread-safe: every call takes
+// the store's lock.
+
+#include <filesystem>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "services/leaderboard/store.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace qh::lb {
+
+class SqliteStore : public Store {
+ public:
+  static constexpr const char* kFileName = "leaderboard.sqlite3";
+  static constexpr const char* kLockName = "leaderboard.lock";
+
+  SqliteStore() = default;
+  ~SqliteStore() override;
+  SqliteStore(const SqliteStore&) = delete;
+  SqliteStore& operator=(const SqliteStore&) = delete;
+
+  // capacity 0 means unlimited. A board holding more than the capacity is cut to it.
+  bool Open(const std::filesystem::path& data_dir, int capacity, std::string* error);
+  void Close();
+
+  bool AddBatch(const std::vector<Entry>& adds, std::vector<AddResult>* results, std::string* error) override;
+  bool List(std::vector<RankedEntry>* out, std::string* error) override;
+  int InsertIfEmpty(const std::vector<Entry>& entries, std::string* error) override;
+  int trimmed_at_open() const override { return trimmed_at_open_; }
+
+ private:
+  struct Statements;
+  void CloseLocked();
+  AddResult AddLocked(const Entry& entry, std::string* error);
+  bool InsertLocked(const Entry& entry, std::string* error);
+  bool Step(sqlite3_stmt* s, std::string* error);
+  bool Exec(const char* sql, std::string* error);
+  bool Prepare(std::string* error);
+  bool TrimToCapacity(std::string* error);
+  std::int64_t CountLocked(std::string* error);
+  std::string LastError() const;
+
+  // Checkpoints (copying the WAL back into the file, with its fsync) run on a thread
+  // and connection of their own, so the adds' commits never wait for one.
+  void CheckpointLoop(std::string file);
+  static int OnWalCommit(void* self, sqlite3* db, const char* name, int pages);
+  void StopCheckpoints();
+  std::thread checkpointer_;
+  std::mutex checkpoint_mutex_;
+  std::condition_variable checkpoint_cv_;
+  bool checkpoint_due_ = false;
+  bool checkpoint_stop_ = false;
+
+  std::mutex mutex_;
+  sqlite3* db_ = nullptr;
+  Statements* st_ = nullptr;
+  int lock_fd_ = -1;
+  int capacity_ = 0;
+  std::int64_t next_reached_ = 1;
+  int trimmed_at_open_ = 0;
+};
+
+}  // namespace qh::lb

@@ -1,0 +1,42 @@
+#pragma once
+// A PostgreSQL server of the test's own: initdb in a temporary folder, the server on a
+// free loopback port, stopped by the pid it was started with. As root it runs as the
+// postgres user, since PostgreSQL refuses root.
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+
+#include "lb_support.h"
+
+namespace qh::lb::test {
+
+class PgServer {
+ public:
+  // Null with *why when PostgreSQL is not installed or will not start.
+  static std::unique_ptr<PgServer> Start(std::string* why);
+  ~PgServer();
+  // postgres://qh@127.0.0.1:PORT/postgres
+  std::string address() const;
+  // A fast shutdown, then the same server on the same port again.
+  bool Restart(std::string* why);
+
+ private:
+  PgServer() = default;
+  bool Launch(std::string* why);
+  void Stop();
+
+  std::string bin_;
+  TempDir dir_;
+  int port_ = 0;
+  pid_t pid_ = -1;
+};
+
+}  // namespace qh::lb::test
+
+// Skips the test, with the reason, when there is no PostgreSQL to run.
+#define QH_START_PG(var)                                      \
+  std::string var##_why;                                      \
+  auto var = ::qh::lb::test::PgServer::Start(&var##_why);     \
+  if (!var) GTEST_SKIP() << var##_why
