@@ -4,6 +4,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "engine/ads/house_network.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/net/network.h"
@@ -72,15 +73,38 @@ void ApplyLaunchSettings(const Options& o) {
   if (o.dev) Application::SetArgument("dev", "1");
   if (o.startLevel) Application::SetArgument("start-level", std::to_string(*o.startLevel));
   if (!o.leaderboard.empty()) Application::SetArgument("leaderboard", o.leaderboard);
-  if (!o.ads.empty()) {
-    Application::SetArgument("ads", o.ads);
-    Debug::Log("--ads " + o.ads + ": this build has no ads; ignored");
-  }
   if (o.network) Application::SetArgument("network", *o.network ? "on" : "off");
   if (o.headless) Application::SetArgument("headless", "1");
   Network::SetOverride(o.network ? o.network : (o.headless ? std::optional<bool>(true) : std::nullopt));
   for (const auto& [key, value] : o.prefInts) PlayerPrefs::SetInt(key, value);
   for (const auto& [key, value] : o.prefTexts) PlayerPrefs::SetString(key, value);
+  ConfigureAds(o);
+}
+
+// The house network's knobs live in the settings store, so a run sets them with --pref-int.
+void ConfigureAds(const Options& o) {
+  auto setting = [](const char* key, int fallback, int lo, int hi) {
+    const int v = PlayerPrefs::GetInt(key, fallback);
+    if (v >= lo && v <= hi) return v;
+    Debug::LogWarning(std::string("setting ") + key + " = " + std::to_string(v) + " is outside " + std::to_string(lo) +
+                      ".." + std::to_string(hi) + "; using " + std::to_string(fallback));
+    return fallback;
+  };
+  const int fillPercent = setting(kAdsFillPercent, 90, 0, 100);
+  const int delayMs = setting(kAdsLoadDelayMs, 300, 0, 60000);
+  const int videoSeconds = setting(kAdsVideoSeconds, 10, 1, 120);
+  ads::HouseConfig c;
+  c.seed = o.seed;
+  c.fillRate = fillPercent / 100.0;
+  c.loadDelay = delayMs / 1000.0;
+  c.videoLength = videoSeconds;
+  if (!o.ads.empty()) {
+    Application::SetArgument("ads", o.ads);
+    ads::ParseFillMode(o.ads, c.mode);
+  }
+  ads::HouseAds::Configure(c);
+  Debug::Log("ads: house network, " + (o.ads.empty() ? "fill rate " + std::to_string(fillPercent) + "%" : o.ads) +
+             ", answers after " + std::to_string(delayMs) + " ms, videos of " + std::to_string(videoSeconds) + " s");
 }
 
 }  // namespace qh::app

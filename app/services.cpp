@@ -1,6 +1,7 @@
-// The services a desktop run starts beside the game: the built-in leaderboard when no
-// address is configured.
+// What a desktop run starts beside the game and stops after it: the built-in leaderboard
+// when no address is configured, and the ads network.
 #include "app/run_setup.h"
+#include "engine/ads/house_network.h"
 #include "engine/core/log.h"
 #include "leaderboard/embedded_leaderboard.h"
 
@@ -11,6 +12,9 @@ void StartServices(const Options&) {
   if (!StartEmbeddedLeaderboardIfNeeded(&error)) Debug::LogError(error);
 }
 
-void StopServices() { StopEmbeddedLeaderboard(); }
+void StopServices() {
+  ads::HouseAds::Reset();
+  StopEmbeddedLeaderboard();
+}
 
 }  // namespace qh::app

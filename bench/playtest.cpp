@@ -3,10 +3,13 @@
 //   --bot-reaction S   holds the finger, lets go S seconds after a knife starts its
 //                      wind-up, touches again S seconds after every blade is back at rest;
 //   --bot-perfect      reads each knife's timer and the hand's streak, and holds only
-//                      while a release would still bring the hand home before a cut.
+//                      while a release would still bring the hand home before a cut;
+//   --bot-holder       presses and never lets go. It must be cut by the first strike
+//                      that begins after its first grab; a strike it lives through is
+//                      counted as "missed".
 // Every other flag is the harness's (--start-level N, --seed S, --scene, --dt, --seconds
 // as the time limit of a game); games use seeds S, S+1, ... Prints one line:
-//   RESULT level=N bot=NAME games=G cleared=C cut=K timeout=T seconds=MEAN
+//   RESULT level=N bot=NAME games=G cleared=C cut=K timeout=T missed=M seconds=MEAN
 // Run with --benchmark_* flags (as `make bench` does) it times one bot game instead.
 #include <benchmark/benchmark.h>
 
@@ -23,6 +26,7 @@
 #include "actors/knife_ai.h"
 #include "app/options.h"
 #include "app/run_setup.h"
+#include "bench/strike_judge.h"
 #include "content/content.h"
 #include "engine/core/log.h"
 #include "engine/core/main_thread.h"
@@ -41,15 +45,17 @@ using namespace qh;
 
 struct Bot {
   bool perfect = false;
+  bool holder = false;
   double reaction = 0.15;
   std::string Name() const {
+    if (holder) return "holder";
     return perfect ? "perfect" : "r" + std::to_string(static_cast<int>(reaction * 1000.0 + 0.5));
   }
 };
 
-enum class Outcome { Cleared, Cut, Timeout };
+enum class Outcome { Cleared, Cut, Timeout, Missed };
 
-bool Striking(const std::string& s) { return s == "KnifeCut" || s == "KnifeCut2"; }
+using playtest::Striking;
 bool WindingUp(const std::string& s) { return s == "KnifeReady" || s == "KnifeReadyIdle"; }
 
 // What the perfect player knows of one knife: cuts already on their way, and when the
@@ -70,7 +76,9 @@ class Player {
     if (!gm) return;
     Watch(now);
     bool hold = holding_;
-    if (bot_.perfect) {
+    if (bot_.holder) {
+      hold = true;
+    } else if (bot_.perfect) {
       hold = PerfectHold(now, dt, *gm);
     } else {
       danger_.push_back({now, AnyKnifeBusy()});
@@ -211,6 +219,7 @@ Outcome PlayGame(const GameSetup& setup, const Bot& bot, unsigned long long seed
     }
   }
   Player player(bot);
+  playtest::StrikeJudge judge;
   const double begin = Time::timeAsDouble();
   const double limit = begin + o.seconds.value_or(300.0);
   Outcome outcome = Outcome::Timeout;
@@ -228,6 +237,13 @@ Outcome PlayGame(const GameSetup& setup, const Bot& bot, unsigned long long seed
     if (state == "HandCutOff" || state == "HandCutOffIdle") {
       outcome = Outcome::Cut;
       break;
+    }
+    if (bot.holder) {
+      judge.Observe(*hand);
+      if (judge.missed()) {
+        outcome = Outcome::Missed;
+        break;
+      }
     }
   }
   seconds = Time::timeAsDouble() - begin;
@@ -265,7 +281,7 @@ BENCHMARK(BM_BotGame)->Unit(benchmark::kMillisecond);
 
 int Usage(const char* why) {
   std::fprintf(stderr,
-               "playtest: %s\nusage: bench_playtest (--bot-reaction SECONDS | --bot-perfect) [--games N] "
+               "playtest: %s\nusage: bench_playtest (--bot-reaction SECONDS | --bot-perfect | --bot-holder) [--games N] "
                "[--start-level N] [--seed S] [--scene NAME] [--dt S] [--seconds LIMIT]\n",
                why);
   return 2;
@@ -292,6 +308,8 @@ int main(int argc, char** argv) {
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
     if (a == "--bot-perfect") {
       bot.perfect = chosen = true;
+    } else if (a == "--bot-holder") {
+      bot.holder = chosen = true;
     } else if (a == "--bot-reaction") {
       const char* v = value();
       if (!v) return Usage("--bot-reaction needs seconds");
@@ -321,7 +339,7 @@ int main(int argc, char** argv) {
   if (!SceneManager::Exists(setup.options.scene)) return Usage(("unknown scene " + setup.options.scene).c_str());
   Debug::SetStderr(std::getenv("QH_PLAYTEST_TRACE") != nullptr);
 
-  int cleared = 0, cut = 0, timeout = 0;
+  int cleared = 0, cut = 0, timeout = 0, missed = 0;
   double total = 0;
   for (int g = 0; g < games; ++g) {
     double seconds = 0;
@@ -329,10 +347,11 @@ int main(int argc, char** argv) {
       case Outcome::Cleared: ++cleared; break;
       case Outcome::Cut: ++cut; break;
       case Outcome::Timeout: ++timeout; break;
+      case Outcome::Missed: ++missed; break;
     }
     total += seconds;
   }
-  std::printf("RESULT level=%d bot=%s games=%d cleared=%d cut=%d timeout=%d seconds=%.1f\n",
-              *setup.options.startLevel, bot.Name().c_str(), games, cleared, cut, timeout, total / games);
+  std::printf("RESULT level=%d bot=%s games=%d cleared=%d cut=%d timeout=%d missed=%d seconds=%.1f\n",
+              *setup.options.startLevel, bot.Name().c_str(), games, cleared, cut, timeout, missed, total / games);
   return 0;
 }

@@ -65,6 +65,8 @@ qh_defaults(qh_game)
 # g++ does not warn about them, clang does.
 target_compile_options(qh_game PRIVATE -Wno-unused-private-field)
 target_link_libraries(qh_game PUBLIC qh_engine)
+include(cmake/game_settings.cmake)
+qh_game_settings(qh_game)
 
 add_executable(quickhands app/web/web_main.cpp app/options.cpp app/run_setup.cpp)
 qh_defaults(quickhands)

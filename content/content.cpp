@@ -1,5 +1,6 @@
 #include "content/content.h"
 
+#include "content/ads/house_ads.h"
 #include "content/scenes/scenes.h"
 #include "engine/audio/audio_switches.h"
 #include "profile/prefs_keys.h"
@@ -11,6 +12,8 @@ void RegisterContent() {
   if (done) return;
   done = true;
   AudioSwitches::Bind(std::string(PrefsKeys::SoundOn), std::string(PrefsKeys::MusicOn));
+  RegisterHouseAdCreatives();
+  RegisterPlaySceneAds();
   RegisterScenes();
 }
 

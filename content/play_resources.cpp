@@ -14,10 +14,7 @@
 #include "content/gen/flags.h"
 #include "content/particle_presets.h"
 #include "engine/assets/resources.h"
-#include "engine/core/behaviour.h"
 #include "engine/core/game_object.h"
-#include "engine/core/log.h"
-#include "engine/core/time.h"
 #include "engine/image/texture.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
@@ -26,6 +23,7 @@
 #include "engine/render/ui_style.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/reward_label_rise.h"
 
 namespace qh::content {
 namespace {
@@ -77,27 +75,6 @@ Image MakeToyDeskTexture(int i) {
   }
   return img;
 }
-
-// "+N" above the stack: pops, rises and fades. A fast streak makes a label every few
-// frames, so the older ones shrink and are gone within 0.7 s and the newest reads on top.
-class RewardLabelRise final : public Behaviour {
-  QH_TYPE(RewardLabelRise)
- public:
-  void Update() override {
-    age_ += Time::deltaTime();
-    auto* rect = gameObject().GetComponent<RectTransform>();
-    auto* text = gameObject().GetComponent<Text>();
-    const float rise = std::min(age_ / 0.7f, 1.0f);
-    if (rect) rect->anchoredPosition.y = 60.0f * (1.0f - (1.0f - rise) * (1.0f - rise));
-    if (text) text->color.a = std::clamp(1.0f - (age_ - 0.2f) / 0.5f, 0.0f, 1.0f);
-    const float pop = age_ < 0.12f ? 0.7f + 0.3f * age_ / 0.12f : 1.0f;
-    const float scale = pop * (1.0f - 0.25f * rise);
-    gameObject().transform.localScale = glm::vec3(scale, scale, 1.0f);
-  }
-
- private:
-  float age_ = 0.0f;
-};
 
 std::shared_ptr<Texture> DeskTexture(int i, bool childMode) {
   // Built once per look and kept, so moving between the modes only repoints the paths.

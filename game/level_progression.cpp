@@ -6,6 +6,7 @@
 
 #include "actors/hand_controller.h"
 #include "actors/knife_ai.h"
+#include "ads/admob_ads.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -204,7 +205,7 @@ void GameManager::CleanCurrentData() {
 }
 
 void GameManager::ReStart() {
-  Log(std::string("CleanCurrentData奖励视频是否加载：") + (isADLoad ? "True" : "False"));
+  Log(std::string("CleanCurrentData奖励视频是否加载：") + (AdmobAds::instance && AdmobAds::instance->rewardedLoaded() ? "True" : "False"));
   SetActive(SettleAccountsNotLBUI, false);
   gameState = tableReady_;
   ShowDevControls(true);

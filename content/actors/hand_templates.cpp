@@ -3,12 +3,15 @@
 //
 // A grab slides the rig kReach toward the stack: the fingers cross the blade's line
 // about a third of the way out and are clear of it again on the way back. At rest the
-// fingertips stop well short of the line, so an idle hand can never be cut.
+// fingertips stop well short of the line, so an idle hand can never be cut. While the
+// finger holds a streak ("Held") the hand waits over the stack between grabs, under every
+// blade's line, and goes home only when the finger lets go.
 #include <algorithm>
 #include <memory>
 #include <string>
 
 #include "actors/hand_controller.h"
+#include "actors/hand_reach.h"
 #include "content/actors/actor_kit.h"
 #include "content/actors/actor_templates.h"
 #include "content/gen/hands.h"
@@ -25,6 +28,8 @@ using actors::Keys;
 using C = AnimChannel;
 
 const char* kFingers[] = {"Index", "Middle", "Ring", "Pinky"};
+// The grab played from the waiting pose over the stack.
+constexpr const char* kHeldGrabClip = "handMoveAniHeld";
 constexpr const char* kPalm = "Rig/Forearm/Palm";
 
 std::string FingerPath(const std::string& finger, int segment) {
@@ -66,9 +71,14 @@ std::shared_ptr<const AnimatorController> HandController_() {
     Keys(*idle, kPalm, C::RotationX, {{0.0f, 0.0f}});
 
     // The grab: out fast and up over the stack, pinch the top note, pull back, settle.
+    // kPinch is where a held streak leaves it for the waiting pose; the way home after it
+    // is shared by every clip that ends a reach.
+    constexpr float kPinch = 0.14f;
+    // The snatch home keeps its pace under the slow hand a long streak leaves behind.
+    constexpr float kPullBackSpeed = 2.5f;
     auto grab = NewClip("handMoveAni", 0.30f);
     Keys(*grab, "Rig", C::PositionZ,
-         {{0.0f, 0.0f}, {0.05f, -0.66f * R}, {0.10f, -R}, {0.14f, -R}, {0.19f, -0.42f * R}, {0.24f, 0.0f}});
+         {{0.0f, 0.0f}, {0.05f, -0.66f * R}, {0.10f, -R}, {kPinch, -R}, {0.19f, -0.42f * R}, {0.24f, 0.0f}});
     Keys(*grab, "Rig", C::PositionY,
          {{0.0f, 0.0f}, {0.06f, 0.052f}, {0.11f, 0.068f}, {0.16f, 0.066f}, {0.21f, 0.045f}, {0.25f, 0.015f}, {0.28f, 0.0f}});
     Keys(*grab, "Rig", C::RotationZ, {{0.0f, 0.0f}});
@@ -78,6 +88,41 @@ std::shared_ptr<const AnimatorController> HandController_() {
                 {{0.0f, 0.0f}, {0.07f, 0.0f}, {0.12f, -22.0f}, {0.15f, -22.0f}, {0.20f, -4.0f}, {0.25f, 0.0f}},
                 {{0.0f, 0.0f}, {0.08f, 0.0f}, {0.12f, -16.0f}, {0.15f, -16.0f}, {0.20f, -3.0f}, {0.25f, 0.0f}});
     Keys(*grab, "Rig/Forearm/Palm/Thumb1", C::RotationY, {{0.0f, 0.0f}, {0.08f, 4.0f}, {0.12f, -24.0f}, {0.16f, -24.0f}, {0.26f, 0.0f}});
+
+    // Waiting over the stack with a note pinched, breathing a little.
+    auto holdOut = NewClip("HandHoldOut", 0.6f, true);
+    Keys(*holdOut, "Rig", C::PositionZ, {{0.0f, -R}});
+    Keys(*holdOut, "Rig", C::PositionY, {{0.0f, 0.067f}, {0.3f, 0.071f}, {0.6f, 0.067f}});
+    Keys(*holdOut, "Rig", C::RotationZ, {{0.0f, 0.0f}});
+    Keys(*holdOut, "Rig", C::RotationY, {{0.0f, 0.0f}});
+    Keys(*holdOut, kPalm, C::RotationX, {{0.0f, 4.5f}});
+    CurlFingers(*holdOut, {{0.0f, -12.0f}, {0.3f, -10.0f}, {0.6f, -12.0f}}, {{0.0f, -22.0f}}, {{0.0f, -16.0f}});
+    Keys(*holdOut, "Rig/Forearm/Palm/Thumb1", C::RotationY, {{0.0f, -24.0f}});
+
+    // A grab from the waiting pose: open, pinch the next note, and stay over the stack;
+    // let go meanwhile and the hand is snatched home from here.
+    auto regrab = NewClip(kHeldGrabClip, 0.30f);
+    Keys(*regrab, "Rig", C::PositionZ, {{0.0f, -R}});
+    Keys(*regrab, "Rig", C::PositionY, {{0.0f, 0.067f}, {0.05f, 0.078f}, {0.11f, 0.066f}, {0.30f, 0.067f}});
+    Keys(*regrab, "Rig", C::RotationZ, {{0.0f, 0.0f}});
+    Keys(*regrab, "Rig", C::RotationY, {{0.0f, 0.0f}});
+    Keys(*regrab, kPalm, C::RotationX, {{0.0f, 4.5f}, {0.06f, 6.0f}, {0.14f, 4.5f}});
+    CurlFingers(*regrab, {{0.0f, -12.0f}, {0.05f, 4.0f}, {0.11f, -12.0f}}, {{0.0f, -22.0f}, {0.05f, -2.0f}, {0.11f, -22.0f}},
+                {{0.0f, -16.0f}, {0.05f, 0.0f}, {0.11f, -16.0f}});
+    Keys(*regrab, "Rig/Forearm/Palm/Thumb1", C::RotationY, {{0.0f, -24.0f}, {0.05f, 2.0f}, {0.11f, -24.0f}});
+
+    // Let go while waiting: snatched home, most of the way in the first few hundredths
+    // of a second, so that letting go in time is enough even after a long streak has
+    // left the hand slow.
+    auto pullBack = NewClip("HandPullBack", 0.12f);
+    Keys(*pullBack, "Rig", C::PositionZ, {{0.0f, -R}, {0.035f, -0.25f * R}, {0.07f, 0.0f}});
+    Keys(*pullBack, "Rig", C::PositionY, {{0.0f, 0.067f}, {0.035f, 0.04f}, {0.08f, 0.008f}, {0.11f, 0.0f}});
+    Keys(*pullBack, "Rig", C::RotationZ, {{0.0f, 0.0f}});
+    Keys(*pullBack, "Rig", C::RotationY, {{0.0f, 0.0f}});
+    Keys(*pullBack, kPalm, C::RotationX, {{0.0f, 4.5f}, {0.06f, 0.0f}});
+    CurlFingers(*pullBack, {{0.0f, -12.0f}, {0.05f, -2.0f}, {0.10f, 0.0f}}, {{0.0f, -22.0f}, {0.05f, -4.0f}, {0.10f, 0.0f}},
+                {{0.0f, -16.0f}, {0.05f, -3.0f}, {0.10f, 0.0f}});
+    Keys(*pullBack, "Rig/Forearm/Palm/Thumb1", C::RotationY, {{0.0f, -24.0f}, {0.10f, 0.0f}});
 
     // Cut: yanked back and shaken, the hand bent up at the wrist, fingers drawn in.
     auto cut = NewClip("HandCutOff", 0.45f);
@@ -110,14 +155,19 @@ std::shared_ptr<const AnimatorController> HandController_() {
 
     auto c = std::make_shared<AnimatorController>();
     c->name = "Hand";
-    c->parameters = {{"BackIdle", false}};
+    c->parameters = {{"BackIdle", false}, {"Held", false}, {"LetGo", false}};
+    const float pinchAt = kPinch / grab->length;
     c->states = {
         {"HandIdle", idle, 1.0f, {}},
-        {"handMoveAni", grab, 1.0f, {{"HandIdle", 1.0f, {}}}},
+        {"handMoveAni", grab, 1.0f,
+         {{"HandPullBack", std::nullopt, {{"LetGo", true}}}, {"HandHoldOut", pinchAt, {{"Held", true}}}, {"HandIdle", 1.0f, {}}}},
+        {"HandHoldOut", holdOut, 1.0f, {{"HandPullBack", std::nullopt, {{"Held", false}}}}},
+        {"HandPullBack", pullBack, kPullBackSpeed, {{"HandIdle", 1.0f, {}}}},
         {"HandCutOff", cut, 1.0f, {}},  // the hand behaviour moves on to the rest pose
         {"HandCutOffIdle", cutIdle, 1.0f, {{"HandIdle", std::nullopt, {{"BackIdle", true}}}}},
         {"HandNextLevel", next, 1.0f, {{"HandIdle", 1.0f, {}}}},
     };
+    c->entryClips = {{"handMoveAni", "HandHoldOut", regrab}};
     c->defaultState = "HandIdle";
     return std::shared_ptr<const AnimatorController>(c);
   }();
@@ -169,6 +219,7 @@ Prefab MakeHandTemplate(const std::string& name) {
     audio->clip = SoundClip("GrabSwish");
     audio->volume = 0.7f;
     root.AddComponent<HandController>();
+    root.AddComponent<HandReach>()->heldGrabClip = kHeldGrabClip;
   });
 }
 

@@ -24,81 +24,16 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/rich_text.h"
 #include "engine/ui/text.h"
+#include "game/card_fit.h"
 #include "game/game_manager.h"
+#include "game/money_row_centre.h"
+#include "game/placement_skip.h"
 #include "profile/user_registration.h"
 
 namespace qh::content {
 namespace {
 
 using namespace ui;
-
-// Closing the registration or rename panel without a name would leave the player with no
-// board and no way on; this closes the panel and shows the result as not placed.
-class PlacementSkip final : public Behaviour {
-  QH_TYPE(PlacementSkip)
-  QH_METHODS(PlacementSkip, QH_METHOD(Skip))
- public:
-  void Skip() {
-    GameManager* gm = GameManager::_instance.get();
-    if (!gm) return;
-    if (gm->UserRegistrationUI) gm->UserRegistrationUI->SetActive(false);
-    if (gm->RenameUI) gm->RenameUI->SetActive(false);
-    if (gm->SettleAccountsNotLBUI) gm->SettleAccountsNotLBUI->SetActive(true);
-    if (gm->scoreNotLB) gm->scoreNotLB->text = "Score: " + std::to_string(gm->currentScore);
-    if (gm->moneyNotLB) gm->moneyNotLB->text = "+" + std::to_string(gm->thisTimeearnTotalMoney);
-    // The score did place: the board says so instead of asking for a better one.
-    if (gm->NotPlacedNote) gm->NotPlacedNote->text = GameManager::kPlacementSkippedNote;
-  }
-};
-
-// Keeps a coin and its "+N" centred together on their card, whatever N the controller
-// writes. The width is estimated: the round bold face gives digits and '+' about 0.55 em.
-class MoneyRowCentre final : public Behaviour {
-  QH_TYPE(MoneyRowCentre)
- public:
-  Ref<Text> label;
-  Ref<RectTransform> coin, labelRect;
-  float gap = 10.0f;
-
-  void OnEnable() override { Layout(); }
-  // After every Update and timed call of the frame, so a freshly written sum is centred
-  // before it is drawn.
-  void OnGUI() override { Layout(); }
-
-  static float EstimatedWidth(const std::string& text, int fontSize) {
-    int codePoints = 0;
-    for (unsigned char c : StripRichText(text))
-      if ((c & 0xC0) != 0x80) ++codePoints;
-    return 0.55f * static_cast<float>(fontSize) * static_cast<float>(codePoints);
-  }
-
- private:
-  void Layout() {
-    if (!label || !coin || !labelRect) return;
-    const float coinWidth = coin->sizeDelta.x;
-    const float width = EstimatedWidth(label->text, label->fontSize);
-    const float left = -0.5f * (coinWidth + gap + width);
-    coin->anchoredPosition.x = left + 0.5f * coinWidth;
-    labelRect->anchoredPosition.x = left + coinWidth + gap;
-  }
-};
-
-// Each section of a shared result card sizes the card to its own content when it shows,
-// and sets how much the desk behind is dimmed (lightly for a celebration, so the confetti
-// reads through).
-class CardFit final : public Behaviour {
-  QH_TYPE(CardFit)
- public:
-  Ref<RectTransform> card;
-  Ref<UIImage> backdrop;
-  float height = 0.0f;
-  Color backdropColor = kBackdrop;
-
-  void OnEnable() override {
-    if (card && height > 0.0f) card->sizeDelta.y = height;
-    if (backdrop) backdrop->color = backdropColor;
-  }
-};
 
 std::shared_ptr<Sprite> TopShadeSprite(Color shade) {
   static std::map<std::tuple<float, float, float, float>, std::shared_ptr<Sprite>> cache;

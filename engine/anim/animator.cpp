@@ -14,6 +14,9 @@ struct Animator::Runtime {
   std::shared_ptr<const AnimatorController> bound;
   anim::ClipBindings bindings;
   std::vector<int> stateClip;  // per state: index into bindings, -1 without clip
+  std::vector<int> entryClip;                // per controller entry clip: index into bindings
+  const AnimationClip* clipData = nullptr;  // what the current state plays
+  int clip = -1;                             // and its binding
   std::vector<bool> params;
   int state = -1;
   double time = 0.0;    // normalised time of the current state
@@ -25,8 +28,8 @@ struct Animator::Runtime {
 };
 
 namespace {
-// Seconds one pass of a state's clip takes at speed 1.
-double ClipSeconds(const AnimatorState& s) { return s.clip && s.clip->length > 0.0f ? s.clip->length : 1.0; }
+// Seconds one pass of a clip takes at speed 1.
+double ClipSeconds(const AnimationClip* c) { return c && c->length > 0.0f ? c->length : 1.0; }
 
 void WarnOnce(std::vector<std::string>& warned, const std::string& key, const std::string& line) {
   for (auto& w : warned)
@@ -45,40 +48,57 @@ static void EnsureBound(Animator& a, Animator::Runtime& rt) {
   rt.bound = a.controller;
   rt.bindings.Clear();
   rt.stateClip.clear();
+  rt.entryClip.clear();
+  rt.clipData = nullptr;
+  rt.clip = -1;
   rt.params.clear();
   rt.state = -1;
   rt.time = 0.0;
   if (!rt.bound) return;
   std::vector<const AnimationClip*> clips;
-  for (const AnimatorState& s : rt.bound->states) {
-    int index = -1;
+  auto indexOf = [&clips](const AnimationClip* clip) {
+    if (!clip) return -1;
     for (size_t i = 0; i < clips.size(); ++i)
-      if (clips[i] == s.clip.get()) index = static_cast<int>(i);
-    if (index < 0 && s.clip) {
-      clips.push_back(s.clip.get());
-      index = static_cast<int>(clips.size() - 1);
-    }
-    rt.stateClip.push_back(index);
-  }
+      if (clips[i] == clip) return static_cast<int>(i);
+    clips.push_back(clip);
+    return static_cast<int>(clips.size() - 1);
+  };
+  for (const AnimatorState& s : rt.bound->states) rt.stateClip.push_back(indexOf(s.clip.get()));
+  for (const AnimatorEntryClip& e : rt.bound->entryClips) rt.entryClip.push_back(indexOf(e.clip.get()));
   if (a.gameObject().alive()) rt.bindings.Bind(a.gameObject(), clips, "Animator '" + rt.bound->name + "'");
   for (const AnimatorParameter& p : rt.bound->parameters) rt.params.push_back(p.defaultValue);
   rt.state = rt.bound->DefaultStateIndex();
+  if (rt.state >= 0) {
+    rt.clipData = rt.bound->states[static_cast<size_t>(rt.state)].clip.get();
+    rt.clip = rt.stateClip[static_cast<size_t>(rt.state)];
+  }
   rt.fresh = true;
 }
 
 namespace {
 void Enter(Animator::Runtime& rt, int state, double normalizedTime) {
+  const AnimatorState& s = rt.bound->states[static_cast<size_t>(state)];
+  rt.clipData = s.clip.get();
+  rt.clip = rt.stateClip[static_cast<size_t>(state)];
+  if (rt.state >= 0) {
+    const std::string& from = rt.bound->states[static_cast<size_t>(rt.state)].name;
+    const auto& entries = rt.bound->entryClips;
+    for (size_t k = 0; k < entries.size(); ++k)
+      if (entries[k].state == s.name && entries[k].from == from) {
+        rt.clipData = entries[k].clip.get();
+        rt.clip = rt.entryClip[k];
+        break;
+      }
+  }
   rt.state = state;
   rt.time = normalizedTime;
   rt.fresh = true;
-  rt.bindings.WriteRestExcept(rt.stateClip[static_cast<size_t>(state)]);
+  rt.bindings.WriteRestExcept(rt.clip);
 }
 
 void SampleCurrent(Animator::Runtime& rt) {
-  const AnimatorState& s = rt.bound->states[static_cast<size_t>(rt.state)];
-  const int clip = rt.stateClip[static_cast<size_t>(rt.state)];
-  if (clip < 0) return;
-  rt.bindings.Sample(clip, anim::ClipTime(*s.clip, rt.time * ClipSeconds(s)));
+  if (rt.clip < 0) return;
+  rt.bindings.Sample(rt.clip, anim::ClipTime(*rt.clipData, rt.time * ClipSeconds(rt.clipData)));
 }
 
 bool ConditionsHold(const Animator::Runtime& rt, const AnimatorTransition& t) {
@@ -128,13 +148,14 @@ void Animator::Step(float dt) {
     if (rt.pendingState != rt.state || explicitTime) Enter(rt, rt.pendingState, explicitTime ? rt.pendingTime : 0.0);
   }
   const AnimatorState& s = rt.bound->states[static_cast<size_t>(rt.state)];
-  const double seconds = ClipSeconds(s);
+  const AnimationClip* clip = rt.clipData;
+  const double seconds = ClipSeconds(clip);
   const double before = rt.time;
   rt.time += static_cast<double>(dt) * speed * s.speed / seconds;
   SampleCurrent(rt);
   const bool fresh = rt.fresh;
   rt.fresh = false;
-  if (s.clip && !anim::FireEvents(gameObject(), *s.clip, before * seconds, rt.time * seconds, fresh)) return;
+  if (clip && !anim::FireEvents(gameObject(), *clip, before * seconds, rt.time * seconds, fresh)) return;
   if (!rt.bound || rt.bound != controller || !isActiveAndEnabled()) return;
   // An event may have asked for another state: that takes effect at the next step.
   for (const AnimatorTransition& t : s.transitions) {
@@ -160,10 +181,10 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
   const AnimatorState& s = rt_->bound->states[static_cast<size_t>(rt_->state)];
   info.name = s.name;
   info.normalizedTime = static_cast<float>(rt_->time);
-  const double seconds = ClipSeconds(s);
+  const double seconds = ClipSeconds(rt_->clipData);
   info.length = static_cast<float>(s.speed != 0.0f ? seconds / std::fabs(s.speed) : seconds);
   info.speed = s.speed;
-  info.loop = s.clip && s.clip->loop;
+  info.loop = rt_->clipData && rt_->clipData->loop;
   return info;
 }
 
@@ -172,8 +193,7 @@ std::vector<AnimatorClipInfo> Animator::GetCurrentAnimatorClipInfo(int layer) co
   if (layer > 0) return out;
   EnsureBound(const_cast<Animator&>(*this), *rt_);
   if (!rt_->bound || rt_->state < 0) return out;
-  const AnimatorState& s = rt_->bound->states[static_cast<size_t>(rt_->state)];
-  if (s.clip) out.push_back({s.clip->name, s.clip->length, 1.0f});
+  if (const AnimationClip* c = rt_->clipData) out.push_back({c->name, c->length, 1.0f});
   return out;
 }
 

@@ -38,6 +38,14 @@ struct AnimatorTransition {
   float offset = 0.0f;
 };
 
+// Entered straight from the state `from` (by Play or a transition), `state` plays `clip`
+// instead of its own: the same state, but its motion continues the pose it comes from.
+struct AnimatorEntryClip {
+  std::string state;
+  std::string from;
+  std::shared_ptr<const AnimationClip> clip;
+};
+
 struct AnimatorState {
   std::string name;
   std::shared_ptr<const AnimationClip> clip;  // null: an empty state of length 0 (holds the pose)
@@ -55,6 +63,7 @@ struct AnimatorController {
   std::vector<AnimatorState> states;
   std::string defaultState;  // empty: the first state
   std::vector<AnimatorParameter> parameters;
+  std::vector<AnimatorEntryClip> entryClips;
 
   const AnimatorState* FindState(std::string_view stateName) const;
   int StateIndex(std::string_view stateName) const;  // -1 when absent

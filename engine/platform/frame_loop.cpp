@@ -1,5 +1,6 @@
 #include "engine/platform/frame_loop.h"
 
+#include "engine/ads/house_network.h"
 #include "engine/anim/animator_system.h"
 #include "engine/core/invoke.h"
 #include "engine/core/main_thread.h"
@@ -35,10 +36,13 @@ bool RunFrame(Platform& platform) {
   Time::BeginFrame(platform.FrameDelta(), paused);
 
   // 2. Platform events and input: OS events, scripted input, then this frame's touch and
-  //    key state; replies from worker threads (HTTP, ads) land here, on the main thread.
+  //    key state; the ads network moves to the run clock (due loads go to its worker, the
+  //    ad on screen counts down); replies from worker threads (HTTP, ads) land here, on
+  //    the main thread.
   const bool keepRunning = platform.PollEvents();
   if (inputHook) inputHook();
   Input::BeginFrame();
+  ads::HouseAds::BeginFrame(Time::unscaledTime());
   MainThread::Drain();
 
   if (!paused) {

@@ -4,6 +4,22 @@
 
 namespace qh::lb {
 
+namespace {
+
+std::atomic<std::uint64_t> g_next_board_id{1};
+
+// This thread's copy of some board's reply, with a count of its own.
+struct ThreadCopy {
+  std::uint64_t board = 0;
+  std::uint64_t version = 0;
+  std::shared_ptr<const std::string> reply;
+};
+thread_local ThreadCopy t_copy;
+
+}  // namespace
+
+Board::Board() : id_(g_next_board_id++) {}
+
 Board::~Board() { Close(); }
 
 bool Board::Open(std::unique_ptr<Store> store, int capacity, std::function<void(std::string_view)> log,
@@ -49,6 +65,7 @@ void Board::Close() {
 
 void Board::DropCacheLocked() {
   std::lock_guard lock(cache_mutex_);
+  version_.fetch_add(1, std::memory_order_release);
   cache_.reset();
 }
 
@@ -173,23 +190,32 @@ int Board::InsertIfEmpty(const std::vector<Entry>& entries, std::string* error) 
 }
 
 std::shared_ptr<const std::string> Board::Json(std::string* error) {
-  {
-    std::lock_guard lock(cache_mutex_);
-    if (cache_) return cache_;
-  }
-  std::lock_guard lock(index_mutex_);
-  if (!open_) {
-    if (error) *error = "board closed";
-    return nullptr;
-  }
+  const std::uint64_t now = version_.load(std::memory_order_acquire);
+  if (t_copy.board == id_ && t_copy.version == now && t_copy.reply) return t_copy.reply;
+  std::shared_ptr<const std::string> reply;
+  std::uint64_t version = 0;
   {
     std::lock_guard cache_lock(cache_mutex_);
-    if (cache_) return cache_;  // another fetch rendered it meanwhile
+    reply = cache_;
+    version = cache_version_;
   }
-  auto reply = std::make_shared<const std::string>(index_.Render());
-  std::lock_guard cache_lock(cache_mutex_);
-  cache_ = reply;
-  return reply;
+  if (!reply) {
+    std::lock_guard lock(index_mutex_);
+    if (!open_) {
+      if (error) *error = "board closed";
+      return nullptr;
+    }
+    std::lock_guard cache_lock(cache_mutex_);
+    if (!cache_) {  // unless another fetch rendered it meanwhile
+      cache_ = std::make_shared<const std::string>(index_.Render());
+      cache_version_ = version_.load(std::memory_order_relaxed);
+    }
+    reply = cache_;
+    version = cache_version_;
+  }
+  auto holder = std::make_shared<std::shared_ptr<const std::string>>(std::move(reply));
+  t_copy = {id_, version, std::shared_ptr<const std::string>(holder, holder->get())};
+  return t_copy.reply;
 }
 
 bool Board::List(std::vector<Entry>* out, std::string* error) {

@@ -29,7 +29,7 @@ using AddDone = std::function<void(AddOutcome outcome, const std::string& error)
 
 class Board {
  public:
-  Board() = default;
+  Board();
   ~Board();
   Board(const Board&) = delete;
   Board& operator=(const Board&) = delete;
@@ -87,6 +87,12 @@ class Board {
   // atomic<shared_ptr>::load unlocks with relaxed order, which is a data race.
   std::mutex cache_mutex_;
   std::shared_ptr<const std::string> cache_;
+  // Bumped with every change, under both locks. A fetch compares it with the copy its
+  // thread keeps of the reply, and so takes no lock and touches no shared count
+  // while the board stays as it is.
+  std::atomic<std::uint64_t> version_{0};
+  std::uint64_t cache_version_ = 0;
+  const std::uint64_t id_;
   std::atomic<bool> open_{false};
 };
 

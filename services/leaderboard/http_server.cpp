@@ -10,6 +10,8 @@
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
 #include <mutex>
+#include <array>
+#include <boost/asio/write.hpp>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -99,7 +101,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
     const auto& req = parser_->get();
     keep_alive_ = req.keep_alive();
-    head_ = req.method() == http::verb::head;
+    head_only_ = req.method() == http::verb::head;
     version_ = req.version();
     // The handler may answer later from another thread (an add waits for its commit).
     stream_.expires_never();
@@ -114,7 +116,7 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void Refuse(int status, std::string text) {
     keep_alive_ = false;
-    head_ = false;
+    head_only_ = false;
     draining_ = true;
     Write(TextReply(status, std::move(text)));
   }
@@ -122,17 +124,24 @@ class Session : public std::enable_shared_from_this<Session> {
   void Write(HttpReply reply) {
     body_ = std::move(reply.body);
     if (!body_) body_ = std::make_shared<const std::string>();
-    res_ = {};
-    res_.version(version_);
-    res_.result(static_cast<unsigned>(reply.status));
-    res_.set(http::field::content_type, reply.content_type);
-    for (const auto& [name, value] : reply.headers) res_.set(name, value);
-    res_.content_length(body_->size());
-    res_.keep_alive(keep_alive_);
-    res_.body() = head_ ? http::span_body<const char>::value_type{}
-                        : http::span_body<const char>::value_type(body_->data(), body_->size());
+    // The head is a few fixed lines: written by hand, it costs one small string
+    // rather than a map of fields per reply.
+    beast::string_view reason = http::obsolete_reason(http::int_to_status(static_cast<unsigned>(reply.status)));
+    head_.assign(version_ == 10 ? "HTTP/1.0 " : "HTTP/1.1 ");
+    head_.append(std::to_string(reply.status)).append(" ").append(reason.data(), reason.size());
+    head_.append("\r\nContent-Type: ").append(reply.content_type);
+    head_.append("\r\nContent-Length: ").append(std::to_string(body_->size()));
+    for (const auto& [name, value] : reply.headers) head_.append("\r\n").append(name).append(": ").append(value);
+    if (!keep_alive_) {
+      head_.append("\r\nConnection: close");
+    } else if (version_ == 10) {
+      head_.append("\r\nConnection: keep-alive");
+    }
+    head_.append("\r\n\r\n");
+    std::array<net::const_buffer, 2> buffers{net::buffer(head_),
+                                             head_only_ ? net::const_buffer() : net::buffer(*body_)};
     stream_.expires_after(server_.limits.write_timeout);
-    http::async_write(stream_, res_, beast::bind_front_handler(&Session::OnWrite, shared_from_this()));
+    net::async_write(stream_, buffers, beast::bind_front_handler(&Session::OnWrite, shared_from_this()));
   }
 
   void OnWrite(beast::error_code ec, std::size_t) {
@@ -165,12 +174,12 @@ class Session : public std::enable_shared_from_this<Session> {
   Worker& worker_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
-  http::response<http::span_body<const char>> res_;
+  std::string head_;
   std::shared_ptr<const std::string> body_;
   char scratch_[4096];
   unsigned version_ = 11;
   bool keep_alive_ = false;
-  bool head_ = false;
+  bool head_only_ = false;
   bool draining_ = false;
 };
 

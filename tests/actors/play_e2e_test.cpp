@@ -1,5 +1,6 @@
 // A whole headless game in the real play scene, driven by a touch script as the harness
-// drives it: level 0 is cleared by holding, the level changes, and a later hold is cut.
+// drives it: level 0 is cleared by holds let go in time, the level changes, and a hold
+// through the next strike is cut.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -46,12 +47,15 @@ class PlayEndToEnd : public EngineTest {
   app::RunFolders folders_;
 };
 
-TEST_F(PlayEndToEnd, HoldClearsLevelZeroAndALaterHoldIsCut) {
+TEST_F(PlayEndToEnd, HoldsLetGoInTimeClearLevelZeroAndAHoldThroughAStrikeIsCut) {
   std::vector<app::ScriptEvent> events;
   std::string error;
-  ASSERT_TRUE(app::ParseInputScript("0.3 touch-down 270 700\n"
-                                    "2.6 touch-up\n"
-                                    "6.0 touch-down 270 700\n",
+  // Let go a moment after each wind-up of this seed's knife; the last hold never ends.
+  ASSERT_TRUE(app::ParseInputScript("0.0 touch-down 270 700\n"
+                                    "2.84 touch-up\n"
+                                    "4.1 touch-down 270 700\n"
+                                    "7.4 touch-up\n"
+                                    "8.72 touch-down 270 700\n",
                                     events, error))
       << error;
   app::InputScriptPlayer script(std::move(events));
@@ -73,8 +77,9 @@ TEST_F(PlayEndToEnd, HoldClearsLevelZeroAndALaterHoldIsCut) {
     cut = !gm->gameState && Logged("手被切到了！");
   }
   ASSERT_GT(levelOneAt, 0) << "level 0 was never cleared";
-  EXPECT_EQ(scoreAtChange, 145);  // ten held grabs: 10 + 11 + ... + 19
-  EXPECT_LT(Time::timeAsDouble(), 6.0 + 20.0);
+  // Streaks of 21, 17 and 8 held grabs: 460 for the notes, 210 + 136 + 28 of bonus.
+  EXPECT_EQ(scoreAtChange, 834);
+  EXPECT_LT(Time::timeAsDouble(), 8.72 + 20.0);
   ASSERT_TRUE(cut) << "the second hold was never cut";
   EXPECT_EQ(gm->currentLevel, 1);
 

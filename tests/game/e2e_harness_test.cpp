@@ -90,7 +90,8 @@ class HarnessGame : public ::testing::Test {
 };
 
 TEST_F(HarnessGame, ANewPlayerRegistersWithAChineseNameAndAFlagAndIsThenOnTheBoard) {
-  // Hold at level 20 until the knife finds the hand; register on the panel that opens.
+  // Hold at level 20 until the knife finds the hand; register on the panel that opens (no
+  // video ready, so no revival is offered).
   const fs::path input = Input("register.txt",
                                "0.5 touch-down 270 700\n"
                                "9.0 touch-up\n"
@@ -99,7 +100,7 @@ TEST_F(HarnessGame, ANewPlayerRegistersWithAChineseNameAndAFlagAndIsThenOnTheBoa
                                "10.2 type 汉字玩家\n"
                                "10.5 press CommitCountryBtn\n");
   const fs::path log = dir_ / "run1.log", dump = dir_ / "run1.json";
-  ASSERT_EQ(RunHarness({"--headless", "--scene", "02_AdultMode", "--start-level", "20", "--input", input.string(),
+  ASSERT_EQ(RunHarness({"--headless", "--scene", "02_AdultMode", "--start-level", "20", "--ads", "none", "--input", input.string(),
                         "--seconds", "14", "--data-dir", data_.string(), "--log", log.string(), "--dump",
                         "13.5:" + dump.string()}),
             0);
@@ -134,7 +135,7 @@ TEST_F(HarnessGame, ANewPlayerRegistersWithAChineseNameAndAFlagAndIsThenOnTheBoa
     const fs::path again = Input("again.txt", "0.5 touch-down 270 700\n");
     const fs::path log2 = dir_ / ("run" + std::to_string(seed) + ".log");
     const fs::path dump2 = dir_ / ("run" + std::to_string(seed) + ".json");
-    ASSERT_EQ(RunHarness({"--headless", "--scene", "02_AdultMode", "--start-level", "20", "--seed",
+    ASSERT_EQ(RunHarness({"--headless", "--scene", "02_AdultMode", "--start-level", "20", "--ads", "none", "--seed",
                           std::to_string(seed), "--input", again.string(), "--seconds", "12", "--data-dir",
                           data_.string(), "--log", log2.string(), "--dump", "11.5:" + dump2.string()}),
               0);

@@ -64,7 +64,7 @@ TEST_F(LevelTest, ReachingTheTargetPausesPlayDuringNextLevelAndBringsTheStack1Po
   GameManager& g = LoadPlay(3);
   ASSERT_TRUE(RunUntilTrue([&] { return HandIdleAWhile(); }, 2.0));
   const size_t oldStack = g.moneyList.size();
-  ASSERT_EQ(oldStack, 16u);
+  ASSERT_EQ(oldStack, static_cast<size_t>(LevelFromJson::gameDataList[3].passMoney / 10));
   const Texture* desk = DeskTexture();
 
   g.currentMoney = LevelFromJson::gameDataList[3].passMoney;
@@ -96,7 +96,7 @@ TEST_F(LevelTest, ReachingTheTargetPausesPlayDuringNextLevelAndBringsTheStack1Po
   EXPECT_TRUE(g.gameState) << "play resumes once the desk's animation is over";
   ASSERT_GT(stackAt, 0.0);
   EXPECT_NEAR(stackAt - reached, 1.6, 1.5 * kStep);
-  EXPECT_EQ(g.moneyList.size(), 24u);
+  EXPECT_EQ(g.moneyList.size(), static_cast<size_t>(LevelFromJson::gameDataList[4].passMoney / 10));
 
   // Level 4 is the first boss: warning, sound, boss under "Weapons" and its copy under
   // "BossCopy"; the desk keeps its texture (4 is even).
@@ -285,9 +285,10 @@ TEST_F(LevelTest, CheatingDuringTheAnimationSkipsOneMoreLevelWithOneChange) {
 }
 
 TEST_F(LevelTest, TheMoneyStackHoldsTheRestOfTheTargetInTenthsStackedTwoMillimetresApart) {
-  GameManager& g = LoadPlay(5);  // passMoney 200
-  ASSERT_EQ(LevelFromJson::gameDataList[5].passMoney, 200);
-  ASSERT_EQ(g.moneyList.size(), 20u);
+  GameManager& g = LoadPlay(5);
+  const int pieces = LevelFromJson::gameDataList[5].passMoney / 10;
+  ASSERT_GT(pieces, 1);
+  ASSERT_EQ(g.moneyList.size(), static_cast<size_t>(pieces));
   GameObject* manager = Find("MoneyManager");
   for (auto& piece : g.moneyList) {
     ASSERT_TRUE(piece);
@@ -295,20 +296,22 @@ TEST_F(LevelTest, TheMoneyStackHoldsTheRestOfTheTargetInTenthsStackedTwoMillimet
   }
   const glm::vec3 bottom = g.moneyList.front()->transform.position();
   const glm::vec3 top = g.moneyList.back()->transform.position();
-  EXPECT_NEAR(top.y - bottom.y, 0.038f, 1e-5f);
+  EXPECT_NEAR(top.y - bottom.y, 0.002f * static_cast<float>(pieces - 1), 1e-5f);
   EXPECT_NEAR(bottom.y, manager->transform.position().y, 1e-6f);
   EXPECT_FLOAT_EQ(top.x, bottom.x);
   EXPECT_FLOAT_EQ(top.z, bottom.z);
 
+  // Money already collected, counted back from the target.
+  const int target = LevelFromJson::gameDataList[5].passMoney;
   struct Case {
-    int money;
+    int short_;  // target minus the money collected
     size_t pieces;
   };
-  for (const Case& c : {Case{50, 15}, Case{195, 0}, Case{200, 0}, Case{260, 0}}) {
-    g.currentMoney = c.money;
+  for (const Case& c : {Case{150, 15}, Case{5, 0}, Case{0, 0}, Case{-60, 0}}) {
+    g.currentMoney = target - c.short_;
     g.MoneyBorn();
-    EXPECT_EQ(g.moneyList.size(), c.pieces) << "money " << c.money;
-    EXPECT_EQ(g._moneyCurrentCount, (200 - c.money) / 10);
+    EXPECT_EQ(g.moneyList.size(), c.pieces) << "short by " << c.short_;
+    EXPECT_EQ(g._moneyCurrentCount, c.short_ / 10);
   }
 }
 
@@ -343,7 +346,7 @@ TEST_F(LevelTest, ReStartAfterLevel12BringsBackTheFirstLevelKnifeAndStackButKeep
   const double restarted = Time::timeAsDouble();
   Frame();
   EXPECT_EQ(FindGameObjectsWithTag("Weapon").size(), 1u);
-  ASSERT_TRUE(RunUntilTrue([&] { return g.moneyList.size() == 10u; }, 0.2));
+  ASSERT_TRUE(RunUntilTrue([&] { return g.moneyList.size() == static_cast<size_t>(LevelFromJson::gameDataList[0].passMoney / 10); }, 0.2));
   EXPECT_NEAR(Time::timeAsDouble() - restarted, 0.05, 1.5 * kStep);
   EXPECT_EQ(DeskTexture(), desk) << "the desk keeps the texture chosen on entering 11";
   // And the next game is the first level again: its knife under "Weapons", no copy.

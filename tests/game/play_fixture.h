@@ -15,6 +15,7 @@
 #include "actors/hand_controller.h"
 #include "actors/knife_ai.h"
 #include "content/content.h"
+#include "engine/ads/house_network.h"
 #include "engine/core/application.h"
 #include "engine/core/scene.h"
 #include "engine/net/http.h"
@@ -67,11 +68,16 @@ class PlayTest : public EngineTest {
     // The table is shared and never cleared by the game; each test reads its own copy.
     LevelFromJson::gameDataList.clear();
     content::RegisterContent();
+    // The ads network never answers unless a test asks: no revival offer, no interstitial.
+    ads::HouseConfig noAds;
+    noAds.mode = ads::FillMode::None;
+    ads::HouseAds::Configure(noAds);
     // Every test has a service to talk to, so no request ever leaves the machine.
     StartService();
   }
 
   void TearDown() override {
+    ads::HouseAds::Reset();
     EngineTest::TearDown();
     StopService();
     LeaderBoardManager::url.clear();

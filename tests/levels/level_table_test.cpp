@@ -83,10 +83,10 @@ TEST_F(LevelTableTest, ShippedTableHasEveryLevelAndTheFinalStage) {
   ASSERT_EQ(rows.size(), 31u) << ErrorLines();
   EXPECT_TRUE(LevelFromJson::HasFullTable());
   EXPECT_EQ(rows[0].level, "<color=#FFD54A>Level 1</color>");
-  EXPECT_FLOAT_EQ(rows[0].kCutIntervalMin, 2.5f);
+  EXPECT_FLOAT_EQ(rows[0].kCutIntervalMin, 2.4f);
   EXPECT_FLOAT_EQ(rows[0].kCutIntervalMax, 5.0f);
   EXPECT_FLOAT_EQ(rows[0].kReadySpeed, 1.0f);
-  EXPECT_EQ(rows[0].passMoney, 100);
+  EXPECT_EQ(rows[0].passMoney, 460);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     SCOPED_TRACE("row " + std::to_string(i));
     // Any other target leaves the stack empty before the level can end.

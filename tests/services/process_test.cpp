@@ -143,3 +143,31 @@ TEST(LeaderboardProcess, OneServicePerDataFolder) {
 
 }  // namespace
 }  // namespace qh::lb::test
+
+namespace qh::lb::test {
+namespace {
+
+TEST(LeaderboardProcess, StoreAddressesAreCheckedBeforeAnythingStarts) {
+  TempDir dir;
+  struct Case {
+    std::string store;
+    int exit_code;
+    std::string says;
+  } cases[] = {
+      {"postgres://qh:hunter2@127.0.0.1:1/db", 2, "must not hold a password"},
+      {"postgresql://127.0.0.1:1/db?password=hunter2", 2, "must not hold a password"},
+      {"mysql://127.0.0.1/db", 2, "postgres:// address"},
+      {"", 2, "postgres:// address"},
+      // Well formed, but nothing listens there: a clear error, not a hang or a crash.
+      {"postgres://qh@127.0.0.1:1/db", 1, "cannot reach PostgreSQL"},
+  };
+  for (const auto& c : cases) {
+    RunResult r = RunToEnd({"--port", "0", "--data-dir", dir.path().string(), "--store", c.store});
+    EXPECT_EQ(r.exit_code, c.exit_code) << c.store << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << c.store << "\n" << r.output;
+    EXPECT_EQ(r.output.find("hunter2"), std::string::npos) << r.output;
+  }
+}
+
+}  // namespace
+}  // namespace qh::lb::test

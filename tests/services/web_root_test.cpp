@@ -58,7 +58,7 @@ class WebRootService : public ::testing::Test {
   }
 
   static bool HasHeader(const RawReply& r, const std::string& line) {
-    return r.head.find("\r\n" + line + "\r\n") != std::string::npos;
+    return (r.head + "\r\n").find("\r\n" + line + "\r\n") != std::string::npos;
   }
 
   TempDir dir_;

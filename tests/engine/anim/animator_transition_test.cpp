@@ -48,6 +48,41 @@ TEST_F(AnimatorTransitionTest, ExitTimeAndConditionMustBothHold) {
   EXPECT_EQ(a->GetCurrentAnimatorStateInfo(0).name, "Cut");
 }
 
+// A state entered from a named state plays its entry clip: same name, its own motion and
+// length; entered from anywhere else it plays its own clip.
+TEST_F(AnimatorTransitionTest, AnEntryClipPlaysOnlyWhenComingFromItsState) {
+  auto c = MakeHandController();
+  auto fromCut = MakeClip("GrabFromCut", 1.0f, false);
+  fromCut->Key("Finger", AnimChannel::RotationZ, 0.0f, 45.0f).Key("Finger", AnimChannel::RotationZ, 1.0f, 45.0f);
+  c->entryClips = {{"Grab", "Cut", fromCut}};
+  struct Case {
+    const char* before;
+    float finger;   // degrees a quarter into the grab
+    float length;   // seconds of the state
+    const char* clip;
+  };
+  const Case cases[] = {{"Idle", 22.5f, 0.5f, "GrabClip"}, {"Cut", 45.0f, 1.0f, "GrabFromCut"}, {"Fade", 22.5f, 0.5f, "GrabClip"}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.before);
+    Animator* a = MakeAnimated();
+    a->controller = c;
+    a->Play(k.before);
+    Frame();
+    a->Play("Grab");
+    Frame();  // entered at this step
+    const float quarter = k.length / 4.0f;
+    Frame(static_cast<int>(quarter * 60.0f + 0.5f) - 1);
+    const auto info = a->GetCurrentAnimatorStateInfo(0);
+    EXPECT_EQ(info.name, "Grab");
+    EXPECT_NEAR(info.length, k.length, 1e-5f);
+    EXPECT_NEAR(info.normalizedTime, 0.25f, 0.02f);
+    EXPECT_EQ(a->GetCurrentAnimatorClipInfo(0).at(0).clipName, k.clip);
+    const float z = a->gameObject().FindChild("Finger")->transform.localEulerAngles().z;
+    EXPECT_NEAR(z, k.finger, 3.0f);  // within a frame
+    a->gameObject().SetActive(false);
+  }
+}
+
 TEST_F(AnimatorTransitionTest, UnknownParametersAreLoggedOnceAndReadFalse) {
   Animator* a = MakeAnimated();
   a->SetBool("Nope", true);

@@ -1,0 +1,282 @@
+// The ad facade and wrapper in the real play scene, against the house network: the
+// rewarded revival and its failure paths, the single wrapper, interstitials and banners
+// on the result boards, and the thread every handler runs on.
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <thread>
+
+#include "ads/ad_manager.h"
+#include "ads/admob_ads.h"
+#include "engine/ads/house_network.h"
+#include "engine/core/pause.h"
+#include "engine/render/camera.h"
+#include "engine/ui/rect_transform.h"
+#include "game/play_fixture.h"
+
+namespace qh::test {
+namespace {
+
+constexpr const char* kLose = "调用CountdownToRevival 里的 lose";
+
+class RevivalAds : public PlayTest {
+ protected:
+  // A play scene at `level` whose first loads have answered as `mode` says.
+  GameManager& Play(ads::FillMode mode, int level = 5) {
+    ads::HouseConfig c;
+    c.mode = mode;
+    c.loadDelay = 0.3;
+    c.videoLength = 10.0;
+    ads::HouseAds::Configure(c);
+    GameManager& g = LoadPlay(level);
+    RunFor(0.5);
+    return g;
+  }
+  // Frames for this long on the run clock (the game clock stands under an ad).
+  void RunFor(double seconds) {
+    const double end = Time::unscaledTime() + seconds;
+    while (Time::unscaledTime() + 1e-9 < end) Frame();
+  }
+  // Run-clock seconds until pred holds, or -1 after maxSeconds.
+  double SecondsUntil(const std::function<bool()>& pred, double maxSeconds) {
+    const double start = Time::unscaledTime();
+    while (!pred()) {
+      if (Time::unscaledTime() - start > maxSeconds) return -1.0;
+      Frame();
+    }
+    return Time::unscaledTime() - start;
+  }
+  static void Press(const char* name) {
+    std::string error;
+    ASSERT_TRUE(UISystem::Press(name, &error)) << error;
+  }
+  bool AnyBoard() {
+    return Active(gm().SettleAccountsLBUI) || Active(gm().SettleAccountsNotLBUI) || Active(gm().UserRegistrationUI) ||
+           Active(gm().RenameUI);
+  }
+  bool TipShows(const std::string& text) { return Active(Ref<GameObject>(&gm().TestTipsText->gameObject())) && TextOf(gm().TestTipsText) == text; }
+  // Cut, wait a little, press the watch control; true when the panel was offered.
+  bool CutAndWatch() {
+    CutHand();
+    if (!Active(gm().RevivalPanal)) return false;
+    RunFor(1.2);
+    Press("WatchVideoBtn");
+    return true;
+  }
+};
+
+TEST_F(RevivalAds, AFailedFirstLoadShowsTheTipAndNoRevivalIsOfferedForTheRestOfTheScene) {
+  GameManager& g = Play(ads::FillMode::Fail);
+  EXPECT_TRUE(Logged("AD can't LoadNo fill: the house network has no ad for this request"));
+  EXPECT_TRUE(TipShows("AD can't Load"));
+  EXPECT_FALSE(g.isADLoad);
+  RunFor(5.0);
+  EXPECT_EQ(CountLogged("AD can't LoadNo fill: the house network has no ad for this request"), 1) << "no retry";
+  CutHand();
+  EXPECT_FALSE(Active(g.RevivalPanal));
+  EXPECT_TRUE(AnyBoard());
+  g.ReStart();  // a new game in the same scene: still nothing to offer
+  g.currentLevel = 7;
+  Frame();
+  CutHand();
+  EXPECT_FALSE(Active(g.RevivalPanal));
+}
+
+TEST_F(RevivalAds, AVideoWatchedToTheEndRevivesOnceAtTheSameLevelWithTheSameStack) {
+  GameManager& g = Play(ads::FillMode::Fill, 6);
+  ASSERT_TRUE(g.isADLoad);
+  const int score = g.currentScore, money = g.currentMoney;
+  const size_t stack = g.moneyList.size();
+  ASSERT_TRUE(CutAndWatch());
+  Frame();
+  ASSERT_TRUE(ads::HouseAds::FullScreenShowing());
+  const int countdown = g.countdownTime;
+  RunFor(5.0);
+  EXPECT_TRUE(Active(g.RevivalPanal)) << "the panel waits under the video";
+  EXPECT_EQ(g.countdownTime, countdown) << "the revival countdown stands still under the video";
+  EXPECT_GT(SecondsUntil([&] { return !ads::HouseAds::FullScreenShowing(); }, 6.0), 0.0);
+  Frame();
+  EXPECT_TRUE(Logged("用户获得奖励"));
+  EXPECT_TRUE(g.gameState);
+  EXPECT_FALSE(Active(g.RevivalPanal));
+  EXPECT_EQ(g.countdownTime, 0);
+  EXPECT_FALSE(IsScenePaused());
+  RunFor(10.0);
+  EXPECT_FALSE(Logged(kLose)) << "the close after the reward ends nothing";
+  EXPECT_FALSE(AnyBoard());
+  EXPECT_EQ(g.currentLevel, 6);
+  EXPECT_EQ(g.currentScore, score);
+  EXPECT_EQ(g.currentMoney, money);
+  EXPECT_EQ(g.moneyList.size(), stack);
+
+  CutHand();
+  EXPECT_FALSE(Active(g.RevivalPanal)) << "one revival per game";
+  EXPECT_TRUE(AnyBoard());
+  EXPECT_EQ(CountLogged("用户获得奖励"), 1);
+}
+
+TEST_F(RevivalAds, AVideoClosedEarlyEndsTheGameWithinTwoSeconds) {
+  GameManager& g = Play(ads::FillMode::Fill);
+  ASSERT_TRUE(CutAndWatch());
+  RunFor(3.0);
+  Press("AdCloseBtn");
+  const double ended = SecondsUntil([&] { return Logged(kLose); }, 5.0);
+  EXPECT_GE(ended, 0.0);
+  EXPECT_LE(ended, 2.0 + kStep);
+  EXPECT_FALSE(Logged("用户获得奖励"));
+  EXPECT_FALSE(Active(g.RevivalPanal));
+  EXPECT_TRUE(AnyBoard());
+}
+
+TEST_F(RevivalAds, TheWatchControlWithNoVideoReadyShowsTheTipAndEndsTheGameWithinTwoSeconds) {
+  GameManager& g = Play(ads::FillMode::None);
+  g.isADLoad = true;  // believed ready, but nothing ever loaded
+  CutHand();
+  ASSERT_TRUE(Active(g.RevivalPanal));
+  RunFor(0.7);
+  Press("WatchVideoBtn");
+  EXPECT_TRUE(Logged("Showing RewardedVideo ad"));
+  EXPECT_TRUE(Logged("Rewarded video ad not loaded"));
+  EXPECT_TRUE(TipShows("Rewarded video ad not loaded"));
+  EXPECT_FALSE(Active(g.RevivalPanal));
+  EXPECT_EQ(g.countdownTime, 0);
+  EXPECT_FALSE(ads::HouseAds::FullScreenShowing());
+  const double ended = SecondsUntil([&] { return Logged(kLose); }, 5.0);
+  EXPECT_GE(ended, 0.0);
+  EXPECT_LE(ended, 2.0 + kStep);
+  EXPECT_TRUE(AnyBoard());
+}
+
+TEST_F(RevivalAds, AfterAShowTheNextVideoLoadsAtOnceAndIsADLoadStaysTrue) {
+  GameManager& g = Play(ads::FillMode::Fill);
+  ASSERT_TRUE(CutAndWatch());
+  ASSERT_GT(SecondsUntil([&] { return Logged("HandleRewardedAdClosed event received"); }, 12.0), 0.0);
+  AdmobAds& w = *AdmobAds::instance;
+  EXPECT_FALSE(w.rewardedLoaded()) << "a new video, still loading";
+  EXPECT_TRUE(g.isADLoad);
+  RunFor(0.4);
+  EXPECT_TRUE(w.rewardedLoaded());
+  EXPECT_EQ(CountLogged("AD Loaded"), 2);
+  EXPECT_TRUE(g.isADLoad);
+}
+
+TEST_F(RevivalAds, AFailedReloadAfterACloseKeepsIsADLoadAndTheNextAttemptEndsNotLoaded) {
+  GameManager& g = Play(ads::FillMode::Fill);
+  ASSERT_TRUE(CutAndWatch());
+  RunFor(2.0);
+  ads::HouseAds::SetMode(ads::FillMode::Fail);  // the network stops filling
+  Press("AdCloseBtn");
+  ASSERT_GT(SecondsUntil([&] { return Logged(kLose); }, 5.0), 0.0);
+  RunFor(1.0);
+  EXPECT_TRUE(g.isADLoad) << "the reload has no failure handler";
+  EXPECT_FALSE(Logged("AD can't LoadNo fill: the house network has no ad for this request"));
+  EXPECT_FALSE(AdmobAds::instance->rewardedLoaded());
+
+  g.ReStart();
+  g.currentLevel = 5;
+  Frame();
+  CutHand();
+  ASSERT_TRUE(Active(g.RevivalPanal)) << "offered on the stale flag";
+  Press("WatchVideoBtn");
+  EXPECT_TRUE(Logged("Rewarded video ad not loaded"));
+  const double ended = SecondsUntil([&] { return CountLogged(kLose) == 2; }, 5.0);
+  EXPECT_GE(ended, 0.0);
+  EXPECT_LE(ended, 2.0 + kStep);
+}
+
+TEST_F(RevivalAds, ASecondWrapperDestroysItsOwnObjectAndLeavesTheFirst) {
+  Play(ads::FillMode::Fill);
+  AdmobAds* first = AdmobAds::instance.get();
+  ASSERT_NE(first, nullptr);
+  GameObject* second = CreateGameObject("AdmobAds2");
+  second->AddComponent<AdmobAds>();
+  Frame();
+  EXPECT_FALSE(second->alive());
+  EXPECT_EQ(AdmobAds::instance.get(), first);
+  EXPECT_TRUE(Find("AdmobAds"));
+}
+
+TEST_F(RevivalAds, PlayAgainWithNoInterstitialLoadedJustStartsTheNewGame) {
+  GameManager& g = Play(ads::FillMode::None, 0);
+  CutHand();
+  ASSERT_TRUE(Active(g.SettleAccountsNotLBUI) || Active(g.SettleAccountsLBUI));
+  Press(Active(g.SettleAccountsNotLBUI) ? "NotLBReStartBtn" : "LBReStartBtn");
+  EXPECT_TRUE(Logged("Showing Interstital ad"));
+  Frame();
+  EXPECT_FALSE(ads::HouseAds::FullScreenShowing());
+  EXPECT_FALSE(IsScenePaused());
+  EXPECT_TRUE(g.gameState);
+}
+
+TEST_F(RevivalAds, PlayAgainShowsTheInterstitialAndItsCloseRequestsTheNext) {
+  GameManager& g = Play(ads::FillMode::Fill, 0);
+  ASSERT_TRUE(AdmobAds::instance->interstitial->IsLoaded());
+  CutHand();
+  ASSERT_TRUE(Active(g.SettleAccountsNotLBUI));
+  Press("NotLBReStartBtn");
+  Frame();
+  EXPECT_TRUE(ads::HouseAds::FullScreenShowing());
+  EXPECT_TRUE(IsScenePaused()) << "the new game waits under the ad";
+  EXPECT_TRUE(Logged("HandleAdOpened event received"));
+  RunFor(1.1);
+  Press("AdCloseBtn");
+  Frame();
+  EXPECT_TRUE(Logged("Ad Closed"));
+  EXPECT_FALSE(IsScenePaused());
+  EXPECT_FALSE(AdmobAds::instance->interstitial->IsLoaded()) << "the next one is loading";
+  RunFor(0.4);
+  EXPECT_TRUE(AdmobAds::instance->interstitial->IsLoaded());
+  EXPECT_TRUE(g.gameState);
+}
+
+TEST_F(RevivalAds, TheBannerStandsWithTheResultBoardBelowTheHandAndGoesWithIt) {
+  GameManager& g = Play(ads::FillMode::Fill, 0);
+  EXPECT_FALSE(Find("HouseAdBanner")) << "no banner during play";
+  CutHand();
+  ASSERT_TRUE(Active(g.SettleAccountsNotLBUI));
+  EXPECT_TRUE(Logged("Showing banner ad"));
+  RunFor(0.4);
+  GameObject* banner = Find("HouseAdBanner");
+  ASSERT_TRUE(banner);
+  const UIRect strip = banner->GetComponent<RectTransform>()->CanvasRect();
+  EXPECT_FLOAT_EQ(strip.yMax(), 960.0f);
+  Camera* camera = Find("Main Camera")->GetComponent<Camera>();
+  const glm::vec3 hand = camera->WorldToScreenPoint(HandController::_insdence->gameObject().transform.position());
+  EXPECT_LT(hand.y, strip.y) << "the hand is above the strip";
+  Press("NotLBReStartBtn");
+  RunFor(1.1);
+  if (ads::HouseAds::FullScreenShowing()) Press("AdCloseBtn");
+  Frame();
+  EXPECT_FALSE(Find("HouseAdBanner")) << "hidden with the board";
+}
+
+TEST_F(RevivalAds, EveryHandlerRunsOnTheMainThreadThoughTheNetworkRaisesItOnItsWorker) {
+  const auto mainThread = std::this_thread::get_id();
+  std::mutex m;
+  std::vector<std::thread::id> raisedOn;
+  ads::HouseAds::SetRaiseObserver([&](std::string_view) {
+    std::lock_guard lock(m);
+    raisedOn.push_back(std::this_thread::get_id());
+  });
+  const std::vector<std::string> handlerLines = {"AD Loaded", "Ad Loaded", "HandleRewardedAdOpening event received",
+                                                 "用户获得奖励", "HandleRewardedAdClosed event received"};
+  std::vector<std::pair<std::string, std::thread::id>> handled;
+  const int listener = Debug::AddListener([&](std::string_view line) {
+    for (const auto& l : handlerLines)
+      if (line == l) handled.emplace_back(l, std::this_thread::get_id());
+  });
+  Play(ads::FillMode::Fill);
+  ASSERT_TRUE(CutAndWatch());
+  SecondsUntil([&] { return Logged("HandleRewardedAdClosed event received"); }, 12.0);
+  RunFor(0.5);
+  Debug::RemoveListener(listener);
+  ads::HouseAds::SetRaiseObserver(nullptr);
+  ASSERT_GE(handled.size(), 5u);
+  for (const auto& [line, id] : handled) EXPECT_EQ(id, mainThread) << line;
+  std::lock_guard lock(m);
+  ASSERT_FALSE(raisedOn.empty());
+  for (auto id : raisedOn) EXPECT_NE(id, mainThread);
+}
+
+}  // namespace
+}  // namespace qh::test
