@@ -10,6 +10,7 @@
 #include "app/options.h"
 #include "app/run_setup.h"
 #include "content/content.h"
+#include "content/scenes/scenes.h"
 #include "engine/core/application.h"
 #include "engine/core/dump.h"
 #include "engine/core/log.h"
@@ -79,6 +80,9 @@ int RunHarness(int argc, char** argv) {
   if (!ParseOptions(argc, argv, options, error)) return Refuse(error);
   if (options.help) {
     std::fputs(HelpText(), stdout);
+    std::fputs("\nScenes (--scene NAME):\n", stdout);
+    for (const content::SceneSummary& s : content::SceneSummaries())
+      std::fprintf(stdout, "  %-30s %s\n", s.name.c_str(), s.about.c_str());
     return 0;
   }
 

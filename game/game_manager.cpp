@@ -151,9 +151,7 @@ void GameManager::Update() {
     noNetWorkCount += qh::Time::deltaTime();
     if (noNetWorkCount > 2.0f && isWarn) {
       isWarn = false;
-      _GMDisplayTips(TestTipsText,
-                     "WARNING\n It seems that your network is not connected, which will result in the final score "
-                     "will not be uploaded to the server.");
+      _GMDisplayTips(TestTipsText, kNoNetworkWarning);
     }
   }
 }

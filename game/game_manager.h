@@ -38,6 +38,11 @@ class GameManager : public qh::Behaviour {
  public:
   using AniCallBack = std::function<void()>;
 
+  // The tip shown while the network stays away.
+  static constexpr const char* kNoNetworkWarning =
+      "WARNING\n It seems that your network is not connected, which will result in the final score will not be "
+      "uploaded to the server.";
+
   // ---- statics ----
   static inline qh::Ref<GameManager> _instance;
   // Latest leaderboard snapshot, highest score first. A fetch puts a NEW list here, so a

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <future>
 #include <string>
 
 #include "content/gen/banknote.h"
@@ -31,24 +32,43 @@ std::shared_ptr<Sprite> SpriteOf(std::string name, Image image) {
   return sprite;
 }
 
-// The art, drawn once on first use.
+// The pictures, drawn in software: about 150 ms, so a window run draws them on a thread
+// of their own while the player plays (PrepareHouseAdArt), not on the frame of the first show.
+struct ArtImages {
+  Image hand, knife, boss, note, glow;
+};
+ArtImages DrawArt() {
+  ArtImages a;
+  a.hand = gen::RenderHandIcon("Hand01_Base", 256);
+  a.knife = gen::RenderKnifePreview(gen::MakeKnife(0), 360, 140);
+  a.boss = gen::RenderKnifePreview(gen::MakeBoss(2), 420, 250);
+  a.note = gen::MakeBanknoteTexture(128);
+  gen::Canvas c(128, 128);
+  for (int y = 0; y < 128; ++y)
+    for (int x = 0; x < 128; ++x) {
+      const float d = std::hypot(x - 63.5f, y - 63.5f) / 64.0f;
+      c.At(x, y) = glm::vec4(1.0f, 0.85f, 0.45f, std::clamp(1.0f - d, 0.0f, 1.0f) * 0.55f);
+    }
+  a.glow = c.ToImage();
+  return a;
+}
+std::future<ArtImages>& Drawing() {
+  static std::future<ArtImages> drawing;
+  return drawing;
+}
+
 struct Art {
   std::shared_ptr<Sprite> hand, knife, boss, note, glow;
 };
 const Art& TheArt() {
   static const Art art = [] {
+    ArtImages images = Drawing().valid() ? Drawing().get() : DrawArt();
     Art a;
-    a.hand = SpriteOf("Ads/Hand", gen::RenderHandIcon("Hand01_Base", 256));
-    a.knife = SpriteOf("Ads/Knife", gen::RenderKnifePreview(gen::MakeKnife(0), 360, 140));
-    a.boss = SpriteOf("Ads/Boss", gen::RenderKnifePreview(gen::MakeBoss(2), 420, 250));
-    a.note = SpriteOf("Ads/Note", gen::MakeBanknoteTexture(128));
-    gen::Canvas c(128, 128);
-    for (int y = 0; y < 128; ++y)
-      for (int x = 0; x < 128; ++x) {
-        const float d = std::hypot(x - 63.5f, y - 63.5f) / 64.0f;
-        c.At(x, y) = glm::vec4(1.0f, 0.85f, 0.45f, std::clamp(1.0f - d, 0.0f, 1.0f) * 0.55f);
-      }
-    a.glow = SpriteOf("Ads/Glow", c.ToImage());
+    a.hand = SpriteOf("Ads/Hand", std::move(images.hand));
+    a.knife = SpriteOf("Ads/Knife", std::move(images.knife));
+    a.boss = SpriteOf("Ads/Boss", std::move(images.boss));
+    a.note = SpriteOf("Ads/Note", std::move(images.note));
+    a.glow = SpriteOf("Ads/Glow", std::move(images.glow));
     return a;
   }();
   return art;
@@ -86,7 +106,7 @@ class Reel final : public ads::AdCreative {
       stack_[i] = Picture(&root, "ReelNote" + std::to_string(i), art.note, {-120.0f, -250.0f + 6.0f * i}, {150.0f, 75.0f});
     flying_ = Picture(&root, "ReelFlyingNote", art.note, {-120.0f, -200.0f}, {150.0f, 75.0f});
     hand_ = Picture(&root, "ReelHand", art.hand, {110.0f, -240.0f}, {260.0f, 260.0f});
-    knife_ = Picture(&root, "ReelKnife", art.knife, {40.0f, 200.0f}, {380.0f, 148.0f});
+    knife_ = Picture(&root, "ReelKnife", art.knife, {40.0f, 110.0f}, {380.0f, 148.0f});
     boss_ = Picture(&root, "ReelBoss", art.boss, {600.0f, 0.0f}, {460.0f, 274.0f});
     title_ = Label(&root, "ReelTitle", "QUICK HANDS", {0.5f, 1.0f}, {0.0f, -110.0f}, {520.0f, 110.0f}, 78, kPrimary, true);
     AddOutline(title_, Color{0.18f, 0.07f, 0.02f, 0.9f}, 3.0f);
@@ -117,7 +137,7 @@ class Reel final : public ads::AdCreative {
     const float knifeOn = Window(u, 0.28f, 0.58f, 0.03f);
     const float swing = std::fmod(t, 1.5f) / 1.5f;
     const float drop = swing < 0.55f ? 0.0f : Smooth((swing - 0.55f) / 0.12f);
-    RectOf(&knife_->gameObject())->anchoredPosition = {40.0f, 230.0f - 20.0f * Smooth(swing / 0.55f) - 360.0f * drop};
+    RectOf(&knife_->gameObject())->anchoredPosition = {40.0f, 120.0f - 20.0f * Smooth(swing / 0.55f) - 300.0f * drop};
     Fade(knife_, knifeOn);
     const float pull = knifeOn * Smooth((swing - 0.45f) / 0.1f) * (1.0f - Smooth((swing - 0.85f) / 0.15f));
     RectOf(&hand_->gameObject())->anchoredPosition = {110.0f + 90.0f * pull, -240.0f - 60.0f * pull};
@@ -130,7 +150,7 @@ class Reel final : public ads::AdCreative {
     // Beat 4 (0.8 - 1): the title card pulses with the call to play.
     const float end = Smooth((u - 0.8f) / 0.05f);
     const float pulse = 1.0f + 0.06f * end * std::sin(t * 6.0f);
-    title_->gameObject().transform.localScale = glm::vec3(1.0f + 0.25f * end, 1.0f + 0.25f * end, 1.0f);
+    title_->gameObject().transform.localScale = glm::vec3(1.0f + 0.08f * end, 1.0f + 0.08f * end, 1.0f);
     RectOf(&title_->gameObject())->anchoredPosition = {0.0f, -110.0f - 230.0f * end};
     play_->gameObject().transform.localScale = glm::vec3(pulse, pulse, 1.0f);
     Fade(glow_, 0.4f + 0.6f * end);
@@ -202,6 +222,13 @@ class Strip final : public ads::AdCreative {
 };
 
 }  // namespace
+
+void PrepareHouseAdArt() {
+  static bool started = false;
+  if (started) return;
+  started = true;
+  Drawing() = std::async(std::launch::async, DrawArt);
+}
 
 void RegisterHouseAdCreatives() {
   ads::HouseAds::SetCreatives([](ads::AdFormat format) -> std::unique_ptr<ads::AdCreative> {

@@ -9,6 +9,7 @@
 #include "ads/admob_ads.h"
 #include "content/ads/house_ads.h"
 #include "content/scenes/play_scene.h"
+#include "engine/core/application.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -46,6 +47,8 @@ Button* ButtonNamed(const Ref<GameObject>& panel, std::string_view name) {
 }
 
 void AddAds(Scene& scene, GameManager& gm) {
+  // Headless frames have a fixed step: a slow first show costs nothing there.
+  if (!Application::HasArgument("headless")) PrepareHouseAdArt();
   auto* facade = gm.gameObject().AddComponent<ADManager>();
   auto* wrapper = scene.CreateRoot("AdmobAds")->AddComponent<AdmobAds>();
   wrapper->_TestTips = gm.TestTipsText;

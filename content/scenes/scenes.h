@@ -1,4 +1,7 @@
 #pragma once
+#include <string>
+#include <vector>
+
 namespace qh::content {
 // Every scene the game can load by name.
 void RegisterScenes();
@@ -10,4 +13,13 @@ void RegisterRenderDemoScene();
 void RegisterStartScene();
 // "02_AdultMode" and "03_ChildMode".
 void RegisterPlayScenes();
+// The developer scenes (content/scenes/dev/).
+void RegisterDeveloperScenes();
+
+// Every scene by name with a line about it, for --help.
+struct SceneSummary {
+  std::string name;
+  std::string about;
+};
+const std::vector<SceneSummary>& SceneSummaries();
 }  // namespace qh::content

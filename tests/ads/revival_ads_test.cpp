@@ -196,6 +196,22 @@ TEST_F(RevivalAds, ASecondWrapperDestroysItsOwnObjectAndLeavesTheFirst) {
   EXPECT_TRUE(Find("AdmobAds"));
 }
 
+TEST_F(RevivalAds, AnswersForAWrapperWhoseSceneIsGoneAreDropped) {
+  ads::HouseConfig c;
+  c.mode = ads::FillMode::Fill;
+  c.loadDelay = 0.3;
+  ads::HouseAds::Configure(c);
+  LoadPlay(5);  // the first loads are on their way
+  ASSERT_FALSE(Logged("AD Loaded"));
+  gm().BackMainUI();
+  Frame();
+  ASSERT_FALSE(AdmobAds::instance);
+  RunFor(1.0);
+  EXPECT_FALSE(Logged("AD Loaded"));
+  EXPECT_FALSE(Logged("Ad Loaded"));
+  EXPECT_FALSE(LoggedContaining("NullReference"));
+}
+
 TEST_F(RevivalAds, PlayAgainWithNoInterstitialLoadedJustStartsTheNewGame) {
   GameManager& g = Play(ads::FillMode::None, 0);
   CutHand();

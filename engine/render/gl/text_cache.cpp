@@ -182,6 +182,36 @@ const TextLayout* TextCache::Layout(const std::vector<TextRun>& runs, float maxW
     a.width = Measure(a.text, px, r.bold, r.italic);
     a.trimmedWidth = a.trimmed.size() == a.text.size() ? a.width : Measure(a.trimmed, px, r.bold, r.italic);
   }
+  // A word wider than the line (a long number, Base64) breaks between its characters
+  // rather than running past the edge; its trailing spaces and flags go to its last piece.
+  if (maxWidth > 0) {
+    std::vector<Atom> split;
+    split.reserve(atoms.size());
+    for (Atom& a : atoms) {
+      if (a.trimmedWidth <= maxWidth + 0.5f) {
+        split.push_back(std::move(a));
+        continue;
+      }
+      const TextRun& r = runs[static_cast<size_t>(a.run)];
+      const int px = PixelSize(r.size, scale);
+      for (size_t i = 0; i < a.trimmed.size();) {
+        char32_t c = 0;
+        const size_t next = NextChar(a.trimmed, i, c);
+        Atom piece;
+        piece.run = a.run;
+        piece.text = piece.trimmed = a.trimmed.substr(i, next - i);
+        piece.width = piece.trimmedWidth = Measure(piece.text, px, r.bold, r.italic);
+        split.push_back(std::move(piece));
+        i = next;
+      }
+      Atom& last = split.back();
+      last.text += a.text.substr(a.trimmed.size());
+      if (last.text.size() != last.trimmed.size()) last.width = Measure(last.text, px, r.bold, r.italic);
+      last.newlineAfter = a.newlineAfter;
+      last.glueToNext = a.glueToNext;
+    }
+    atoms = std::move(split);
+  }
 
   // Fill lines greedily, unit by unit (glued atoms stay together).
   std::vector<std::vector<int>> lines(1);

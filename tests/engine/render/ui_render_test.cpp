@@ -107,6 +107,18 @@ TEST_F(UiRenderTest, RichTextRunsKeepTheirColoursAndChineseDraws) {
   EXPECT_EQ(Count(img, right, Red), 0);
 }
 
+TEST_F(UiRenderTest, AWordWiderThanTheLabelBreaksBetweenItsCharacters) {
+  // A Base64 text has no spaces to wrap at.
+  const UIRect r{170, 300, 200, 300};
+  Label("Long", r, "QUJDREVGR0hJSktMTU5PUFFSU1RVVldYWVo9PT0=", 28, {1, 0, 0, 1})->alignment = TextAnchor::UpperLeft;
+  const Image img = Frame();
+  EXPECT_EQ(Count(img, {0, 0, 168, 960}, Red), 0) << "nothing left of the label";
+  EXPECT_EQ(Count(img, {372, 0, 168, 960}, Red), 0) << "nothing runs past its right edge";
+  // Forty characters of 28 pixels make several lines.
+  EXPECT_GT(Count(img, {170, 300, 200, 34}, Red), 100);
+  EXPECT_GT(Count(img, {170, 370, 200, 34}, Red), 100);
+}
+
 TEST_F(UiRenderTest, ScrollRowOutsideTheMaskedViewIsNotDrawn) {
   UIImage* view = Fill("View", {100, 200, 340, 200}, {0, 0, 0, 1});
   view->gameObject().AddComponent<Mask>()->showMaskGraphic = false;
