@@ -6,7 +6,8 @@
 #   sound                         audio/mixer          -> audio/web (Web Audio)
 #   HTTP                          net/curl_*           -> net/web (emscripten_fetch)
 #   settings file                 prefs/sqlite_store   -> prefs/web (local storage)
-# Left out: AES and the text cipher on it (OpenSSL; nothing in play uses them), the
+# Left out: AES and the text cipher on it with its developer scene (OpenSSL; nothing in
+# play uses them), the
 # embedded leaderboard service (the page talks to the service that served it) and the
 # desktop harness.
 
@@ -57,7 +58,10 @@ add_subdirectory(engine)
 
 qh_sources(WEB_GAME game actors levels leaderboard profile menu ads devtools content)
 list(FILTER WEB_GAME EXCLUDE REGEX "/leaderboard/embedded_leaderboard\\.cpp$")
+# The text cipher is OpenSSL's: it and its developer scene stay on the desktop.
 list(FILTER WEB_GAME EXCLUDE REGEX "/profile/data_encryption_and_decryption_manager\\.cpp$")
+list(FILTER WEB_GAME EXCLUDE REGEX "/devtools/test_data_encryption\\.cpp$")
+list(FILTER WEB_GAME EXCLUDE REGEX "/content/scenes/dev/cipher_scene\\.cpp$")
 list(APPEND WEB_GAME ${PROJECT_SOURCE_DIR}/services/leaderboard/code_form.cpp)
 add_library(qh_game STATIC ${WEB_GAME})
 qh_defaults(qh_game)

@@ -15,7 +15,9 @@ void RegisterScenes() {
 
 void RegisterDeveloperScenes() {
   RegisterSeedingScene();
-  RegisterCipherScene();
+#ifndef __EMSCRIPTEN__
+  RegisterCipherScene();  // the cipher is OpenSSL's, which the browser build has not
+#endif
   RegisterChangeTextureScene();
   RegisterParticleScene();
   RegisterStringScene();

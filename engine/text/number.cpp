@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <string>
@@ -85,6 +86,20 @@ bool FromChars(std::string_view text, double& out) {
   if (end != copy.c_str() + copy.size() || errno == ERANGE) return false;
   out = value;
   return true;
+#endif
+}
+
+std::string ToChars(float value) {
+  char buf[32];
+#if defined(__cpp_lib_to_chars)
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  return ec == std::errc() ? std::string(buf, end) : std::string();
+#else
+  for (int precision = 1; precision <= 9; ++precision) {
+    std::snprintf(buf, sizeof buf, "%.*g", precision, static_cast<double>(value));
+    if (std::strtof(buf, nullptr) == value) break;
+  }
+  return buf;
 #endif
 }
 
