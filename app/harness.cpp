@@ -1,5 +1,6 @@
 #include "app/harness.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -26,6 +27,8 @@
 
 namespace qh::app {
 namespace {
+
+constexpr std::chrono::seconds kHeadlessWaitBudget{5};
 
 int Refuse(const std::string& message) {
   std::fprintf(stderr, "quickhands: %s\n", message.c_str());
@@ -100,6 +103,9 @@ int RunHarness(int argc, char** argv) {
 
   Random::SeedAll(options.seed);
   MainThread::SetDeterministic(options.headless);
+  // A slow service must not stretch a headless run without end; replies in time still
+  // land on their fixed frames.
+  if (options.headless) MainThread::SetWaitBudget(kHeadlessWaitBudget);
   ApplyLaunchSettings(options);
 
   std::unique_ptr<Platform> platform;

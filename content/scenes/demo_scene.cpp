@@ -366,6 +366,6 @@ void BuildDemo(Scene& scene) {
 
 }  // namespace
 
-void RegisterRenderDemoScene() { SceneManager::Register("00_RenderDemo", BuildDemo); }
+void BuildRenderDemoScene(Scene& scene) { BuildDemo(scene); }
 
 }  // namespace qh::content

@@ -70,12 +70,10 @@ class Spawner final : public Behaviour {
 
 }  // namespace
 
-void RegisterEngineTestScene() {
-  SceneManager::Register("00_EngineTest", [](Scene& scene) {
-    GameObject* root = scene.CreateRoot("Spawner");
-    auto* spawner = root->AddComponent<Spawner>();
-    spawner->spark = Prefab("Spark", [](GameObject& o) { o.AddComponent<Spark>(); });
-  });
+void BuildEngineTestScene(Scene& scene) {
+  GameObject* root = scene.CreateRoot("Spawner");
+  auto* spawner = root->AddComponent<Spawner>();
+  spawner->spark = Prefab("Spark", [](GameObject& o) { o.AddComponent<Spark>(); });
 }
 
 }  // namespace qh::content

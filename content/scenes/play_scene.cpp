@@ -94,14 +94,12 @@ int StartLevelFromArguments() {
   return level;
 }
 
-void RegisterPlayScene(const char* name, bool childMode) {
-  SceneManager::Register(name, [childMode](Scene& scene) {
-    PlaySceneOptions options;
-    options.childMode = childMode;
-    options.dev = Application::HasArgument("dev");
-    options.startLevel = StartLevelFromArguments();
-    BuildPlayScene(scene, options);
-  });
+void BuildFromArguments(Scene& scene, bool childMode) {
+  PlaySceneOptions options;
+  options.childMode = childMode;
+  options.dev = Application::HasArgument("dev");
+  options.startLevel = StartLevelFromArguments();
+  BuildPlayScene(scene, options);
 }
 
 }  // namespace
@@ -178,9 +176,7 @@ GameManager& BuildPlayScene(Scene& scene, const PlaySceneOptions& options) {
   return *gm;
 }
 
-void RegisterPlayScenes() {
-  RegisterPlayScene("02_AdultMode", false);
-  RegisterPlayScene("03_ChildMode", true);
-}
+void BuildAdultModeScene(Scene& scene) { BuildFromArguments(scene, false); }
+void BuildChildModeScene(Scene& scene) { BuildFromArguments(scene, true); }
 
 }  // namespace qh::content

@@ -4,44 +4,47 @@
 #include "engine/core/scene.h"
 
 namespace qh::content {
+namespace {
+
+struct SceneRow {
+  const char* name;
+  void (*build)(Scene&);
+  const char* about;
+};
+
+constexpr SceneRow kScenes[] = {
+    {"00_EngineTest", BuildEngineTestScene, "engine check: routines, delayed calls, templates, random sources"},
+    {"00_RenderDemo", BuildRenderDemoScene, "one of everything the renderer and the interface draw"},
+    {"01_Start", BuildStartScene, "the start menu"},
+    {"02_AdultMode", BuildAdultModeScene, "play"},
+    {"03_ChildMode", BuildChildModeScene, "play in child mode"},
+    {"90_CreatUserData", BuildSeedingScene, "developer: seed the leaderboard (Space, Z)"},
+#ifndef __EMSCRIPTEN__  // the cipher is OpenSSL's, which the browser build has not
+    {"91_TestDataEncryption", BuildCipherScene, "developer: text cipher (E enciphers, D deciphers)"},
+#endif
+    {"92_TestChangeTexture", BuildChangeTextureScene, "developer: texture (click) and flag (Space) swapping"},
+    {"93_TestParticalAPI", BuildParticleScene, "developer: particle settings in labels, TestScore setting, sphere jump"},
+    {"94_TestString", BuildStringScene, "developer: the no-network warning as a long text"},
+    {"95_testListScrit", BuildListScene, "developer: two fields naming one list (Space)"},
+    {"96_IEnumeratorTest0403_Self", BuildRoutineSelfScene,
+     "developer: a fetch whose owner is deactivated never answers (Space)"},
+    {"97_IEnumeratorTest0403_Other", BuildRoutineOtherScene,
+     "developer: a fetch answers when another object is deactivated (Space)"},
+};
+
+}  // namespace
 
 void RegisterScenes() {
-  RegisterEngineTestScene();
-  RegisterRenderDemoScene();
-  RegisterStartScene();
-  RegisterPlayScenes();
-  RegisterDeveloperScenes();
-}
-
-void RegisterDeveloperScenes() {
-  RegisterSeedingScene();
-#ifndef __EMSCRIPTEN__
-  RegisterCipherScene();  // the cipher is OpenSSL's, which the browser build has not
-#endif
-  RegisterChangeTextureScene();
-  RegisterParticleScene();
-  RegisterStringScene();
-  RegisterListScene();
-  RegisterRoutineScenes();
+  for (const SceneRow& row : kScenes) SceneManager::Register(row.name, row.build);
 }
 
 const std::vector<SceneSummary>& SceneSummaries() {
-  static const std::vector<SceneSummary> scenes = {
-      {"00_EngineTest", "engine check: routines, delayed calls, templates, random sources"},
-      {"00_RenderDemo", "one of everything the renderer and the interface draw"},
-      {"01_Start", "the start menu"},
-      {"02_AdultMode", "play"},
-      {"03_ChildMode", "play in child mode"},
-      {"90_CreatUserData", "developer: seed the leaderboard (Space, Z)"},
-      {"91_TestDataEncryption", "developer: text cipher (E enciphers, D deciphers)"},
-      {"92_TestChangeTexture", "developer: texture (click) and flag (Space) swapping"},
-      {"93_TestParticalAPI", "developer: particle settings in labels, TestScore setting, sphere jump"},
-      {"94_TestString", "developer: the no-network warning as a long text"},
-      {"95_testListScrit", "developer: two fields naming one list (Space)"},
-      {"96_IEnumeratorTest0403_Self", "developer: a fetch whose owner is deactivated never answers (Space)"},
-      {"97_IEnumeratorTest0403_Other", "developer: a fetch answers when another object is deactivated (Space)"},
-  };
-  return scenes;
+  static const std::vector<SceneSummary> summaries = [] {
+    std::vector<SceneSummary> out;
+    for (const SceneRow& row : kScenes) out.push_back({row.name, row.about});
+    return out;
+  }();
+  return summaries;
 }
 
 }  // namespace qh::content

@@ -1,20 +1,16 @@
 #pragma once
+// The scenes the game can load by name: one row each in scenes.cpp, naming the function
+// that builds it and saying what it is for.
 #include <string>
 #include <vector>
 
+namespace qh {
+class Scene;
+}
+
 namespace qh::content {
-// Every scene the game can load by name.
+// Registers every row of the table with the scene manager.
 void RegisterScenes();
-// A scene of the engine's own for harness and determinism checks.
-void RegisterEngineTestScene();
-// "00_RenderDemo": one of everything the renderer and the interface draw.
-void RegisterRenderDemoScene();
-// "01_Start": the menu, the ranking, the shop and the settings corner.
-void RegisterStartScene();
-// "02_AdultMode" and "03_ChildMode".
-void RegisterPlayScenes();
-// The developer scenes (content/scenes/dev/).
-void RegisterDeveloperScenes();
 
 // Every scene by name with a line about it, for --help.
 struct SceneSummary {
@@ -22,4 +18,14 @@ struct SceneSummary {
   std::string about;
 };
 const std::vector<SceneSummary>& SceneSummaries();
+
+// A scene of the engine's own for harness and determinism checks.
+void BuildEngineTestScene(Scene& scene);
+// One of everything the renderer and the interface draw.
+void BuildRenderDemoScene(Scene& scene);
+// The menu, the ranking, the shop and the settings corner.
+void BuildStartScene(Scene& scene);
+// Play, with --start-level and --dev from the command line.
+void BuildAdultModeScene(Scene& scene);
+void BuildChildModeScene(Scene& scene);
 }  // namespace qh::content

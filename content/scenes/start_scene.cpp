@@ -109,23 +109,21 @@ void BuildMenu(GameObject* canvas, StartScript* menu, MenuSettings* settings) {
 
 }  // namespace
 
-void RegisterStartScene() {
-  SceneManager::Register("01_Start", [](Scene& scene) {
-    RegisterStartResources();
-    auto* camera = scene.CreateRoot("Main Camera")->AddComponent<Camera>();
-    camera->backgroundColor = Color{0.14f, 0.09f, 0.07f, 1.0f};
-    scene.CreateRoot("StartSceneData")->AddComponent<StartSceneData>();
+void BuildStartScene(Scene& scene) {
+  RegisterStartResources();
+  auto* camera = scene.CreateRoot("Main Camera")->AddComponent<Camera>();
+  camera->backgroundColor = Color{0.14f, 0.09f, 0.07f, 1.0f};
+  scene.CreateRoot("StartSceneData")->AddComponent<StartSceneData>();
 
-    GameObject* canvas = scene.CreateRoot("Canvas");
-    canvas->AddComponent<Canvas>();
-    canvas->AddComponent<RectTransform>()->Stretch();
-    auto* menu = canvas->AddComponent<StartScript>();
-    auto* settings = canvas->AddComponent<MenuSettings>();
-    BuildMenu(canvas, menu, settings);
-    menu->RankingUI = start::BuildRankingPanel(canvas, menu);
-    menu->ShopUI = start::BuildShopPanel(canvas, menu);
-    start::BuildSettingsPanel(canvas, menu, settings);
-  });
+  GameObject* canvas = scene.CreateRoot("Canvas");
+  canvas->AddComponent<Canvas>();
+  canvas->AddComponent<RectTransform>()->Stretch();
+  auto* menu = canvas->AddComponent<StartScript>();
+  auto* settings = canvas->AddComponent<MenuSettings>();
+  BuildMenu(canvas, menu, settings);
+  menu->RankingUI = start::BuildRankingPanel(canvas, menu);
+  menu->ShopUI = start::BuildShopPanel(canvas, menu);
+  start::BuildSettingsPanel(canvas, menu, settings);
 }
 
 namespace start {

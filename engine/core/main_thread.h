@@ -4,8 +4,12 @@
 //
 // Deterministic runs (headless): a worker announces work with BeginWork() before it goes
 // off-thread, and the frame's Drain() waits until every announced piece has posted its
-// result, so a reply lands on a fixed frame whatever the machine's speed.
+// result, so a reply lands on a fixed frame whatever the machine's speed. A wait budget
+// bounds the wall time a run spends so: once it is used up (a service that takes its time),
+// the run says so once and stops waiting, and later results land when they come.
+#include <chrono>
 #include <functional>
+#include <optional>
 
 namespace qh::MainThread {
 
@@ -22,5 +26,9 @@ void Drain();
 
 void SetDeterministic(bool on);
 bool Deterministic();
+
+// Main thread. The wall time that deterministic drains may wait in all from now on;
+// nullopt (the default) waits without bound.
+void SetWaitBudget(std::optional<std::chrono::milliseconds> budget);
 
 }  // namespace qh::MainThread

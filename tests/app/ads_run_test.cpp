@@ -137,4 +137,35 @@ TEST_F(AdsRun, WithNoVideoToOfferACutShowsTheTipAndEndsTheGame) {
   EXPECT_FALSE(end.gm["gameState"].get<bool>());
 }
 
+TEST_F(AdsRun, TheFillRateRunsAreDeterministicAndBadSettingsFallBackToTheirDefaults) {
+  const auto input = Write("hold.txt", kHoldUntilCut);
+  const std::string common = "--headless --scene 02_AdultMode --start-level 5 --seconds 5 --input " + input.string() +
+                             " --pref-int AdsFillPercent=50 --pref-int AdsLoadDelayMs=700 --log ";
+  const auto a = dir_ / "a.txt", b = dir_ / "b.txt";
+  ASSERT_EQ(Run(common + a.string() + " --seed 3"), 0);
+  ASSERT_EQ(Run(common + b.string() + " --seed 3"), 0);
+  const std::string first = Read(a);
+  EXPECT_NE(first.find("ads: house network, fill rate 50%, answers after 700 ms, videos of 10 s"), std::string::npos)
+      << first;
+  EXPECT_EQ(first, Read(b));
+
+  struct Case {
+    const char* setting;
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"AdsFillPercent=500", "Warning: setting AdsFillPercent = 500 is outside 0..100; using 90"},
+      {"AdsLoadDelayMs=-5", "Warning: setting AdsLoadDelayMs = -5 is outside 0..60000; using 300"},
+      {"AdsVideoSeconds=0", "Warning: setting AdsVideoSeconds = 0 is outside 1..120; using 10"},
+  };
+  for (const Case& c : cases) {
+    const auto log = dir_ / "bad.txt";
+    ASSERT_EQ(Run("--headless --scene 02_AdultMode --seconds 1 --pref-int " + std::string(c.setting) + " --log " +
+                  log.string()),
+              0)
+        << c.setting;
+    EXPECT_EQ(Count(Read(log), c.warning), 1) << c.setting << "\n" << Read(log);
+  }
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "content/scenes/scenes.h"
 #include "engine/prefs/player_prefs.h"
 
 namespace {
@@ -91,6 +92,13 @@ TEST_F(HarnessTest, HelpListsTheFlags) {
                            "--data-dir", "--leaderboard", "--network", "--ads", "--dev", "--start-level", "--dump",
                            "--pref-int", "--pref-text", "--screenshot"})
     EXPECT_NE(out.find(flag), std::string::npos) << flag;
+}
+
+TEST_F(HarnessTest, HelpListsEveryScene) {
+  ASSERT_EQ(Run("--help"), 0);
+  const std::string out = Read(dir_ / "out.txt");
+  for (const qh::content::SceneSummary& s : qh::content::SceneSummaries())
+    EXPECT_NE(out.find("  " + s.name + " "), std::string::npos) << s.name;
 }
 
 TEST_F(HarnessTest, DumpWritesTheSceneAfterThatFramesDestroys) {

@@ -25,35 +25,33 @@ class CipherSceneControls final : public Behaviour {
 
 }  // namespace
 
-void RegisterCipherScene() {
-  SceneManager::Register("91_TestDataEncryption", [](Scene& scene) {
-    GameObject* canvas = dev::DevScreen(scene, "Text cipher",
-                                        "Type, then Esc or click outside the field\nE: encipher   D: decipher", true, false);
-    using namespace ui;
-    const Color caption{0.72f, 0.74f, 0.80f, 1.0f};
-    Label(canvas, "ContentCaption", "Text", {0.5f, 1.0f}, {0.0f, -130.0f}, {480.0f, 30.0f}, 20, caption);
-    InputField* field = MakeInputField(canvas, "Content_InputField", "Type here / 在此输入", {0.5f, 1.0f},
-                                       {0.0f, -162.0f}, {480.0f, 64.0f});
-    field->characterLimit = 0;
-    field->text = "快手抓钱 Quick Hands";
+void BuildCipherScene(Scene& scene) {
+  GameObject* canvas = dev::DevScreen(scene, "Text cipher",
+                                      "Type, then Esc or click outside the field\nE: encipher   D: decipher", true, false);
+  using namespace ui;
+  const Color caption{0.72f, 0.74f, 0.80f, 1.0f};
+  Label(canvas, "ContentCaption", "Text", {0.5f, 1.0f}, {0.0f, -130.0f}, {480.0f, 30.0f}, 20, caption);
+  InputField* field = MakeInputField(canvas, "Content_InputField", "Type here / 在此输入", {0.5f, 1.0f},
+                                     {0.0f, -162.0f}, {480.0f, 64.0f});
+  field->characterLimit = 0;
+  field->text = "快手抓钱 Quick Hands";
 
-    Label(canvas, "EncryptionCaption", "Encryption_Text (Base64)", {0.5f, 1.0f}, {0.0f, -250.0f}, {480.0f, 30.0f}, 20,
-          caption);
-    Text* sealed = Label(canvas, "Encryption_Text", "", {0.5f, 1.0f}, {0.0f, -282.0f}, {500.0f, 110.0f}, 22,
-                         Color{1.0f, 0.85f, 0.40f, 1.0f});
-    Label(canvas, "DecryptionCaption", "Decryption_Text", {0.5f, 1.0f}, {0.0f, -410.0f}, {480.0f, 30.0f}, 20, caption);
-    Text* opened = Label(canvas, "Decryption_Text", "", {0.5f, 1.0f}, {0.0f, -442.0f}, {500.0f, 90.0f}, 26,
-                         Color{0.60f, 0.92f, 0.65f, 1.0f});
+  Label(canvas, "EncryptionCaption", "Encryption_Text (Base64)", {0.5f, 1.0f}, {0.0f, -250.0f}, {480.0f, 30.0f}, 20,
+        caption);
+  Text* sealed = Label(canvas, "Encryption_Text", "", {0.5f, 1.0f}, {0.0f, -282.0f}, {500.0f, 110.0f}, 22,
+                       Color{1.0f, 0.85f, 0.40f, 1.0f});
+  Label(canvas, "DecryptionCaption", "Decryption_Text", {0.5f, 1.0f}, {0.0f, -410.0f}, {480.0f, 30.0f}, 20, caption);
+  Text* opened = Label(canvas, "Decryption_Text", "", {0.5f, 1.0f}, {0.0f, -442.0f}, {500.0f, 90.0f}, 26,
+                       Color{0.60f, 0.92f, 0.65f, 1.0f});
 
-    auto* test = canvas->AddComponent<TestDataEncryption>();
-    test->Content_InputField = field;
-    test->Encryption_Text = sealed;
-    test->Decryption_Text = opened;
-    auto* controls = canvas->AddComponent<CipherSceneControls>();
-    controls->cipherText = sealed;
-    MakeButton(canvas, "DamageBtn", "Damage", {0.5f, 1.0f}, {0.0f, -560.0f}, {220.0f, 64.0f}, kSecondary, controls,
-               "Damage", 26);
-  });
+  auto* test = canvas->AddComponent<TestDataEncryption>();
+  test->Content_InputField = field;
+  test->Encryption_Text = sealed;
+  test->Decryption_Text = opened;
+  auto* controls = canvas->AddComponent<CipherSceneControls>();
+  controls->cipherText = sealed;
+  MakeButton(canvas, "DamageBtn", "Damage", {0.5f, 1.0f}, {0.0f, -560.0f}, {220.0f, 64.0f}, kSecondary, controls,
+             "Damage", 26);
 }
 
 }  // namespace qh::content

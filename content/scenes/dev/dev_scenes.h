@@ -1,11 +1,18 @@
 #pragma once
 // The developer scenes, each for one tool or check; none is reached from the game's menus.
+// Their names are in the scene table (content/scenes/scenes.cpp).
+namespace qh {
+class Scene;
+}
+
 namespace qh::content {
-void RegisterSeedingScene();          // "90_CreatUserData"
-void RegisterCipherScene();           // "91_TestDataEncryption"
-void RegisterChangeTextureScene();    // "92_TestChangeTexture"
-void RegisterParticleScene();         // "93_TestParticalAPI"
-void RegisterStringScene();           // "94_TestString"
-void RegisterListScene();             // "95_testListScrit"
-void RegisterRoutineScenes();         // "96_IEnumeratorTest0403_Self", "97_IEnumeratorTest0403_Other"
+void BuildSeedingScene(Scene& scene);
+void BuildCipherScene(Scene& scene);
+void BuildChangeTextureScene(Scene& scene);
+void BuildParticleScene(Scene& scene);
+void BuildStringScene(Scene& scene);
+void BuildListScene(Scene& scene);
+// A fetch whose owner is deactivated, or another object.
+void BuildRoutineSelfScene(Scene& scene);
+void BuildRoutineOtherScene(Scene& scene);
 }  // namespace qh::content

@@ -61,54 +61,52 @@ class SphereJumpReport final : public Behaviour {
 
 }  // namespace
 
-void RegisterParticleScene() {
-  SceneManager::Register("93_TestParticalAPI", [](Scene& scene) {
-    dev::DevStage(scene);
-    GameObject* canvas = dev::DevScreen(scene, "Particles, labels, settings", "Space: store 1 under TestScore", false);
+void BuildParticleScene(Scene& scene) {
+  dev::DevStage(scene);
+  GameObject* canvas = dev::DevScreen(scene, "Particles, labels, settings", "Space: store 1 under TestScore", false);
 
-    GameObject* floor = scene.CreateRoot("Floor");
-    floor->transform.localPosition = {0.0f, 0.0f, 0.9f};
-    floor->AddComponent<MeshRenderer>(std::make_shared<Mesh>("Floor", gen::QuadXZ(4.0f, 4.0f)),
-                                      std::make_shared<Material>("Floor", Color{0.42f, 0.36f, 0.30f, 1.0f}));
+  GameObject* floor = scene.CreateRoot("Floor");
+  floor->transform.localPosition = {0.0f, 0.0f, 0.9f};
+  floor->AddComponent<MeshRenderer>(std::make_shared<Mesh>("Floor", gen::QuadXZ(4.0f, 4.0f)),
+                                    std::make_shared<Material>("Floor", Color{0.42f, 0.36f, 0.30f, 1.0f}));
 
-    GameObject* sphere = scene.CreateRoot("Sphere");
-    sphere->transform.localPosition = {-0.7f, 0.5f, 0.9f};
-    auto sphereMat = std::make_shared<Material>("Sphere", Color{0.30f, 0.55f, 0.95f, 1.0f});
-    sphereMat->specular = 0.4f;
-    sphere->AddComponent<MeshRenderer>(std::make_shared<Mesh>("Sphere", gen::Sphere(0.5f, 24, 16)), sphereMat);
-    auto* shadow = sphere->AddComponent<BlobShadow>();
-    shadow->size = {1.1f, 1.1f};
-    shadow->opacity = 0.55f;
-    auto* animator = sphere->AddComponent<Animator>();
-    animator->controller = SphereController();
+  GameObject* sphere = scene.CreateRoot("Sphere");
+  sphere->transform.localPosition = {-0.7f, 0.5f, 0.9f};
+  auto sphereMat = std::make_shared<Material>("Sphere", Color{0.30f, 0.55f, 0.95f, 1.0f});
+  sphereMat->specular = 0.4f;
+  sphere->AddComponent<MeshRenderer>(std::make_shared<Mesh>("Sphere", gen::Sphere(0.5f, 24, 16)), sphereMat);
+  auto* shadow = sphere->AddComponent<BlobShadow>();
+  shadow->size = {1.1f, 1.1f};
+  shadow->opacity = 0.55f;
+  auto* animator = sphere->AddComponent<Animator>();
+  animator->controller = SphereController();
 
-    GameObject* blood = scene.CreateRoot("bloodParticle");
-    blood->transform.localPosition = {0.9f, 0.1f, 0.9f};
-    auto* ps = blood->AddComponent<ParticleSystem>();
-    ps->looping = true;
-    ps->duration = 1.5f;
-    ps->startDelay = 0.25f;
-    ps->startLifetime = 0.9f;
-    ps->startSpeed = 3.2f;
-    ps->startSize = 0.12f;
-    ps->burstCount = 24;
-    ps->emissionRate = 10.0f;
-    ps->spreadAngle = 35.0f;
-    ps->gravityModifier = 0.9f;
-    ps->startColor = {0.55f, 0.02f, 0.04f, 1.0f};
+  GameObject* blood = scene.CreateRoot("bloodParticle");
+  blood->transform.localPosition = {0.9f, 0.1f, 0.9f};
+  auto* ps = blood->AddComponent<ParticleSystem>();
+  ps->looping = true;
+  ps->duration = 1.5f;
+  ps->startDelay = 0.25f;
+  ps->startLifetime = 0.9f;
+  ps->startSpeed = 3.2f;
+  ps->startSize = 0.12f;
+  ps->burstCount = 24;
+  ps->emissionRate = 10.0f;
+  ps->spreadAngle = 35.0f;
+  ps->gravityModifier = 0.9f;
+  ps->startColor = {0.55f, 0.02f, 0.04f, 1.0f};
 
-    auto* test = scene.CreateRoot("TestParticalAPI")->AddComponent<TestParticalAPI>();
-    test->bloodParticle = ps;
-    test->SphereAni = animator;
-    auto* report = test->gameObject().AddComponent<SphereJumpReport>();
-    report->test = test;
+  auto* test = scene.CreateRoot("TestParticalAPI")->AddComponent<TestParticalAPI>();
+  test->bloodParticle = ps;
+  test->SphereAni = animator;
+  auto* report = test->gameObject().AddComponent<SphereJumpReport>();
+  report->test = test;
 
-    using namespace ui;
-    MakeButton(canvas, "JumpBtn", "Jump", {0.5f, 0.0f}, {-125.0f, 280.0f}, {220.0f, 70.0f}, kPrimary, test,
-               "PlaySphereAni", 28);
-    MakeButton(canvas, "JumpReportBtn", "Jump + callback", {0.5f, 0.0f}, {125.0f, 280.0f}, {240.0f, 70.0f},
-               kSecondary, report, "JumpAndReport", 24);
-  });
+  using namespace ui;
+  MakeButton(canvas, "JumpBtn", "Jump", {0.5f, 0.0f}, {-125.0f, 280.0f}, {220.0f, 70.0f}, kPrimary, test,
+             "PlaySphereAni", 28);
+  MakeButton(canvas, "JumpReportBtn", "Jump + callback", {0.5f, 0.0f}, {125.0f, 280.0f}, {240.0f, 70.0f},
+             kSecondary, report, "JumpAndReport", 24);
 }
 
 }  // namespace qh::content

@@ -34,9 +34,7 @@ void BuildRoutineScene(Scene& scene, bool self) {
 
 }  // namespace
 
-void RegisterRoutineScenes() {
-  SceneManager::Register("96_IEnumeratorTest0403_Self", [](Scene& scene) { BuildRoutineScene(scene, true); });
-  SceneManager::Register("97_IEnumeratorTest0403_Other", [](Scene& scene) { BuildRoutineScene(scene, false); });
-}
+void BuildRoutineSelfScene(Scene& scene) { BuildRoutineScene(scene, true); }
+void BuildRoutineOtherScene(Scene& scene) { BuildRoutineScene(scene, false); }
 
 }  // namespace qh::content

@@ -6,12 +6,10 @@
 
 namespace qh::content {
 
-void RegisterSeedingScene() {
-  SceneManager::Register("90_CreatUserData", [](Scene& scene) {
-    dev::DevScreen(scene, "Leaderboard seeding",
-                   "Space: a player with a Chinese nickname (country 1)\nZ: a player with an English name and a flag");
-    scene.CreateRoot("CreatUserData")->AddComponent<CreatUserData>();
-  });
+void BuildSeedingScene(Scene& scene) {
+  dev::DevScreen(scene, "Leaderboard seeding",
+                 "Space: a player with a Chinese nickname (country 1)\nZ: a player with an English name and a flag");
+  scene.CreateRoot("CreatUserData")->AddComponent<CreatUserData>();
 }
 
 }  // namespace qh::content
