@@ -37,8 +37,10 @@ bool Board::Open(std::unique_ptr<Store> store, int capacity, std::function<void(
     return false;
   }
   stopping_ = false;
+  writer_done_ = false;
   open_ = true;
   writer_ = std::thread([this] { WriterLoop(); });
+  finisher_ = std::thread([this] { FinisherLoop(); });
   if (store_->shared()) {
     watching_ = true;
     watcher_ = std::thread([this] { WatcherLoop(); });
@@ -54,6 +56,7 @@ void Board::Close() {
   }
   queue_cv_.notify_all();
   writer_.join();
+  finisher_.join();
   watching_ = false;
   if (watcher_.joinable()) watcher_.join();
   open_ = false;
@@ -104,24 +107,48 @@ AddOutcome Board::Add(const Entry& entry, std::string* error) {
 
 void Board::WriterLoop() {
   std::unique_lock lock(queue_mutex_);
-  std::vector<Pending> batch;
   while (true) {
     queue_cv_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-    if (queue_.empty()) return;  // stopping, and everything queued is answered
-    batch.swap(queue_);
+    if (queue_.empty()) break;  // stopping, and everything queued is committed
+    Committed c;
+    c.batch.swap(queue_);
     lock.unlock();
-    Commit(batch);
-    batch.clear();
+    Commit(c);
+    {
+      std::lock_guard finish_lock(finish_mutex_);
+      finish_queue_.push_back(std::move(c));
+    }
+    finish_cv_.notify_one();
+    lock.lock();
+  }
+  {
+    std::lock_guard finish_lock(finish_mutex_);
+    writer_done_ = true;
+  }
+  finish_cv_.notify_one();
+}
+
+void Board::FinisherLoop() {
+  std::unique_lock lock(finish_mutex_);
+  while (true) {
+    finish_cv_.wait(lock, [this] { return writer_done_ || !finish_queue_.empty(); });
+    if (finish_queue_.empty()) return;  // the writer is done and everything is answered
+    Committed c = std::move(finish_queue_.front());
+    finish_queue_.pop_front();
+    lock.unlock();
+    Finish(c);
     lock.lock();
   }
 }
 
-void Board::Commit(std::vector<Pending>& batch) {
-  std::vector<Entry> adds;
+void Board::Commit(Committed& c) {
+  auto& batch = c.batch;
+  auto& adds = c.adds;
+  auto& results = c.results;
+  auto& errors = c.errors;
   adds.reserve(batch.size());
   for (Pending& p : batch) adds.push_back(std::move(p.entry));
-  std::vector<AddResult> results;
-  std::vector<std::string> errors(batch.size());
+  errors.resize(batch.size());
   if (!store_->AddBatch(adds, &results, &errors[0])) {
     // One add's trouble must not fail the others: try each on its own.
     results.assign(batch.size(), AddResult{});
@@ -131,6 +158,13 @@ void Board::Commit(std::vector<Pending>& batch) {
       if (store_->AddBatch({adds[i]}, &one, &errors[i])) results[i] = std::move(one[0]);
     }
   }
+}
+
+void Board::Finish(Committed& c) {
+  auto& batch = c.batch;
+  auto& adds = c.adds;
+  auto& results = c.results;
+  auto& errors = c.errors;
   {
     std::lock_guard lock(index_mutex_);
     bool changed = false;

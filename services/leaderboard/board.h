@@ -3,14 +3,17 @@
 //
 // Adds go through one writer thread that commits whatever has queued up while the
 // previous commit ran in one transaction, so many clients' adds share one durable
-// commit; each add's completion is called only after its commit, and after the
-// board in memory shows it, so a fetch that starts after an "OK" includes that add.
+// commit. A finisher thread then puts each commit into the board in memory and calls
+// its adds' completions, while the writer goes on with the next commit; so each
+// completion comes after its commit and after the board in memory shows it, and a
+// fetch that starts after an "OK" includes that add.
 // Fetches far outnumber adds (every game polls), so a fetch is usually a pointer
 // copy; after a change the first fetch joins the entries' rendered pieces.
 // On a store other services share, a watcher thread takes in their adds.
 
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -24,7 +27,7 @@
 
 namespace qh::lb {
 
-// Called once, on the writer thread; error is set for AddOutcome::Failed.
+// Called once, on the finisher thread; error is set for AddOutcome::Failed.
 using AddDone = std::function<void(AddOutcome outcome, const std::string& error)>;
 
 class Board {
@@ -49,7 +52,7 @@ class Board {
   std::shared_ptr<const std::string> Json(std::string* error);
   bool List(std::vector<Entry>* out, std::string* error);
   int trimmed_at_open() const { return trimmed_at_open_; }
-  // Called on the writer thread after each batch's completions (to flush their log).
+  // Called on the finisher thread after each batch's completions (to flush their log).
   void SetAfterBatch(std::function<void()> after) { after_batch_ = std::move(after); }
 
  private:
@@ -58,9 +61,17 @@ class Board {
     std::string json;  // rendered by the caller, so the writer does not
     AddDone done;
   };
+  struct Committed {
+    std::vector<Pending> batch;
+    std::vector<Entry> adds;
+    std::vector<AddResult> results;
+    std::vector<std::string> errors;
+  };
   void WriterLoop();
+  void FinisherLoop();
   void WatcherLoop();
-  void Commit(std::vector<Pending>& batch);
+  void Commit(Committed& c);
+  void Finish(Committed& c);
   bool Reload(std::string* error);
   void DropCacheLocked();
 
@@ -76,6 +87,11 @@ class Board {
   bool stopping_ = false;
   std::atomic<bool> watching_{false};
   std::thread writer_;
+  std::mutex finish_mutex_;
+  std::condition_variable finish_cv_;
+  std::deque<Committed> finish_queue_;
+  bool writer_done_ = false;
+  std::thread finisher_;
   std::thread watcher_;
 
   // Held while changing the index and while rendering, so a render that read the

@@ -151,7 +151,12 @@ bool PostgresStore::AddBatch(const std::vector<Entry>& adds, std::vector<AddResu
     pqxx::work w(*conn_);
     w.exec(kLock);
     std::int64_t next = NextReached(w);
-    std::int64_t count = capacity_ > 0 ? Count(w) : 0;
+    if (capacity_ == 0) {
+      AddUnlimited(w, adds, next, results);
+      w.commit();
+      return true;
+    }
+    std::int64_t count = Count(w);
     bool changed = false;
     for (const Entry& e : adds) {
       AddResult r;
@@ -196,6 +201,40 @@ bool PostgresStore::AddBatch(const std::vector<Entry>& adds, std::vector<AddResu
     conn_.reset();  // opened afresh on the next call: cheap, and errors are rare
     return false;
   }
+}
+
+void PostgresStore::AddUnlimited(pqxx::work& w, const std::vector<Entry>& adds, std::int64_t next,
+                                 std::vector<AddResult>* results) {
+  // Without a capacity an add is one statement that inserts, raises or keeps; the
+  // batch's statements go out together instead of one round trip each.
+  pqxx::pipeline p(w);
+  std::vector<pqxx::pipeline::query_id> ids;
+  ids.reserve(adds.size());
+  for (std::size_t i = 0; i < adds.size(); ++i) {
+    const Entry& e = adds[i];
+    ids.push_back(p.insert(
+        "INSERT INTO entries(name, score, seconds, text, date, reached) VALUES(" + w.quote(e.name) + ", " +
+        std::to_string(e.score) + ", " + std::to_string(e.seconds) + ", " + w.quote(e.text) + ", " +
+        std::to_string(e.date) + ", " + std::to_string(next + static_cast<std::int64_t>(i)) +
+        ") ON CONFLICT (name) DO UPDATE SET score = EXCLUDED.score, seconds = EXCLUDED.seconds,"
+        " text = EXCLUDED.text, date = EXCLUDED.date, reached = EXCLUDED.reached"
+        " WHERE entries.score < EXCLUDED.score RETURNING (xmax = 0)"));
+  }
+  bool changed = false;
+  for (std::size_t i = 0; i < adds.size(); ++i) {
+    pqxx::result r = p.retrieve(ids[i]);
+    AddResult result;
+    if (r.empty()) {
+      result.outcome = AddOutcome::Kept;
+    } else {
+      result.outcome = r[0][0].as<bool>() ? AddOutcome::Inserted : AddOutcome::Raised;
+      result.reached = next + static_cast<std::int64_t>(i);
+      changed = true;
+    }
+    results->push_back(std::move(result));
+  }
+  p.complete();
+  if (changed) w.exec(std::string("NOTIFY ") + kChannel);
 }
 
 bool PostgresStore::List(std::vector<RankedEntry>* out, std::string* error) {

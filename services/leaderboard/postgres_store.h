@@ -11,6 +11,7 @@
 #include <string>
 
 #include <pqxx/connection>
+#include <pqxx/transaction>
 
 #include "services/leaderboard/store.h"
 
@@ -37,6 +38,7 @@ class PostgresStore : public Store {
  private:
   struct Listener;
   bool Connect(std::string* error);
+  void AddUnlimited(pqxx::work& w, const std::vector<Entry>& adds, std::int64_t next, std::vector<AddResult>* results);
 
   std::string address_;
   int capacity_ = 0;

@@ -158,7 +158,7 @@ void Service::Handle(const HttpRequest& req, HttpRespond respond) {
         return;
       }
       entry->date = static_cast<std::int64_t>(std::time(nullptr));
-      // Answered once the add is committed, on the board's writer thread.
+      // Answered once the add is committed, on the board's finisher thread.
       board_.AddAsync(std::move(*entry), [this, respond = std::move(respond)](AddOutcome outcome,
                                                                              const std::string& error) {
         switch (outcome) {
@@ -172,7 +172,7 @@ void Service::Handle(const HttpRequest& req, HttpRespond respond) {
             add_log_.emplace_back(Describe(outcome));
             respond(TextReply(409, "ERROR: board full and the score is too low to be placed"));
             return;
-          case AddOutcome::Failed:  // also when the board has closed, off the writer thread
+          case AddOutcome::Failed:  // also when the board has closed, off the finisher thread
             Log(std::string(Describe(outcome)) + ": " + error);
             respond(TextReply(500, "ERROR: storage failure"));
             return;

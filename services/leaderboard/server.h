@@ -53,7 +53,7 @@ class Service {
   WebRoot web_root_;
   std::unique_ptr<HttpServer> http_;
   std::mutex log_mutex_;
-  std::vector<std::string> add_log_;  // only on the board's writer thread
+  std::vector<std::string> add_log_;  // only on the board's finisher thread
   int port_ = 0;
 };
 
