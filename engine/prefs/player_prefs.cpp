@@ -97,6 +97,7 @@ bool PlayerPrefs::IsOpen() { return state().store.IsOpen(); }
 
 std::int32_t PlayerPrefs::GetInt(std::string_view key, std::int32_t defaultValue) {
   State& s = state();
+  s.store.RetryUnsaved();
   auto it = s.values.find(key);
   if (it == s.values.end()) return defaultValue;
   if (std::optional<std::int32_t> n = WholeNumber(it->second)) return *n;
@@ -109,6 +110,7 @@ std::int32_t PlayerPrefs::GetInt(std::string_view key, std::int32_t defaultValue
 }
 
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
+  state().store.RetryUnsaved();
   const auto& values = state().values;
   auto it = values.find(key);
   if (it == values.end()) return std::string(defaultValue);

@@ -3,6 +3,7 @@
 // object that outlives scene changes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -89,6 +90,49 @@ TEST_F(StartMenu, EachCloseControlIsItsPanelsOwnChildAndClosesExactlyThatPanel) 
   Press("ShopBtn");
   Press("ShopCloseBtn");
   EXPECT_TRUE(IsActive("SettingsUI"));
+}
+
+// Every control answers a real tap where it is drawn: nothing on top takes its presses.
+TEST_F(StartMenu, EveryControlOfThePanelsAnswersATapWhereItIsDrawn) {
+  PlayerPrefs::SetInt(PrefsKeys::UserTotalMoney, 100000);
+  LoadStart();
+  auto tap = [&](const char* name) {
+    GameObject* go = Find(name);
+    ASSERT_NE(go, nullptr) << name;
+    const glm::vec2 at = go->GetComponent<RectTransform>()->CanvasRect().center();
+    Input::FingerDown(0, at);
+    Frame();
+    Input::FingerUp(0);
+    Frame();
+    Frame();
+  };
+  struct Step {
+    const char* control;
+    std::function<bool()> done;
+  } steps[] = {
+      {"SettingsBtn", [] { return IsActive("SettingsUI"); }},
+      {"SoundToggle", [] { return Stored(PrefsKeys::SoundOn) == 0; }},
+      {"MusicToggle", [] { return Stored(PrefsKeys::MusicOn) == 0; }},
+      {"ResetDataBtn", [] { return IsActive("ConfirmResetUI"); }},
+      {"ConfirmResetCancelBtn", [] { return !IsActive("ConfirmResetUI") && IsActive("SettingsUI"); }},
+      {"SettingsCloseBtn", [] { return !IsActive("SettingsUI"); }},
+      {"RankingBtn", [] { return IsActive("RankingUI"); }},
+      {"RankingCloseBtn", [] { return !IsActive("RankingUI"); }},
+      {"ShopBtn", [] { return IsActive("ShopUI"); }},
+      {"Hand02", [] { return IsActive("ConfirmBtns"); }},
+      {"ConfirmCancelBtn", [] { return !IsActive("ConfirmBtns"); }},
+      {"SpecialToggle", [] { return IsActive("SpecialRect") && !IsActive("GeneralRect"); }},
+      {"Hand07", [] { return IsActive("ConfirmBtns"); }},
+      {"ConfirmBuyBtn", [] { return Stored("Hand07") == 1; }},
+      {"GeneralToggle", [] { return IsActive("GeneralRect"); }},
+      {"Hand01", [] { return PlayerPrefs::GetString(PrefsKeys::handPrefab) == "Hand01"; }},
+      {"ShopCloseBtn", [] { return !IsActive("ShopUI"); }},
+      {"ChildModeBtn", [] { return SceneManager::ActiveSceneName() == "03_ChildMode"; }},
+  };
+  for (const Step& s : steps) {
+    tap(s.control);
+    EXPECT_TRUE(s.done()) << s.control;
+  }
 }
 
 TEST_F(StartMenu, TheModeButtonsLoadTheirPlayScenes) {
