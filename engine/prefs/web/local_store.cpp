@@ -137,27 +137,57 @@ LocalStore::OpenResult LocalStore::Open(const std::filesystem::path& file, Value
   return OpenResult::kOpened;
 }
 
+void LocalStore::Close() {
+  if (IsOpen() && !unsaved_.empty() && !Flush())
+    Debug::LogError("PlayerPrefs: " + std::to_string(unsaved_.size()) +
+                    " changes could not be stored in the browser and are lost with the page");
+  unsaved_.clear();
+  prefix_.clear();
+  warned_ = false;
+}
+
+bool LocalStore::Apply(const Change& c) {
+  switch (c.kind) {
+    case Change::Kind::kPut: return qh_storage_set((prefix_ + c.key).c_str(), Encode(c.value).c_str()) != 0;
+    case Change::Kind::kErase: return qh_storage_remove_prefix(prefix_.c_str(), c.key.c_str()) != 0;
+    case Change::Kind::kEraseAll: return qh_storage_remove_prefix(prefix_.c_str(), nullptr) != 0;
+  }
+  return false;
+}
+
+// Writes the kept changes in order; stops at the first refusal.
+bool LocalStore::Flush() {
+  lastTry_ = emscripten_get_now();
+  while (!unsaved_.empty()) {
+    if (!Apply(unsaved_.front())) return false;
+    unsaved_.pop_front();
+  }
+  return true;
+}
+
+bool LocalStore::Submit(Change change) {
+  if (!IsOpen()) return false;
+  unsaved_.push_back(std::move(change));
+  if (Flush()) return true;
+  if (!warned_) {
+    warned_ = true;
+    Debug::LogError("PlayerPrefs: the browser's storage refuses changes (full or locked); they are kept and "
+                    "written when it takes them again");
+  }
+  return false;
+}
+
 bool LocalStore::Put(std::string_view key, const Value& value) {
-  if (!IsOpen()) return false;
-  const std::string name = prefix_ + std::string(key);
-  if (qh_storage_set(name.c_str(), Encode(value).c_str())) return true;
-  Debug::LogError("PlayerPrefs: cannot store '" + std::string(key) + "' (the browser's storage is full or locked)");
-  return false;
+  return Submit({Change::Kind::kPut, std::string(key), value});
 }
 
-bool LocalStore::Erase(std::string_view key) {
-  if (!IsOpen()) return false;
-  const std::string k(key);
-  if (qh_storage_remove_prefix(prefix_.c_str(), k.c_str())) return true;
-  Debug::LogError("PlayerPrefs: cannot delete '" + k + "' from the browser's storage");
-  return false;
-}
+bool LocalStore::Erase(std::string_view key) { return Submit({Change::Kind::kErase, std::string(key), {}}); }
 
-bool LocalStore::EraseAll() {
-  if (!IsOpen()) return false;
-  if (qh_storage_remove_prefix(prefix_.c_str(), nullptr)) return true;
-  Debug::LogError("PlayerPrefs: cannot clear the browser's storage");
-  return false;
+bool LocalStore::EraseAll() { return Submit({Change::Kind::kEraseAll, {}, {}}); }
+
+void LocalStore::RetryUnsaved() {
+  if (unsaved_.empty() || !IsOpen() || emscripten_get_now() - lastTry_ < 250.0) return;
+  if (Flush()) warned_ = false;
 }
 
 }  // namespace qh::prefs
