@@ -187,6 +187,23 @@ TEST_F(StartMenu, TheWipeFirstAsksAndOnlyTheConfirmationDeletes) {
   EXPECT_FALSE(IsActive("ConfirmResetUI"));
 }
 
+TEST_F(StartMenu, ADoubleTapOnTheWipeButtonKeepsTheProgress) {
+  PlayerPrefs::SetInt(PrefsKeys::UserTotalMoney, 900);
+  LoadStart();
+  Press("SettingsBtn");
+  const glm::vec2 at = Find("ResetDataBtn")->GetComponent<RectTransform>()->CanvasRect().center();
+  for (int i = 0; i < 2; ++i) {
+    Input::FingerDown(0, at);
+    Frame();
+    Input::FingerUp(0);
+    Frame();
+  }
+  Frame();
+  EXPECT_EQ(Stored(PrefsKeys::UserTotalMoney), 900);
+  EXPECT_FALSE(IsActive("ConfirmResetUI")) << "the second tap lands on Keep";
+  EXPECT_TRUE(IsActive("SettingsUI"));
+}
+
 TEST_F(StartMenu, TheSoundAndMusicSwitchesAreStoredAndShownOnTheNextStart) {
   struct Case {
     const char* toggle;
