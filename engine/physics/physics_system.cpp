@@ -29,7 +29,7 @@ struct Entry {
   Pose from, to;
   Shape shapeTo;
   float travel;        // how far the shape can move between the poses
-  float rate;          // bound on how fast the bounding sphere's gap changes, per unit of f
+  float rate;          // bound on how fast any point of the shape moves, per unit of f
   glm::vec3 lo, hi;    // swept bounds
 };
 
@@ -77,30 +77,45 @@ bool Usable(Collider* c) {
   return comp.gameObject().alive() && comp.gameObject().activeInHierarchy();
 }
 
-// Bounds the speed (per unit of the sweep fraction) of the bounding sphere's center and
-// radius: position and scale move linearly, the rotation at a steady angle.
-float GapRate(const Collider& c, const Pose& from, const Pose& to, const Shape& a, const Shape& b) {
+// Bounds the speed (per unit of the sweep fraction) of every point of the shape and of its
+// bounding sphere: position and scale move linearly, the rotation at a steady angle.
+float Rate(const Collider& c, const Pose& from, const Pose& to, float angle, const Shape& a, const Shape& b) {
   const glm::vec3 local = c.kind == Collider::Kind::Sphere ? static_cast<const SphereCollider&>(c).center
                                                            : static_cast<const BoxCollider&>(c).center;
   const glm::vec3 ds = to.scale - from.scale;
-  const float arm = std::max(glm::length(a.center - from.position), glm::length(b.center - to.position));
-  float radius;
+  const float arm = std::max(glm::length(a.center - from.position), glm::length(b.center - to.position)) +
+                    std::max(a.boundRadius(), b.boundRadius());
+  float grow;
   if (c.kind == Collider::Kind::Sphere) {
     const glm::vec3 d = glm::abs(ds);
-    radius = std::fabs(static_cast<const SphereCollider&>(c).radius) * std::max({d.x, d.y, d.z});
+    grow = std::fabs(static_cast<const SphereCollider&>(c).radius) * std::max({d.x, d.y, d.z});
   } else {
-    radius = 0.5f * glm::length(ds * static_cast<const BoxCollider&>(c).size);
+    grow = 0.5f * glm::length(ds * static_cast<const BoxCollider&>(c).size);
   }
-  return glm::length(to.position - from.position) + Angle(from.rotation, to.rotation) * arm +
-         glm::length(ds * local) + radius;
+  return glm::length(to.position - from.position) + angle * arm + glm::length(ds * local) + grow;
 }
 
+// How far the point is outside the box (0 inside).
+float OutsideBox(const glm::vec3& p, const Shape& box) {
+  const glm::vec3 d = p - box.center;
+  glm::vec3 out;
+  for (int k = 0; k < 3; ++k) out[k] = std::max(std::fabs(glm::dot(d, box.axes[k])) - box.half[k], 0.0f);
+  return glm::length(out);
+}
+
+// A lower bound on the distance between the shapes (negative: they may touch).
 float Gap(const Shape& a, const Shape& b) {
-  return glm::length(a.center - b.center) - a.boundRadius() - b.boundRadius();
+  const float ra = a.boundRadius(), rb = b.boundRadius();
+  float gap = glm::length(a.center - b.center) - ra - rb;
+  if (gap > 0.0f) return gap;
+  // A flat desk's bounding sphere is huge: measure from the other sphere to the box itself.
+  if (!b.sphere) gap = std::max(gap, OutsideBox(a.center, b) - ra);
+  if (!a.sphere) gap = std::max(gap, OutsideBox(b.center, a) - rb);
+  return gap;
 }
 
-// Tested at n sub-steps between the poses; a sub-step whose bounding spheres are apart
-// proves the ones the gap cannot close in are apart too, so those are skipped.
+// Tested at n sub-steps between the poses; a sub-step where the shapes are apart proves
+// the sub-steps the gap cannot close in are apart too, so those are skipped.
 bool Touching(const Entry& a, const Entry& b) {
   for (int k = 0; k < 3; ++k)
     if (a.hi[k] < b.lo[k] || b.hi[k] < a.lo[k]) return false;
@@ -137,11 +152,11 @@ void MakeEntry(Collider* c, std::uint32_t body, Entry& e) {
   last = {world, e.to.position, e.to.rotation, e.to.scale, true};
   e.shapeTo = physics::ShapeAt(*c, e.to);
   const Shape shapeFrom = e.moving ? physics::ShapeAt(*c, e.from) : e.shapeTo;
-  e.travel = e.moving ? glm::length(e.shapeTo.center - shapeFrom.center) +
-                            Angle(e.from.rotation, e.to.rotation) * e.shapeTo.boundRadius() +
+  const float angle = e.moving ? Angle(e.from.rotation, e.to.rotation) : 0.0f;
+  e.travel = e.moving ? glm::length(e.shapeTo.center - shapeFrom.center) + angle * e.shapeTo.boundRadius() +
                             std::fabs(e.shapeTo.boundRadius() - shapeFrom.boundRadius())
                       : 0.0f;
-  e.rate = e.moving ? GapRate(*c, e.from, e.to, shapeFrom, e.shapeTo) : 0.0f;
+  e.rate = e.moving ? Rate(*c, e.from, e.to, angle, shapeFrom, e.shapeTo) : 0.0f;
   const float r0 = shapeFrom.boundRadius(), r1 = e.shapeTo.boundRadius();
   e.lo = glm::min(shapeFrom.center - r0, e.shapeTo.center - r1);
   e.hi = glm::max(shapeFrom.center + r0, e.shapeTo.center + r1);
