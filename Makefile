@@ -2,8 +2,12 @@
 JOBS ?= $(shell nproc)
 BUILD ?= build
 SAN_BUILD ?= build-sanitize
+WEB_BUILD ?= build-web
+# Debian's Emscripten: its JavaScript tools find their modules through NODE_PATH; its
+# system libraries are built once into the web build's own cache, not the frozen system one.
+EM_ENV = NODE_PATH=/usr/share/nodejs EM_FROZEN_CACHE= EM_CACHE=$(CURDIR)/$(WEB_BUILD)/.build/emcache
 
-.PHONY: setup build play test test-sanitize bench playtest art clean
+.PHONY: setup build play test test-sanitize bench playtest art clean web test-web bench-web
 
 setup:
 	./scripts/setup
@@ -26,6 +30,24 @@ test-sanitize: setup
 	env -u DISPLAY ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
 	  ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
 
+# The browser build: the page's files in $(WEB_BUILD)/, its build tree in $(WEB_BUILD)/.build
+# (hidden names are never served). Host it with
+#   $(BUILD)/quickhands-leaderboard --web-root $(WEB_BUILD)
+web: setup
+	$(EM_ENV) emcmake cmake -S . -B $(WEB_BUILD)/.build -DCMAKE_BUILD_TYPE=Release -DQH_WEB_SITE=$(CURDIR)/$(WEB_BUILD)
+	$(EM_ENV) cmake --build $(WEB_BUILD)/.build -j $(JOBS)
+
+# The page played by touch in headless Chromium, served by the real service.
+test-web: build web tests/web/node_modules
+	QH_BUILD=$(CURDIR)/$(BUILD) QH_WEB_ROOT=$(CURDIR)/$(WEB_BUILD) ./scripts/with-xvfb node --test tests/web/
+
+tests/web/node_modules: tests/web/package.json tests/web/package-lock.json
+	cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund
+	touch $@
+
+bench-web: build web tests/web/node_modules
+	QH_BUILD=$(CURDIR)/$(BUILD) QH_WEB_ROOT=$(CURDIR)/$(WEB_BUILD) ./scripts/with-xvfb node bench/web_bench.mjs
+
 bench: build
 	./scripts/run-benchmarks $(BUILD)
 
@@ -39,4 +61,4 @@ art: build
 	./$(BUILD)/quickhands-art $(ART_DIR)
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(WEB_BUILD)

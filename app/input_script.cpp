@@ -7,15 +7,13 @@
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/text/number.h"
 #include "engine/ui/ui_system.h"
 
 namespace qh::app {
 namespace {
 
-bool Number(const std::string& s, double& out) {
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
-}
+bool Number(const std::string& s, double& out) { return text::FromChars(s, out) && std::isfinite(out); }
 
 std::string RestOfLine(std::istringstream& in) {
   std::string rest;

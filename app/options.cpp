@@ -4,13 +4,12 @@
 #include <cmath>
 #include <string_view>
 
+#include "engine/text/number.h"
+
 namespace qh::app {
 namespace {
 
-bool ToDouble(std::string_view s, double& out) {
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && p == s.data() + s.size() && std::isfinite(out);
-}
+bool ToDouble(std::string_view s, double& out) { return text::FromChars(s, out) && std::isfinite(out); }
 
 template <class Int>
 bool ToInt(std::string_view s, Int& out) {

@@ -10,7 +10,6 @@
 #include "engine/net/network.h"
 #include "engine/platform/player_log.h"
 #include "engine/prefs/player_prefs.h"
-#include "leaderboard/embedded_leaderboard.h"
 
 namespace qh::app {
 namespace {
@@ -106,16 +105,6 @@ void ConfigureAds(const Options& o) {
   ads::HouseAds::Configure(c);
   Debug::Log("ads: house network, " + (o.ads.empty() ? "fill rate " + std::to_string(fillPercent) + "%" : o.ads) +
              ", answers after " + std::to_string(delayMs) + " ms, videos of " + std::to_string(videoSeconds) + " s");
-}
-
-void StartServices(const Options&) {
-  std::string error;
-  if (!StartEmbeddedLeaderboardIfNeeded(&error)) Debug::LogError(error);
-}
-
-void StopServices() {
-  ads::HouseAds::Reset();
-  StopEmbeddedLeaderboard();
 }
 
 }  // namespace qh::app

@@ -63,7 +63,7 @@ start_service() {
   dir=$1
   shift
   out="$tmp/svc.$$.$(od -An -N4 -tu4 /dev/urandom | tr -d ' ').out"
-: >"$out"
+  : >"$out"
   "$bin" --port 0 --data-dir "$dir" "$@" >"$out" 2>>"$tmp/svc.log" &
   svc_pid=$!
   pids="$pids $svc_pid"
@@ -252,15 +252,23 @@ if wants pg; then
   mkdir -p "$tmp/pg" "$tmp/pgsock"
   [ -z "$as_pg" ] || chown postgres "$tmp/pg" "$tmp/pgsock"
   $as_pg "$pg_bin/initdb" -D "$tmp/pg/data" -U qh -A trust -E UTF8 --locale=C >"$tmp/pg/initdb.log" 2>&1
-  pg_port=$(free_port)
-  $as_pg "$pg_bin/postgres" -D "$tmp/pg/data" -p "$pg_port" -k "$tmp/pgsock" -c listen_addresses=127.0.0.1 \
-    -c max_connections=50 >"$tmp/pg/server.log" 2>&1 &
-  pg_pid=$!
-  i=0
-  until "$pg_bin/pg_isready" -q -h 127.0.0.1 -p "$pg_port"; do
-    i=$((i + 1))
-    [ $i -lt 200 ] || { echo "leaderboard_http: PostgreSQL did not start" >&2; tail "$tmp/pg/server.log" >&2; exit 1; }
-    sleep 0.05
+  tries=0
+  while :; do
+    pg_port=$(free_port)
+    $as_pg "$pg_bin/postgres" -D "$tmp/pg/data" -p "$pg_port" -k "$tmp/pgsock" -c listen_addresses=127.0.0.1 \
+      -c max_connections=50 >"$tmp/pg/server.log" 2>&1 &
+    pg_pid=$!
+    i=0
+    until "$pg_bin/pg_isready" -q -h 127.0.0.1 -p "$pg_port" || [ $i -ge 200 ] || ! kill -0 "$pg_pid" 2>/dev/null; do
+      i=$((i + 1))
+      sleep 0.05
+    done
+    "$pg_bin/pg_isready" -q -h 127.0.0.1 -p "$pg_port" && break
+    kill -INT "$pg_pid" 2>/dev/null || true
+    wait "$pg_pid" 2>/dev/null || true
+    pg_pid=""
+    tries=$((tries + 1))  # most likely the random port was taken
+    [ $tries -lt 5 ] || { echo "leaderboard_http: PostgreSQL did not start" >&2; tail "$tmp/pg/server.log" >&2; exit 1; }
   done
   store="postgres://qh@127.0.0.1:$pg_port/postgres"
   start_service "$tmp/pg-a" --store "$store"

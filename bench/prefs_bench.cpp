@@ -1,6 +1,7 @@
 // The settings store as the game uses it: every frame reads a few keys (the money label,
 // the chosen hand), and every grab writes the new money total.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -65,5 +66,25 @@ void BM_PrefsWriteText(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PrefsWriteText);
+
+// A grab's write while another program holds the store's write lock: kept in memory, no
+// wait on the lock.
+void BM_PrefsWriteWhileLocked(benchmark::State& state) {
+  char tmpl[] = "/tmp/qh-prefs-bench-XXXXXX";
+  const std::filesystem::path dir = mkdtemp(tmpl) ? tmpl : "";
+  qh::PlayerPrefs::Open(dir / "prefs.db");
+  qh::PlayerPrefs::SetInt("UserTotalMoney", 0);
+  sqlite3* other = nullptr;
+  sqlite3_open((dir / "prefs.db").c_str(), &other);
+  sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  std::int32_t money = 0;
+  for (auto _ : state) qh::PlayerPrefs::SetInt("UserTotalMoney", money += 10);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  qh::PlayerPrefs::Close();
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+}
+BENCHMARK(BM_PrefsWriteWhileLocked)->Iterations(20);
 
 }  // namespace

@@ -1,16 +1,14 @@
 #include "devtools/test_partical_api.h"
 
-#include <charconv>
-
 #include "engine/core/log.h"
 #include "engine/input/input.h"
 #include "engine/prefs/player_prefs.h"
+#include "engine/text/number.h"
 #include "engine/ui/gui.h"
 
 std::string TestParticalAPI::NumberText(float value) {
-  char buf[32];
-  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
-  return ec == std::errc() ? std::string(buf, end) : std::string("?");
+  std::string text = qh::text::ToChars(value);
+  return text.empty() ? std::string("?") : text;
 }
 
 void TestParticalAPI::StoreAndLog(int value) {

@@ -227,7 +227,12 @@ void PrepareHouseAdArt() {
   static bool started = false;
   if (started) return;
   started = true;
+#ifdef __EMSCRIPTEN__
+  // A page has no threads: the art is drawn when first shown, as the ad opens.
+  Drawing() = std::async(std::launch::deferred, DrawArt);
+#else
   Drawing() = std::async(std::launch::async, DrawArt);
+#endif
 }
 
 void RegisterHouseAdCreatives() {

@@ -242,10 +242,12 @@ Model Scythe(const Look& L) {
 // Child bosses start two toy looks along, so the first boss does not wear the first knife's colours.
 constexpr knife::Blueprint kBossRows[] = {
     {.name = "Butcher's cleaver", .build = GiantCleaver, .handle = 0x6B4226, .wrap = 0x3A2A20, .metal = 0x9AA0A8},
-    {.name = "Battle axe", .build = BattleAxe, .handle = 0x7A4B2A, .wrap = 0x2A1C14, .metal = 0x8C929A, .darkBlade = true},
+    {.name = "Battle axe", .build = BattleAxe, .handle = 0x7A4B2A, .wrap = 0x2A1C14, .metal = 0x8C929A,
+     .darkBlade = true},
     {.name = "Katana", .build = Katana, .handle = 0x16161C, .wrap = 0xECECEC, .metal = 0xD4A840},
     {.name = "Chainsaw", .build = Chainsaw, .handle = 0x1F2126, .wrap = 0x1F2126, .metal = 0x8C929A},
-    {.name = "Double axe", .build = DoubleAxe, .handle = 0x4A2F1E, .wrap = 0xB0242B, .metal = 0xD4A840, .darkBlade = true},
+    {.name = "Double axe", .build = DoubleAxe, .handle = 0x4A2F1E, .wrap = 0xB0242B, .metal = 0xD4A840,
+     .darkBlade = true},
     {.name = "Scythe", .build = Scythe, .handle = 0x2C2024, .wrap = 0x4A3A30, .metal = 0x8C929A, .darkBlade = true},
 };
 constexpr knife::Blueprints kBosses{.rows = kBossRows, .maker = "MakeBoss", .kind = "boss", .toyOffset = 2};

@@ -21,19 +21,19 @@ enum class HandExtra { None, Watch, Ring, GemRing, GloveLines, Strap, Bracelet, 
 struct HandStyle {
   std::string_view name;   // as the shop and the saved choice know it
   std::string_view label;  // what a player reads
-  unsigned skin;           // 0xRRGGBB: back of the hand
-  unsigned underside;      // palm and finger pads
-  unsigned nail;           // 0 for no nails (gloves, metal)
-  Sleeve sleeve;
-  unsigned sleeveColour;
-  unsigned cuffColour;
-  HandExtra extra;
-  HandExtra extra2;
-  unsigned extraColour;
-  unsigned accentColour;
-  float fingerLength;  // 1 = ordinary
-  float fingerThickness;
-  bool boxy;  // machined segments instead of rounded ones
+  unsigned skin = 0;       // 0xRRGGBB: back of the hand
+  unsigned underside = 0;  // palm and finger pads
+  unsigned nail = 0;       // 0 for no nails (gloves, metal)
+  Sleeve sleeve = Sleeve::None;
+  unsigned sleeveColour = 0;
+  unsigned cuffColour = 0;
+  HandExtra extra = HandExtra::None;
+  HandExtra extra2 = HandExtra::None;
+  unsigned extraColour = 0;
+  unsigned accentColour = 0;
+  float fingerLength = 1.0f;  // 1 = ordinary
+  float fingerThickness = 1.0f;
+  bool boxy = false;  // machined segments instead of rounded ones
   bool rainbowNails = false;
 };
 

@@ -6,6 +6,7 @@
 #include "content/scenes/start_panels.h"
 #include "content/scenes/ui_kit.h"
 #include "engine/anim/animator.h"
+#include "engine/core/behaviour.h"
 #include "engine/core/scene.h"
 #include "engine/render/ui_style.h"
 #include "engine/ui/image.h"
@@ -83,6 +84,20 @@ std::shared_ptr<const AnimatorController> LoadingController() {
   return controller;
 }
 
+// In the gap a pull opens above the rows: whether letting go now fetches again.
+class PullHint final : public Behaviour {
+  QH_TYPE(PullHint)
+ public:
+  Ref<ScrollRect> list;
+  Ref<Text> label;
+  void OnGUI() override {
+    if (!list || !label) return;
+    const float position = list->verticalNormalizedPosition();
+    label->text = position > LeaderBoardView::kPullThreshold ? "Release to refresh" : "Pull down to refresh";
+    label->color.a = list->pull() > 4.0f ? 1.0f : 0.0f;
+  }
+};
+
 Text* NoHit(Text* text) {
   text->raycastTarget = false;
   return text;
@@ -147,6 +162,10 @@ GameObject* BuildRankingPanel(GameObject* canvas, StartScript* menu) {
   GameObject* viewport = Fill(list, "Viewport");
   AddImage(viewport, Color{1.0f, 1.0f, 1.0f, 0.0f});  // catches the drags between rows
   viewport->AddComponent<Mask>()->showMaskGraphic = false;
+  // Behind the rows, at the list's top.
+  GameObject* hint = Rect(viewport, "PullHint", {0.5f, 1.0f}, {0.0f, -14.0f}, {420.0f, 40.0f});
+  auto* pullHint = hint->AddComponent<PullHint>();
+  pullHint->label = NoHit(AddText(hint, "", 24, kSecondary, TextAnchor::MiddleCenter, true));
   GameObject* content = viewport->AddChild("LeaderBoardView");
   auto* contentRect = content->AddComponent<RectTransform>();
   contentRect->anchorMin = {0.0f, 1.0f};
@@ -161,6 +180,7 @@ GameObject* BuildRankingPanel(GameObject* canvas, StartScript* menu) {
   scroll->content = contentRect;
   scroll->viewport = viewport->GetComponent<RectTransform>();
 
+  pullHint->list = scroll;
   auto* view = content->AddComponent<LeaderBoardView>();
   view->socreCellPrefab = ScoreCellTemplate();
   view->LeaderBoardRect = scroll;

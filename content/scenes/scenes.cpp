@@ -19,7 +19,9 @@ constexpr SceneRow kScenes[] = {
     {"02_AdultMode", BuildAdultModeScene, "play"},
     {"03_ChildMode", BuildChildModeScene, "play in child mode"},
     {"90_CreatUserData", BuildSeedingScene, "developer: seed the leaderboard (Space, Z)"},
+#ifndef __EMSCRIPTEN__  // the cipher is OpenSSL's, which the browser build has not
     {"91_TestDataEncryption", BuildCipherScene, "developer: text cipher (E enciphers, D deciphers)"},
+#endif
     {"92_TestChangeTexture", BuildChangeTextureScene, "developer: texture (click) and flag (Space) swapping"},
     {"93_TestParticalAPI", BuildParticleScene, "developer: particle settings in labels, TestScore setting, sphere jump"},
     {"94_TestString", BuildStringScene, "developer: the no-network warning as a long text"},

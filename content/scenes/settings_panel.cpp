@@ -51,16 +51,17 @@ GameObject* BuildSettingsPanel(GameObject* canvas, StartScript* menu, MenuSettin
   settings->SettingsUI = p.panel;
 
   // The question sits over the settings card. Its buttons belong to the question's
-  // panel itself, so "Keep" closes exactly the question.
-  const Panel ask = MakePanel(canvas, "ConfirmResetUI", {440.0f, 400.0f});
+  // panel itself, so "Keep" closes exactly the question; "Keep" lies where the settings'
+  // wipe button was, so a double tap keeps the progress.
+  const Panel ask = MakePanel(canvas, "ConfirmResetUI", {440.0f, 420.0f}, -10.0f);
   Label(ask.card, "ConfirmResetTitle", "Delete all progress?", {0.5f, 1.0f}, {0.0f, -34.0f}, {400.0f, 56.0f}, 36,
         kDanger, true);
-  Label(ask.card, "ConfirmResetText", "Your money, best score and every\nhand you bought will be gone for good.",
+  Label(ask.card, "ConfirmResetText", "Your money, best score and hands\nwill be gone for good.",
         {0.5f, 1.0f}, {0.0f, -104.0f}, {400.0f, 80.0f}, 24, kInk);
-  Button* wipe = MakeButton(ask.panel, "ConfirmResetBtn", "Delete everything", {0.5f, 0.5f}, {0.0f, -46.0f},
+  Button* wipe = MakeButton(ask.panel, "ConfirmResetBtn", "Delete everything", {0.5f, 0.5f}, {0.0f, -40.0f},
                             {340.0f, 76.0f}, kDanger, menu, "ResetData", 30);
   wipe->onClick.AddPersistent(settings, "ReloadMenu");
-  MakeButton(ask.panel, "ConfirmResetCancelBtn", "Keep my progress", {0.5f, 0.5f}, {0.0f, -136.0f}, {340.0f, 72.0f},
+  MakeButton(ask.panel, "ConfirmResetCancelBtn", "Keep my progress", {0.5f, 0.5f}, {0.0f, -152.0f}, {340.0f, 72.0f},
              kSecondary, menu, "CloseBtn", 28);
   settings->ConfirmResetUI = ask.panel;
   return p.panel;

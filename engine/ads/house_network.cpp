@@ -7,6 +7,10 @@
 #include <thread>
 #include <vector>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
+
 #include "engine/ads/ad_objects.h"
 #include "engine/ads/ad_slot.h"
 #include "engine/ads/ad_view.h"
@@ -62,12 +66,21 @@ class Worker {
   // Main thread: the job is announced, so a deterministic frame waits for its answer.
   void Submit(Job job) {
     MainThread::BeginWork();
+#ifdef __EMSCRIPTEN__
+    // A page has no threads: the browser's event loop answers, between frames.
+    {
+      std::lock_guard lock(mutex_);
+      jobs_.push_back(std::move(job));
+    }
+    emscripten_async_call([](void* self) { static_cast<Worker*>(self)->RunQueued(); }, this, 0);
+#else
     {
       std::lock_guard lock(mutex_);
       if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
       jobs_.push_back(std::move(job));
     }
     wake_.notify_all();
+#endif
   }
 
   void Configure(const HouseConfig& config) {
@@ -92,16 +105,27 @@ class Worker {
     for (;;) {
       wake_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
       if (stop_ && jobs_.empty()) return;
-      Job job = std::move(jobs_.front());
-      jobs_.pop_front();
-      if (job.initDone) {
-        MainThread::PostWorkDone(std::move(job.initDone));
-        continue;
-      }
-      if (job.isLoad) job.event = Answer(job);
-      if (observer_) observer_(EventName(job.event.kind));
-      MainThread::PostWorkDone([job = std::move(job)] { HandOver(job); });
+      TakeNext();
     }
+  }
+
+  // The browser's form of Run: everything queued, at once.
+  void RunQueued() {
+    std::lock_guard lock(mutex_);
+    while (!jobs_.empty()) TakeNext();
+  }
+
+  // Under the lock: answers the oldest job and hands its event to the main thread.
+  void TakeNext() {
+    Job job = std::move(jobs_.front());
+    jobs_.pop_front();
+    if (job.initDone) {
+      MainThread::PostWorkDone(std::move(job.initDone));
+      return;
+    }
+    if (job.isLoad) job.event = Answer(job);
+    if (observer_) observer_(EventName(job.event.kind));
+    MainThread::PostWorkDone([job = std::move(job)] { HandOver(job); });
   }
 
   // Under the lock: how a load comes out.

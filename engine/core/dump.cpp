@@ -1,5 +1,6 @@
 #include "engine/core/dump.h"
 
+#include "engine/core/pause.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 
@@ -33,7 +34,11 @@ nlohmann::json DumpWorld() {
   for (Scene* s : LoadedScenes())
     for (auto& r : s->roots())
       if (r->alive()) DumpObject(*r, objects);
-  return {{"time", Time::timeAsDouble()}, {"frame", Time::frameCount()}, {"objects", std::move(objects)}};
+  return {{"time", Time::timeAsDouble()},
+          {"runTime", Time::unscaledTime()},
+          {"paused", IsScenePaused()},
+          {"frame", Time::frameCount()},
+          {"objects", std::move(objects)}};
 }
 
 }  // namespace qh

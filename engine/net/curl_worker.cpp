@@ -213,4 +213,7 @@ void CurlWorker::Run() {
   }
 }
 
+void Send(Job job) { CurlWorker::Instance().Submit(std::move(job)); }
+void StopTransfers() { CurlWorker::Instance().Stop(); }
+
 }  // namespace qh::net_detail

@@ -9,15 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/net/http_request.h"
+#include "engine/net/transport.h"
 
 namespace qh::net_detail {
-
-struct Job {
-  std::shared_ptr<HttpRequest> request;
-  std::chrono::milliseconds connectTimeout;
-  std::chrono::milliseconds totalTimeout;
-};
 
 class CurlWorker {
  public:

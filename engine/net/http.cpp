@@ -3,9 +3,9 @@
 #include <atomic>
 
 #include "engine/core/main_thread.h"
-#include "engine/net/curl_worker.h"
 #include "engine/net/network.h"
 #include "engine/net/reply.h"
+#include "engine/net/transport.h"
 #include "engine/text/url.h"
 
 namespace qh::Http {
@@ -28,7 +28,7 @@ std::shared_ptr<HttpRequest> Get(std::string url) {
     });
     return request;
   }
-  net_detail::CurlWorker::Instance().Submit(
+  net_detail::Send(
       {request, std::chrono::milliseconds(connectMs.load()), std::chrono::milliseconds(totalMs.load())});
   return request;
 }
@@ -40,6 +40,6 @@ void SetTimeouts(std::chrono::milliseconds connect, std::chrono::milliseconds to
   totalMs.store(static_cast<long>(total.count()));
 }
 
-void Shutdown() { net_detail::CurlWorker::Instance().Stop(); }
+void Shutdown() { net_detail::StopTransfers(); }
 
 }  // namespace qh::Http

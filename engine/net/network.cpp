@@ -3,6 +3,9 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+#endif
 
 #include <atomic>
 #include <chrono>
@@ -41,9 +44,14 @@ bool IsReachable() {
   std::lock_guard lock(mutex);
   const auto now = Clock::now();
   if (!checked || now - checkedAt >= std::chrono::seconds(1)) {
+#ifdef __EMSCRIPTEN__
+    // A page sees no interfaces; the browser says whether it is online.
+    reachable = EM_ASM_INT({ return navigator.onLine ? 1 : 0; }) != 0;
+#else
     ifaddrs* list = nullptr;
     reachable = getifaddrs(&list) == 0 && AnyUsableInterface(list);
     if (list) freeifaddrs(list);
+#endif
     checked = true;
     checkedAt = now;
   }

@@ -4,14 +4,14 @@
 #include <unordered_set>
 
 #include "engine/core/log.h"
-#include "engine/prefs/sqlite_store.h"
+#include "engine/prefs/settings_store.h"
 #include "engine/text/number.h"
 
 namespace qh {
 namespace {
 
 struct State {
-  prefs::SqliteStore store;
+  prefs::SettingsStore store;
   prefs::ValueMap values;
   bool warnedMemoryOnly = false;
   std::unordered_set<std::string> warnedNotWhole;  // keys already reported, once each
@@ -81,8 +81,8 @@ bool PlayerPrefs::Open(const std::filesystem::path& file) {
   const auto result = s.store.Open(file, s.values);
   s.warnedMemoryOnly = false;
   s.warnedNotWhole.clear();
-  return result == prefs::SqliteStore::OpenResult::kOpened ||
-         result == prefs::SqliteStore::OpenResult::kReplacedDamaged;
+  return result == prefs::SettingsStore::OpenResult::kOpened ||
+         result == prefs::SettingsStore::OpenResult::kReplacedDamaged;
 }
 
 void PlayerPrefs::Close() {
@@ -97,6 +97,7 @@ bool PlayerPrefs::IsOpen() { return state().store.IsOpen(); }
 
 std::int32_t PlayerPrefs::GetInt(std::string_view key, std::int32_t defaultValue) {
   State& s = state();
+  s.store.RetryUnsaved();
   auto it = s.values.find(key);
   if (it == s.values.end()) return defaultValue;
   if (std::optional<std::int32_t> n = WholeNumber(it->second)) return *n;
@@ -109,6 +110,7 @@ std::int32_t PlayerPrefs::GetInt(std::string_view key, std::int32_t defaultValue
 }
 
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
+  state().store.RetryUnsaved();
   const auto& values = state().values;
   auto it = values.find(key);
   if (it == values.end()) return std::string(defaultValue);

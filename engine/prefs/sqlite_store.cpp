@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <system_error>
@@ -94,6 +95,51 @@ Value ColumnValue(sqlite3_stmt* stmt, int column) {
   }
 }
 
+// What a damaged file still gives: every row a scan in key order reaches before the
+// damage, and every row a scan from the other end reaches before it. `lost` names the
+// stretch in between, empty when both scans went through.
+struct Salvage {
+  ValueMap values;
+  std::string lost;
+};
+
+Salvage SalvageRows(const fs::path& file) {
+  Salvage out;
+  sqlite3* db = nullptr;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    sqlite3_close_v2(db);
+    out.lost = "every setting (the file cannot be opened)";
+    return out;
+  }
+  // Reading only: the file goes aside as it is, its WAL with it.
+  SetCloseKeepsFiles(db, true);
+  sqlite3_busy_timeout(db, 0);
+  auto scan = [&](const char* sql, std::string& reachedKey) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) != SQLITE_OK) return false;
+    int code;
+    while ((code = sqlite3_step(stmt)) == SQLITE_ROW) {
+      const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+      std::string key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
+      reachedKey = key;
+      out.values.emplace(std::move(key), ColumnValue(stmt, 1));
+    }
+    sqlite3_finalize(stmt);
+    return code == SQLITE_DONE;
+  };
+  std::string first, last;
+  const bool whole = scan("SELECT key, value FROM prefs ORDER BY key ASC", first);
+  if (!whole) {
+    const bool back = scan("SELECT key, value FROM prefs ORDER BY key DESC", last);
+    if (!back) {
+      out.lost = "the settings after '" + first + "' and before '" + last + "'";
+      if (first.empty() && last.empty()) out.lost = "every setting";
+    }
+  }
+  sqlite3_close_v2(db);
+  return out;
+}
+
 }  // namespace
 
 fs::path MoveAside(const fs::path& file, std::string& why) {
@@ -127,14 +173,56 @@ fs::path MoveAside(const fs::path& file, std::string& why) {
   return target;
 }
 
+// A store in a place we may not write: read it as an unchanging file, without side files.
+SqliteStore::Attempt SqliteStore::TryOpenToRead(const fs::path& file, ValueMap& values, std::string& why) {
+  std::string uri = "file:";
+  for (unsigned char c : file.string()) {
+    if (c == '?' || c == '#' || c == '%' || c < 0x20) {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      uri += hex;
+    } else {
+      uri += static_cast<char>(c);
+    }
+  }
+  uri += "?immutable=1";
+  sqlite3* db = nullptr;
+  int code = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+  Attempt result = Attempt::kReadOnly;
+  std::string check;
+  sqlite3_stmt* all = nullptr;
+  if (code != SQLITE_OK || !QueryText(db, "PRAGMA quick_check", check, why, code)) {
+    if (why.empty()) why = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    result = IsDamage(code) && (code & 0xFF) != SQLITE_CANTOPEN ? Attempt::kDamaged : Attempt::kFailed;
+  } else if (check != "ok") {
+    why = "integrity check: " + OneLine(check);
+    result = Attempt::kDamaged;
+  } else if (sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &all, nullptr) == SQLITE_OK) {
+    while ((code = sqlite3_step(all)) == SQLITE_ROW) {
+      const auto* k = reinterpret_cast<const char*>(sqlite3_column_text(all, 0));
+      values[std::string(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(all, 0)))] = ColumnValue(all, 1);
+    }
+    if (code != SQLITE_DONE) {
+      values.clear();
+      why = sqlite3_errmsg(db);
+      result = Attempt::kDamaged;
+    }
+  }
+  sqlite3_finalize(all);
+  sqlite3_close_v2(db);
+  return result;
+}
+
 SqliteStore::Attempt SqliteStore::TryOpen(const fs::path& file, ValueMap& values, std::string& why) {
   int code = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   auto fail = [&](int c) {
     if (why.empty()) why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(c);
     Close();
     std::error_code ec;
-    // CANTOPEN on a path that does not exist is a folder problem, not a damaged file.
+    // CANTOPEN on a path that does not exist is a folder problem, not a damaged file; on a
+    // file, it is a file or folder we may not write (no room for the side files).
     if ((c & 0xFF) == SQLITE_CANTOPEN && !fs::exists(file, ec)) return Attempt::kFailed;
+    if ((c & 0xFF) == SQLITE_CANTOPEN && fs::is_regular_file(file, ec)) return Attempt::kCannotWrite;
     return IsDamage(c) ? Attempt::kDamaged : Attempt::kFailed;
   };
   if (code != SQLITE_OK) return fail(code);
@@ -193,6 +281,8 @@ SqliteStore::Attempt SqliteStore::TryOpen(const fs::path& file, ValueMap& values
     return fail(code);
   }
   SetCloseKeepsFiles(db_, false);
+  // From here on a write never waits: a locked store keeps the change for later.
+  sqlite3_busy_timeout(db_, 0);
   if (mode != "wal") Debug::LogWarning("PlayerPrefs: store " + Quote(file) + " runs in journal mode " + mode);
   return Attempt::kOk;
 }
@@ -207,10 +297,18 @@ SqliteStore::OpenResult SqliteStore::Open(const fs::path& file, ValueMap& values
   std::string why;
   Attempt attempt = TryOpen(file, values, why);
   if (attempt == Attempt::kOk) return OpenResult::kOpened;
+  if (attempt == Attempt::kCannotWrite) {
+    values.clear();
+    const std::string cannotWrite = "no side files can be made beside it";
+    why.clear();
+    attempt = TryOpenToRead(file, values, why);
+    if (attempt == Attempt::kReadOnly) why = cannotWrite;
+  }
   if (attempt == Attempt::kReadOnly) {
     Close();
-    Debug::LogError("PlayerPrefs: settings store " + Quote(file) +
-                    " cannot be written; settings are read from it but changes are kept in memory only");
+    Debug::LogError("PlayerPrefs: settings store " + Quote(file) + " cannot be written" +
+                    (why.empty() ? std::string() : " (" + why + ")") +
+                    "; settings are read from it but changes are kept in memory only");
     return OpenResult::kReadOnly;
   }
   if (attempt == Attempt::kFailed) {
@@ -219,6 +317,9 @@ SqliteStore::OpenResult SqliteStore::Open(const fs::path& file, ValueMap& values
     return OpenResult::kFailed;
   }
 
+  // Whatever rows can still be read go into the fresh store: one bad page must not cost
+  // the player every setting.
+  Salvage salvage = SalvageRows(file);
   std::string moveWhy;
   const fs::path moved = MoveAside(file, moveWhy);
   if (moved.empty()) {
@@ -237,10 +338,36 @@ SqliteStore::OpenResult SqliteStore::Open(const fs::path& file, ValueMap& values
                     "); settings are kept in memory only");
     return OpenResult::kFailed;
   }
+  if (!salvage.values.empty()) {
+    std::string why2;
+    int code = 0;
+    Exec(db_, "BEGIN", why2, code);
+    std::size_t kept = 0;
+    for (auto& [key, value] : salvage.values) {
+      if (std::holds_alternative<Foreign>(value) || Put(key, value)) ++kept;
+      values[key] = std::move(value);
+    }
+    Exec(db_, "COMMIT", why2, code);
+    Debug::LogWarning("PlayerPrefs: " + std::to_string(kept) + " settings read back out of the damaged store" +
+                      (salvage.lost.empty() ? std::string(", none lost") : "; lost: " + salvage.lost));
+  } else if (!salvage.lost.empty()) {
+    Debug::LogWarning("PlayerPrefs: nothing could be read back out of the damaged store; lost: " + salvage.lost);
+  }
   return OpenResult::kReplacedDamaged;
 }
 
 void SqliteStore::Close() {
+  if (db_ && (!unsaved_.empty() || unsavedEraseAll_)) {
+    // The last chance for what a lock held back: wait a moment for it.
+    sqlite3_busy_timeout(db_, 1000);
+    const std::size_t kept = unsaved_.size() + (unsavedEraseAll_ ? 1 : 0);
+    if (!Flush())
+      Debug::LogError("PlayerPrefs: " + std::to_string(kept) + " changes never reached " + Quote(file_) +
+                      "; they are lost at close");
+  }
+  unsaved_.clear();
+  unsavedEraseAll_ = false;
+  lastFailure_.clear();
   for (sqlite3_stmt** s : {&put_, &erase_, &eraseAll_}) {
     sqlite3_finalize(*s);
     *s = nullptr;
@@ -249,38 +376,98 @@ void SqliteStore::Close() {
   db_ = nullptr;
 }
 
-bool SqliteStore::Run(sqlite3_stmt* stmt, std::string_view what, std::string_view key) {
+int SqliteStore::WriteOne(std::string_view key, const std::optional<Value>& value) {
+  sqlite3_stmt* stmt = value ? put_ : erase_;
+  sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  if (value) {
+    if (const auto* i = std::get_if<std::int32_t>(&*value)) {
+      sqlite3_bind_int64(stmt, 2, *i);
+    } else if (const auto* t = std::get_if<std::string>(&*value)) {
+      sqlite3_bind_text(stmt, 2, t->data(), static_cast<int>(t->size()), SQLITE_STATIC);
+    } else {
+      sqlite3_clear_bindings(stmt);
+      return SQLITE_DONE;  // a foreign value is only ever kept, never written back
+    }
+  }
   const int code = sqlite3_step(stmt);
   sqlite3_reset(stmt);
   sqlite3_clear_bindings(stmt);
-  if (code == SQLITE_DONE) return true;
-  Debug::LogError("PlayerPrefs: could not " + std::string(what) + (key.empty() ? "" : " '" + std::string(key) + "'") +
-                  " in " + Quote(file_) + ": " + sqlite3_errmsg(db_) + "; the change is kept in memory only");
+  return code;
+}
+
+void SqliteStore::WriteFailed(int code) {
+  const int base = code & 0xFF;
+  const std::string why = base == SQLITE_BUSY || base == SQLITE_LOCKED ? std::string("another program holds it locked")
+                                                                       : std::string(sqlite3_errmsg(db_));
+  // Said once, not at every grab, until a write goes through again.
+  if (why == lastFailure_) return;
+  lastFailure_ = why;
+  Debug::LogError("PlayerPrefs: cannot write to " + Quote(file_) + " (" + why +
+                  "); changes are kept in memory and written once it takes them");
+}
+
+bool SqliteStore::Flush() {
+  if (unsaved_.empty() && !unsavedEraseAll_) return true;
+  std::string why;
+  int code = 0;
+  if (!Exec(db_, "BEGIN IMMEDIATE", why, code)) {
+    WriteFailed(code);
+    return false;
+  }
+  bool ok = true;
+  if (unsavedEraseAll_) {
+    code = sqlite3_step(eraseAll_);
+    sqlite3_reset(eraseAll_);
+    ok = code == SQLITE_DONE;
+  }
+  for (auto it = unsaved_.begin(); ok && it != unsaved_.end(); ++it) ok = (code = WriteOne(it->first, it->second)) == SQLITE_DONE;
+  if (ok) ok = Exec(db_, "COMMIT", why, code);
+  if (!ok) {
+    WriteFailed(code);
+    std::string ignored;
+    int rollback = 0;
+    Exec(db_, "ROLLBACK", ignored, rollback);
+    return false;
+  }
+  if (!lastFailure_.empty()) {
+    Debug::Log("PlayerPrefs: " + Quote(file_) + " takes changes again; " + std::to_string(unsaved_.size()) +
+               " kept ones written");
+    lastFailure_.clear();
+  }
+  unsaved_.clear();
+  unsavedEraseAll_ = false;
+  return true;
+}
+
+bool SqliteStore::Change(std::string_view key, std::optional<Value> value) {
+  if (!db_) return false;
+  // Earlier changes first, so the file never holds an older value over a newer one.
+  if (Flush()) {
+    const int code = WriteOne(key, value);
+    if (code == SQLITE_DONE) return true;
+    WriteFailed(code);
+  }
+  unsaved_.insert_or_assign(std::string(key), std::move(value));
   return false;
 }
 
-bool SqliteStore::Put(std::string_view key, const Value& value) {
-  if (!db_) return false;
-  sqlite3_bind_text(put_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-  if (const auto* i = std::get_if<std::int32_t>(&value)) {
-    sqlite3_bind_int64(put_, 2, *i);
-  } else if (const auto* s = std::get_if<std::string>(&value)) {
-    sqlite3_bind_text(put_, 2, s->data(), static_cast<int>(s->size()), SQLITE_STATIC);
-  } else {
-    return false;  // a foreign value is only ever kept, never written back
-  }
-  return Run(put_, "save", key);
+void SqliteStore::RetryUnsaved() {
+  if (!db_ || (unsaved_.empty() && !unsavedEraseAll_)) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now < nextRetry_) return;
+  nextRetry_ = now + std::chrono::milliseconds(250);
+  Flush();
 }
 
-bool SqliteStore::Erase(std::string_view key) {
-  if (!db_) return false;
-  sqlite3_bind_text(erase_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-  return Run(erase_, "delete", key);
-}
+bool SqliteStore::Put(std::string_view key, const Value& value) { return Change(key, value); }
+
+bool SqliteStore::Erase(std::string_view key) { return Change(key, std::nullopt); }
 
 bool SqliteStore::EraseAll() {
   if (!db_) return false;
-  return Run(eraseAll_, "delete all settings", {});
+  unsaved_.clear();
+  unsavedEraseAll_ = true;
+  return Flush();
 }
 
 }  // namespace qh::prefs

@@ -2,7 +2,10 @@
 // The settings file: one SQLite table of key -> value, the value's SQLite type telling an
 // integer from a text. WAL with synchronous=NORMAL, each write its own transaction, so a
 // write that has returned survives the process being killed.
+#include <chrono>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -32,15 +35,29 @@ class SqliteStore {
   void Close();
   bool IsOpen() const { return db_ != nullptr; }
 
-  // Each commits at once; a failure logs a line and returns false.
+  // Each commits at once and never waits for a lock. A change the file does not take (held
+  // locked by another program, side files that cannot be written) is kept and written,
+  // in order, before the next change, by RetryUnsaved or at Close; the first failure of a
+  // kind is logged, the rest are not. False when the change is only kept.
   bool Put(std::string_view key, const Value& value);
   bool Erase(std::string_view key);
   bool EraseAll();
+  // Cheap when nothing is kept; otherwise tries again at most every 250 ms.
+  void RetryUnsaved();
 
  private:
-  enum class Attempt { kOk, kDamaged, kReadOnly, kFailed };
+  enum class Attempt { kOk, kDamaged, kReadOnly, kCannotWrite, kFailed };
   Attempt TryOpen(const std::filesystem::path& file, ValueMap& values, std::string& why);
-  bool Run(sqlite3_stmt* stmt, std::string_view what, std::string_view key);
+  static Attempt TryOpenToRead(const std::filesystem::path& file, ValueMap& values, std::string& why);
+  int WriteOne(std::string_view key, const std::optional<Value>& value);
+  bool Change(std::string_view key, std::optional<Value> value);
+  bool Flush();
+  void WriteFailed(int code);
+
+  std::map<std::string, std::optional<Value>, std::less<>> unsaved_;  // latest change per key
+  bool unsavedEraseAll_ = false;
+  std::string lastFailure_;
+  std::chrono::steady_clock::time_point nextRetry_{};
 
   sqlite3* db_ = nullptr;
   sqlite3_stmt* put_ = nullptr;

@@ -1,6 +1,6 @@
 #include "engine/render/gpu.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/gl/gl.h"
 
 namespace qh::gpu {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include <epoxy/gl.h>
+#include "engine/render/gl/gl.h"
 
 #include "engine/core/log.h"
 #include "engine/render/camera.h"

@@ -18,7 +18,7 @@
 //    transfer, so long chains do not grow the stack;
 //  - an exception in a routine is logged and ends that routine only.
 #include <concepts>
-#include <coroutine>
+#include "engine/routine/coroutine.h"
 #include <cstdint>
 #include <functional>
 #include <memory>

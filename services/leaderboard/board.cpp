@@ -72,6 +72,16 @@ void Board::DropCacheLocked() {
   cache_.reset();
 }
 
+void Board::ChangedLocked() {
+  // While players fetch, render here, before the adds are answered, so no fetch waits
+  // for a render; with nobody fetching, leave it to the first fetch.
+  if (!fetched_.exchange(false, std::memory_order_relaxed)) return DropCacheLocked();
+  auto reply = std::make_shared<const std::string>(index_.Render());
+  std::lock_guard lock(cache_mutex_);
+  cache_version_ = version_.fetch_add(1, std::memory_order_release) + 1;
+  cache_ = std::move(reply);
+}
+
 bool Board::Reload(std::string* error) {
   std::vector<RankedEntry> all;
   if (!store_->List(&all, error)) return false;
@@ -175,7 +185,7 @@ void Board::Finish(Committed& c) {
       index_.Put({std::move(adds[i]), r.reached}, std::move(batch[i].json));
       changed = true;
     }
-    if (changed) DropCacheLocked();
+    if (changed) ChangedLocked();
   }
   for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done(results[i].outcome, errors[i]);
   if (after_batch_) after_batch_();
@@ -209,7 +219,7 @@ void Board::WatcherLoop() {
     if (!changed) continue;
     // Another service's add may have pushed a lowest entry off a full board.
     index_.TrimTo(capacity_);
-    DropCacheLocked();
+    ChangedLocked();
   }
 }
 
@@ -224,6 +234,7 @@ int Board::InsertIfEmpty(const std::vector<Entry>& entries, std::string* error) 
 }
 
 std::shared_ptr<const std::string> Board::Json(std::string* error) {
+  if (!fetched_.load(std::memory_order_relaxed)) fetched_.store(true, std::memory_order_relaxed);
   const std::uint64_t now = version_.load(std::memory_order_acquire);
   if (t_copy.board == id_ && t_copy.version == now && t_copy.reply) return t_copy.reply;
   std::shared_ptr<const std::string> reply;

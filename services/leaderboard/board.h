@@ -8,7 +8,8 @@
 // completion comes after its commit and after the board in memory shows it, and a
 // fetch that starts after an "OK" includes that add.
 // Fetches far outnumber adds (every game polls), so a fetch is usually a pointer
-// copy; after a change the first fetch joins the entries' rendered pieces.
+// copy; after a change the finisher joins the entries' rendered pieces before it
+// answers the adds (or, when nobody has fetched since the last change, the next fetch does).
 // On a store other services share, a watcher thread takes in their adds.
 
 #include <atomic>
@@ -74,6 +75,7 @@ class Board {
   void Finish(Committed& c);
   bool Reload(std::string* error);
   void DropCacheLocked();
+  void ChangedLocked();
 
   std::unique_ptr<Store> store_;
   int capacity_ = 0;
@@ -108,6 +110,7 @@ class Board {
   // while the board stays as it is.
   std::atomic<std::uint64_t> version_{0};
   std::uint64_t cache_version_ = 0;
+  std::atomic<bool> fetched_{false};  // since the last change
   const std::uint64_t id_;
   std::atomic<bool> open_{false};
 };

@@ -15,15 +15,4 @@ bool CodeMatches(std::string_view presented, std::string_view expected) {
   return CRYPTO_memcmp(presented.data(), expected.data(), expected.size()) == 0;
 }
 
-std::string CheckCodeForm(std::string_view code) {
-  if (code.empty()) return "is empty";
-  if (code.size() > 128) return "is longer than 128 characters";
-  for (char c : code) {
-    bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-              c == '-';
-    if (!ok) return "may hold only letters, digits, '_' and '-'";
-  }
-  return {};
-}
-
 }  // namespace qh::lb

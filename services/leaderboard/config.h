@@ -30,6 +30,7 @@ struct ServiceConfig {
   std::string store;
   int threads = 0;                      // threads serving HTTP; 0: one per core
   LogFn log;                            // empty: lines go to stderr
+  std::filesystem::path web_root;       // the browser build's files, served beside the board; empty: none
 };
 
 using EnvLookup = std::function<std::optional<std::string>(const char* name)>;

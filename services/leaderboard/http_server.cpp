@@ -24,7 +24,7 @@ namespace http = beast::http;
 using tcp = net::ip::tcp;
 
 HttpReply TextReply(int status, std::string text) {
-  return HttpReply{status, "text/plain; charset=utf-8", std::make_shared<const std::string>(std::move(text))};
+  return HttpReply{status, "text/plain; charset=utf-8", std::make_shared<const std::string>(std::move(text)), {}};
 }
 
 // One event loop per thread, each connection on one of them for its whole life: no
@@ -107,7 +107,8 @@ class Session : public std::enable_shared_from_this<Session> {
     stream_.expires_never();
     auto self = shared_from_this();
     auto view = [](beast::string_view v) { return std::string_view(v.data(), v.size()); };
-    server_.handler(HttpRequest{view(req.method_string()), view(req.target())}, [self](HttpReply reply) {
+    server_.handler(HttpRequest{view(req.method_string()), view(req.target()), view(req[http::field::accept_encoding])},
+                    [self](HttpReply reply) {
       net::dispatch(self->stream_.get_executor(),
                     [self, reply = std::move(reply)]() mutable { self->Write(std::move(reply)); });
     });
@@ -130,6 +131,7 @@ class Session : public std::enable_shared_from_this<Session> {
     head_.append(std::to_string(reply.status)).append(" ").append(reason.data(), reason.size());
     head_.append("\r\nContent-Type: ").append(reply.content_type);
     head_.append("\r\nContent-Length: ").append(std::to_string(body_->size()));
+    for (const auto& [name, value] : reply.headers) head_.append("\r\n").append(name).append(": ").append(value);
     if (!keep_alive_) {
       head_.append("\r\nConnection: close");
     } else if (version_ == 10) {

@@ -14,18 +14,22 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace qh::lb {
 
 struct HttpRequest {
   std::string_view method;
   std::string_view target;
+  std::string_view accept_encoding;  // the Accept-Encoding header, empty when absent
 };
 
 struct HttpReply {
   int status = 200;
   const char* content_type = "text/plain; charset=utf-8";
   std::shared_ptr<const std::string> body;  // shared, so a cached reply is never copied
+  std::vector<std::pair<std::string, std::string>> headers;  // more header fields, as they are
 };
 HttpReply TextReply(int status, std::string text);
 

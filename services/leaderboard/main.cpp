@@ -30,7 +30,8 @@ Options:
                     0 picks a free port. The bound address is printed on
                     stdout as one line: "listening on ADDR:PORT".
   --bind ADDR       address to listen on (default 127.0.0.1, this machine
-                    only; 0.0.0.0 to serve other machines).
+                    only; 0.0.0.0 or this machine's LAN address to serve
+                    other machines, which can then all reach the board).
   --data-dir DIR    folder of the board file (leaderboard.sqlite3) and of the
                     optional config file (default: the current folder).
   --capacity N      keep at most N entries (default 0: no limit, or
@@ -46,6 +47,11 @@ Options:
                     e.g. postgres://leaderboard@db.internal:5432/quickhands.
                     Several services on one address serve one board. The
                     password goes in PGPASSWORD or ~/.pgpass, never here.
+  --web-root DIR    also serve the browser build's files from DIR (make web
+                    writes them to build-web/) on the same address, so a
+                    phone opens http://ADDR:PORT/ to play. The page is given
+                    the board's address and both codes: anyone who loads it
+                    can read the private code and post any score.
   --seed-demo       on an empty board, add 40 made-up players first.
   --help            this text.
 
@@ -145,6 +151,9 @@ int main(int argc, char** argv) {
         return Usage("--store must not hold a password, which other users could read; put it in PGPASSWORD or "
                      "~/.pgpass");
       store = v;
+    } else if (arg == "--web-root") {
+      if (!next(&v) || v.empty()) return Usage("--web-root needs a folder");
+      config.web_root = std::string(v);
     } else if (arg == "--data-dir") {
       if (!next(&v) || v.empty()) return Usage("--data-dir needs a folder");
       config.data_dir = std::string(v);

@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "services/leaderboard/open_store.h"
+#include <nlohmann/json.hpp>
+
 #include "services/leaderboard/protocol.h"
 
 namespace qh::lb {
@@ -18,7 +20,7 @@ std::mutex g_stderr_mutex;
 
 HttpReply OkReply() {
   static const auto ok = std::make_shared<const std::string>("OK");
-  return HttpReply{200, "text/plain; charset=utf-8", ok};
+  return HttpReply{200, "text/plain; charset=utf-8", ok, {}};
 }
 
 const char* Describe(AddOutcome o) {
@@ -74,6 +76,7 @@ bool Service::Start(std::string* error) {
   if (std::string why = CheckServiceConfig(config_); !why.empty()) return fail(why);
 
   std::string why;
+  if (!config_.web_root.empty() && !web_root_.Open(config_.web_root, &why)) return fail(why);
   std::unique_ptr<Store> store = OpenStore(config_, &why);
   if (!store) return fail(why);
   if (!board_.Open(std::move(store), config_.capacity, [this](std::string_view line) { Log(line); }, &why))
@@ -97,6 +100,7 @@ bool Service::Start(std::string* error) {
     Log("warning: using a built-in default code; set " + std::string(kPrivateCodeEnv) + " and " +
         kPublicCodeEnv + " before hosting publicly");
   Log("listening on " + config_.bind_address + ":" + std::to_string(port_));
+  if (web_root_.open()) Log("serving the web game from " + web_root_.root().string());
   return true;
 }
 
@@ -124,7 +128,7 @@ void Service::Handle(const HttpRequest& req, HttpRespond respond) {
   std::string why;
   switch (route.kind) {
     case Route::Kind::Unknown:
-      respond(TextReply(404, "ERROR: unknown path"));
+      if (!ServeWeb(req, respond)) respond(TextReply(404, "ERROR: unknown path"));
       return;
     case Route::Kind::Fetch: {
       if (!CodeMatches(route.code, config_.public_code)) {
@@ -138,7 +142,7 @@ void Service::Handle(const HttpRequest& req, HttpRespond respond) {
         respond(TextReply(500, "ERROR: storage failure"));
         return;
       }
-      respond(HttpReply{200, kJsonType, std::move(json)});
+      respond(HttpReply{200, kJsonType, std::move(json), {}});
       return;
     }
     case Route::Kind::Add: {
@@ -177,6 +181,29 @@ void Service::Handle(const HttpRequest& req, HttpRespond respond) {
       return;
     }
   }
+}
+
+// The page's settings: where the board is and both codes. Whoever loads the page can read
+// them, as with any game that talks to a board from the player's device.
+bool Service::ServeWeb(const HttpRequest& req, const HttpRespond& respond) {
+  if (!web_root_.open()) return false;
+  const std::string_view path = req.target.substr(0, req.target.find_first_of("?#"));
+  if (path == "/web-config.json") {
+    const nlohmann::json config = {
+        {"url", "lb/"}, {"privateCode", config_.private_code}, {"publicCode", config_.public_code}};
+    HttpReply reply{200, kJsonType, std::make_shared<const std::string>(config.dump()), {}};
+    reply.headers = {{"Cache-Control", "no-store"}};
+    respond(std::move(reply));
+    return true;
+  }
+  std::optional<StaticFile> file = web_root_.Find(req.target, req.accept_encoding);
+  if (!file) return false;
+  HttpReply reply{200, file->type, std::make_shared<const std::string>(std::move(file->body)), {}};
+  reply.headers = {{"Cache-Control", file->cacheControl}, {"Vary", "Accept-Encoding"},
+                   {"X-Content-Type-Options", "nosniff"}};
+  if (file->gzip) reply.headers.emplace_back("Content-Encoding", "gzip");
+  respond(std::move(reply));
+  return true;
 }
 
 }  // namespace qh::lb

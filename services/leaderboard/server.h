@@ -15,6 +15,7 @@
 #include "services/leaderboard/board.h"
 #include "services/leaderboard/config.h"
 #include "services/leaderboard/http_server.h"
+#include "services/leaderboard/web_root.h"
 
 namespace qh::lb {
 
@@ -42,11 +43,14 @@ class Service {
 
  private:
   void Handle(const HttpRequest& req, HttpRespond respond);
+  // The web game's files and its settings; false when `req` is for neither.
+  bool ServeWeb(const HttpRequest& req, const HttpRespond& respond);
   // The adds' lines of one commit, written out together.
   void FlushAddLog();
 
   ServiceConfig config_;
   Board board_;
+  WebRoot web_root_;
   std::unique_ptr<HttpServer> http_;
   std::mutex log_mutex_;
   std::vector<std::string> add_log_;  // only on the board's finisher thread

@@ -188,10 +188,10 @@ TEST_F(RevivalAds, ASecondWrapperDestroysItsOwnObjectAndLeavesTheFirst) {
   Play(ads::FillMode::Fill);
   AdmobAds* first = AdmobAds::instance.get();
   ASSERT_NE(first, nullptr);
-  GameObject* second = CreateGameObject("AdmobAds2");
+  Ref<GameObject> second = CreateGameObject("AdmobAds2");
   second->AddComponent<AdmobAds>();
   Frame();
-  EXPECT_FALSE(second->alive());
+  EXPECT_FALSE(second) << "destroyed";
   EXPECT_EQ(AdmobAds::instance.get(), first);
   EXPECT_TRUE(Find("AdmobAds"));
 }

@@ -51,7 +51,8 @@ class AdsRun : public ::testing::Test {
   }
   // A dump: the game controller's fields, which objects are active, and label texts.
   struct Moment {
-    double time = 0.0;
+    double time = 0.0, runTime = 0.0;
+    bool paused = false;
     nlohmann::json gm;
     std::set<std::string> active;
     std::map<std::string, std::string> texts;
@@ -64,6 +65,8 @@ class AdsRun : public ::testing::Test {
     Moment m;
     const auto d = nlohmann::json::parse(Read(dir_ / name));
     m.time = d["time"].get<double>();
+    m.runTime = d["runTime"].get<double>();
+    m.paused = d["paused"].get<bool>();
     for (const auto& o : d["objects"]) {
       if (o["active"].get<bool>()) m.active.insert(o["name"].get<std::string>());
       for (const auto& c : o["components"]) {
@@ -99,10 +102,14 @@ TEST_F(AdsRun, AWatchedVideoRevivesTheHandOnceAndTheNextCutEndsTheGame) {
   EXPECT_TRUE(video.active.count("HouseAdVideo"));
   EXPECT_EQ(video.Text("AdCountdownText"), "Reward in 5 s");
   EXPECT_TRUE(video.active.count("AdCloseBtn"));
+  EXPECT_TRUE(video.paused);
+  EXPECT_NEAR(video.runTime, 13.0, 0.02);
   EXPECT_NEAR(video.time, offered.time, 0.2) << "the game's clock stands under the video";
   EXPECT_EQ(video.gm["countdownTime"], offered.gm["countdownTime"]);
 
   EXPECT_FALSE(revived.active.count("HouseAdVideo"));
+  EXPECT_FALSE(revived.active.count("HouseAdBanner")) << "no ad during play";
+  EXPECT_FALSE(revived.paused);
   EXPECT_FALSE(revived.active.count("RevivalPanal"));
   EXPECT_TRUE(revived.gm["gameState"].get<bool>()) << "play goes on";
   for (const char* field : {"currentLevel", "currentScore", "currentMoney", "moneyPieces"})

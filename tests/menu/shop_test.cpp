@@ -261,6 +261,30 @@ TEST_F(Shop, TheNextStartRestoresOwnershipTheChoiceItsListAndTheScroll) {
   }
 }
 
+TEST_F(Shop, AStoredChoiceThatNamesNoItemOrNoListStillOpensTheShop) {
+  struct Case {
+    const char* hand;
+    const char* list;
+    const char* chosen;  // the highlighted item, "" for none
+  } cases[] = {{"NoSuchHand", "GeneralContent", ""}, {"NoSuchHand", "SpecialContent", ""},
+               {"Hand01", "NoSuchList", "Hand01"}};
+  for (const Case& c : cases) {
+    PlayerPrefs::DeleteAll();
+    PlayerPrefs::SetString(PrefsKeys::handPrefab, c.hand);
+    PlayerPrefs::SetString(PrefsKeys::ShopListName, c.list);
+    LoadStart();
+    ShopUIController& shop = OpenShop();
+    const bool special = std::string(c.list) == "SpecialContent";
+    EXPECT_EQ(IsActive("SpecialRect"), special) << c.list;
+    EXPECT_EQ(IsActive("GeneralRect"), !special) << c.list;
+    ScrollRect* list = special ? shop.SpecialRect.get() : shop.GeneralRect.get();
+    EXPECT_FLOAT_EQ(list->content->offsetMax().y, 0.0f) << "no scroll for " << c.hand;
+    EXPECT_EQ(shop.chosen() ? shop.chosen()->name : std::string(), c.chosen) << c.hand << " in " << c.list;
+    EXPECT_FALSE(IsActive("ConfirmBtns"));
+    EXPECT_EQ(ShopMoney(), "0");
+  }
+}
+
 TEST_F(Shop, TheBoughtHandIsTheHandTheNextGameCreatesInBothModes) {
   for (const char* scene : {"02_AdultMode", "03_ChildMode"}) {
     PlayerPrefs::DeleteAll();

@@ -3,6 +3,7 @@
 // object that outlives scene changes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -91,6 +92,49 @@ TEST_F(StartMenu, EachCloseControlIsItsPanelsOwnChildAndClosesExactlyThatPanel) 
   EXPECT_TRUE(IsActive("SettingsUI"));
 }
 
+// Every control answers a real tap where it is drawn: nothing on top takes its presses.
+TEST_F(StartMenu, EveryControlOfThePanelsAnswersATapWhereItIsDrawn) {
+  PlayerPrefs::SetInt(PrefsKeys::UserTotalMoney, 100000);
+  LoadStart();
+  auto tap = [&](const char* name) {
+    GameObject* go = Find(name);
+    ASSERT_NE(go, nullptr) << name;
+    const glm::vec2 at = go->GetComponent<RectTransform>()->CanvasRect().center();
+    Input::FingerDown(0, at);
+    Frame();
+    Input::FingerUp(0);
+    Frame();
+    Frame();
+  };
+  struct Step {
+    const char* control;
+    std::function<bool()> done;
+  } steps[] = {
+      {"SettingsBtn", [] { return IsActive("SettingsUI"); }},
+      {"SoundToggle", [] { return Stored(PrefsKeys::SoundOn) == 0; }},
+      {"MusicToggle", [] { return Stored(PrefsKeys::MusicOn) == 0; }},
+      {"ResetDataBtn", [] { return IsActive("ConfirmResetUI"); }},
+      {"ConfirmResetCancelBtn", [] { return !IsActive("ConfirmResetUI") && IsActive("SettingsUI"); }},
+      {"SettingsCloseBtn", [] { return !IsActive("SettingsUI"); }},
+      {"RankingBtn", [] { return IsActive("RankingUI"); }},
+      {"RankingCloseBtn", [] { return !IsActive("RankingUI"); }},
+      {"ShopBtn", [] { return IsActive("ShopUI"); }},
+      {"Hand02", [] { return IsActive("ConfirmBtns"); }},
+      {"ConfirmCancelBtn", [] { return !IsActive("ConfirmBtns"); }},
+      {"SpecialToggle", [] { return IsActive("SpecialRect") && !IsActive("GeneralRect"); }},
+      {"Hand07", [] { return IsActive("ConfirmBtns"); }},
+      {"ConfirmBuyBtn", [] { return Stored("Hand07") == 1; }},
+      {"GeneralToggle", [] { return IsActive("GeneralRect"); }},
+      {"Hand01", [] { return PlayerPrefs::GetString(PrefsKeys::handPrefab) == "Hand01"; }},
+      {"ShopCloseBtn", [] { return !IsActive("ShopUI"); }},
+      {"ChildModeBtn", [] { return SceneManager::ActiveSceneName() == "03_ChildMode"; }},
+  };
+  for (const Step& s : steps) {
+    tap(s.control);
+    EXPECT_TRUE(s.done()) << s.control;
+  }
+}
+
 TEST_F(StartMenu, TheModeButtonsLoadTheirPlayScenes) {
   struct Case {
     const char* button;
@@ -141,6 +185,23 @@ TEST_F(StartMenu, TheWipeFirstAsksAndOnlyTheConfirmationDeletes) {
   Frame();
   EXPECT_EQ(menu().userTotalMoneyText->text, "0");
   EXPECT_FALSE(IsActive("ConfirmResetUI"));
+}
+
+TEST_F(StartMenu, ADoubleTapOnTheWipeButtonKeepsTheProgress) {
+  PlayerPrefs::SetInt(PrefsKeys::UserTotalMoney, 900);
+  LoadStart();
+  Press("SettingsBtn");
+  const glm::vec2 at = Find("ResetDataBtn")->GetComponent<RectTransform>()->CanvasRect().center();
+  for (int i = 0; i < 2; ++i) {
+    Input::FingerDown(0, at);
+    Frame();
+    Input::FingerUp(0);
+    Frame();
+  }
+  Frame();
+  EXPECT_EQ(Stored(PrefsKeys::UserTotalMoney), 900);
+  EXPECT_FALSE(IsActive("ConfirmResetUI")) << "the second tap lands on Keep";
+  EXPECT_TRUE(IsActive("SettingsUI"));
 }
 
 TEST_F(StartMenu, TheSoundAndMusicSwitchesAreStoredAndShownOnTheNextStart) {

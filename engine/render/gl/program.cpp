@@ -33,7 +33,7 @@ GLuint Compile(GLenum kind, const char* source, std::string* error) {
 }  // namespace
 
 const char* ShaderHeader() {
-  return epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\nprecision highp float;\n";
+  return IsDesktopGl() ? "#version 330 core\n" : "#version 300 es\nprecision highp float;\n";
 }
 
 Program::~Program() {

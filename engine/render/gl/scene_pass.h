@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "engine/render/gl/gl.h"
 #include <glm/glm.hpp>
 
 #include "engine/render/gl/program.h"

@@ -1,19 +1,13 @@
 #include "engine/render/gl/text_cache.h"
 
-#include <SDL.h>
-#include <SDL_ttf.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
 
 #include "engine/core/log.h"
 
 namespace qh::gl {
 namespace {
 
-constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 constexpr std::uint64_t kKeepFrames = 600;  // ten seconds unused at 60 frames a second
 
 // Lenient UTF-8 stepping: a broken byte counts as one character rather than stopping.
@@ -71,66 +65,26 @@ int TextCache::PixelSize(int referenceSize, float scale) {
   return std::clamp(static_cast<int>(std::lround(referenceSize * scale)), 1, 512);
 }
 
-TextCache::TextCache() {
-  const char* env = std::getenv("QUICKHANDS_FONT");
-  fontPath_ = env && *env ? env : kDefaultFont;
-  if (!TTF_WasInit()) {
-    if (TTF_Init() != 0) {
-      Debug::LogError(std::string("text: SDL_ttf cannot start (") + TTF_GetError() + "); no text will be drawn");
-      return;
-    }
-    initedTtf_ = true;
-  }
-  std::ifstream in(fontPath_, std::ios::binary);
-  if (in) fontData_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  if (fontData_.empty()) {
-    Debug::LogError("text: cannot read font " + fontPath_ + " (set QUICKHANDS_FONT); no text will be drawn");
-    return;
-  }
-  if (!Font(16, false, false)) {
-    Debug::LogError("text: " + fontPath_ + " is not a font SDL_ttf can open (" + TTF_GetError() +
-                    "); no text will be drawn");
-    fontData_.clear();
-  }
-}
+TextCache::TextCache() : raster_(CreateTextRaster()) {}
 
 TextCache::~TextCache() {
   for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
-  for (auto& [k, f] : fonts_)
-    if (f) TTF_CloseFont(f);
-  fonts_.clear();
-  if (initedTtf_) TTF_Quit();
 }
 
-TTF_Font* TextCache::Font(int px, bool bold, bool italic) {
-  if (fontData_.empty()) return nullptr;
+FontMetrics TextCache::Metrics(int px, bool bold, bool italic) {
+  if (!raster_) return {};
   const int key = px * 4 + (bold ? 1 : 0) + (italic ? 2 : 0);
-  auto it = fonts_.find(key);
-  if (it != fonts_.end()) return it->second;
-  // The file is read once; every size opens from the same memory.
-  SDL_RWops* rw = SDL_RWFromConstMem(fontData_.data(), static_cast<int>(fontData_.size()));
-  TTF_Font* f = rw ? TTF_OpenFontIndexRW(rw, 1, px, 0) : nullptr;
-  if (f) {
-    TTF_SetFontStyle(f, (bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0));
-    TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
-  }
-  fonts_[key] = f;
-  return f;
+  auto it = metrics_.find(key);
+  if (it == metrics_.end()) it = metrics_.emplace(key, raster_->Metrics(px, bold, italic)).first;
+  return it->second;
 }
 
 float TextCache::Measure(std::string_view utf8, int px, bool bold, bool italic) {
-  TTF_Font* f = Font(px, bold, italic);
-  if (!f || utf8.empty()) return 0.0f;
-  int w = 0, h = 0;
-  const std::string s(utf8);
-  if (TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) return 0.0f;
-  return static_cast<float>(w);
+  if (!raster_ || utf8.empty()) return 0.0f;
+  return raster_->Measure(utf8, px, bold, italic);
 }
 
-float TextCache::FontHeight(int px, bool bold, bool italic) {
-  TTF_Font* f = Font(px, bold, italic);
-  return f ? static_cast<float>(TTF_FontHeight(f)) : 0.0f;
-}
+float TextCache::FontHeight(int px, bool bold, bool italic) { return Metrics(px, bold, italic).height; }
 
 const TextCache::Texture* TextCache::Render(const std::string& text, int px, bool bold, bool italic) {
   const std::string key = std::to_string(px * 4 + (bold ? 1 : 0) + (italic ? 2 : 0)) + ":" + text;
@@ -139,28 +93,21 @@ const TextCache::Texture* TextCache::Render(const std::string& text, int px, boo
     it->second.lastUsed = frame_;
     return &it->second;
   }
-  TTF_Font* f = Font(px, bold, italic);
-  if (!f) return nullptr;
-  SDL_Surface* s = TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255});
-  if (!s) return nullptr;
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
-  SDL_FreeSurface(s);
-  if (!rgba) return nullptr;
+  TextBitmap bitmap;
+  if (!raster_ || !raster_->Render(text, px, bold, italic, bitmap) || bitmap.width <= 0 || bitmap.height <= 0)
+    return nullptr;
   Texture t;
-  t.width = rgba->w;
-  t.height = rgba->h;
+  t.width = bitmap.width;
+  t.height = bitmap.height;
   t.lastUsed = frame_;
   glGenTextures(1, &t.id);
   glBindTexture(GL_TEXTURE_2D, t.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
-  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, bitmap.rgba.data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  SDL_FreeSurface(rgba);
   return &(textures_[key] = t);
 }
 
@@ -302,18 +249,16 @@ const TextLayout* TextCache::Layout(const std::vector<TextRun>& runs, float maxW
     float ascent = 0, descent = 0, skip = 0;
     for (int ai : line) {
       const TextRun& r = runs[static_cast<size_t>(atoms[static_cast<size_t>(ai)].run)];
-      if (TTF_Font* f = Font(PixelSize(r.size, scale), r.bold, r.italic)) {
-        ascent = std::max(ascent, static_cast<float>(TTF_FontAscent(f)));
-        descent = std::max(descent, static_cast<float>(-TTF_FontDescent(f)));
-        skip = std::max(skip, static_cast<float>(TTF_FontLineSkip(f)));
-      }
+      const FontMetrics m = Metrics(PixelSize(r.size, scale), r.bold, r.italic);
+      ascent = std::max(ascent, m.ascent);
+      descent = std::max(descent, m.descent);
+      skip = std::max(skip, m.lineSkip);
     }
     if (line.empty()) {
-      if (TTF_Font* f = Font(basePx, false, false)) {
-        ascent = static_cast<float>(TTF_FontAscent(f));
-        descent = static_cast<float>(-TTF_FontDescent(f));
-        skip = static_cast<float>(TTF_FontLineSkip(f));
-      }
+      const FontMetrics m = Metrics(basePx, false, false);
+      ascent = m.ascent;
+      descent = m.descent;
+      skip = m.lineSkip;
     }
     const float height = std::max(ascent + descent, skip) * lineSpacing;
     const float baseline = top + ascent;
@@ -341,8 +286,7 @@ const TextLayout* TextCache::Layout(const std::vector<TextRun>& runs, float maxW
           p.width = t->width;
           p.height = t->height;
           p.x = x;
-          TTF_Font* f = Font(px, r.bold, r.italic);
-          p.y = baseline - (f ? static_cast<float>(TTF_FontAscent(f)) : 0.0f);
+          p.y = baseline - Metrics(px, r.bold, r.italic).ascent;
           p.line = static_cast<int>(li);
           p.run = run;
           layout->pieces.push_back(p);

@@ -1,6 +1,6 @@
 #pragma once
-// Text through SDL2_ttf with WenQuanYi Micro Hei (Latin and Chinese in one face; the
-// path can be set with QUICKHANDS_FONT). Text is laid out in frame-buffer pixels, so it
+// Text laid out and kept as textures; the shapes come from the platform's font engine
+// (text_raster.h). Text is laid out in frame-buffer pixels, so it
 // is rasterised at the size it is shown and stays sharp at any window size. Runs are drawn
 // white and tinted when drawn, so a label fading or changing colour reuses its textures.
 // Layouts and textures are cached by content and dropped after a while unused.
@@ -11,11 +11,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "engine/render/gl/gl.h"
 
+#include "engine/render/gl/text_raster.h"
 #include "engine/ui/rich_text.h"
-
-typedef struct _TTF_Font TTF_Font;
 
 namespace qh::gl {
 
@@ -45,8 +44,7 @@ class TextCache {
   TextCache& operator=(const TextCache&) = delete;
 
   // False when no font could be opened (logged once); nothing is drawn then.
-  bool ok() const { return !fontData_.empty(); }
-  const std::string& fontPath() const { return fontPath_; }
+  bool ok() const { return raster_ != nullptr; }
 
   // Runs at `scale` frame-buffer pixels per reference pixel, wrapped at maxWidth
   // frame-buffer pixels (0: no wrapping). Null when there is no font.
@@ -69,13 +67,11 @@ class TextCache {
     int width = 0, height = 0;
     std::uint64_t lastUsed = 0;
   };
-  TTF_Font* Font(int pixelSize, bool bold, bool italic);
   const Texture* Render(const std::string& text, int pixelSize, bool bold, bool italic);
+  FontMetrics Metrics(int pixelSize, bool bold, bool italic);
 
-  std::string fontPath_;
-  std::vector<unsigned char> fontData_;
-  bool initedTtf_ = false;
-  std::unordered_map<int, TTF_Font*> fonts_;
+  std::unique_ptr<TextRaster> raster_;
+  std::unordered_map<int, FontMetrics> metrics_;
   std::unordered_map<std::string, Texture> textures_;
   std::unordered_map<std::string, std::unique_ptr<TextLayout>> layouts_;
   std::uint64_t frame_ = 1;

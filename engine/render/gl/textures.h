@@ -6,7 +6,7 @@
 #include <string>
 #include <unordered_map>
 
-#include <epoxy/gl.h>
+#include "engine/render/gl/gl.h"
 
 #include "engine/image/image.h"
 #include "engine/image/texture.h"

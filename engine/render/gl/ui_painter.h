@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include <epoxy/gl.h>
+#include "engine/render/gl/gl.h"
 #include <glm/glm.hpp>
 
 #include "engine/core/color.h"

@@ -160,10 +160,10 @@ TEST_F(DelayedDestroyTest, ObjectGoesAtTheEndOfTheFirstFrameThatReachesTheDelay)
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "delay " << c.delay);
     GameObject* o = CreateGameObject("victim");
-    auto* self = o->AddComponent<DestroysSelf>();
+    Ref<DestroysSelf> self = o->AddComponent<DestroysSelf>();
     self->delay = c.delay;
     Ref<GameObject> ref(o);
-    while (!self->asked) Frame();
+    while (self && !self->asked) Frame();  // without a delay it is gone in the frame that asked
     int after = 0;
     for (; ref && after < 10; ++after) {
       EXPECT_NE(Find("victim"), nullptr) << "seen until it goes";

@@ -63,13 +63,13 @@ TEST_F(PauseTest, APausedSceneStandsStillAndPicksUpWhereItStopped) {
   auto* t = o->AddComponent<Ticker>();
   auto* animator = o->AddComponent<Animator>();
   animator->controller = OneLoopingState();
-  GameObject* doomed = CreateGameObject("Doomed");
+  Ref<GameObject> doomed = CreateGameObject("Doomed");
   Frame();  // started at t = 0
   t->Invoke("Once", 1.0f);
   t->InvokeRepeating("Every", 0.0f, 0.25f);
   t->StartCoroutine(t->WaitASecond());
   t->StartCoroutine(t->EveryFrame());
-  Destroy(doomed, 1.0f);
+  Destroy(doomed.get(), 1.0f);
   RunUntil(0.5);
 
   const double gameAt = Time::timeAsDouble();
@@ -88,7 +88,7 @@ TEST_F(PauseTest, APausedSceneStandsStillAndPicksUpWhereItStopped) {
   EXPECT_EQ(t->waited, 0);
   EXPECT_EQ(t->once, 0);
   EXPECT_EQ(t->every, before.every);
-  EXPECT_TRUE(doomed->alive()) << "a delayed destroy waits on the game clock";
+  EXPECT_TRUE(doomed) << "a delayed destroy waits on the game clock";
   EXPECT_EQ(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, animAt);
   EXPECT_EQ(t->onGUIs, before.onGUIs + 120) << "the interface still draws";
 
@@ -104,7 +104,7 @@ TEST_F(PauseTest, APausedSceneStandsStillAndPicksUpWhereItStopped) {
   EXPECT_NEAR(t->waitedAt, 1.0, 0.02);
   EXPECT_EQ(t->every, 5);  // 0, 0.25, 0.5, 0.75, 1.0
   Frame();
-  EXPECT_FALSE(doomed->alive());
+  EXPECT_FALSE(doomed);
   EXPECT_GT(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, animAt);
 }
 

@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -110,6 +112,44 @@ TEST_F(PrefsDurability, DamagedFileIsMovedAsideAndAFreshStoreUsed) {
   }
 }
 
+TEST_F(PrefsDurability, EveryRowStillReadableOfADamagedFileGoesIntoTheFreshStore) {
+  ASSERT_TRUE(PlayerPrefs::Open(file_));
+  PlayerPrefs::SetInt("UserTotalMoney", 5000);
+  PlayerPrefs::SetString("LocalUserName", "汉字");
+  char key[16], value[64];
+  for (int i = 0; i < 500; ++i) {
+    std::snprintf(key, sizeof key, "key%03d", i);
+    std::snprintf(value, sizeof value, "val-%03d-%s", i, std::string(40, 'v').c_str());
+    PlayerPrefs::SetString(key, value);
+  }
+  PlayerPrefs::Close();
+  // One leaf page in the middle of the keys goes bad; the money's page stays sound.
+  std::string bytes = ReadAll(file_);
+  const std::size_t page = 4096;
+  const std::size_t hit = bytes.find("val-250-") / page;
+  ASSERT_GE(hit, 2u) << "a leaf, not the schema or the table's root";
+  ASSERT_NE(bytes.find("UserTotalMoney") / page, hit);
+  ASSERT_NE(bytes.find("key000") / page, hit);
+  ASSERT_NE(bytes.find("key499") / page, hit);
+  std::fill(bytes.begin() + static_cast<long>(hit * page), bytes.begin() + static_cast<long>((hit + 1) * page), '\xFF');
+  WriteAll(file_, bytes);
+
+  ASSERT_TRUE(PlayerPrefs::Open(file_));
+  EXPECT_EQ(LogLinesWith("is damaged"), 1);
+  EXPECT_EQ(ReadAll(Aside(file_, 1)), bytes) << "the damaged file is kept as it was";
+  EXPECT_EQ(LogLinesWith("settings read back out of the damaged store; lost: the settings after 'key"), 1);
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "as opened" : "after a restart");
+    EXPECT_EQ(PlayerPrefs::GetInt("UserTotalMoney"), 5000);
+    EXPECT_EQ(PlayerPrefs::GetString("LocalUserName"), "汉字");
+    EXPECT_EQ(PlayerPrefs::GetString("key000").substr(0, 8), "val-000-");
+    EXPECT_EQ(PlayerPrefs::GetString("key499").substr(0, 8), "val-499-");
+    EXPECT_FALSE(PlayerPrefs::HasKey("key250")) << "its page is gone";
+    Reopen();
+  }
+  EXPECT_FALSE(fs::exists(Aside(file_, 2))) << "the fresh store is sound";
+}
+
 TEST_F(PrefsDurability, EachDamagedFileGetsItsOwnNameAndTakesItsWalAlong) {
   WriteAll(file_, "garbage one");
   WriteAll(file_.string() + "-wal", "stale wal");
@@ -159,6 +199,106 @@ TEST_F(PrefsDurability, LockedStoreIsLeftAloneAndUsedFromMemory) {
   sqlite3_close(other);
   Reopen();
   EXPECT_EQ(PlayerPrefs::GetInt("kept"), 42);
+}
+
+// Reads one value straight from the file, as another program would.
+std::string FileValue(const fs::path& file, const std::string& key) {
+  sqlite3* db = nullptr;
+  std::string out = "<none>";
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, ("SELECT value FROM prefs WHERE key = '" + key + "'").c_str(), -1, &stmt, nullptr) ==
+            SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
+      out = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    sqlite3_finalize(stmt);
+  }
+  sqlite3_close(db);
+  return out;
+}
+
+TEST_F(PrefsDurability, WritesThatFindTheStoreLockedAreKeptAndWrittenWhenItIsFree) {
+  ASSERT_TRUE(PlayerPrefs::Open(file_));
+  PlayerPrefs::SetInt("UserTotalMoney", 100);
+  for (bool closeToo : {false, true}) {
+    SCOPED_TRACE(closeToo ? "freed before the game closes" : "freed while the game writes on");
+    log_.clear();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    for (int grab = 1; grab <= 5; ++grab) PlayerPrefs::SetInt("UserTotalMoney", 100 + 10 * grab);
+    PlayerPrefs::DeleteKey("Gone");
+    EXPECT_EQ(PlayerPrefs::GetInt("UserTotalMoney"), 150) << "served from memory";
+    EXPECT_EQ(LogLinesWith("another program holds it locked"), 1) << "said once, not at every grab";
+    EXPECT_EQ(LogLinesWith("damaged"), 0);
+    ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    if (closeToo) {
+      PlayerPrefs::Close();
+    } else {
+      PlayerPrefs::SetInt("Next", 1);  // the next change writes the kept ones first
+      EXPECT_EQ(FileValue(file_, "Next"), "1");
+    }
+    EXPECT_EQ(FileValue(file_, "UserTotalMoney"), "150");
+    EXPECT_EQ(LogLinesWith("never reached"), 0);
+    if (closeToo) {
+      ASSERT_TRUE(PlayerPrefs::Open(file_));
+    }
+    EXPECT_EQ(PlayerPrefs::GetInt("UserTotalMoney"), 150);
+    PlayerPrefs::SetInt("UserTotalMoney", 100);
+  }
+}
+
+// Makes a path unwritable even for root (the immutable flag) or, failing that, by mode.
+bool MakeUnwritable(const fs::path& p, bool on) {
+  if (::geteuid() == 0) return std::system(("chattr " + std::string(on ? "+i " : "-i ") + p.string()).c_str()) == 0;
+  std::error_code ec;
+  fs::permissions(p, on ? fs::perms::owner_read | fs::perms::owner_exec : fs::perms::owner_all, ec);
+  return !ec;
+}
+
+TEST_F(PrefsDurability, AStoreThatCannotBeWrittenIsReadAndReportedAsSuchNotAsDamaged) {
+  for (bool folder : {false, true}) {
+    SCOPED_TRACE(folder ? "its folder cannot be written" : "the file cannot be written");
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    ASSERT_TRUE(PlayerPrefs::Open(file_));
+    PlayerPrefs::SetInt("UserTotalMoney", 5000);
+    PlayerPrefs::Close();
+    const fs::path locked = folder ? dir_ : file_;
+    if (!MakeUnwritable(locked, true)) GTEST_SKIP() << "cannot make " << locked << " unwritable here";
+    log_.clear();
+    EXPECT_FALSE(PlayerPrefs::Open(file_));
+    EXPECT_EQ(LogLinesWith("cannot be written"), 1);
+    EXPECT_EQ(LogLinesWith("damaged"), 0);
+    EXPECT_EQ(PlayerPrefs::GetInt("UserTotalMoney"), 5000) << "the money is read all the same";
+    PlayerPrefs::SetInt("UserTotalMoney", 5010);
+    EXPECT_EQ(PlayerPrefs::GetInt("UserTotalMoney"), 5010);
+    PlayerPrefs::Close();
+    ASSERT_TRUE(MakeUnwritable(locked, false));
+    EXPECT_FALSE(fs::exists(Aside(file_, 1)));
+    ASSERT_TRUE(PlayerPrefs::Open(file_));
+    EXPECT_EQ(PlayerPrefs::GetInt("UserTotalMoney"), 5000) << "the file is as it was";
+    PlayerPrefs::Close();
+  }
+}
+
+TEST_F(PrefsDurability, SideFilesThatCannotBeWrittenAreReportedOnceNotAtEveryGrab) {
+  ASSERT_TRUE(PlayerPrefs::Open(file_));
+  PlayerPrefs::SetInt("UserTotalMoney", 100);
+  const fs::path wal = file_.string() + "-wal";
+  ASSERT_TRUE(fs::exists(wal));
+  // A mode change leaves the open handle writable; only the immutable flag (root) shuts it.
+  if (::geteuid() != 0 || !MakeUnwritable(wal, true)) GTEST_SKIP() << "cannot make the open WAL unwritable here";
+  log_.clear();
+  for (int grab = 1; grab <= 5; ++grab) PlayerPrefs::SetInt("UserTotalMoney", 100 + 10 * grab);
+  const int said = LogLinesWith("cannot write to");
+  ASSERT_TRUE(MakeUnwritable(wal, false));
+  EXPECT_EQ(said, 1);
+  EXPECT_EQ(PlayerPrefs::GetInt("UserTotalMoney"), 150);
+  PlayerPrefs::SetInt("Next", 1);
+  Reopen();
+  EXPECT_EQ(PlayerPrefs::GetInt("UserTotalMoney"), 150) << "written once the file took changes again";
 }
 
 }  // namespace

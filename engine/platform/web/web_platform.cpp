@@ -1,0 +1,407 @@
+#include "engine/platform/web/web_platform.h"
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "engine/audio/audio_source.h"
+#include "engine/audio/mixer.h"
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/render/gl/gl.h"
+#include "engine/render/gpu.h"
+#include "engine/render/viewport.h"
+#include "engine/ui/input_field.h"
+#include "engine/ui/ui_system.h"
+
+namespace qh {
+namespace {
+
+constexpr double kLongestFrame = 0.1;
+
+// clang-format off
+// The canvas's box on the page (CSS pixels) and the device pixel ratio, into out[0..4].
+EM_JS(void, qh_web_canvas_box, (const char* selector, double* out), {
+  const c = document.querySelector(UTF8ToString(selector));
+  const r = c ? c.getBoundingClientRect() : { left: 0, top: 0, width: 1, height: 1 };
+  HEAPF64[out >> 3] = r.left;
+  HEAPF64[(out >> 3) + 1] = r.top;
+  HEAPF64[(out >> 3) + 2] = Math.max(1, r.width);
+  HEAPF64[(out >> 3) + 3] = Math.max(1, r.height);
+  HEAPF64[(out >> 3) + 4] = globalThis.devicePixelRatio || 1;
+});
+
+// A software renderer draws each sample itself: no multisampling there.
+EM_JS(int, qh_web_software_gl, (), {
+  const gl = GLctx;
+  const info = gl && gl.getExtension("WEBGL_debug_renderer_info");
+  const name = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : "";
+  return /SwiftShader|llvmpipe|softpipe/i.test(name) ? 1 : 0;
+});
+
+// The hidden text input: text typed into it goes to qh_web_type. It keeps one space, so
+// that a phone keyboard's delete key has something to delete even when it sends no key
+// code; an input method's unfinished composition is left alone until it is done.
+EM_JS(void, qh_web_text_input_init, (const char* id), {
+  const el = document.getElementById(UTF8ToString(id));
+  if (!el) return;
+  const keep = " ";
+  el.value = keep;
+  const send = (text) => {
+    const bytes = lengthBytesUTF8(text) + 1;
+    const p = _malloc(bytes);
+    stringToUTF8(text, p, bytes);
+    _qh_web_type(p);
+    _free(p);
+  };
+  const take = () => {
+    const v = el.value;
+    if (v.startsWith(keep)) {
+      if (v.length > keep.length) send(v.substring(keep.length));
+    } else {
+      send(String.fromCharCode(8) + v);
+    }
+    el.value = keep;
+    el.setSelectionRange(keep.length, keep.length);
+  };
+  el.addEventListener("input", (e) => { if (!e.isComposing) take(); });
+  el.addEventListener("compositionend", take);
+  el.addEventListener("keydown", (e) => {
+    if (e.isComposing) return;
+    if (e.key === "Enter") { send(String.fromCharCode(10)); e.preventDefault(); }
+    if (e.key === "Escape") { _qh_web_escape(); e.preventDefault(); }
+  });
+});
+
+EM_JS(void, qh_web_text_input_focus, (const char* id, int on, double x, double y, double w, double h), {
+  const el = document.getElementById(UTF8ToString(id));
+  if (!el) return;
+  if (on) {
+    // Over the caret, so that an input method's candidates open beside it.
+    el.style.left = x + "px";
+    el.style.top = y + "px";
+    el.style.width = Math.max(1, w) + "px";
+    el.style.height = Math.max(1, h) + "px";
+    if (document.activeElement !== el) el.focus({ preventScroll: true });
+  } else if (document.activeElement === el) {
+    el.blur();
+  }
+});
+
+EM_JS(void, qh_web_audio_pause, (int paused), {
+  const a = Module.qhAudio;
+  if (!a) return;
+  if (paused) a.ctx.suspend().catch(() => {});
+  else a.ctx.resume().catch(() => {});
+});
+// clang-format on
+
+KeyCode MapKey(const char* key) {
+  const std::string_view k(key);
+  if (k.size() == 1) {
+    const char c = k[0];
+    if (c >= 'a' && c <= 'z') return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (c - 'a'));
+    if (c >= 'A' && c <= 'Z') return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (c - 'A'));
+    if (c >= '0' && c <= '9') return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (c - '0'));
+    if (c == ' ') return KeyCode::Space;
+  }
+  if (k == "Escape") return KeyCode::Escape;
+  if (k == "Enter") return KeyCode::Return;
+  if (k == "Backspace") return KeyCode::Backspace;
+  if (k == "ArrowLeft") return KeyCode::Left;
+  if (k == "ArrowRight") return KeyCode::Right;
+  if (k == "ArrowUp") return KeyCode::Up;
+  if (k == "ArrowDown") return KeyCode::Down;
+  return KeyCode::None;
+}
+
+class BrowserPlatform;
+BrowserPlatform* current = nullptr;
+
+class BrowserPlatform final : public WebPlatform {
+ public:
+  ~BrowserPlatform() override {
+    if (current == this) current = nullptr;
+    emscripten_html5_remove_all_event_listeners();
+    if (Mixer::isOpen()) Mixer::Close();
+    if (context_ > 0) {
+      emscripten_webgl_make_context_current(context_);
+      renderer_.reset();
+      gpu::EndContext();
+      emscripten_webgl_destroy_context(context_);
+    }
+  }
+
+  bool Open(const WebConfig& config, std::string* error) {
+    config_ = config;
+    EmscriptenWebGLContextAttributes attrs;
+    emscripten_webgl_init_context_attributes(&attrs);
+    attrs.majorVersion = 2;
+    attrs.minorVersion = 0;
+    attrs.alpha = false;
+    attrs.depth = false;  // we draw into our own frame and copy it over
+    attrs.stencil = false;
+    attrs.antialias = false;
+    attrs.premultipliedAlpha = false;
+    attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+    context_ = emscripten_webgl_create_context(config.canvas.c_str(), &attrs);
+    if (context_ <= 0) {
+      if (error) *error = "this browser gives the page no WebGL2";
+      return false;
+    }
+    emscripten_webgl_make_context_current(context_);
+    gpu::BeginContext();
+    ResizeCanvas();
+
+    std::string rerr;
+    renderer_ = Renderer::Create(RendererOptions{qh_web_software_gl() ? 0 : -1}, &rerr);
+    if (!renderer_) {
+      if (error) *error = "renderer: " + rerr;
+      return false;
+    }
+    Debug::Log(std::string("window: ") + reinterpret_cast<const char*>(glGetString(GL_VERSION)));
+
+    const char* canvas = config_.canvas.c_str();
+    emscripten_set_touchstart_callback(canvas, this, false, &OnTouch);
+    emscripten_set_touchmove_callback(canvas, this, false, &OnTouch);
+    emscripten_set_touchend_callback(canvas, this, false, &OnTouch);
+    emscripten_set_touchcancel_callback(canvas, this, false, &OnTouch);
+    emscripten_set_mousedown_callback(canvas, this, false, &OnMouse);
+    emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, false, &OnMouse);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, false, &OnMouse);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, false, &OnKey);
+    emscripten_set_visibilitychange_callback(this, false, &OnVisibility);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, false, &OnBlur);
+    qh_web_text_input_init(config_.textInput.c_str());
+    Input::SetStationaryThreshold(2.0f);
+
+    if (config.audio) {
+      std::string aerr;
+      if (!Mixer::Open(&aerr)) Debug::LogWarning("sound: " + aerr + "; running silent");
+    }
+    current = this;
+    last_ = emscripten_get_now();
+    return true;
+  }
+
+  bool PollEvents() override { return true; }  // events arrive through the callbacks
+
+  double FrameDelta() override {
+    const double now = emscripten_get_now();
+    const double dt = (now - last_) / 1000.0;
+    last_ = now;
+    if (firstFrame_) {
+      firstFrame_ = false;
+      return 1.0 / 60.0;
+    }
+    return std::clamp(dt, 0.0, kLongestFrame);
+  }
+
+  void Render() override {
+    AudioSource::SyncAll();
+    Mixer::Update();
+    ResizeCanvas();
+    UpdateTextInput();
+    renderer_->DrawFrame(fbWidth_, fbHeight_);
+  }
+
+  void Present() override { renderer_->BlitToWindow(); }  // the browser shows it when the frame returns
+
+  // A page has no files to write; the browser itself takes pictures of it.
+  bool SaveScreenshot(const std::filesystem::path&, std::string* error) override {
+    if (error) *error = "in the browser, screenshots are the browser's own";
+    return false;
+  }
+
+  bool Deterministic() const override { return false; }
+  FrameStats renderStats() const override { return renderer_->stats(); }
+
+  void Type(const char* text) {
+    if (textInput_) UISystem::Type(text);
+  }
+  void Escape() {
+    if (InputField* f = FocusedInputField()) f->DeactivateInputField();
+  }
+
+ private:
+  struct Box {
+    double left = 0, top = 0, width = 1, height = 1, ratio = 1;
+  };
+
+  Box CanvasBox() const {
+    double v[5];
+    qh_web_canvas_box(config_.canvas.c_str(), v);
+    return {v[0], v[1], v[2], v[3], v[4]};
+  }
+
+  // The drawing buffer follows the canvas's box at the device's pixel ratio.
+  void ResizeCanvas() {
+    const Box b = CanvasBox();
+    const int w = std::max(1, static_cast<int>(std::lround(b.width * b.ratio)));
+    const int h = std::max(1, static_cast<int>(std::lround(b.height * b.ratio)));
+    if (w != fbWidth_ || h != fbHeight_) {
+      emscripten_set_canvas_element_size(config_.canvas.c_str(), w, h);
+      fbWidth_ = w;
+      fbHeight_ = h;
+    }
+  }
+
+  // Page (client) coordinates to reference pixels through the letterbox.
+  glm::vec2 FromPage(double clientX, double clientY) const {
+    const Box b = CanvasBox();
+    const Viewport v = Viewport::Fit(fbWidth_, fbHeight_);
+    const glm::vec2 fb(static_cast<float>((clientX - b.left) * fbWidth_ / b.width),
+                       static_cast<float>((clientY - b.top) * fbHeight_ / b.height));
+    return v.ToReference(fb);
+  }
+
+  int FreeFinger() const {
+    for (int id = 0;; ++id) {
+      bool used = mouseDown_ && mouseFinger_ == id;
+      for (auto& [browserId, ours] : touches_) used = used || ours == id;
+      if (!used) return id;
+    }
+  }
+
+  static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
+    auto* self = static_cast<BrowserPlatform*>(user);
+    for (int i = 0; i < e->numTouches; ++i) {
+      const EmscriptenTouchPoint& t = e->touches[i];
+      if (!t.isChanged) continue;
+      const glm::vec2 p = self->FromPage(t.clientX, t.clientY);
+      auto it = self->touches_.find(t.identifier);
+      if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
+        if (it != self->touches_.end()) continue;
+        const int id = self->FreeFinger();
+        self->touches_[t.identifier] = id;
+        Input::FingerDown(id, p);
+      } else if (it != self->touches_.end()) {
+        if (type == EMSCRIPTEN_EVENT_TOUCHCANCEL) {
+          Input::FingerCancel(it->second);
+          self->touches_.erase(it);
+          continue;
+        }
+        Input::FingerMove(it->second, p);
+        if (type == EMSCRIPTEN_EVENT_TOUCHEND) {
+          Input::FingerUp(it->second);
+          self->touches_.erase(it);
+        }
+      }
+    }
+    // Handled: no scrolling, no zoom, no mouse events made up from the touch.
+    return EM_TRUE;
+  }
+
+  static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
+    auto* self = static_cast<BrowserPlatform*>(user);
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
+      if (e->button != 0 || self->mouseDown_) return EM_TRUE;
+      self->mouseFinger_ = self->FreeFinger();
+      self->mouseDown_ = true;
+      Input::FingerDown(self->mouseFinger_, self->FromPage(e->clientX, e->clientY));
+      return EM_TRUE;
+    }
+    if (!self->mouseDown_) return EM_FALSE;  // the page's own clicks go on as usual
+    Input::FingerMove(self->mouseFinger_, self->FromPage(e->clientX, e->clientY));
+    if (type == EMSCRIPTEN_EVENT_MOUSEUP && e->button == 0) {
+      Input::FingerUp(self->mouseFinger_);
+      self->mouseDown_ = false;
+    }
+    return EM_TRUE;
+  }
+
+  static EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* e, void* user) {
+    auto* self = static_cast<BrowserPlatform*>(user);
+    if (self->textInput_) return EM_FALSE;  // the hidden input takes it
+    const KeyCode key = MapKey(e->key);
+    if (key == KeyCode::None) return EM_FALSE;
+    if (!e->repeat) Input::KeyPressed(key);
+    return EM_TRUE;
+  }
+
+  static EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
+    auto* self = static_cast<BrowserPlatform*>(user);
+    if (e->hidden) {
+      self->CancelPointers();
+    } else {
+      self->last_ = emscripten_get_now();  // the time away is not game time
+    }
+    qh_web_audio_pause(e->hidden ? 1 : 0);
+    return EM_FALSE;
+  }
+
+  static EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* user) {
+    static_cast<BrowserPlatform*>(user)->CancelPointers();
+    return EM_FALSE;
+  }
+
+  void CancelPointers() {
+    if (mouseDown_) Input::FingerCancel(mouseFinger_);
+    mouseDown_ = false;
+    for (auto& [browserId, ours] : touches_) Input::FingerCancel(ours);
+    touches_.clear();
+  }
+
+  void UpdateTextInput() {
+    InputField* field = FocusedInputField();
+    const bool want = field && field->isActiveAndEnabled();
+    const UIRect caret = renderer_->caretRect();
+    if (!want && !textInput_) return;
+    textInput_ = want;
+    double x = 0, y = 0, w = 1, h = 1;
+    if (want && caret.height > 0) {
+      const Box b = CanvasBox();
+      const Viewport v = renderer_->viewport();
+      const glm::vec2 a = v.ToFramebuffer({caret.x, caret.y}), c = v.ToFramebuffer({caret.xMax(), caret.yMax()});
+      const double kx = b.width / fbWidth_, ky = b.height / fbHeight_;
+      x = b.left + a.x * kx;
+      y = b.top + a.y * ky;
+      w = (c.x - a.x) * kx;
+      h = (c.y - a.y) * ky;
+    }
+    qh_web_text_input_focus(config_.textInput.c_str(), want ? 1 : 0, x, y, w, h);
+  }
+
+  WebConfig config_;
+  EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
+  std::unique_ptr<Renderer> renderer_;
+  int fbWidth_ = 0, fbHeight_ = 0;
+  double last_ = 0;
+  bool firstFrame_ = true;
+  bool mouseDown_ = false;
+  int mouseFinger_ = 0;
+  std::unordered_map<int, int> touches_;
+  bool textInput_ = false;
+};
+
+EM_BOOL OnAnimationFrame(double, void* user) {
+  auto* frame = static_cast<std::function<bool()>*>(user);
+  if ((*frame)()) return EM_TRUE;
+  delete frame;
+  return EM_FALSE;
+}
+
+}  // namespace
+
+std::unique_ptr<WebPlatform> CreateWebPlatform(const WebConfig& config, std::string* error) {
+  auto p = std::make_unique<BrowserPlatform>();
+  if (!p->Open(config, error)) return nullptr;
+  return p;
+}
+
+void RunOnAnimationFrames(std::function<bool()> frame) {
+  emscripten_request_animation_frame_loop(&OnAnimationFrame, new std::function<bool()>(std::move(frame)));
+}
+
+}  // namespace qh
+
+// Called by the page's hidden text input.
+extern "C" EMSCRIPTEN_KEEPALIVE void qh_web_type(const char* text) {
+  if (qh::current) qh::current->Type(text);
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void qh_web_escape() {
+  if (qh::current) qh::current->Escape();
+}

@@ -1,0 +1,131 @@
+// The browser build played by touch in headless Chromium, served with its board by the real
+// service: a game (hold to grab, let go, hold into the knife), a new player registering with
+// a Chinese name, the money surviving a reload, and the play screen laid out as on the desktop.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { join } from 'node:path';
+import {
+  build, startService, launchBrowser, openGame, reload, waitForLine, fingers, storedSetting, greyGrid, spread,
+  meanDifference, sleep, tempDir,
+} from './support.mjs';
+
+const codes = { private: 'webTestPrivate_0123456789', public: 'webTestPublic_9876543210' };
+// Rectangles of the play scene's controls, in reference pixels (x, y, width, height).
+const centre = ([x, y, w, h]) => [x + w / 2, y + h / 2];
+const flag45 = centre([273, 393.5, 52, 35]);
+const nameField = centre([60, 616, 420, 70]);
+const commit = centre([80, 738, 380, 84]);
+const playPage = '/?scene=02_AdultMode&start-level=20&seed=1';
+
+let tmp, service, browser;
+
+before(async () => {
+  tmp = tempDir('qh-web-');
+  service = await startService({ codes, dataDir: tmp.dir });
+  // Thirty low entries: any real score takes a place on the board.
+  for (let i = 1; i <= 30; ++i) {
+    const r = await service.get(`/lb/${codes.private}/add/Seed${i}/${i}`);
+    assert.equal(r.text, 'OK');
+  }
+  browser = await launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  await service?.stop();
+  tmp?.remove();
+});
+
+test('a game by touch places a new player with a Chinese name on the service that served the page', async () => {
+  const game = await openGame(browser, service.url + playPage);
+  const touch = fingers(game);
+  await sleep(1000);
+
+  // Hold still to grab, let go: the money is written through to the browser's storage.
+  await touch.down(270, 700);
+  await waitForLine(game, '手指按住不动，开始计时');
+  await sleep(1200);
+  await touch.up();
+  await sleep(300);
+  const money = Number((await storedSetting(game, 'UserTotalMoney') ?? 'i:0').slice(2));
+  assert.ok(money > 0, 'grabs add to the stored money');
+
+  // Hold again until the knife finds the hand.
+  await touch.down(270, 700);
+  await waitForLine(game, '手被切到了！', 30000);
+  await touch.up();
+  await waitForLine(game, 'Count>29 UserRegistration');
+  await sleep(1500);  // the panel slides in
+
+  await touch.tap(...flag45);
+  await touch.tap(...nameField);
+  await game.page.waitForFunction('document.activeElement && document.activeElement.id === "qh-text"');
+  // As an input method delivers it: the composed text at once.
+  await game.cdp.send('Input.insertText', { text: '汉字玩家' });
+  await sleep(200);
+  await touch.tap(...commit);
+  await waitForLine(game, 'Leaderboard add: OK');
+
+  const board = JSON.parse((await service.get(`/lb/${codes.public}/json`)).text);
+  const entry = board.dreamlo.leaderboard.entry.find((e) => e.name === '汉字玩家');
+  assert.ok(entry, 'the add arrived at the service');
+  assert.ok(Number(entry.score) > 30);
+  assert.equal(entry.seconds, '44');
+  assert.deepEqual(game.errors, []);
+  await game.page.close();
+});
+
+test('a reload keeps the money and the game goes on from it', async () => {
+  const game = await openGame(browser, service.url + playPage);
+  const touch = fingers(game);
+  await sleep(800);
+  await touch.down(270, 700);
+  await waitForLine(game, '手指按住不动，开始计时');
+  await sleep(1200);
+  await touch.up();
+  await sleep(300);
+  const before = Number((await storedSetting(game, 'UserTotalMoney')).slice(2));
+  assert.ok(before > 0);
+
+  await reload(game);
+  assert.equal(Number((await storedSetting(game, 'UserTotalMoney')).slice(2)), before);
+  // One more grab adds to what was stored, not to a fresh zero.
+  await sleep(800);
+  await touch.down(270, 700);
+  await waitForLine(game, '手指按住不动，开始计时');
+  await sleep(1200);
+  await touch.up();
+  await sleep(300);
+  assert.ok(Number((await storedSetting(game, 'UserTotalMoney')).slice(2)) > before);
+  assert.deepEqual(game.errors, []);
+  await game.page.close();
+});
+
+test('the play screen is drawn, fills a high-density screen and is laid out as in the desktop window', async () => {
+  const shots = tempDir('qh-web-shots-');
+  try {
+    const desktop = join(shots.dir, 'desktop.png');
+    // The same board for both, so that neither shows a network tip.
+    execFileSync(join(build, 'quickhands'), ['--scene', '02_AdultMode', '--start-level', '20', '--seed', '1',
+      '--network', 'on', '--leaderboard', `${service.url}/lb/`, '--data-dir', join(shots.dir, 'data'),
+      '--seconds', '1.6', '--screenshot', `1.5:${desktop}`],
+    { stdio: 'ignore', env: { ...process.env, QUICKHANDS_LB_PRIVATE_CODE: codes.private, QUICKHANDS_LB_PUBLIC_CODE: codes.public } });
+
+    const game = await openGame(browser, service.url + playPage);
+    await sleep(1500);
+    const web = join(shots.dir, 'web.png');
+    await game.page.screenshot({ path: web });
+    const a = greyGrid(web), b = greyGrid(desktop);
+    assert.ok(spread(a) > 20, 'the page shows a picture, not a flat colour');
+    assert.ok(meanDifference(a, b) < 12, `the page's picture differs from the window's by ${meanDifference(a, b)}`);
+
+    // A phone's pixel ratio: the drawing buffer follows it.
+    await game.page.setViewport({ width: 540, height: 960, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+    await game.page.waitForFunction('document.getElementById("canvas").width === 1080', { timeout: 5000 });
+    assert.deepEqual(game.errors, []);
+    await game.page.close();
+  } finally {
+    shots.remove();
+  }
+});

@@ -1,0 +1,134 @@
+// What the browser tests share: the real leaderboard service serving the built page, Debian's
+// headless Chromium driven by puppeteer-core, touches through the DevTools protocol, and a
+// coarse look at pictures through ImageMagick.
+import { spawn, execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+export const build = process.env.QH_BUILD ?? new URL('../../build', import.meta.url).pathname;
+export const webRoot = process.env.QH_WEB_ROOT ?? new URL('../../build-web', import.meta.url).pathname;
+export const chromium = process.env.QH_CHROMIUM ?? '/usr/bin/chromium';
+
+export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+export function tempDir(prefix) {
+  const dir = mkdtempSync(join(tmpdir(), prefix));
+  return { dir, remove: () => rmSync(dir, { recursive: true, force: true }) };
+}
+
+// The service on a free loopback port; stop() ends it by the pid started here.
+export async function startService({ codes, dataDir }) {
+  const env = { ...process.env, QUICKHANDS_LB_PRIVATE_CODE: codes.private, QUICKHANDS_LB_PUBLIC_CODE: codes.public };
+  const child = spawn(join(build, 'quickhands-leaderboard'), ['--port', '0', '--data-dir', dataDir, '--web-root', webRoot],
+    { env, stdio: ['ignore', 'pipe', 'pipe'] });
+  let log = '';
+  child.stderr.on('data', (d) => { log += d; });
+  const port = await new Promise((resolve, reject) => {
+    let out = '';
+    const timer = setTimeout(() => reject(new Error('service did not start: ' + log)), 10000);
+    child.stdout.on('data', (d) => {
+      out += d;
+      const m = /listening on 127\.0\.0\.1:(\d+)/.exec(out);
+      if (m) { clearTimeout(timer); resolve(Number(m[1])); }
+    });
+    child.on('exit', (code) => { clearTimeout(timer); reject(new Error(`service exited ${code}: ${log}`)); });
+  });
+  const url = `http://127.0.0.1:${port}`;
+  return {
+    url,
+    log: () => log,
+    get: async (path) => {
+      const r = await fetch(url + path);
+      return { status: r.status, text: await r.text(), headers: r.headers };
+    },
+    stop: () => new Promise((resolve) => {
+      if (child.exitCode !== null) return resolve();
+      child.on('exit', resolve);
+      process.kill(child.pid, 'SIGTERM');
+    }),
+  };
+}
+
+export async function launchBrowser() {
+  const args = ['--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-gpu-vsync', '--mute-audio'];
+  // Chromium's sandbox refuses to start as root.
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  return puppeteer.launch({ executablePath: chromium, headless: true, args });
+}
+
+// A portrait phone: touch, no mouse, the page's own pixel ratio. Console errors, page errors
+// and failed requests are collected; the game's log lines kept in order.
+export async function openGame(browser, url, { ratio = 1 } = {}) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 540, height: 960, deviceScaleFactor: ratio, isMobile: true, hasTouch: true });
+  const game = { page, errors: [], lines: [] };
+  page.on('console', (m) => {
+    if (m.type() === 'error') game.errors.push(m.text());
+    game.lines.push(m.text());
+  });
+  page.on('pageerror', (e) => game.errors.push('page error: ' + e.message));
+  page.on('requestfailed', (r) => game.errors.push('request failed: ' + r.url()));
+  await page.goto(url);
+  await page.waitForFunction('window.qhFirstFrameAt !== undefined', { timeout: 30000 });
+  game.cdp = await page.createCDPSession();
+  return game;
+}
+
+export async function reload(game) {
+  game.lines.length = 0;
+  await game.page.reload();
+  await game.page.waitForFunction('window.qhFirstFrameAt !== undefined', { timeout: 30000 });
+}
+
+// Waits for a log line of the game that contains `text`.
+export async function waitForLine(game, text, timeout = 20000) {
+  const until = Date.now() + timeout;
+  while (Date.now() < until) {
+    if (game.lines.some((l) => l.includes(text))) return;
+    await sleep(50);
+  }
+  throw new Error(`no log line with "${text}"; last lines:\n` + game.lines.slice(-15).join('\n'));
+}
+
+// Fingers on the screen, in CSS pixels of the 540x960 page.
+export function fingers(game) {
+  const held = new Map();
+  const send = (type) => game.cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: [...held].map(([id, [x, y]]) => ({ x, y, id, radiusX: 4, radiusY: 4, force: 1 })),
+  });
+  return {
+    down: async (x, y, id = 0) => { held.set(id, [x, y]); await send('touchStart'); },
+    move: async (x, y, id = 0) => { held.set(id, [x, y]); await send('touchMove'); },
+    up: async (id = 0) => { held.delete(id); await send('touchEnd'); },
+    tap: async (x, y) => {
+      held.set(0, [x, y]);
+      await send('touchStart');
+      await sleep(120);
+      held.delete(0);
+      await send('touchEnd');
+      await sleep(200);
+    },
+  };
+}
+
+export async function storedSetting(game, key) {
+  return game.page.evaluate((k) => localStorage.getItem('settings/' + k), key);
+}
+
+// A picture shrunk to a w x h grid of grey levels.
+export function greyGrid(png, w = 27, h = 48) {
+  return execFileSync('convert', [png, '-resize', `${w}x${h}!`, '-colorspace', 'Gray', '-depth', '8', 'gray:-']);
+}
+
+export function spread(grid) {
+  const mean = grid.reduce((a, b) => a + b, 0) / grid.length;
+  return Math.sqrt(grid.reduce((a, b) => a + (b - mean) ** 2, 0) / grid.length);
+}
+
+export function meanDifference(a, b) {
+  let sum = 0;
+  for (let i = 0; i < a.length; ++i) sum += Math.abs(a[i] - b[i]);
+  return sum / a.length;
+}
