@@ -25,6 +25,7 @@
 #include "engine/ui/rich_text.h"
 #include "engine/ui/text.h"
 #include "game/card_fit.h"
+#include "game/best_score_line.h"
 #include "game/game_manager.h"
 #include "game/money_row_centre.h"
 #include "game/placement_skip.h"
@@ -263,6 +264,11 @@ void BuildNotPlacedBoard(GameObject* canvas, GameManager& gm, const Look& look) 
   MakeButton(card, "NotLBBackMainBtn", "Menu", {0.5f, 0.0f}, {0.0f, 34.0f}, {220.0f, 58.0f}, look.secondary, &gm,
              "BackMainUI", 26);
   gm.SettleAccountsNotLBUI = card->parent();
+  Text* best = Label(card, "BestScoreLine", "Best: 0", {1.0f, 1.0f}, {-20.0f, -14.0f}, {220.0f, 30.0f}, 22, kGold, true);
+  best->alignment = TextAnchor::MiddleRight;
+  auto* bestLine = Rect(canvas, "BestScoreWatch", {0.5f, 0.5f}, {0.0f, 0.0f}, {1.0f, 1.0f})->AddComponent<BestScoreLine>();
+  bestLine->board = card->parent();
+  bestLine->line = best;
   Hide(card->parent());
 }
 
