@@ -28,13 +28,6 @@
 namespace qh::content {
 namespace {
 
-std::shared_ptr<Sprite> SpriteOf(std::string name, Image image) {
-  auto sprite = std::make_shared<Sprite>();
-  sprite->texture = std::make_shared<Texture>(name, std::move(image));
-  sprite->name = std::move(name);
-  return sprite;
-}
-
 // The child desks: the adult materials' patterns (planks, felt, checks, terrazzo...) in
 // candy colours, the pattern's light and dark kept as lighter and deeper shades of one
 // colour. Green is left out, so the green banknotes stand out on every desk.

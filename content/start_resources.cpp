@@ -8,18 +8,9 @@
 #include "content/gen/menu_icons.h"
 #include "content/play_resources.h"
 #include "engine/assets/resources.h"
+#include "engine/image/texture.h"
 
 namespace qh::content {
-namespace {
-
-std::shared_ptr<Sprite> SpriteOf(std::string name, Image image) {
-  auto sprite = std::make_shared<Sprite>();
-  sprite->texture = std::make_shared<Texture>(name, std::move(image));
-  sprite->name = std::move(name);
-  return sprite;
-}
-
-}  // namespace
 
 std::string HandIconPath(std::string_view hand) { return "HandIcon/" + std::string(hand); }
 

@@ -25,13 +25,6 @@ namespace {
 
 using namespace ui;
 
-std::shared_ptr<Sprite> SpriteOf(std::string name, Image image) {
-  auto sprite = std::make_shared<Sprite>();
-  sprite->name = std::move(name);
-  sprite->texture = std::make_shared<Texture>(sprite->name, std::move(image));
-  return sprite;
-}
-
 // The pictures, drawn in software: about 150 ms, so a window run draws them on a thread
 // of their own while the player plays (PrepareHouseAdArt), not on the frame of the first show.
 struct ArtImages {

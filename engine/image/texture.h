@@ -38,4 +38,12 @@ struct Sprite {
   glm::vec4 uvRect{0.0f, 0.0f, 1.0f, 1.0f};  // x, y (from the top), width, height in [0, 1]
 };
 
+// A sprite showing the whole of a new texture of this picture; both take the name.
+inline std::shared_ptr<Sprite> SpriteOf(std::string name, Image image) {
+  auto sprite = std::make_shared<Sprite>();
+  sprite->texture = std::make_shared<Texture>(name, std::move(image));
+  sprite->name = std::move(name);
+  return sprite;
+}
+
 }  // namespace qh
