@@ -13,12 +13,17 @@
 #include "actors/boss_stance.h"
 #include "actors/knife_ai.h"
 #include "actors/knife_edge.h"
+#include "actors/strike_warning.h"
 #include "content/actors/actor_kit.h"
 #include "content/actors/actor_templates.h"
+#include "content/gen/effects.h"
 #include "content/gen/knives.h"
+#include "content/gen/shapes.h"
+#include "content/sound_clips.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/physics/colliders.h"
+#include "engine/render/mesh_renderer.h"
 
 namespace qh::content {
 namespace {
@@ -153,6 +158,54 @@ std::shared_ptr<Material> ToyMaterial() {
   return m;
 }
 
+// The warning pieces are drawn over everything on the desk, unlit, so they read on every
+// desk in any light.
+std::shared_ptr<Material> WarningMaterial(const char* name, Image (*make)(int, int)) {
+  auto mat = std::make_shared<Material>(name, Colors::White, std::make_shared<Texture>(name, make(128, 32)));
+  mat->transparent = true;
+  mat->unlit = true;
+  mat->doubleSided = true;
+  return mat;
+}
+std::shared_ptr<Material> StrikeMarkMaterial() {
+  static auto m = WarningMaterial("StrikeMark", [](int w, int h) { return gen::MakeStrikeMarkTexture(w, h); });
+  return m;
+}
+std::shared_ptr<Material> GlintMaterial() {
+  static auto m = WarningMaterial("Glint", [](int w, int) { return gen::MakeGlintTexture(w / 2); });
+  return m;
+}
+std::shared_ptr<Mesh> UnitQuadXZ() {
+  static auto m = std::make_shared<Mesh>("WarningQuadXZ", gen::QuadXZ(1.0f, 1.0f));
+  return m;
+}
+std::shared_ptr<Mesh> UnitQuadXY() {
+  static auto m = [] {
+    MeshData d = gen::QuadXZ(1.0f, 1.0f);
+    for (auto& p : d.positions) p = glm::vec3(p.x, -p.z, 0.0f);
+    for (auto& n : d.normals) n = glm::vec3(0.0f, 0.0f, 1.0f);
+    return std::make_shared<Mesh>("WarningQuadXY", std::move(d));
+  }();
+  return m;
+}
+
+// The mark lies on the desk under the blade's landing line (the cut pose has the pivot
+// straight over it); the glint sits on the edge near the point.
+void AddStrikeWarning(GameObject& root, GameObject& stance, GameObject& pivot, glm::vec3 bladeLo, glm::vec3 bladeHi) {
+  GameObject* mark = stance.AddChild("StrikeMark");
+  GameObject* markQuad = mark->AddChild("Quad");
+  mark->transform.localPosition = glm::vec3(0.5f * (bladeLo.x + bladeHi.x), 0.0025f, 0.0f);
+  markQuad->transform.localScale = glm::vec3(bladeHi.x - bladeLo.x + 0.04f, 1.0f, 0.075f);
+  markQuad->AddComponent<MeshRenderer>(UnitQuadXZ(), StrikeMarkMaterial());
+  GameObject* glint = pivot.AddChild("Glint");
+  glint->transform.localPosition = glm::vec3(bladeLo.x + 0.1f * (bladeHi.x - bladeLo.x), bladeLo.y + 0.45f * (bladeHi.y - bladeLo.y), 0.03f);
+  glint->AddComponent<MeshRenderer>(UnitQuadXY(), GlintMaterial());
+  auto* w = root.AddComponent<StrikeWarning>();
+  w->whoosh = SoundClip("KnifeWhoosh");
+  w->mark = mark;
+  w->glint = glint;
+}
+
 // "Butcher's cleaver" -> "ButchersCleaver".
 std::string Camel(std::string_view text) {
   std::string out;
@@ -175,7 +228,8 @@ Prefab MakeWeaponTemplate(bool boss, int index, bool child) {
     root.tag = "Weapon";
     root.transform.localPosition = glm::vec3(actors::kBladeX, 0.0f, actors::kBladeZ);
     const auto& shared = actors::CachedModel(name, [&] { return boss ? gen::MakeBoss(index, child) : gen::MakeKnife(index, child); });
-    GameObject* pivot = root.AddChild("Stance")->AddChild("Pivot");
+    GameObject* stance = root.AddChild("Stance");
+    GameObject* pivot = stance->AddChild("Pivot");
     pivot->transform.localPosition = glm::vec3(0.0f, actors::kRestHeight, 0.0f);
     auto parts = actors::AddModel(*pivot, shared, child ? ToyMaterial() : SteelMaterial(), true);
     const int blade = gen::FindPart(shared.model, "Blade");
@@ -194,6 +248,7 @@ Prefab MakeWeaponTemplate(bool boss, int index, bool child) {
       auto* box = parts[static_cast<size_t>(blade)]->AddComponent<BoxCollider>();
       box->center = glm::vec3(0.5f * (lo.x + hi.x), 0.5f * (lo.y + hi.y), mid);
       box->size = glm::vec3(hi.x - lo.x, hi.y - lo.y, thick);
+      AddStrikeWarning(root, *stance, *pivot, lo, hi);
     }
     root.AddComponent<Rigidbody>();
     auto* animator = root.AddComponent<Animator>();

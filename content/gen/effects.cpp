@@ -159,4 +159,63 @@ Image MakeSoftDisk(int size) {
   return img;
 }
 
+Image MakeStrikeMarkTexture(int width, int height) {
+  width = ClampSize(width);
+  height = ClampSize(height);
+  Image img(width, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const float u = (x + 0.5f) / width * 2.0f - 1.0f, v = (y + 0.5f) / height * 2.0f - 1.0f;
+      // Rounded ends along u, a band across v: light rim, red body, dark core line.
+      const float end = std::clamp((1.0f - std::fabs(u)) / 0.12f, 0.0f, 1.0f);
+      const float av = std::fabs(v);
+      glm::vec3 col;
+      float a;
+      if (av > 0.8f) {
+        col = glm::vec3(1.0f, 0.93f, 0.78f);
+        a = 0.9f * (1.0f - (av - 0.8f) / 0.2f);
+      } else if (av > 0.62f) {
+        col = glm::vec3(1.0f, 0.93f, 0.78f);
+        a = 0.9f;
+      } else if (av > 0.18f) {
+        col = glm::vec3(0.86f, 0.12f, 0.10f);
+        a = 0.85f;
+      } else {
+        col = glm::vec3(0.35f, 0.02f, 0.03f);
+        a = 0.95f;
+      }
+      std::uint8_t* p = img.at(x, y);
+      p[0] = static_cast<std::uint8_t>(col.r * 255.0f + 0.5f);
+      p[1] = static_cast<std::uint8_t>(col.g * 255.0f + 0.5f);
+      p[2] = static_cast<std::uint8_t>(col.b * 255.0f + 0.5f);
+      p[3] = static_cast<std::uint8_t>(std::clamp(a * end, 0.0f, 1.0f) * 255.0f + 0.5f);
+    }
+  }
+  return img;
+}
+
+Image MakeGlintTexture(int size) {
+  size = ClampSize(size);
+  Image img(size, size);
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const float u = (x + 0.5f) / size * 2.0f - 1.0f, v = (y + 0.5f) / size * 2.0f - 1.0f;
+      const float r = std::sqrt(u * u + v * v);
+      // Two crossed rays, thin and long, and a round hot core.
+      const float rays = std::max(std::exp(-std::fabs(u) * 9.0f) * std::pow(std::max(0.0f, 1.0f - std::fabs(v)), 1.5f),
+                                  std::exp(-std::fabs(v) * 9.0f) * std::pow(std::max(0.0f, 1.0f - std::fabs(u)), 1.5f));
+      const float core = std::exp(-r * r * 9.0f);
+      const float a = std::clamp(std::max(rays, core), 0.0f, 1.0f);
+      // Gold rays round a white core: it must show against bright steel as well.
+      const glm::vec3 col = Mix(glm::vec3(1.0f, 0.72f, 0.15f), glm::vec3(1.0f, 0.98f, 0.9f), std::clamp(core * 2.0f - 0.6f, 0.0f, 1.0f));
+      std::uint8_t* p = img.at(x, y);
+      p[0] = static_cast<std::uint8_t>(col.r * 255.0f + 0.5f);
+      p[1] = static_cast<std::uint8_t>(col.g * 255.0f + 0.5f);
+      p[2] = static_cast<std::uint8_t>(col.b * 255.0f + 0.5f);
+      p[3] = static_cast<std::uint8_t>(a * 255.0f + 0.5f);
+    }
+  }
+  return img;
+}
+
 }  // namespace qh::gen

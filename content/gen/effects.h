@@ -29,6 +29,13 @@ MeshData MakeConfettiQuad();
 // Bright colours for tinting confetti.
 const std::vector<glm::vec4>& ConfettiPalette();
 
+// Where a wound-up blade will land: a long strip, a saturated red band with a dark core
+// and a light rim, soft at both ends, so it reads on light and dark desks alike. Wider
+// (u) than deep (v); lies along the blade.
+Image MakeStrikeMarkTexture(int width = 128, int height = 32);
+// A four-pointed glint: white-hot centre, pale gold rays, soft alpha.
+Image MakeGlintTexture(int size = 64);
+
 // White with a smooth radial alpha falloff: blob shadows (tinted black), glows.
 Image MakeSoftDisk(int size = 64);
 

@@ -181,6 +181,25 @@ SoundData MakeCongratulation() {
   return Finish(std::move(b), 0.002f, 0.15f);
 }
 
+// The wind-up: air rushing past a lifted blade, rising in pitch, with a thin steel shimmer
+// at the top of the lift.
+SoundData MakeKnifeWhoosh() {
+  const float len = 0.42f;
+  Buffer b = Silence(len);
+  Noise noise(606);
+  BandPass bp(2.2f);
+  for (size_t i = 0; i < b.size(); ++i) {
+    const float t = Time(i), u = t / len;
+    const float centre = 500.0f + 2600.0f * u * u;
+    const float env = std::pow(std::sin(kPi * std::pow(u, 0.6f)), 1.3f);
+    b[i] = bp.Step(noise.Next(), centre) * env;
+  }
+  Soften(b, 6000.0f);
+  AddHarmonics(b, 0.24f, 0.18f, 2960.0f, 0.05f, 1, 1.0f, 0.01f, 0.06f);
+  AddHarmonics(b, 0.24f, 0.18f, 4420.0f, 0.03f, 1, 1.0f, 0.01f, 0.05f);
+  return Finish(std::move(b), 0.01f, 0.04f);
+}
+
 // Every sound. Play's clip list takes the rows with a slot, at their slot.
 constexpr SoundKind kSounds[] = {
     {.name = "Cut", .make = MakeCut, .playSlot = 0},                        // wet slice with a low thud
@@ -190,6 +209,7 @@ constexpr SoundKind kSounds[] = {
     {.name = "KnifeOnDesk", .make = MakeKnifeOnDesk, .playSlot = 4},        // thunk and a short metallic ring
     {.name = "GrabSwish", .make = MakeGrabSwish},                           // paper swish of a grabbed note
     {.name = "ButtonClick", .make = MakeButtonClick},
+    {.name = "KnifeWhoosh", .make = MakeKnifeWhoosh},  // the wind-up: rising air and a glint of steel
 };
 
 }  // namespace

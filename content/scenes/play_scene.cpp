@@ -27,7 +27,9 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/text/number.h"
+#include "game/cut_beat.h"
 #include "game/game_manager.h"
+#include "game/panel_pop_in.h"
 #include "levels/level_from_json.h"
 
 namespace qh::content {
@@ -171,6 +173,11 @@ GameManager& BuildPlayScene(Scene& scene, const PlaySceneOptions& options) {
   gm->Effectele = {CongratulationTemplate()};
 
   BuildPlayInterface(scene, *gm, options);
+  // The end of a game: a beat after the cut, then each board pops in.
+  Place(scene, "CutBeat", {0.0f, 0.0f, 0.0f})->AddComponent<CutBeat>()->childMode = options.childMode;
+  for (GameObject* board : {gm->SettleAccountsNotLBUI.get(), gm->SettleAccountsLBUI.get(), gm->UserRegistrationUI.get(),
+                            gm->RevivalPanal.get(), gm->RenameUI.get()})
+    if (board) board->AddComponent<PanelPopIn>()->card = board->FindChild("Card");
   for (const auto& extra : Extras())
     if (extra) extra(scene, *gm);
   return *gm;

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/game_object.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/ui_registry.h"
@@ -11,6 +12,10 @@ namespace qh {
 
 Selectable::Selectable() { ui::Selectables().push_back(this); }
 Selectable::~Selectable() { std::erase(ui::Selectables(), this); }
+
+bool Selectable::IsInteractable() const {
+  return interactable && isActiveAndEnabled() && CanvasGroup::AllowsInteraction(gameObject());
+}
 
 bool Selectable::Press() {
   if (!IsInteractable()) return false;

@@ -29,7 +29,7 @@ class Selectable : public Behaviour {
   Ref<Graphic> targetGraphic;  // null: the Graphic on the control's own object, if any
   ColorBlock colors;
 
-  bool IsInteractable() const { return interactable && isActiveAndEnabled(); }
+  bool IsInteractable() const;
   // Selects the object, then OnPress(). False (nothing done) when not interactable.
   bool Press();
   // Pointer state, for the tint: pressed shows pressedColor.

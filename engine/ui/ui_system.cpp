@@ -66,7 +66,7 @@ bool Press(std::string_view name, std::string* error) {
     return fail("press: " + std::to_string(found.size()) + " active controls named '" + std::string(name) +
                 "'; the name must be unique");
   Selectable* s = found.front();
-  if (!s->interactable) return fail("press: control '" + std::string(name) + "' is not interactable");
+  if (!s->IsInteractable()) return fail("press: control '" + std::string(name) + "' is not interactable");
   // Pressing another control ends the edit of the focused field, as a real press would.
   InputField* focused = FocusedInputField();
   if (focused && focused != s) focused->DeactivateInputField();

@@ -28,6 +28,8 @@ struct UIDrawItem {
   UIRect clip;           // the intersection of the masks above it, when clipped
   bool visible = true;   // false: a Mask's own graphic with showMaskGraphic off (not drawn,
                          // still takes presses)
+  float alpha = 1.0f;    // the canvas groups above it
+  bool raycasts = true;  // no canvas group above it lets presses through
 };
 
 namespace UISystem {

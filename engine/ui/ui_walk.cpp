@@ -3,6 +3,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/ui_layout.h"
@@ -16,8 +17,8 @@ void FindCanvases(GameObject& o, std::vector<Canvas*>& out) {
   for (auto& child : o.children()) FindCanvases(*child, out);
 }
 
-void Walk(const GameObject& o, const ui::Layout& parent, bool clipped, const UIRect& clip, bool top,
-          std::vector<UIDrawItem>& out) {
+void Walk(const GameObject& o, const ui::Layout& parent, bool clipped, const UIRect& clip, bool top, float alpha,
+          bool raycasts, std::vector<UIDrawItem>& out) {
   if (!o.alive() || !o.activeInHierarchy()) return;
   if (!top && o.GetComponent<Canvas>()) return;  // a nested canvas draws on its own
   const ui::Layout layout = top ? ui::CanvasLayout(o.GetComponent<Canvas>()->referenceResolution)
@@ -26,9 +27,13 @@ void Walk(const GameObject& o, const ui::Layout& parent, bool clipped, const UIR
   const Mask* mask = o.GetComponent<Mask>();
   const bool masking = mask && mask->enabled;
   const bool visible = !masking || mask->showMaskGraphic;
+  if (const CanvasGroup* group = o.GetComponent<CanvasGroup>()) {
+    alpha *= group->alpha;
+    raycasts = raycasts && group->blocksRaycasts;
+  }
   for (auto& c : o.components()) {
     auto* g = dynamic_cast<Graphic*>(c.get());
-    if (g && g->alive() && g->enabled()) out.push_back({g, rect, clipped, clip, visible});
+    if (g && g->alive() && g->enabled()) out.push_back({g, rect, clipped, clip, visible, alpha, raycasts});
   }
   bool childClipped = clipped;
   UIRect childClip = clip;
@@ -36,7 +41,7 @@ void Walk(const GameObject& o, const ui::Layout& parent, bool clipped, const UIR
     childClip = clipped ? clip.Intersect(rect) : rect;
     childClipped = true;
   }
-  for (auto& child : o.children()) Walk(*child, layout, childClipped, childClip, false, out);
+  for (auto& child : o.children()) Walk(*child, layout, childClipped, childClip, false, alpha, raycasts, out);
 }
 }  // namespace
 
@@ -50,7 +55,7 @@ std::vector<Canvas*> Canvases() {
 
 std::vector<UIDrawItem> DrawList(const Canvas& canvas) {
   std::vector<UIDrawItem> out;
-  Walk(canvas.gameObject(), {}, false, {}, true, out);
+  Walk(canvas.gameObject(), {}, false, {}, true, 1.0f, true, out);
   return out;
 }
 
@@ -59,7 +64,7 @@ Graphic* Raycast(glm::vec2 point) {
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
     const std::vector<UIDrawItem> items = DrawList(**it);
     for (auto item = items.rbegin(); item != items.rend(); ++item) {
-      if (!item->graphic->raycastTarget) continue;
+      if (!item->graphic->raycastTarget || !item->raycasts) continue;
       if (!item->rect.Contains(point)) continue;
       if (item->clipped && !item->clip.Contains(point)) continue;
       return item->graphic;

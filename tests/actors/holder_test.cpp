@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "actors/hand_controller.h"
 #include "app/options.h"
@@ -99,21 +100,28 @@ class HolderTest : public EngineTest {
   }
 };
 
-TEST_F(HolderTest, AHoldIsCutByTheFirstStrikeAfterItsFirstGrabOnEveryLevel) {
-  for (const char* scene : {"02_AdultMode", "03_ChildMode"}) {
-    for (int level = 0; level < 30; ++level) {
-      for (unsigned long long seed : {1ull, 2ull}) {
-        SCOPED_TRACE(std::string(scene) + " level " + std::to_string(level) + " seed " + std::to_string(seed));
-        const Result r = Hold(scene, level, seed);
-        ASSERT_TRUE(r.reachedLevel);
-        EXPECT_FALSE(r.cleared) << "holding cleared the level";
-        EXPECT_FALSE(r.missed) << "the hold lived through a strike that came down";
-        EXPECT_TRUE(r.cut);
-        EXPECT_FALSE(r.restedWhileHeld) << "the held hand went home between grabs";
-      }
-    }
+// One case a scene and level, so the sixty run side by side and each has its own time limit.
+class HolderOnLevel : public HolderTest, public ::testing::WithParamInterface<std::tuple<const char*, int>> {};
+
+TEST_P(HolderOnLevel, AHoldIsCutByTheFirstStrikeAfterItsFirstGrab) {
+  const auto [scene, level] = GetParam();
+  for (unsigned long long seed : {1ull, 2ull}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    const Result r = Hold(scene, level, seed);
+    ASSERT_TRUE(r.reachedLevel);
+    EXPECT_FALSE(r.cleared) << "holding cleared the level";
+    EXPECT_FALSE(r.missed) << "the hold lived through a strike that came down";
+    EXPECT_TRUE(r.cut);
+    EXPECT_FALSE(r.restedWhileHeld) << "the held hand went home between grabs";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, HolderOnLevel,
+                         ::testing::Combine(::testing::Values("02_AdultMode", "03_ChildMode"), ::testing::Range(0, 30)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param)).substr(3) + "_" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
 
 }  // namespace
 }  // namespace qh::test

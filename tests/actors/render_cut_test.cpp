@@ -23,6 +23,8 @@
 #include "engine/input/input.h"
 #include "engine/platform/frame_loop.h"
 #include "engine/platform/sdl/window_platform.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/ui/canvas.h"
 #include "game/game_manager.h"
 
@@ -45,7 +47,7 @@ class RenderCutTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(app::PrepareFolders(o, folders_, error)) << error;
     app::ApplyLaunchSettings(o);
-    platform_ = CreateWindowPlatform(WindowConfig::Offscreen(), &error);
+    platform_ = CreateWindowPlatform(WindowConfig::Offscreen(step_), &error);
     ASSERT_TRUE(platform_) << error;
     window_ = dynamic_cast<WindowPlatform*>(platform_.get());
   }
@@ -56,9 +58,9 @@ class RenderCutTest : public ::testing::Test {
     app::CleanUpFolders(folders_);
   }
 
-  void Start(unsigned seed) {
+  void Start(unsigned seed, const char* scene = "02_AdultMode") {
     Random::SeedAll(seed);
-    ASSERT_TRUE(SceneManager::LoadSceneNow("02_AdultMode"));
+    ASSERT_TRUE(SceneManager::LoadSceneNow(scene));
     FrameLoop::RunFrame(*platform_);
     gm_ = GameManager::_instance.get();
     ASSERT_NE(gm_, nullptr);
@@ -101,6 +103,7 @@ class RenderCutTest : public ::testing::Test {
   static bool Blood(int r, int g, int b) { return r > 70 && r < 200 && g < 45 && b < 45 && r > 3 * g; }
   static bool Spark(int r, int g, int b) { return r > 235 && g > 200 && b < 190 && b < g - 30; }
 
+  double step_ = 1.0 / 60.0;
   std::unique_ptr<Platform> platform_;
   WindowPlatform* window_ = nullptr;
   app::RunFolders folders_;
@@ -141,6 +144,61 @@ TEST_F(RenderCutTest, ACutHandBleedsOnTheDesk) {
   const int after = Count(Blood, "blood_pool");
   EXPECT_GT(after, before + 300) << "the blood pool is not visible";
   EXPECT_FALSE(gm_->gameState);
+}
+
+// The wind-up's mark on the desk, where the blade will land, must read on every desk and
+// in both modes: strong red, or the light rim around it, where the desk showed before.
+// Forty wind-ups: coarse frames keep it quick, the mark only grows with time.
+class StrikeMarkTest : public RenderCutTest {
+ protected:
+  StrikeMarkTest() { step_ = 0.1; }
+};
+
+TEST_F(StrikeMarkTest, TheStrikeMarkReadsOnEveryDesk) {
+  for (const char* scene : {"02_AdultMode", "03_ChildMode"}) {
+    Start(3, scene);
+    HideInterface();
+    RunUntil([] { return false; }, 0.05);  // the knife has started
+    KnifeAI* knife = KnifeAI::_instance.get();
+    ASSERT_NE(knife, nullptr);
+    knife->cutInterval = 1.0e6f;  // only the wind-up played below
+    ASSERT_EQ(gm_->deskTexLists.size(), 20u);
+    for (size_t i = 0; i < gm_->deskTexLists.size(); ++i) {
+      SCOPED_TRACE(std::string(scene) + " desk " + std::to_string(i));
+      gm_->deskMeshRenderer->material->mainTexture = gm_->deskTexLists[i];
+      knife->knifeAnimator->Play("KnifeRest");
+      RunUntil([] { return false; }, 0.3);
+      Image before;
+      ASSERT_TRUE(window_->ReadFrame(before));
+      knife->knifeAnimator->Play("KnifeReady");
+      RunUntil([] { return false; }, 0.9);
+      Image after;
+      ASSERT_TRUE(window_->ReadFrame(after));
+      if (const char* dir = std::getenv("QH_SHOT_DIR"))
+        gen::WritePng(after, std::string(dir) + "/mark_" + scene + "_" + std::to_string(i) + ".png");
+      // Within the mark's own patch of desk (the blade has moved away above it): pixels
+      // whose colour moved far from the desk they cover.
+      GameObject* mark = knife->gameObject().FindChild("Stance/StrikeMark");
+      ASSERT_NE(mark, nullptr);
+      const Camera* camera = Camera::main();
+      ASSERT_NE(camera, nullptr);
+      const glm::vec3 centre = camera->WorldToScreenPoint(mark->transform.position());
+      const float sx = static_cast<float>(after.width) / 540.0f, sy = static_cast<float>(after.height) / 960.0f;
+      const int x0 = std::max(0, static_cast<int>((centre.x - 130.0f) * sx)), x1 = std::min(after.width, static_cast<int>((centre.x + 130.0f) * sx));
+      const int y0 = std::max(0, static_cast<int>((centre.y - 25.0f) * sy)), y1 = std::min(after.height, static_cast<int>((centre.y + 25.0f) * sy));
+      int changed = 0;
+      for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+          const std::uint8_t* a = after.at(x, y);
+          const std::uint8_t* b = before.at(x, y);
+          const int distance = std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+          changed += distance > 150 ? 1 : 0;
+        }
+      // The full mark covers a few thousand pixels of a 540 x 960 frame.
+      EXPECT_GT(changed, 1500) << "the strike mark hardly shows (" << changed << " pixels)";
+    }
+    World::Get().Reset();
+  }
 }
 
 }  // namespace

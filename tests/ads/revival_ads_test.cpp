@@ -46,9 +46,9 @@ class RevivalAds : public PlayTest {
     }
     return Time::unscaledTime() - start;
   }
-  static void Press(const char* name) {
+  void Press(const char* name) {
     std::string error;
-    ASSERT_TRUE(UISystem::Press(name, &error)) << error;
+    ASSERT_TRUE(PressWhenShown(name, &error)) << error;
   }
   bool AnyBoard() {
     return Active(gm().SettleAccountsLBUI) || Active(gm().SettleAccountsNotLBUI) || Active(gm().UserRegistrationUI) ||

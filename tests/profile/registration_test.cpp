@@ -30,7 +30,7 @@ class RegistrationTest : public PlayTest {
   }
   void Press(const std::string& name) {
     std::string error;
-    ASSERT_TRUE(UISystem::Press(name, &error)) << error;
+    ASSERT_TRUE(PressWhenShown(name, &error)) << error;
   }
   std::string FlagState(const std::string& name) {
     return Find(name)->GetComponent<Animator>()->GetCurrentAnimatorStateInfo(0).name;

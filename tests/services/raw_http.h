@@ -22,7 +22,8 @@ std::vector<RawReply> ReadReplies(int fd, int n, bool to_head = false);
 // True when the peer has closed (read returns 0 or a reset) within the time-out.
 bool ClosedByPeer(int fd);
 
-// Raises the soft limit on open files to the hard one, for tests holding many connections.
-void RaiseOpenFileLimit();
+// Raises the soft limit on open files to the hard one, for tests holding many
+// connections; returns the limit now in force.
+long RaiseOpenFileLimit();
 
 }  // namespace qh::lb::test

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "lb_support.h"
@@ -108,12 +109,14 @@ TEST_F(Transport, HeadOfAFetchHasTheLengthButNoBody) {
 }
 
 TEST(TransportLoad, IdleAndTricklingConnectionsDoNotStallOthers) {
-  RaiseOpenFileLimit();
+  // Both ends of every connection live in this process; on a machine whose limit is
+  // low, fewer idle connections still show whether one of them can hold a thread.
+  const long idle_count = std::min(1000L, (RaiseOpenFileLimit() - 200) / 2);
   TempDir dir;
   LiveService live(dir.path());
   const int port = live.port();
   std::vector<int> idle;
-  for (int i = 0; i < 1000; ++i) {
+  for (int i = 0; i < idle_count; ++i) {
     int fd = ConnectRaw(port);
     ASSERT_GE(fd, 0) << "connection " << i;
     idle.push_back(fd);

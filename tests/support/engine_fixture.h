@@ -50,6 +50,16 @@ class EngineTest : public ::testing::Test {
   void RunUntil(double t) {
     while (Time::frameCount() == 0 || Time::unscaledTime() + 1e-9 < t) Frame();
   }
+  // Presses a control as a player would: once it can be pressed (a board shown by the
+  // game first pops in, after a cut's beat). False, with error set, if it never can.
+  bool PressWhenShown(std::string_view name, std::string* error, double within = 2.0) {
+    const double end = Time::timeAsDouble() + within;
+    while (!UISystem::Press(name, error)) {
+      if (Time::timeAsDouble() >= end) return false;
+      Frame();
+    }
+    return true;
+  }
   bool Logged(std::string_view line) const {
     for (auto& l : log_)
       if (l == line) return true;

@@ -105,7 +105,9 @@ void UiPainter::SetClip(const UIRect* clip) {
   if (clip) clip_ = *clip;
 }
 
-void UiPainter::Draw(const UiQuad& q) {
+void UiPainter::Draw(const UiQuad& quad) {
+  UiQuad q = quad;
+  q.color.a *= alpha_;
   if (q.rect.width <= 0 || q.rect.height <= 0 || q.color.a <= 0.0f) return;
   if (clipped_ && (q.rect.xMax() <= clip_.x || q.rect.x >= clip_.xMax() || q.rect.yMax() <= clip_.y ||
                    q.rect.y >= clip_.yMax()))

@@ -47,6 +47,8 @@ class UiPainter {
   void Begin(const Viewport& viewport);
   // Null: no clipping.
   void SetClip(const UIRect* clip);
+  // Multiplies the alpha of everything drawn next (canvas groups fading a panel).
+  void SetAlpha(float alpha) { alpha_ = alpha; }
   void Draw(const UiQuad& quad);
   void Draw(const TextDraw& text);
   // Where a text's line starts and its top, in reference pixels (for the caret).
@@ -73,6 +75,7 @@ class UiPainter {
   std::vector<Batch> batches_;
   bool clipped_ = false;
   UIRect clip_;
+  float alpha_ = 1.0f;
   int totalQuads_ = 0, drawCalls_ = 0;
 };
 

@@ -145,7 +145,8 @@ void UiPass::Draw(const Viewport& viewport, TextureCache& textures, FrameStats& 
     const glm::vec2 k(Viewport::kReferenceWidth / std::max(1.0f, canvas->referenceResolution.x),
                       Viewport::kReferenceHeight / std::max(1.0f, canvas->referenceResolution.y));
     for (const UIDrawItem& item : UISystem::DrawList(*canvas)) {
-      if (!item.visible) continue;
+      if (!item.visible || item.alpha <= 0.0f) continue;
+      painter_.SetAlpha(item.alpha);
       const UIRect clip = ToScreen(item.clip, k);
       painter_.SetClip(item.clipped ? &clip : nullptr);
       const UIRect rect = ToScreen(item.rect, k);
@@ -154,6 +155,7 @@ void UiPass::Draw(const Viewport& viewport, TextureCache& textures, FrameStats& 
     }
   }
   painter_.SetClip(nullptr);
+  painter_.SetAlpha(1.0f);
   for (const GUILabel& label : GUI::Labels()) {
     const TextRunStyle base{label.style.textColor, label.style.fontSize, label.style.fontStyle == FontStyle::Bold, false};
     const std::vector<TextRun> runs = ParseRichText(label.text, base);

@@ -1,0 +1,53 @@
+#include "game/panel_pop_in.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "engine/ui/canvas_group.h"
+#include "game/cut_beat.h"
+
+namespace {
+constexpr float kFirstFrames = 0.03f;
+}
+
+void PanelPopIn::Apply(float alpha, float scale, bool live) {
+  auto* group = gameObject().GetComponent<qh::CanvasGroup>();
+  if (!group) group = gameObject().AddComponent<qh::CanvasGroup>();
+  group->alpha = alpha;
+  group->interactable = live;
+  group->blocksRaycasts = live;
+  if (card) card->transform.localScale = glm::vec3(scale, scale, 1.0f);
+}
+
+void PanelPopIn::OnEnable() {
+  waited_ = 0.0f;
+  shown_ = -1.0f;
+  Apply(0.0f, 0.85f, false);
+}
+
+void PanelPopIn::Update() {
+  const float dt = qh::Time::deltaTime();
+  if (shown_ < 0.0f) {
+    waited_ += dt;
+    if (waited_ <= kFirstFrames || CutBeat::Holding()) {
+      Apply(0.0f, 0.85f, false);
+      return;
+    }
+    shown_ = 0.0f;
+  } else {
+    shown_ += dt;
+  }
+  const float u = std::clamp(shown_ / popSeconds, 0.0f, 1.0f);
+  // Overshoots a little, then settles.
+  const float spring = 1.0f + 0.15f * std::sin(3.14159f * u) * (1.0f - u) - 0.15f * (1.0f - u) * (1.0f - u);
+  Apply(std::min(1.0f, u * 1.6f), spring, u >= 1.0f);
+}
+
+void PanelPopIn::Dump(nlohmann::json& out) const {
+  out["visible"] = visible();
+  out["shown"] = shown_;
+}
