@@ -53,6 +53,11 @@ inline constexpr std::string_view SoundOn = "SoundOn";  // integer
 inline constexpr std::string_view MusicOn = "MusicOn";  // integer
 inline constexpr std::int32_t kSoundSwitchDefault = 1;
 
+// How many wind-ups the player has let go through in time (finger up before the blade
+// landed, hand whole). FirstGameHints counts them and shows its hints until there are 3.
+inline constexpr std::string_view HintsLetGoInTime = "HintsLetGoInTime";  // integer
+inline constexpr std::int32_t kHintsLetGoInTimeDefault = 0;
+
 // A developer test scene's value: 0 before its first frame, 1 on each space press.
 inline constexpr std::string_view TestScore = "TestScore";  // integer, default 0
 

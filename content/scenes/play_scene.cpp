@@ -11,6 +11,8 @@
 #include "content/actors/actor_templates.h"
 #include "content/gen/desk.h"
 #include "content/play_resources.h"
+#include "content/scenes/play_hints.h"
+#include "content/scenes/play_pause.h"
 #include "content/scenes/scenes.h"
 #include "content/sound_clips.h"
 #include "engine/anim/animator.h"
@@ -173,6 +175,9 @@ GameManager& BuildPlayScene(Scene& scene, const PlaySceneOptions& options) {
   gm->Effectele = {CongratulationTemplate()};
 
   BuildPlayInterface(scene, *gm, options);
+  GameObject* canvas = gm->currentScoreText->gameObject().parent();
+  BuildFirstGameHints(canvas);
+  BuildPauseMenu(canvas, options.childMode);
   // The end of a game: a beat after the cut, then each board pops in.
   Place(scene, "CutBeat", {0.0f, 0.0f, 0.0f})->AddComponent<CutBeat>()->childMode = options.childMode;
   for (GameObject* board : {gm->SettleAccountsNotLBUI.get(), gm->SettleAccountsLBUI.get(), gm->UserRegistrationUI.get(),

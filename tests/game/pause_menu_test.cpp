@@ -1,0 +1,88 @@
+// The pause panel: the scene's clock stands while it is open (the knife's cycle, the grab
+// timer), its switches write the sound settings, and "Menu" keeps a beaten best score.
+#include <gtest/gtest.h>
+
+#include "actors/hand_controller.h"
+#include "actors/knife_ai.h"
+#include "engine/core/pause.h"
+#include "engine/prefs/player_prefs.h"
+#include "engine/ui/ui_system.h"
+#include "play_fixture.h"
+#include "profile/prefs_keys.h"
+
+namespace qh::test {
+namespace {
+
+class PauseMenuTest : public PlayTest {
+ protected:
+  void Press(const char* name) {
+    std::string error;
+    ASSERT_TRUE(PressWhenShown(name, &error)) << error;
+  }
+};
+
+TEST_F(PauseMenuTest, OpenPanelFreezesTheKnifeAndTheGrabTimerUntilResumed) {
+  GameManager& g = LoadPlay();
+  Frame(2);
+  Input::FingerDown(0, {270.0f, 700.0f});
+  Frame(6);  // holding, no grab yet
+  Press("PauseBtn");
+  Frame();
+  ASSERT_TRUE(IsScenePaused());
+  ASSERT_TRUE(Active(Ref<GameObject>(Find("PausePanel"))));
+  KnifeAI* knife = KnifeAI::_instance.get();
+  ASSERT_NE(knife, nullptr);
+  const float knifeTime = knife->timeCount();
+  const double clock = Time::timeAsDouble();
+  const int score = g.currentScore;
+  for (int i = 0; i < 180; ++i) Frame();  // three seconds of frames
+  EXPECT_EQ(knife->timeCount(), knifeTime);
+  EXPECT_EQ(Time::timeAsDouble(), clock);
+  EXPECT_EQ(g.currentScore, score) << "a held finger grabs nothing while paused";
+  Press("ResumeBtn");
+  Frame(40);
+  EXPECT_FALSE(IsScenePaused());
+  EXPECT_GT(knife->timeCount(), knifeTime);
+  EXPECT_GT(g.currentScore, score) << "the hold grabs again";
+  Input::FingerUp(0);
+}
+
+TEST_F(PauseMenuTest, SwitchesWriteTheSoundSettings) {
+  LoadPlay();
+  Frame(2);
+  Press("PauseBtn");
+  Frame();
+  struct Case {
+    const char* button;
+    std::string_view key;
+    int after;
+  };
+  for (const Case& c : {Case{"SoundBtn", PrefsKeys::SoundOn, 0}, Case{"SoundBtn", PrefsKeys::SoundOn, 1},
+                        Case{"MusicBtn", PrefsKeys::MusicOn, 0}}) {
+    Press(c.button);
+    EXPECT_EQ(PlayerPrefs::GetInt(c.key, 1), c.after) << c.button;
+  }
+  EXPECT_EQ(TextOf(Ref<Text>(Find("MusicBtn")->GetComponentInChildren<Text>())), "Music: off");
+}
+
+TEST_F(PauseMenuTest, MenuKeepsABeatenBestScoreAndGoesBack) {
+  struct Case {
+    int best, score, stored;
+  };
+  for (const Case& c : {Case{0, 120, 120}, Case{500, 120, 500}}) {
+    PlayerPrefs::SetInt(PrefsKeys::UserBestScore, c.best);
+    GameManager& g = LoadPlay();
+    Frame(2);
+    g.currentScore = c.score;
+    Press("PauseBtn");
+    Frame();
+    Press("PauseMenuBtn");
+    Frame(2);
+    EXPECT_EQ(PlayerPrefs::GetInt(PrefsKeys::UserBestScore), c.stored);
+    EXPECT_FALSE(IsScenePaused());
+    EXPECT_EQ(GameManager::_instance.get(), nullptr) << "the play scene has gone";
+  }
+}
+
+}  // namespace
+}  // namespace qh::test
