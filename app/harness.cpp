@@ -57,6 +57,13 @@ class TimedOutputs {
     }
   }
 
+  // A screenshot is due after the frame that ends at `now`.
+  bool ShotDue(double now) const {
+    for (const TimedFile& s : shots_)
+      if (s.time <= now + 1e-9) return true;
+    return false;
+  }
+
   void ScreenshotsDue(double now) {
     for (auto it = shots_.begin(); it != shots_.end();) {
       if (it->time > now + 1e-9) {
@@ -118,7 +125,10 @@ int RunHarness(int argc, char** argv) {
 
   InputScriptPlayer player(std::move(script));
   TimedOutputs outputs(options.dumps, options.screenshots, *platform);
-  FrameLoop::SetInputHook([&player] { player.ApplyDue(Time::unscaledTime()); });
+  FrameLoop::SetInputHook([&player, &outputs, &platform] {
+    player.ApplyDue(Time::unscaledTime());
+    if (outputs.ShotDue(Time::unscaledTime())) platform->KeepFrame();
+  });
   FrameLoop::SetEndOfFrameHook([&outputs] { outputs.DumpsDue(Time::unscaledTime()); });
 
   StartServices(options);

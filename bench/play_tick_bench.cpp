@@ -1,6 +1,7 @@
 // The play scene's frame, logic only (headless): the game controller's tick, and a whole
 // frame of "02_AdultMode" with hand, knife, money stack and the leaderboard fetch that
-// repeats every 2 s against the real service on 127.0.0.1.
+// repeats every 2 s against the real service on 127.0.0.1 — idle, and with a finger held
+// so the hand reaches, grabs and gets struck at (a streak: the costly frames).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/input/input.h"
 #include "engine/core/world.h"
 #include "engine/net/http.h"
 #include "engine/net/network.h"
@@ -84,7 +86,10 @@ void BM_GameManagerTick(benchmark::State& state) {
 BENCHMARK(BM_GameManagerTick);
 
 void BM_PlaySceneFrame(benchmark::State& state) {
+  const bool held = state.range(0) != 0;
   PlayBench bench;
+  qh::Input::Reset();
+  if (held) qh::Input::FingerDown(0, {270.0f, 700.0f});
   std::size_t fetched = 0;
   UserDataList* last = GameManager::_userDatasList.get();
   for (auto _ : state) {
@@ -94,12 +99,20 @@ void BM_PlaySceneFrame(benchmark::State& state) {
       ++fetched;
     }
     state.PauseTiming();
+    const bool restarted = !bench.gm().gameState;
     bench.KeepPlaying();
+    // A new game wants a new touch: lift and press again.
+    if (held && restarted && bench.gm().gameState) {
+      qh::Input::FingerUp(0);
+      qh::FrameLoop::RunFrame(bench.platform);
+      qh::Input::FingerDown(0, {270.0f, 700.0f});
+    }
     state.ResumeTiming();
   }
+  qh::Input::Reset();
   state.counters["fetches"] = static_cast<double>(fetched);
   state.counters["gameSeconds"] = qh::Time::timeAsDouble();
 }
-BENCHMARK(BM_PlaySceneFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlaySceneFrame)->ArgName("fingerHeld")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

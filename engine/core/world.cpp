@@ -61,6 +61,7 @@ void World::OnComponentAdded(GameObject& o, Component& c) {
   if (!b) return;
   b->createdFrame_ = Time::frameCount();
   behaviours_.push_back(std::static_pointer_cast<Behaviour>(b->shared_from_this()));
+  snapshot_.reset();
   if (!o.activeInHierarchy_) return;
   b->awoken_ = true;
   Guard(*b, "Awake", [b] { b->Awake(); });
@@ -87,17 +88,20 @@ void World::SetBehaviourEnabled(Behaviour& b, bool on) {
   }
 }
 
-std::vector<std::shared_ptr<Behaviour>> World::SnapshotBehaviours() {
-  std::vector<std::shared_ptr<Behaviour>> out;
-  out.reserve(behaviours_.size());
+std::shared_ptr<const World::BehaviourList> World::SnapshotBehaviours() {
+  if (snapshot_) return snapshot_;
+  auto out = std::make_shared<BehaviourList>();
+  out->reserve(behaviours_.size());
   for (auto& w : behaviours_)
-    if (auto b = w.lock(); b && b->alive()) out.push_back(std::move(b));
-  return out;
+    if (auto b = w.lock(); b && b->alive()) out->push_back(std::move(b));
+  snapshot_ = out;
+  return snapshot_;
 }
 
 void World::RunStarts() {
   const int frame = Time::frameCount();
-  for (auto& b : SnapshotBehaviours()) {
+  const auto list = SnapshotBehaviours();
+  for (auto& b : *list) {
     if (b->started_ || !b->alive() || !b->isActiveAndEnabled() || b->createdFrame_ >= frame) continue;
     b->started_ = true;
     Guard(*b, "Start", [&b] { b->Start(); });
@@ -105,14 +109,16 @@ void World::RunStarts() {
 }
 
 void World::RunUpdates() {
-  for (auto& b : SnapshotBehaviours()) {
+  const auto list = SnapshotBehaviours();
+  for (auto& b : *list) {
     if (!b->started_ || !b->alive() || !b->isActiveAndEnabled()) continue;
     Guard(*b, "Update", [&b] { b->Update(); });
   }
 }
 
 void World::RunOnGUI() {
-  for (auto& b : SnapshotBehaviours()) {
+  const auto list = SnapshotBehaviours();
+  for (auto& b : *list) {
     if (!b->started_ || !b->alive() || !b->isActiveAndEnabled()) continue;
     Guard(*b, "OnGUI", [&b] { b->OnGUI(); });
   }
@@ -158,6 +164,8 @@ void World::FlushDestroys() {
     for (auto& o : due)
       if (o->alive()) DestroyNow(static_cast<GameObject&>(*o));
   }
+  if (!someDied_) return;
+  someDied_ = false;
   std::erase_if(behaviours_, [](const std::weak_ptr<Behaviour>& w) {
     auto b = w.lock();
     return !b || !b->alive();
@@ -173,6 +181,8 @@ void World::Kill(GameObject& o) {
     }
     c->dead_ = true;
   }
+  snapshot_.reset();
+  someDied_ = true;
   for (auto& child : o.children_) Kill(*child);
   o.dead_ = true;
 }
@@ -204,6 +214,8 @@ void World::DestroyNow(Component& c) {
     Invokes::Cancel(*b);
   }
   c.dead_ = true;
+  snapshot_.reset();
+  someDied_ = true;
   std::erase_if(o.components_, [&](const std::shared_ptr<Component>& x) { return x.get() == &c; });
 }
 
@@ -233,6 +245,8 @@ void World::Reset() {
   pendingObjects_.clear();
   pendingComponents_.clear();
   behaviours_.clear();
+  snapshot_.reset();
+  someDied_ = false;
   Routines::Clear();
   Invokes::Clear();
   ScenePause::Clear();

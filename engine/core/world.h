@@ -50,8 +50,10 @@ class World {
   // Tears everything down (tests, shutdown).
   void Reset();
 
-  // Every live behaviour in creation order.
-  std::vector<std::shared_ptr<Behaviour>> SnapshotBehaviours();
+  // Every live behaviour in creation order, as a list that stays unchanged while it is
+  // walked (made again only after behaviours were added or died).
+  using BehaviourList = std::vector<std::shared_ptr<Behaviour>>;
+  std::shared_ptr<const BehaviourList> SnapshotBehaviours();
 
  private:
   World();
@@ -63,6 +65,8 @@ class World {
   std::unique_ptr<Scene> active_;
   Scene kept_{"DontDestroyOnLoad"};
   std::vector<std::weak_ptr<Behaviour>> behaviours_;
+  std::shared_ptr<const BehaviourList> snapshot_;  // null when behaviours changed
+  bool someDied_ = false;                          // behaviours_ holds dead entries
   struct PendingObject {
     std::weak_ptr<Object> object;
     double at;

@@ -14,7 +14,7 @@ std::vector<Collider*>& Colliders() {
 }
 }  // namespace physics
 
-Collider::Collider() { physics::Colliders().push_back(this); }
+Collider::Collider(Kind k) : kind(k) { physics::Colliders().push_back(this); }
 
 Collider::~Collider() {
   auto& list = physics::Colliders();

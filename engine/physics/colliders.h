@@ -6,6 +6,7 @@
 // (center and size in the object's local space); a sphere's radius is scaled by the
 // largest absolute axis of the world scale.
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/component.h"
 
@@ -13,21 +14,30 @@ namespace qh {
 
 class Collider : public Component {
  public:
-  Collider();
+  enum class Kind { Box, Sphere };
   ~Collider() override;
   bool enabled = true;  // a disabled collider (or one on an inactive object) is ignored
+  const Kind kind;      // read by the physics' inner loop instead of a cast
 
-  // Physics bookkeeping: the world pose at the last Detect(), for sweeping.
+  // Physics bookkeeping: the world pose at the last Detect(), for sweeping, with its split
+  // into position, rotation and scale (kept so a still collider is not split again).
   struct PoseMemory {
     glm::mat4 world{1.0f};
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 scale{1.0f};
     bool valid = false;
   };
   PoseMemory lastPose;
+
+ protected:
+  explicit Collider(Kind k);
 };
 
 class BoxCollider : public Collider {
   QH_TYPE(BoxCollider)
  public:
+  BoxCollider() : Collider(Kind::Box) {}
   glm::vec3 center{0.0f};
   glm::vec3 size{1.0f};
   void Dump(nlohmann::json& out) const override;
@@ -36,6 +46,7 @@ class BoxCollider : public Collider {
 class SphereCollider : public Collider {
   QH_TYPE(SphereCollider)
  public:
+  SphereCollider() : Collider(Kind::Sphere) {}
   glm::vec3 center{0.0f};
   float radius = 0.5f;
   void Dump(nlohmann::json& out) const override;

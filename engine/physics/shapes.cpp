@@ -41,12 +41,14 @@ float Shape::boundRadius() const { return sphere ? radius : glm::length(half); }
 
 Shape ShapeAt(const Collider& collider, const Pose& pose) {
   Shape s;
-  if (auto* sphere = dynamic_cast<const SphereCollider*>(&collider)) {
+  if (collider.kind == Collider::Kind::Sphere) {
+    const auto* sphere = static_cast<const SphereCollider*>(&collider);
     s.sphere = true;
     s.center = pose.position + pose.rotation * (pose.scale * sphere->center);
     const glm::vec3 a = glm::abs(pose.scale);
     s.radius = std::fabs(sphere->radius) * std::max({a.x, a.y, a.z});
-  } else if (auto* box = dynamic_cast<const BoxCollider*>(&collider)) {
+  } else {
+    const auto* box = static_cast<const BoxCollider*>(&collider);
     s.center = pose.position + pose.rotation * (pose.scale * box->center);
     const glm::mat3 r = glm::mat3_cast(pose.rotation);
     for (int i = 0; i < 3; ++i) s.axes[i] = r[i];

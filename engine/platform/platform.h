@@ -21,6 +21,9 @@ class Platform {
   virtual void Render() = 0;
   // Shows the drawn frame; waits for vsync or the frame cap.
   virtual void Present() = 0;
+  // The coming frame will be read back after it is shown (a screenshot): draw it where it
+  // stays readable. Backends that always can ignore this.
+  virtual void KeepFrame() {}
   // Writes a PNG of what the player sees now. False, with error set, when it cannot.
   virtual bool SaveScreenshot(const std::filesystem::path& file, std::string* error) = 0;
   // True when frames may run as fast as the machine allows (headless).

@@ -23,8 +23,9 @@ struct Renderer::Impl {
   FrameStats stats;
   int frames = 0;
 
-  // The frame: drawn multisampled (when asked), resolved into `resolved`, which the
-  // window and screenshots read.
+  // The off-screen frame: drawn multisampled (when asked), resolved into `fbo`, which
+  // the window and screenshots read. `kept`: the last frame is there.
+  bool kept = false;
   GLuint msFbo = 0, msColor = 0, msDepth = 0;
   GLuint fbo = 0, color = 0, depth = 0;
   int width = 0, height = 0;
@@ -104,15 +105,18 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::
   return r;
 }
 
-void Renderer::DrawFrame(int fbWidth, int fbHeight) {
+void Renderer::DrawFrame(int fbWidth, int fbHeight, bool keep) {
   Impl& m = *impl_;
   viewport_ = Viewport::Fit(fbWidth, fbHeight);
-  m.EnsureTargets(viewport_.framebufferWidth, viewport_.framebufferHeight);
+  m.kept = keep || m.samples > 1;
+  if (m.kept) m.EnsureTargets(viewport_.framebufferWidth, viewport_.framebufferHeight);
   m.stats = FrameStats{};
   m.list.Collect();
 
-  glBindFramebuffer(GL_FRAMEBUFFER, m.samples > 1 ? m.msFbo : m.fbo);
-  glViewport(0, 0, m.width, m.height);
+  // Straight into the window saves a full-screen copy a frame.
+  const int width = viewport_.framebufferWidth, height = viewport_.framebufferHeight;
+  glBindFramebuffer(GL_FRAMEBUFFER, !m.kept ? 0 : m.samples > 1 ? m.msFbo : m.fbo);
+  glViewport(0, 0, width, height);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -120,7 +124,7 @@ void Renderer::DrawFrame(int fbWidth, int fbHeight) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   // GL counts rows from the bottom.
-  const int glY = m.height - viewport_.y - viewport_.height;
+  const int glY = height - viewport_.y - viewport_.height;
   glViewport(viewport_.x, glY, viewport_.width, viewport_.height);
   glEnable(GL_SCISSOR_TEST);
   glScissor(viewport_.x, glY, viewport_.width, viewport_.height);
@@ -132,7 +136,7 @@ void Renderer::DrawFrame(int fbWidth, int fbHeight) {
   m.scene.Draw(m.list, m.textures, m.stats);
   m.ui.Draw(viewport_, m.textures, m.stats);
 
-  if (m.samples > 1) {
+  if (m.kept && m.samples > 1) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m.msFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m.fbo);
     glBlitFramebuffer(0, 0, m.width, m.height, 0, 0, m.width, m.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -144,7 +148,7 @@ void Renderer::DrawFrame(int fbWidth, int fbHeight) {
 
 void Renderer::BlitToWindow() {
   Impl& m = *impl_;
-  if (!m.fbo) return;
+  if (!m.kept || !m.fbo) return;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, m.fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glBlitFramebuffer(0, 0, m.width, m.height, 0, 0, m.width, m.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -153,7 +157,7 @@ void Renderer::BlitToWindow() {
 
 bool Renderer::ReadFrame(Image& out) const {
   const Impl& m = *impl_;
-  if (!m.fbo) return false;
+  if (!m.kept || !m.fbo) return false;
   Image img(m.width, m.height);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, m.fbo);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);

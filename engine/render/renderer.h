@@ -1,7 +1,8 @@
 #pragma once
-// The GL renderer: draws the loaded scenes and the interface into an off-screen frame of
-// the window's size, then copies it to the window. Keeping the frame off screen means a
-// screenshot taken after the swap still reads exactly what the player was shown.
+// The GL renderer: draws the loaded scenes and the interface straight into the window, or,
+// when the frame is multisampled or will be read back after the swap (screenshots,
+// tests), into an off-screen frame of the window's size that is then copied to the window
+// and still reads exactly what the player was shown.
 //
 // Needs a current OpenGL 3.3 core context (everything used is also in GLES 3.0).
 #include <memory>
@@ -37,10 +38,11 @@ class Renderer {
   Renderer& operator=(const Renderer&) = delete;
 
   // The whole frame: letterbox, camera clear, 3D, interface, immediate-mode labels.
-  void DrawFrame(int framebufferWidth, int framebufferHeight);
-  // Copies the last frame to the window's back buffer.
+  // `keep`: into the off-screen frame, to be read back (always so when multisampled).
+  void DrawFrame(int framebufferWidth, int framebufferHeight, bool keep);
+  // Copies the last frame to the window's back buffer, when it was drawn off screen.
   void BlitToWindow();
-  // The last frame, top row first, opaque.
+  // The last frame, top row first, opaque; false when it went straight to the window.
   bool ReadFrame(Image& out) const;
 
   const Viewport& viewport() const { return viewport_; }

@@ -100,7 +100,7 @@ class SdlWindowPlatform final : public WindowPlatform {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // we draw into our own frame
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);  // frames not read back are drawn straight in
 
     int w = std::max(1, config.width), h = std::max(1, config.height);
     // A portrait window taller than the screen is shrunk to fit, keeping its shape.
@@ -205,8 +205,12 @@ class SdlWindowPlatform final : public WindowPlatform {
     UpdateTextInput();
     int fw = 0, fh = 0;
     SDL_GL_GetDrawableSize(window_, &fw, &fh);
-    renderer_->DrawFrame(fw, fh);
+    // A hidden window (tests) may be read at any time, so it always keeps its frame.
+    renderer_->DrawFrame(fw, fh, config_.hidden || keepFrame_);
+    keepFrame_ = false;
   }
+
+  void KeepFrame() override { keepFrame_ = true; }
 
   void Present() override {
     renderer_->BlitToWindow();
@@ -363,6 +367,7 @@ class SdlWindowPlatform final : public WindowPlatform {
   std::unique_ptr<Renderer> renderer_;
   Clock::time_point last_, lastPresent_;
   bool firstFrame_ = true;
+  bool keepFrame_ = false;  // the coming frame is read back after the swap
   bool mouseDown_ = false;
   int mouseFinger_ = 0;
   std::unordered_map<SDL_FingerID, int> touches_;

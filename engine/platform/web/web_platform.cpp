@@ -205,7 +205,7 @@ class BrowserPlatform final : public WebPlatform {
     Mixer::Update();
     ResizeCanvas();
     UpdateTextInput();
-    renderer_->DrawFrame(fbWidth_, fbHeight_);
+    renderer_->DrawFrame(fbWidth_, fbHeight_, true);  // the canvas has no depth buffer
   }
 
   void Present() override { renderer_->BlitToWindow(); }  // the browser shows it when the frame returns

@@ -1,0 +1,64 @@
+#!/bin/sh
+# The engine's speed figures beside their aims: the play frame's logic (idle and with a
+# finger held), physics at 100/1,000/10,000 bodies, headless start-up, and with a display
+# the full frame through the real renderer at two threads and at all cores.
+#   bench/engine_aims.sh [BUILD_DIR]
+set -eu
+build=${1:-build}
+exec python3 - "$build" <<'PY'
+import json, os, subprocess, sys, time
+
+build = sys.argv[1]
+
+def bench(binary, flt, env=None):
+    out = subprocess.run([f"{build}/bench/{binary}", f"--benchmark_filter={flt}", "--benchmark_format=json",
+                          "--benchmark_min_time=0.5", "--benchmark_repetitions=3",
+                          "--benchmark_report_aggregates_only=true"],
+                         capture_output=True, text=True, env={**os.environ, **(env or {})})
+    if out.returncode != 0:
+        return {}
+    found = {}
+    for b in json.loads(out.stdout)["benchmarks"]:
+        if b.get("aggregate_name") == "median" and not b.get("error_occurred"):
+            found[b["run_name"]] = (b["real_time"], b["time_unit"])
+    return found
+
+def fmt(value):
+    if value is None:
+        return "not measured"
+    t, unit = value
+    return f"{t:.3g} {unit}"
+
+rows = []
+play = bench("bench_play_tick_bench", "BM_PlaySceneFrame")
+rows.append(("play frame logic, finger held (streak)", play.get("BM_PlaySceneFrame/fingerHeld:1"), "<= 25 us"))
+rows.append(("play frame logic, idle", play.get("BM_PlaySceneFrame/fingerHeld:0"), "-"))
+phys = bench("bench_physics_bench", "BM_Physics")
+for n in (100, 1000, 10000):
+    rows.append((f"{n:,} moving colliders, spread out", phys.get(f"BM_PhysicsSpreadMoving/{n}"),
+                 "<= 100 us" if n == 1000 else "-"))
+for n, c in ((100, 100), (1000, 1000), (10000, 100)):
+    rows.append((f"{n:,} still colliders, clumps of {c:,} all overlapping", phys.get(f"BM_PhysicsOverlappingStatic/{n}/{c}"),
+                 "<= 20 ms" if n == 1000 else "-"))
+
+# Headless start-up: the whole run of one frame, median of five.
+times = []
+for _ in range(5):
+    t0 = time.monotonic()
+    subprocess.run([f"{build}/quickhands", "--headless", "--frames", "1"], capture_output=True)
+    times.append((time.monotonic() - t0) * 1000.0)
+times.sort()
+rows.append(("headless start-up (--frames 1, whole run)", (times[2], "ms"), "<= 60 ms"))
+
+if os.environ.get("DISPLAY"):
+    for threads, aim in (("2", "<= 6 ms"), (None, "<= 3 ms")):
+        env = {"LP_NUM_THREADS": threads} if threads else {}
+        frame = bench("bench_render_bench", "BM_PlaySceneFrame/msaa:-1", env)
+        label = f"full frame, LP_NUM_THREADS={threads}" if threads else "full frame, all cores"
+        rows.append((label, frame.get("BM_PlaySceneFrame/msaa:-1/real_time"), aim))
+
+width = max(len(r[0]) for r in rows)
+print(f"{'figure':<{width}}  {'now':>14}  aim")
+for name, value, aim in rows:
+    print(f"{name:<{width}}  {fmt(value):>14}  {aim}")
+PY
