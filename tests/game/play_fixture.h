@@ -3,6 +3,8 @@
 // folder, the level table from the packaged data folder, and the real leaderboard
 // service on 127.0.0.1 (a free port, its board in the temp folder) that the scene's
 // fetches and adds talk to.
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -80,6 +82,7 @@ class PlayTest : public EngineTest {
     ads::HouseAds::Reset();
     EngineTest::TearDown();
     StopService();
+    ReleasePort();
     LeaderBoardManager::url.clear();
     PlayerPrefs::Close();
     Network::SetOverride(std::nullopt);
@@ -91,6 +94,7 @@ class PlayTest : public EngineTest {
   // The leaderboard service; port 0 picks a free one, a given port restarts on it.
   void StartService(int port = 0) {
     StopService();
+    ReleasePort();
     lb::ServiceConfig config;
     config.data_dir = dir_ / "board";
     std::filesystem::create_directories(config.data_dir);
@@ -106,8 +110,29 @@ class PlayTest : public EngineTest {
   void StopService() {
     // The client's kept-alive connections would hold the service's stop for seconds.
     Http::Shutdown();
-    if (service_) service_->Stop();
+    if (service_) {
+      service_->Stop();
+      KeepPort(service_->port());
+    }
     service_.reset();
+  }
+  // While the service is down its port stays bound but not listening: the client is
+  // refused, and no other test's service, started meanwhile, can take the port.
+  void KeepPort(int port) {
+    ReleasePort();
+    keeper_ = socket(AF_INET, SOCK_STREAM, 0);
+    if (keeper_ < 0) return;
+    const int on = 1;
+    setsockopt(keeper_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    if (bind(keeper_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) ReleasePort();
+  }
+  void ReleasePort() {
+    if (keeper_ >= 0) close(keeper_);
+    keeper_ = -1;
   }
   // Straight into the board, in order, so equal scores keep the order given.
   void Seed(const std::vector<Player>& players) {
@@ -175,6 +200,7 @@ class PlayTest : public EngineTest {
   std::filesystem::path dir_;
   std::unique_ptr<lb::Service> service_;
   int port_ = 0;
+  int keeper_ = -1;
   std::vector<lb::Entry> board_;
 };
 
