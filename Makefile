@@ -24,11 +24,15 @@ test: build
 	./scripts/with-xvfb ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
 # ASan + UBSan over every test that needs no display (render tests report skipped).
+# Line tables are enough for the reports and build much faster than full debug info. The
+# holder sweep replays every level twice in both modes; it tunes play, not memory safety,
+# so it runs in the release suite only.
 test-sanitize: setup
-	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DQH_SANITIZE=ON -DQH_BUILD_BENCHMARKS=OFF
+	cmake -S . -B $(SAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DCMAKE_C_FLAGS_DEBUG=-g1 \
+	  -DQH_SANITIZE=ON -DQH_BUILD_BENCHMARKS=OFF
 	cmake --build $(SAN_BUILD) -j $(JOBS)
 	env -u DISPLAY ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan.supp \
-	  ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS)
+	  ctest --test-dir $(SAN_BUILD) --output-on-failure -j $(JOBS) -E '^EveryLevel/HolderOnLevel\.'
 
 # The browser build: the page's files in $(WEB_BUILD)/, its build tree in $(WEB_BUILD)/.build
 # (hidden names are never served). Host it with
