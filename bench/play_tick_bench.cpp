@@ -3,73 +3,30 @@
 // repeats every 2 s against the real service on 127.0.0.1 — idle, and with a finger held
 // so the hand reaches, grabs and gets struck at (a streak: the costly frames).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <memory>
 #include <string>
 
+#include "bench/game_world.h"
 #include "content/content.h"
-#include "engine/core/application.h"
-#include "engine/core/main_thread.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
-#include "engine/core/world.h"
-#include "engine/net/http.h"
-#include "engine/net/network.h"
 #include "engine/platform/frame_loop.h"
-#include "engine/platform/headless/headless_platform.h"
-#include "engine/prefs/player_prefs.h"
 #include "game/game_manager.h"
 #include "leaderboard/leader_board_manager.h"
 #include "levels/level_from_json.h"
-#include "services/leaderboard/seed.h"
-#include "services/leaderboard/server.h"
 
 namespace {
 
-// A temp folder with the settings store, a seeded service and a loaded play scene.
-struct PlayBench {
-  std::filesystem::path dir;
-  std::unique_ptr<qh::lb::Service> service;
-  qh::HeadlessPlatform platform{1.0 / 60.0};
-
-  PlayBench() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qh-playbench-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) std::abort();
-    dir = tmpl;
-    qh::World::Get().Reset();
-    qh::Time::Reset();
+// A loaded play scene over the seeded service.
+struct PlayBench : qh::bench::GameWorld {
+  // Frames do not wait for replies: a fetch lands whenever the service answers.
+  PlayBench() : GameWorld(false) {
     qh::Random::SeedAll(1);
-    // Frames do not wait for replies: a fetch lands whenever the service answers.
-    qh::MainThread::SetDeterministic(false);
-    qh::Application::SetPersistentDataPath(dir);
-    qh::Application::SetStreamingAssetsPath(std::filesystem::path(QH_SOURCE_DIR) / "content" / "data");
-    qh::PlayerPrefs::Open(dir / "settings.sqlite");
-    qh::Network::SetOverride(true);
-    qh::lb::ServiceConfig config;
-    config.data_dir = dir / "board";
-    std::filesystem::create_directories(config.data_dir);
-    config.log = [](std::string_view) {};
-    service = std::make_unique<qh::lb::Service>(config);
-    std::string error;
-    if (!service->Start(&error)) std::abort();
-    qh::lb::SeedDemoPlayers(*service);
-    LeaderBoardManager::url = "http://127.0.0.1:" + std::to_string(service->port()) + "/lb/";
     LevelFromJson::gameDataList.clear();
-    qh::content::RegisterContent();
     qh::SceneManager::LoadSceneNow("02_AdultMode");
     qh::FrameLoop::RunFrame(platform);
-  }
-  ~PlayBench() {
-    qh::World::Get().Reset();
-    qh::Http::Shutdown();
-    service->Stop();
-    qh::PlayerPrefs::Close();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
   }
   GameManager& gm() { return *GameManager::_instance; }
   // A cut ends a game now and then; start the next one so every frame is one of play.
