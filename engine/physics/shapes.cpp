@@ -37,8 +37,6 @@ float Shape::minExtent() const {
   return std::min({half.x, half.y, half.z});
 }
 
-float Shape::boundRadius() const { return sphere ? radius : glm::length(half); }
-
 Shape ShapeAt(const Collider& collider, const Pose& pose) {
   Shape s;
   if (collider.kind == Collider::Kind::Sphere) {
@@ -47,12 +45,14 @@ Shape ShapeAt(const Collider& collider, const Pose& pose) {
     s.center = pose.position + pose.rotation * (pose.scale * sphere->center);
     const glm::vec3 a = glm::abs(pose.scale);
     s.radius = std::fabs(sphere->radius) * std::max({a.x, a.y, a.z});
+    s.bound = s.radius;
   } else {
     const auto* box = static_cast<const BoxCollider*>(&collider);
     s.center = pose.position + pose.rotation * (pose.scale * box->center);
     const glm::mat3 r = glm::mat3_cast(pose.rotation);
     for (int i = 0; i < 3; ++i) s.axes[i] = r[i];
     s.half = glm::abs(pose.scale * box->size) * 0.5f;
+    s.bound = glm::length(s.half);
   }
   return s;
 }
