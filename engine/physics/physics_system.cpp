@@ -1,10 +1,12 @@
 #include "engine/physics/physics_system.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -76,8 +78,9 @@ struct Scratch {
   std::vector<Body> bodies;
   std::vector<std::uint32_t> entryBody, order, after;
   std::vector<SweepBox> sweep;
-  std::vector<Touch> touches, sorted;
-  std::vector<std::uint64_t> contacts, lastMapped, keys, began;
+  std::vector<std::uint64_t> packed, packedSpare;
+  std::vector<Touch> wide, wideSpare;
+  std::vector<std::uint64_t> contacts, firsts, lastMapped, began;
 };
 Scratch scratch;
 
@@ -217,45 +220,54 @@ void SortSweep(std::vector<SweepBox>& sweep, bool sameColliders) {
   std::sort(sweep.begin(), sweep.end(), SweepLess);
 }
 
-// Stable sort of the touches by their body pair, 11 bits at a time.
-void SortByBodies(std::vector<Touch>& touches, std::vector<Touch>& spare, int keyBits) {
+// Stable sort by key(item), the low `bits` of it, 11 bits at a time.
+template <typename T, typename KeyOf>
+void RadixSort(std::vector<T>& items, std::vector<T>& spare, int bits, KeyOf key) {
   constexpr int kDigit = 11;
-  constexpr std::size_t kBuckets = std::size_t{1} << kDigit;
-  std::vector<std::uint32_t> count(kBuckets);
-  spare.resize(touches.size());
-  for (int shift = 0; shift < keyBits; shift += kDigit) {
-    std::fill(count.begin(), count.end(), 0u);
-    for (const Touch& t : touches) ++count[(t.bodies >> shift) & (kBuckets - 1)];
+  constexpr std::uint64_t kMask = (std::uint64_t{1} << kDigit) - 1;
+  std::array<std::uint32_t, kMask + 1> count;
+  spare.resize(items.size());
+  for (int shift = 0; shift < bits; shift += kDigit) {
+    count.fill(0);
+    for (const T& t : items) ++count[(key(t) >> shift) & kMask];
     std::uint32_t sum = 0;
-    for (std::uint32_t& c : count) {
-      const std::uint32_t n = c;
-      c = sum;
-      sum += n;
-    }
-    for (const Touch& t : touches) spare[count[(t.bodies >> shift) & (kBuckets - 1)]++] = t;
-    touches.swap(spare);
+    for (std::uint32_t& c : count) sum += std::exchange(c, sum);
+    for (const T& t : items) spare[count[(key(t) >> shift) & kMask]++] = t;
+    items.swap(spare);
   }
 }
 
-// The same, for packed body pairs alone.
-void SortKeys(std::vector<std::uint64_t>& keys, std::vector<std::uint64_t>& spare, int keyBits) {
-  constexpr int kDigit = 11;
-  constexpr std::size_t kBuckets = std::size_t{1} << kDigit;
-  std::vector<std::uint32_t> count(kBuckets);
-  spare.resize(keys.size());
-  for (int shift = 0; shift < keyBits; shift += kDigit) {
-    std::fill(count.begin(), count.end(), 0u);
-    for (std::uint64_t k : keys) ++count[(k >> shift) & (kBuckets - 1)];
-    std::uint32_t sum = 0;
-    for (std::uint32_t& c : count) {
-      const std::uint32_t n = c;
-      c = sum;
-      sum += n;
-    }
-    for (std::uint64_t k : keys) spare[count[(k >> shift) & (kBuckets - 1)]++] = k;
-    keys.swap(spare);
+// A touching collider pair as one word: body pair, then the two entry indices.
+struct PackedTouches {
+  int entryBits;
+  std::vector<std::uint64_t>& items;
+  std::vector<std::uint64_t>& spare;
+  void Add(std::uint64_t bodies, std::uint32_t i, std::uint32_t j) {
+    items.push_back((bodies << (2 * entryBits)) | (static_cast<std::uint64_t>(i) << entryBits) | j);
   }
-}
+  std::uint64_t Bodies(std::uint64_t t) const { return t >> (2 * entryBits); }
+  std::uint64_t Colliders(std::uint64_t t) const {
+    const std::uint64_t mask = (std::uint64_t{1} << entryBits) - 1;
+    return (((t >> entryBits) & mask) << 32) | (t & mask);
+  }
+  void Sort(int bodyBits) {
+    RadixSort(items, spare, bodyBits, [this](std::uint64_t t) { return t >> (2 * entryBits); });
+  }
+};
+
+// The same in two words, for more colliders than one word can index.
+struct WideTouches {
+  std::vector<Touch>& items;
+  std::vector<Touch>& spare;
+  void Add(std::uint64_t bodies, std::uint32_t i, std::uint32_t j) {
+    items.push_back({bodies, (static_cast<std::uint64_t>(i) << 32) | j});
+  }
+  std::uint64_t Bodies(const Touch& t) const { return t.bodies; }
+  std::uint64_t Colliders(const Touch& t) const { return t.colliders; }
+  void Sort(int bodyBits) {
+    RadixSort(items, spare, bodyBits, [](const Touch& t) { return t.bodies; });
+  }
+};
 
 // Which bodies the usable colliders belong to; last frame's answer while nothing in the
 // hierarchy changed and the same colliders are usable.
@@ -286,6 +298,35 @@ bool FindBodies(Scratch& s) {
   last.structure = structure;
   return false;
 }
+// The touching pairs of the sorted boxes, and of them one contact per body pair: the first
+// touching collider pair in collider order counts (it orders the events and says which body
+// is first).
+template <typename Touches>
+void FindContacts(Scratch& s, int bits, Touches touches) {
+  const std::size_t count = s.sweep.size();
+  for (std::size_t k = 0; k < count; ++k) {
+    const SweepBox& p = s.sweep[k];
+    for (std::size_t m = k + 1; m < count && s.sweep[m].lo[0] <= p.hi[0]; ++m) {
+      const SweepBox& q = s.sweep[m];
+      if (p.body == q.body || p.hi[1] < q.lo[1] || q.hi[1] < p.lo[1] || p.hi[2] < q.lo[2] || q.hi[2] < p.lo[2]) continue;
+      std::uint32_t i = p.entry, j = q.entry;
+      if (i > j) std::swap(i, j);
+      if (Touching(s.entries[i], s.entries[j])) touches.Add(Pack(p.body, q.body, bits), i, j);
+    }
+  }
+  touches.Sort(2 * bits);
+  s.contacts.clear();
+  s.firsts.clear();
+  for (const auto& t : touches.items) {
+    const std::uint64_t bodies = touches.Bodies(t), colliders = touches.Colliders(t);
+    if (!s.contacts.empty() && s.contacts.back() == bodies) {
+      s.firsts.back() = std::min(s.firsts.back(), colliders);
+    } else {
+      s.contacts.push_back(bodies);
+      s.firsts.push_back(colliders);
+    }
+  }
+}
 }  // namespace
 
 void Detect() {
@@ -313,35 +354,15 @@ void Detect() {
     s.sweep[k] = {{e.lo.x, e.lo.y, e.lo.z}, {e.hi.x, e.hi.y, e.hi.z}, e.body, i};
   }
   SortSweep(s.sweep, sameCount);
-  s.touches.clear();
-  const std::size_t count = s.sweep.size();
-  for (std::size_t k = 0; k < count; ++k) {
-    const SweepBox& p = s.sweep[k];
-    for (std::size_t m = k + 1; m < count && s.sweep[m].lo[0] <= p.hi[0]; ++m) {
-      const SweepBox& q = s.sweep[m];
-      if (p.body == q.body || p.hi[1] < q.lo[1] || q.hi[1] < p.lo[1] || p.hi[2] < q.lo[2] || q.hi[2] < p.lo[2]) continue;
-      std::uint32_t i = p.entry, j = q.entry;
-      if (i > j) std::swap(i, j);
-      if (!Touching(s.entries[i], s.entries[j])) continue;
-      s.touches.push_back({Pack(p.body, q.body, bits), (static_cast<std::uint64_t>(i) << 32) | j});
-    }
-  }
-  s.order.resize(count);
-  for (std::size_t k = 0; k < count; ++k) s.order[k] = s.sweep[k].entry;
-
-  // One contact per body pair: of its touching collider pairs, the first in collider order
-  // counts (it orders the events and says which body is first).
-  SortByBodies(s.touches, s.sorted, 2 * bits);
-  s.contacts.clear();
-  std::vector<std::uint64_t>& firsts = s.keys;  // first collider pair of each contact
-  firsts.clear();
-  for (const Touch& t : s.touches) {
-    if (!s.contacts.empty() && s.contacts.back() == t.bodies) {
-      firsts.back() = std::min(firsts.back(), t.colliders);
-    } else {
-      s.contacts.push_back(t.bodies);
-      firsts.push_back(t.colliders);
-    }
+  s.order.resize(s.sweep.size());
+  for (std::size_t k = 0; k < s.sweep.size(); ++k) s.order[k] = s.sweep[k].entry;
+  const int entryBits = BitsFor(s.entries.size());
+  if (2 * bits + 2 * entryBits <= 64) {
+    s.packed.clear();
+    FindContacts(s, bits, PackedTouches{entryBits, s.packed, s.packedSpare});
+  } else {
+    s.wide.clear();
+    FindContacts(s, bits, WideTouches{s.wide, s.wideSpare});
   }
 
   // Last frame's contacts in this frame's body indices, sorted the same way.
@@ -358,14 +379,14 @@ void Detect() {
       sorted = sorted && (s.lastMapped.empty() || s.lastMapped.back() < mapped);
       s.lastMapped.push_back(mapped);
     }
-    if (!sorted) SortKeys(s.lastMapped, s.began, 2 * bits);
+    if (!sorted) RadixSort(s.lastMapped, s.began, 2 * bits, [](std::uint64_t k) { return k; });
     before = &s.lastMapped;
   }
   s.began.clear();
   for (std::size_t k = 0, m = 0; k < s.contacts.size(); ++k) {
     while (m < before->size() && (*before)[m] < s.contacts[k]) ++m;
     if (m < before->size() && (*before)[m] == s.contacts[k]) continue;
-    s.began.push_back(firsts[k]);
+    s.began.push_back(s.firsts[k]);
   }
   std::sort(s.began.begin(), s.began.end());
   for (std::uint64_t colliders : s.began) {
