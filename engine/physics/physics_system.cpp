@@ -177,19 +177,55 @@ bool Touching(const Entry& a, const Entry& b) {
   return false;
 }
 
+// The world pose composed up the parents without a matrix, when nothing on the way mirrors
+// and no parent scales unevenly (the pose then holds the whole placement); false otherwise.
+bool ComposePose(const Transform& t, Pose& out) {
+  const glm::vec3 s = t.localScale;
+  if (!(s.x > 0.0f && s.y > 0.0f && s.z > 0.0f)) return false;
+  const Transform* parent = t.parent();
+  if (!parent) {
+    out = {t.localPosition, glm::normalize(t.localRotation), s};
+    return true;
+  }
+  Pose up;
+  if (!ComposePose(*parent, up) || up.scale.x != up.scale.y || up.scale.y != up.scale.z) return false;
+  out.position = up.position + up.rotation * (up.scale.x * t.localPosition);
+  out.rotation = glm::normalize(up.rotation * t.localRotation);
+  out.scale = up.scale.x * s;
+  return true;
+}
+
+bool SamePose(const Pose& a, const Pose& b) {
+  return a.position == b.position && a.rotation == b.rotation && a.scale == b.scale;
+}
+
+// What the collider's shape is made from besides the pose.
+void ShapeSizes(const Collider& c, glm::vec3& center, glm::vec3& size) {
+  if (c.kind == Collider::Kind::Sphere) {
+    const auto& sphere = static_cast<const SphereCollider&>(c);
+    center = sphere.center;
+    size = {sphere.radius, 0.0f, 0.0f};
+  } else {
+    const auto& box = static_cast<const BoxCollider&>(c);
+    center = box.center;
+    size = box.size;
+  }
+}
+
 void MakeEntry(Collider* c, std::uint32_t body, Entry& e) {
   e.collider = c;
   e.body = body;
-  const glm::mat4 world = c->transform().localToWorldMatrix();
   Collider::PoseMemory& mem = c->lastPose;
-  e.moving = !mem.valid || mem.world != world;
-  if (mem.valid) e.from = {mem.position, mem.rotation, mem.scale};
-  e.to = e.moving ? physics::Decompose(world) : e.from;
-  if (!mem.valid) e.from = e.to;
-  e.moving = e.moving && mem.valid;
-  mem = {world, e.to.position, e.to.rotation, e.to.scale, true};
-  e.shapeTo = physics::ShapeAt(*c, e.to);
-  const Shape shapeFrom = e.moving ? physics::ShapeAt(*c, e.from) : e.shapeTo;
+  if (!ComposePose(c->transform(), e.to)) e.to = physics::Decompose(c->transform().localToWorldMatrix());
+  e.moving = mem.valid && !SamePose(mem.pose, e.to);
+  if (mem.valid && !e.moving) e.to = mem.pose;
+  e.from = mem.valid ? mem.pose : e.to;
+  glm::vec3 center, size;
+  ShapeSizes(*c, center, size);
+  const bool sameSizes = mem.valid && mem.center == center && mem.size == size;
+  e.shapeTo = sameSizes && !e.moving ? mem.shape : physics::ShapeAt(*c, e.to);
+  const Shape shapeFrom = !e.moving ? e.shapeTo : sameSizes ? mem.shape : physics::ShapeAt(*c, e.from);
+  mem = {e.to, e.shapeTo, center, size, true};
   const float angle = e.moving ? Angle(e.from.rotation, e.to.rotation) : 0.0f;
   e.travel = e.moving ? glm::length(e.shapeTo.center - shapeFrom.center) + angle * e.shapeTo.boundRadius() +
                             std::fabs(e.shapeTo.boundRadius() - shapeFrom.boundRadius())
@@ -308,7 +344,10 @@ void FindContacts(Scratch& s, int bits, Touches touches) {
     const SweepBox& p = s.sweep[k];
     for (std::size_t m = k + 1; m < count && s.sweep[m].lo[0] <= p.hi[0]; ++m) {
       const SweepBox& q = s.sweep[m];
-      if (p.body == q.body || p.hi[1] < q.lo[1] || q.hi[1] < p.lo[1] || p.hi[2] < q.lo[2] || q.hi[2] < p.lo[2]) continue;
+      // Without branches: which neighbours on x also meet on y and z is a coin toss.
+      const bool meet = (p.body != q.body) & !(p.hi[1] < q.lo[1]) & !(q.hi[1] < p.lo[1]) & !(p.hi[2] < q.lo[2]) &
+                        !(q.hi[2] < p.lo[2]);
+      if (!meet) continue;
       std::uint32_t i = p.entry, j = q.entry;
       if (i > j) std::swap(i, j);
       if (Touching(s.entries[i], s.entries[j])) touches.Add(Pack(p.body, q.body, bits), i, j);
