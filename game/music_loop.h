@@ -18,7 +18,7 @@ class MusicLoop : public qh::Behaviour {
  public:
   // The loop; null until it has been composed (asked again every frame till then).
   std::function<std::shared_ptr<qh::AudioClip>()> clip;
-  float volume = 0.4f;        // while the scene runs
+  float volume = 0.35f;       // while the scene runs
   float pausedShare = 0.35f;  // of that, while the scene is paused under the pause panel
   float fadeSeconds = 0.25f;  // from silence to full and back
 

@@ -191,7 +191,7 @@ SoundData Master(Loop& loop) {
     peak = std::max(peak, std::abs(v));
   }
   const float rms = static_cast<float>(std::sqrt(energy / static_cast<double>(std::max<size_t>(1, b.size()))));
-  const float gain = peak > 1e-9f ? std::min(0.16f / rms, kPeak / peak) : 0.0f;
+  const float gain = peak > 1e-9f ? std::min(0.1f / rms, kPeak / peak) : 0.0f;
   SoundData s;
   s.sampleRate = kRate;
   s.samples.resize(b.size());
