@@ -23,6 +23,14 @@ std::map<std::string, Tune, std::less<>>& Tunes() {
   return tunes;
 }
 
+void Land(const std::string& name, std::shared_ptr<const SoundData> samples) { Tunes()[name].samples = std::move(samples); }
+
+#ifdef __EMSCRIPTEN__
+// A page has no threads: composed at the next frame's hand-over, not on the asking frame.
+void Compose(const gen::MusicKind& kind) {
+  MainThread::Post([name = std::string(kind.name), make = kind.make] { Land(name, std::make_shared<const SoundData>(make())); });
+}
+#else
 // Composers still running; waited for at exit.
 std::vector<std::future<void>>& Composers() {
   static std::vector<std::future<void>> running;
@@ -30,22 +38,16 @@ std::vector<std::future<void>>& Composers() {
 }
 
 void Compose(const gen::MusicKind& kind) {
-  auto land = [name = std::string(kind.name)](std::shared_ptr<const SoundData> samples) {
-    Tunes()[name].samples = std::move(samples);
-  };
-#ifdef __EMSCRIPTEN__
-  MainThread::Post([land, make = kind.make] { land(std::make_shared<const SoundData>(make())); });
-#else
   std::erase_if(Composers(), [](const std::future<void>& f) {
     return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
   });
   MainThread::BeginWork();
-  Composers().push_back(std::async(std::launch::async, [land, make = kind.make] {
+  Composers().push_back(std::async(std::launch::async, [name = std::string(kind.name), make = kind.make] {
     auto samples = std::make_shared<const SoundData>(make());
-    MainThread::PostWorkDone([land, samples] { land(samples); });
+    MainThread::PostWorkDone([name, samples] { Land(name, samples); });
   }));
-#endif
 }
+#endif
 
 }  // namespace
 

@@ -3,6 +3,9 @@
 // by its switch alone, murmuring under the pause panel and silent under a full-screen ad.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "actors/hand_controller.h"
 #include "content/music_clips.h"
 #include "engine/ads/ad_objects.h"
@@ -102,10 +105,13 @@ TEST_F(MusicTest, MusicIsQuieterThanTheGrabItPlaysUnder) {
 TEST_F(MusicTest, AReloadedSceneHasItsLoopOnceAndAReturnFindsItComposed) {
   LoadPlay();
   Settle();
-  for (const char* scene : {"02_AdultMode", "01_Start", "02_AdultMode"}) {
+  std::set<std::string> seen = {"02_AdultMode"};
+  for (const char* scene : {"02_AdultMode", "01_Start", "02_AdultMode", "01_Start"}) {
     SCOPED_TRACE(scene);
     ASSERT_TRUE(SceneManager::LoadSceneNow(scene));
-    EXPECT_TRUE(Music()->gameObject().GetComponent<AudioSource>()->clip) << "composed once, there at once";
+    if (!seen.insert(scene).second) {
+      EXPECT_TRUE(Music()->gameObject().GetComponent<AudioSource>()->clip) << "composed once, there at once";
+    }
     Settle();
     EXPECT_TRUE(Hears(Music()->volume, 0.5)) << "one loop, not two";
   }
@@ -156,6 +162,19 @@ TEST_F(MusicTest, AFullScreenAdHasTheSpeakerToItself) {
   ads::HouseAds::Reset();  // the ad taken down
   Settle();
   EXPECT_TRUE(Hears(Music()->volume, 0.3));
+}
+
+TEST_F(MusicTest, ALoopTheTableDoesNotHaveIsOneLogLineAndSilence) {
+  ASSERT_TRUE(SceneManager::LoadSceneNow("01_Start"));
+  Settle();
+  Destroy(Find("Music"));
+  Frame();
+  GameObject* go = CreateGameObject("Music");
+  go->AddComponent<AudioSource>();
+  go->AddComponent<MusicLoop>()->clip = [] { return content::MusicClip("NoSuchLoop"); };
+  Settle();
+  EXPECT_EQ(LogLinesWith("No music named \"NoSuchLoop\""), 1);
+  EXPECT_EQ(PeakFor(0.3), 0);
 }
 
 }  // namespace
