@@ -1,9 +1,11 @@
 #include "engine/render/gl/scene_pass.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/game_object.h"
@@ -308,11 +310,22 @@ void ScenePass::DrawShadows(const SceneList& list, RenderStats& stats) {
     if (f.alpha <= 0.002f) return;
     const glm::vec3 ax(f.axisX.x, 0.0f, f.axisX.y), az(f.axisZ.x, 0.0f, f.axisZ.y);
     const glm::vec3 c = f.centre + glm::vec3(0.0f, 0.002f, 0.0f);
-    const glm::vec2 corners[6] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
-    for (const glm::vec2& k : corners) {
-      const glm::vec3 p = c + ax * k.x + az * k.y;
-      scratch_.insert(scratch_.end(), {p.x, p.y, p.z, k.x, k.y, f.alpha});
-    }
+    // The blob is clear beyond its rim: an octagon around the rim leaves out the square's
+    // corners, a sixth of its pixels, each of them blended.
+    static const std::array<glm::vec2, 8> rim = [] {
+      std::array<glm::vec2, 8> r;
+      const float reach = 1.0f / std::cos(glm::pi<float>() / 8.0f);
+      for (int i = 0; i < 8; ++i) {
+        const float a = glm::pi<float>() * (2 * i + 1) / 8.0f;
+        r[static_cast<size_t>(i)] = reach * glm::vec2(std::cos(a), std::sin(a));
+      }
+      return r;
+    }();
+    for (size_t i = 1; i + 1 < rim.size(); ++i)
+      for (const glm::vec2& k : {rim[0], rim[i], rim[i + 1]}) {
+        const glm::vec3 p = c + ax * k.x + az * k.y;
+        scratch_.insert(scratch_.end(), {p.x, p.y, p.z, k.x, k.y, f.alpha});
+      }
   };
   for (BlobShadow* s : list.shadows) add(s->footprint());
   // Away from the light as an object rises, the way a real shadow leaves its caster.
@@ -360,7 +373,7 @@ void ScenePass::DrawShadows(const SceneList& list, RenderStats& stats) {
   glDrawArrays(GL_TRIANGLES, 0, verts);
   glDisable(GL_POLYGON_OFFSET_FILL);
   ++stats.drawCalls;
-  stats.shadows += verts / 6;
+  stats.shadows += verts / 18;
 }
 
 void ScenePass::DrawParticles(const ParticleSystem& ps, TextureCache& textures, RenderStats& stats) {
