@@ -20,6 +20,9 @@
 namespace qh::gl {
 namespace {
 
+// Share of the view the still surfaces must cover for their layer to pay for its copy.
+constexpr float kLayerShare = 0.5f;
+
 const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -413,7 +416,21 @@ void ScenePass::DrawParticles(const ParticleSystem& ps, TextureCache& textures, 
   stats.particles += quads;
 }
 
-void ScenePass::Draw(const SceneList& list, TextureCache& textures, RenderStats& stats) {
+float ScenePass::ScreenShare(const MeshRenderer& r) const {
+  const glm::mat4 m = viewProj_ * r.transform().localToWorldMatrix();
+  const glm::vec3 lo = r.mesh->boundsMin(), hi = r.mesh->boundsMax();
+  glm::vec2 a(1.0f), b(-1.0f);
+  for (int i = 0; i < 8; ++i) {
+    const glm::vec4 p = m * glm::vec4(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1.0f);
+    if (p.w <= 1e-6f) return 1.0f;  // reaches behind the eye: take it as the whole view
+    a = glm::min(a, glm::vec2(p) / p.w);
+    b = glm::max(b, glm::vec2(p) / p.w);
+  }
+  const glm::vec2 size = glm::clamp(b, -1.0f, 1.0f) - glm::clamp(a, -1.0f, 1.0f);
+  return std::max(0.0f, size.x) * std::max(0.0f, size.y) / 4.0f;
+}
+
+void ScenePass::Draw(const SceneList& list, TextureCache& textures, RenderStats& stats, bool stillLayer) {
   const Camera* cam = list.camera;
   if (!cam) return;
   viewProj_ = cam->viewProjectionMatrix();
@@ -471,7 +488,31 @@ void ScenePass::Draw(const SceneList& list, TextureCache& textures, RenderStats&
     opaque.push_back({farthest, r, nullptr});
   }
   std::stable_sort(opaque.begin(), opaque.end(), [](const Sorted& a, const Sorted& b) { return a.depth < b.depth; });
-  for (const Sorted& o : opaque) DrawMesh(*o.renderer, textures, stats);
+  // What has kept still comes from the layer when it covers enough of the screen to be
+  // worth a copy of the whole; the rest is drawn over it.
+  std::vector<const MeshRenderer*> still, moving;
+  float stillShare = 0.0f;
+  for (const Sorted& o : opaque) {
+    if (stillLayer && layer_.usable() && layer_.Still(*o.renderer, MeshLook::Of(*o.renderer))) {
+      still.push_back(o.renderer);
+      stillShare += ScreenShare(*o.renderer);
+    } else {
+      moving.push_back(o.renderer);
+    }
+  }
+  bool layered = stillShare >= kLayerShare;
+  if (layered) {
+    LayerView view{viewProj_, cameraPos_, lightDir, lightColor, ambient, cam->backgroundColor, {}};
+    glGetIntegerv(GL_VIEWPORT, view.viewport);
+    if (layer_.NeedsDrawing(still, view)) {
+      for (const MeshRenderer* r : still) DrawMesh(*r, textures, stats);
+      layer_.Drawn();
+    }
+    layered = layer_.CopyToTarget();
+  }
+  if (!layered) moving.insert(moving.begin(), still.begin(), still.end());
+  for (const MeshRenderer* r : moving) DrawMesh(*r, textures, stats);
+  layer_.EndFrame(layered);
 
   DrawShadows(list, stats);
 
