@@ -1,6 +1,7 @@
 // The play screens through the real renderer (under Xvfb; skipped without a display): the
 // heads-up labels, the revival countdown and the result board draw where they are laid
-// out, and a player's name keeps its emoji in their own colours. With QH_SCREENSHOT_DIR set the frames are also written there as PNGs to look at.
+// out, and a player's name keeps its emoji in their own colours. With QH_SCREENSHOT_DIR
+// set the frames are also written there as PNGs to look at.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -116,6 +117,33 @@ TEST_F(PlayScreens, AnEmojiInThePlayersNameKeepsItsColoursOnThePlacedBoard) {
     }
   EXPECT_GT(ink, 150) << "the letters, in the board's ink";
   EXPECT_GT(blue, 150) << "the heart in its own blue, not a box and not tinted";
+}
+
+// The bar under the title: filled from its left end as far as the level's money goes,
+// the dark track beyond it.
+TEST_F(PlayScreens, TheProgressBarFillsAsFarAsTheMoneyGoes) {
+  GameManager& g = Load(0);
+  const int target = g.Row(0)->passMoney;
+  struct Case {
+    float share;
+    float x;  // a point along the bar, which spans x 152..388 inside its rim at y 139
+    bool filled;
+  };
+  for (const Case& c : {Case{0.0f, 160.0f, false}, Case{0.5f, 180.0f, true}, Case{0.5f, 360.0f, false},
+                        Case{0.9f, 360.0f, true}}) {
+    SCOPED_TRACE(c.share);
+    SCOPED_TRACE(c.x);
+    g.currentMoney = static_cast<int>(c.share * target) / 10 * 10;
+    const Image frame = Draw(0.6, nullptr);
+    const Rgb p = At(frame, c.x, 139.0f);
+    if (c.filled) {
+      EXPECT_GT(p.g, 150);
+      EXPECT_GT(p.g, p.r + 40) << "green fill";
+    } else {
+      EXPECT_LT(p.g, p.r) << "the brown track over the desk";
+      EXPECT_LT(Brightness(p), 260);
+    }
+  }
 }
 
 }  // namespace
