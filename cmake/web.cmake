@@ -27,24 +27,6 @@ set(QH_WEB_FLAGS -fwasm-exceptions)
 add_compile_options(${QH_WEB_FLAGS})
 add_link_options(${QH_WEB_FLAGS})
 
-# The desktop's helpers, with clang's view of warnings: libc++ 14 has only
-# <experimental/coroutine>, which clang flags as deprecated.
-function(qh_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror -Wno-deprecated-experimental-coroutine)
-endfunction()
-function(qh_defaults target)
-  qh_warnings(${target})
-  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
-endfunction()
-function(qh_sources out)
-  set(files)
-  foreach(dir ${ARGN})
-    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
-    list(APPEND files ${found})
-  endforeach()
-  set(${out} ${files} PARENT_SCOPE)
-endfunction()
-
 # The desktop libraries the engine's table names: the browser stands in for them (Emscripten's
 # own libraries, the module's web/ files), so here they are empty, or only headers.
 foreach(lib SQLite::SQLite3 CURL::libcurl OpenSSL::Crypto Threads::Threads PkgConfig::SDL2 PkgConfig::EPOXY)

@@ -107,7 +107,8 @@ void RegisterPlayResources() {
                               text->fontSize = 40;
                               text->fontStyle = FontStyle::Bold;
                               text->alignment = TextAnchor::MiddleCenter;
-                              text->color = Color{1.0f, 0.86f, 0.25f, 1.0f};
+                              // Unseen until its first update gives it its place in the column.
+                              text->color = Color{1.0f, 0.86f, 0.25f, 0.0f};
                               text->raycastTarget = false;
                               // Gold on light wood needs a border; it fades with the label.
                               auto* outline = root.AddComponent<UIOutline>();

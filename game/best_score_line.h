@@ -1,6 +1,6 @@
 #pragma once
-// The device's best score on the game-over board: "Best: N", or "New best!" when the game
-// just ended beat the best this scene started with (or the last board showed).
+// The device's best score on a game-over board: "Best: N", or "New best!" when the game
+// just ended beat the best stored when it began.
 #include "engine/core/behaviour.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
@@ -18,4 +18,5 @@ class BestScoreLine : public qh::Behaviour {
  private:
   int bestSeen_ = 0;
   bool shown_ = false;
+  bool playing_ = false;
 };

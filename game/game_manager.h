@@ -129,6 +129,9 @@ class GameManager : public qh::Behaviour {
   // The not-placed board's line under the sums: why the score is not on the board.
   qh::Ref<qh::Text> NotPlacedNote;
   static constexpr const char* kNotPlacedNote = "Beat the 30th best score\nto get on the leaderboard";
+  // The note of a score not placed: with the 30th best score in it when the board has one
+  // and the score did not beat it.
+  static std::string NotPlacedNoteFor(const UserDataList& board, std::int32_t score);
   static constexpr const char* kPlacementSkippedNote = "Your score made the leaderboard!\nJoin it next time you place";
   qh::Ref<qh::GameObject> UserRegistrationUI;
   qh::Ref<qh::GameObject> RenameUI;

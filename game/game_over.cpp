@@ -109,7 +109,16 @@ void GameManager::ShowNotPlacedBoard() {
   SetActive(SettleAccountsNotLBUI, true);
   SetText(scoreNotLB, "Score: " + std::to_string(currentScore));
   SetText(moneyNotLB, "+" + std::to_string(thisTimeearnTotalMoney));
-  SetText(NotPlacedNote, kNotPlacedNote);
+  const UserDataListPtr snapshot = _userDatasList ? _userDatasList : std::make_shared<UserDataList>();
+  SetText(NotPlacedNote, NotPlacedNoteFor(*snapshot, currentScore));
+}
+
+std::string GameManager::NotPlacedNoteFor(const UserDataList& board, std::int32_t score) {
+  // The number only when the board is known and it is what the score fell short of.
+  if (board.size() < 30 || board[29].score < score) return kNotPlacedNote;
+  std::string note = kNotPlacedNote;
+  note.insert(note.find('\n'), " (" + std::to_string(board[29].score) + ")");
+  return note;
 }
 
 void GameManager::WhenLoseLocalDataExist() {

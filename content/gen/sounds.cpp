@@ -200,6 +200,25 @@ SoundData MakeKnifeWhoosh() {
   return Finish(std::move(b), 0.01f, 0.04f);
 }
 
+// A level's money target reached: a till's ka-ching (a latch click, two bright bells)
+// over a short warm major chord that swells and lets go.
+SoundData MakeLevelCleared() {
+  const float len = 1.3f;
+  Buffer b = Silence(len);
+  Noise noise(707);
+  BandPass click(3.0f);
+  for (size_t i = 0; i < b.size(); ++i) {
+    const float t = Time(i);
+    b[i] += 0.5f * click.Step(noise.Next(), 3200.0f) * AttackDecay(t, 0.0005f, 0.008f);
+    b[i] += 0.35f * click.Step(noise.Next(), 2400.0f) * AttackDecay(t - 0.07f, 0.0005f, 0.006f);
+  }
+  AddBell(b, 0.07f, Note(27), 0.32f, 0.2f);   // C7
+  AddBell(b, 0.15f, Note(34), 0.28f, 0.35f);  // G7
+  for (int n : {3, 7, 10, 15})                // C5 E5 G5 C6
+    AddHarmonics(b, 0.16f, len - 0.16f, Note(n), 0.16f, 5, 1.4f, 0.06f, 0.42f);
+  return Finish(std::move(b), 0.001f, 0.15f);
+}
+
 // Every sound. Play's clip list takes the rows with a slot, at their slot.
 constexpr SoundKind kSounds[] = {
     {.name = "Cut", .make = MakeCut, .playSlot = 0},                        // wet slice with a low thud
@@ -210,6 +229,7 @@ constexpr SoundKind kSounds[] = {
     {.name = "GrabSwish", .make = MakeGrabSwish},                           // paper swish of a grabbed note
     {.name = "ButtonClick", .make = MakeButtonClick},
     {.name = "KnifeWhoosh", .make = MakeKnifeWhoosh},  // the wind-up: rising air and a glint of steel
+    {.name = "LevelCleared", .make = MakeLevelCleared},  // a level's target reached: ka-ching and a chord
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "content/play_resources.h"
+#include "content/scenes/play_rewards.h"
 #include "content/scenes/play_scene.h"
 #include "content/scenes/ui_kit.h"
 #include "content/gen/canvas.h"
@@ -102,6 +103,15 @@ Text* MoneyLine(GameObject* parent, const char* name, glm::vec2 offset, int font
   return money;
 }
 
+// "Best: N" or "New best!" in the card's top right corner, whenever its board shows.
+void AddBestScoreLine(GameObject* canvas, GameObject* card, const std::string& name) {
+  Text* best = Label(card, name, "Best: 0", {1.0f, 1.0f}, {-20.0f, -12.0f}, {220.0f, 30.0f}, 22, kGold, true);
+  best->alignment = TextAnchor::MiddleRight;
+  auto* watch = Rect(canvas, name + "Watch", {0.5f, 0.5f}, {0.0f, 0.0f}, {1.0f, 1.0f})->AddComponent<BestScoreLine>();
+  watch->board = card->parent();
+  watch->line = best;
+}
+
 void FitCard(GameObject* section, GameObject* card, float height, Color backdrop) {
   auto* fit = section->AddComponent<CardFit>();
   fit->card = card->GetComponent<RectTransform>();
@@ -176,6 +186,8 @@ void BuildHud(Scene& scene, GameObject* canvas, GameManager& gm, const PlayScene
   GameObject* model = Rect(canvas, "RewardScoreTextModel", {0.5f, 0.5f}, {0.0f, 0.0f}, {10.0f, 10.0f});
   gm.rewardScoreText = AddText(model, "+10", 40, Colors::White);
   Hide(model);
+  // Under the boards and panels built after it.
+  BuildRewardHud(canvas, options.childMode);
 
   if (options.dev) {
     Button* dev = MakeButton(canvas, "CheatingModeBtn", "Next level >>", {1.0f, 0.0f}, {-14.0f, 14.0f}, {210.0f, 58.0f},
@@ -245,6 +257,7 @@ void BuildLeaderboardBoard(GameObject* canvas, GameManager& gm, const Look& look
   MakeButton(card, "LBBackMainBtn", "Menu", {0.5f, 0.0f}, {0.0f, 34.0f}, {220.0f, 58.0f}, look.secondary, &gm,
              "BackMainUI", 26);
   gm.SettleAccountsLBUI = card->parent();
+  AddBestScoreLine(canvas, card, "LBBestScoreLine");
   gm.LBUIcongratulation = congrats;
   gm.LBUIsettleAccounts = plain;
   gm.LBUIGameClearance = cleared;
@@ -264,11 +277,7 @@ void BuildNotPlacedBoard(GameObject* canvas, GameManager& gm, const Look& look) 
   MakeButton(card, "NotLBBackMainBtn", "Menu", {0.5f, 0.0f}, {0.0f, 34.0f}, {220.0f, 58.0f}, look.secondary, &gm,
              "BackMainUI", 26);
   gm.SettleAccountsNotLBUI = card->parent();
-  Text* best = Label(card, "BestScoreLine", "Best: 0", {1.0f, 1.0f}, {-20.0f, -14.0f}, {220.0f, 30.0f}, 22, kGold, true);
-  best->alignment = TextAnchor::MiddleRight;
-  auto* bestLine = Rect(canvas, "BestScoreWatch", {0.5f, 0.5f}, {0.0f, 0.0f}, {1.0f, 1.0f})->AddComponent<BestScoreLine>();
-  bestLine->board = card->parent();
-  bestLine->line = best;
+  AddBestScoreLine(canvas, card, "BestScoreLine");
   Hide(card->parent());
 }
 

@@ -2,11 +2,7 @@
 // revived by a video watched to its end, and the same game with no video to offer.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
 #include <sstream>
@@ -14,35 +10,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "harness_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-class AdsRun : public ::testing::Test {
+class AdsRun : public qh::test::HarnessFolderTest {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("qh-ads-run-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  int Run(const std::string& args) {
-    const std::string cmd = std::string(QH_QUICKHANDS_BIN) + " " + args + " >/dev/null 2>" + (dir_ / "err.txt").string();
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  std::string Read(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  fs::path Write(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ / name) << text;
-    return dir_ / name;
-  }
   int Count(const std::string& log, const std::string& line) {
     int n = 0;
     std::istringstream in(log);
@@ -76,7 +51,6 @@ class AdsRun : public ::testing::Test {
     }
     return m;
   }
-  fs::path dir_;
 };
 
 // Hold from 0.5 s until the knife finds the hand (about 3.4 s at level 5 with seed 1).

@@ -2,9 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -13,40 +11,13 @@
 
 #include "content/scenes/scenes.h"
 #include "engine/prefs/player_prefs.h"
+#include "harness_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class HarnessTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("qh-harness-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  // Runs quickhands with the arguments; returns its exit status. stderr goes to a file.
-  int Run(const std::string& args) {
-    const std::string cmd = std::string(QH_QUICKHANDS_BIN) + " " + args + " >" + (dir_ / "out.txt").string() +
-                            " 2>" + (dir_ / "err.txt").string();
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  std::string Read(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  fs::path Write(const std::string& name, const std::string& text) {
-    std::ofstream(dir_ / name) << text;
-    return dir_ / name;
-  }
-  fs::path dir_;
-};
+using HarnessTest = qh::test::HarnessFolderTest;
 
 TEST_F(HarnessTest, TwoIdenticalRunsLogIdentically) {
   const auto a = dir_ / "a.txt", b = dir_ / "b.txt";

@@ -167,6 +167,43 @@ INSTANTIATE_TEST_SUITE_P(
                  std::make_pair(std::string("Zed"), 850), "#3"}),
     [](const ::testing::TestParamInfo<LoseCase>& info) { return std::string(info.param.name); });
 
+// The not-placed board names the score to beat when the board is known and the score
+// fell short of it; otherwise it gives the plain advice.
+struct NoteCase {
+  const char* name;
+  std::vector<Player> board;
+  bool network;
+  int score;
+  bool numbered;  // "(500)" after the 30th best score
+};
+void PrintTo(const NoteCase& c, std::ostream* os) { *os << c.name; }
+
+class NotPlacedNoteTable : public PlayTest, public ::testing::WithParamInterface<NoteCase> {};
+
+TEST_P(NotPlacedNoteTable, NamesTheThirtiethBestWhenItIsKnown) {
+  const NoteCase& c = GetParam();
+  Seed(c.board);
+  GameManager& g = LoadPlay();
+  ASSERT_EQ(GameManager::_userDatasList->size(), c.board.size());
+  Network::SetOverride(c.network);
+  g.currentScore = c.score;
+  g.Lose();
+  Network::SetOverride(true);
+  ASSERT_TRUE(Active(g.SettleAccountsNotLBUI));
+  EXPECT_EQ(TextOf(g.NotPlacedNote),
+            c.numbered ? "Beat the 30th best score (500)\nto get on the leaderboard" : GameManager::kNotPlacedNote);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, NotPlacedNoteTable,
+    ::testing::Values(NoteCase{"ShortOfIt", Ladder(30, 3400, 100), true, 120, true},
+                      NoteCase{"EqualToIt", Ladder(30, 3400, 100), true, 500, true},
+                      NoteCase{"TwentyNineEntries", Ladder(29, 3400, 100), true, 120, false},
+                      NoteCase{"EmptyBoard", {}, true, 120, false},
+                      NoteCase{"OfflineShortOfIt", Ladder(30, 3400, 100), false, 120, true},
+                      NoteCase{"OfflineAboveIt", Ladder(30, 3400, 100), false, 900, false}),
+    [](const ::testing::TestParamInfo<NoteCase>& info) { return std::string(info.param.name); });
+
 TEST_F(PlayTest, TheRankCountsEveryOtherEntryAtOrAboveTheScoreAndNeverKeepsAnOldOne) {
   Seed(TopThreeBoard());
   GameManager& g = LoadPlay();

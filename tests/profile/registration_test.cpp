@@ -212,10 +212,10 @@ TEST_F(RegistrationTest, NotNowClosesThePanelOnTheNotPlacedBoardSoTheGameCanGoOn
   EXPECT_EQ(TextOf(g.NotPlacedNote), GameManager::kPlacementSkippedNote) << "the score did qualify";
   Press("NotLBReStartBtn");
   EXPECT_TRUE(g.gameState);
-  // A game that does not qualify gets the plain note back.
+  // A game that does not qualify gets the not-placed note back, with the 30th best score.
   g.currentScore = 10;
   g.Lose();
-  EXPECT_EQ(TextOf(g.NotPlacedNote), GameManager::kNotPlacedNote);
+  EXPECT_EQ(TextOf(g.NotPlacedNote), "Beat the 30th best score (500)\nto get on the leaderboard");
 }
 
 TEST_F(RegistrationTest, ShownAgainThePanelKeepsTheFlagAndDropsAnOldSuccess) {
