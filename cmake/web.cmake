@@ -29,7 +29,7 @@ add_link_options(${QH_WEB_FLAGS})
 
 # The desktop libraries the engine's table names: the browser stands in for them (Emscripten's
 # own libraries, the module's web/ files), so here they are empty, or only headers.
-foreach(lib SQLite::SQLite3 CURL::libcurl OpenSSL::Crypto Threads::Threads PkgConfig::SDL2 PkgConfig::EPOXY)
+foreach(lib SQLite::SQLite3 CURL::libcurl OpenSSL::Crypto Threads::Threads PkgConfig::SDL2 PkgConfig::EPOXY PkgConfig::FONTCONFIG)
   add_library(${lib} INTERFACE IMPORTED)
 endforeach()
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)

@@ -4,21 +4,12 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/render/gl/utf8_step.h"
 
 namespace qh::gl {
 namespace {
 
 constexpr std::uint64_t kKeepFrames = 600;  // ten seconds unused at 60 frames a second
-
-// Lenient UTF-8 stepping: a broken byte counts as one character rather than stopping.
-size_t NextChar(std::string_view s, size_t i, char32_t& cp) {
-  const auto b = static_cast<unsigned char>(s[i]);
-  size_t len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
-  if (i + len > s.size()) len = 1;
-  cp = len == 1 ? b : static_cast<char32_t>(b & (0x7f >> len));
-  for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3f);
-  return i + len;
-}
 
 bool IsCjk(char32_t c) {
   return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
@@ -280,16 +271,22 @@ const TextLayout* TextCache::Layout(const std::vector<TextRun>& runs, float maxW
       const float w = Measure(text, px, r.bold, r.italic);
       const float shownW = shown.size() == text.size() ? w : Measure(shown, px, r.bold, r.italic);
       if (!shown.empty() && shown.find_first_not_of(' ') != std::string::npos) {
-        if (const Texture* t = Render(shown, px, r.bold, r.italic)) {
-          TextPiece p;
-          p.texture = t->id;
-          p.width = t->width;
-          p.height = t->height;
-          p.x = x;
-          p.y = baseline - Metrics(px, r.bold, r.italic).ascent;
-          p.line = static_cast<int>(li);
-          p.run = run;
-          layout->pieces.push_back(p);
+        // Emoji are pieces of their own, so that the run's tint leaves their colours alone.
+        for (const TextSpan& span : raster_->Spans(shown)) {
+          const std::string part = shown.substr(span.begin, span.end - span.begin);
+          if (part.find_first_not_of(' ') == std::string::npos) continue;
+          if (const Texture* t = Render(part, px, r.bold, r.italic)) {
+            TextPiece p;
+            p.texture = t->id;
+            p.width = t->width;
+            p.height = t->height;
+            p.x = x + (span.begin > 0 ? Measure(std::string_view(shown).substr(0, span.begin), px, r.bold, r.italic) : 0.0f);
+            p.y = baseline - Metrics(px, r.bold, r.italic).ascent;
+            p.line = static_cast<int>(li);
+            p.run = run;
+            p.colour = span.colour;
+            layout->pieces.push_back(p);
+          }
         }
       }
       width = x + shownW;

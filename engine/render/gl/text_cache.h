@@ -2,7 +2,8 @@
 // Text laid out and kept as textures; the shapes come from the platform's font engine
 // (text_raster.h). Text is laid out in frame-buffer pixels, so it
 // is rasterised at the size it is shown and stays sharp at any window size. Runs are drawn
-// white and tinted when drawn, so a label fading or changing colour reuses its textures.
+// white and tinted when drawn, so a label fading or changing colour reuses its textures;
+// emoji are pieces of their own, drawn in their colours.
 // Layouts and textures are cached by content and dropped after a while unused.
 #include <cstdint>
 #include <memory>
@@ -24,6 +25,7 @@ struct TextPiece {
   float x = 0, y = 0;         // top left: x from the line's start, y from the block's top
   int line = 0;
   int run = 0;                // index into the runs the layout was made from
+  bool colour = false;        // emoji in their own colours: drawn untinted
 };
 
 struct TextLayout {

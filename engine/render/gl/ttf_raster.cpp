@@ -1,8 +1,13 @@
 // Text shapes on the desktop: SDL2_ttf with WenQuanYi Micro Hei (Latin and Chinese in one
-// face; the path can be set with QUICKHANDS_FONT).
+// face; the path can be set with QUICKHANDS_FONT). What it lacks, emoji and other scripts
+// in players' names, comes from fallback faces that fontconfig finds per character; a
+// colour emoji face has one large bitmap strike, scaled here to the line's height.
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -10,18 +15,132 @@
 
 #include "engine/core/log.h"
 #include "engine/render/gl/text_raster.h"
+#include "engine/render/gl/ttf_font_finder.h"
+#include "engine/render/gl/ttf_runs.h"
 
 namespace qh::gl {
 namespace {
 
 constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
+constexpr int kMissingLogLimit = 16;
+
+struct Face {
+  std::string path;
+  int index = 0;
+  bool colour = false;
+  std::vector<unsigned char> data;
+  TTF_Font* probe = nullptr;  // coverage; a colour face's only size
+  std::unordered_map<std::string, TTF_Font*> sizes;
+
+  ~Face() {
+    for (auto& [k, f] : sizes)
+      if (f) TTF_CloseFont(f);
+    if (probe) TTF_CloseFont(probe);
+  }
+  TTF_Font* Open(int px) const {
+    // The file is read once; every size opens from the same memory.
+    SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
+    return rw ? TTF_OpenFontIndexRW(rw, 1, px, index) : nullptr;
+  }
+};
+
+std::vector<unsigned char> ReadFile(const std::string& path) {
+  std::vector<unsigned char> data;
+  std::ifstream in(path, std::ios::binary);
+  if (in) data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return data;
+}
+
+struct Rgba {
+  std::vector<std::uint8_t> px;
+  int w = 0, h = 0;
+};
+
+Rgba FromSurface(SDL_Surface* s) {
+  Rgba out;
+  if (!s) return out;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
+  SDL_FreeSurface(s);
+  if (!rgba) return out;
+  out.w = rgba->w;
+  out.h = rgba->h;
+  out.px.resize(static_cast<size_t>(out.w) * out.h * 4);
+  for (int y = 0; y < out.h; ++y)
+    std::memcpy(&out.px[static_cast<size_t>(y) * out.w * 4], static_cast<const char*>(rgba->pixels) + y * rgba->pitch,
+                static_cast<size_t>(out.w) * 4);
+  SDL_FreeSurface(rgba);
+  return out;
+}
+
+// Area average in premultiplied alpha, so a large emoji strike shrinks without fringes.
+Rgba Scaled(const Rgba& src, int w, int h) {
+  Rgba out;
+  out.w = w;
+  out.h = h;
+  out.px.assign(static_cast<size_t>(w) * h * 4, 0);
+  if (src.w <= 0 || src.h <= 0) return out;
+  const double sx = static_cast<double>(src.w) / w, sy = static_cast<double>(src.h) / h;
+  for (int y = 0; y < h; ++y) {
+    const int y0 = static_cast<int>(y * sy), y1 = std::max(y0 + 1, std::min(src.h, static_cast<int>((y + 1) * sy)));
+    for (int x = 0; x < w; ++x) {
+      const int x0 = static_cast<int>(x * sx), x1 = std::max(x0 + 1, std::min(src.w, static_cast<int>((x + 1) * sx)));
+      double r = 0, g = 0, b = 0, a = 0;
+      for (int v = y0; v < y1; ++v)
+        for (int u = x0; u < x1; ++u) {
+          const std::uint8_t* p = &src.px[(static_cast<size_t>(v) * src.w + u) * 4];
+          const double al = p[3] / 255.0;
+          r += p[0] * al;
+          g += p[1] * al;
+          b += p[2] * al;
+          a += al;
+        }
+      const double n = static_cast<double>((y1 - y0) * (x1 - x0));
+      std::uint8_t* d = &out.px[(static_cast<size_t>(y) * w + x) * 4];
+      if (a > 0) {
+        d[0] = static_cast<std::uint8_t>(std::lround(r / a));
+        d[1] = static_cast<std::uint8_t>(std::lround(g / a));
+        d[2] = static_cast<std::uint8_t>(std::lround(b / a));
+      }
+      d[3] = static_cast<std::uint8_t>(std::lround(255.0 * a / n));
+    }
+  }
+  return out;
+}
+
+// Source over, straight alpha, clipped to the canvas.
+void Blend(TextBitmap& dst, const Rgba& src, int ox, int oy) {
+  for (int y = 0; y < src.h; ++y) {
+    const int dy = oy + y;
+    if (dy < 0 || dy >= dst.height) continue;
+    for (int x = 0; x < src.w; ++x) {
+      const int dx = ox + x;
+      if (dx < 0 || dx >= dst.width) continue;
+      const std::uint8_t* s = &src.px[(static_cast<size_t>(y) * src.w + x) * 4];
+      std::uint8_t* d = &dst.rgba[(static_cast<size_t>(dy) * dst.width + dx) * 4];
+      const float sa = s[3] / 255.0f, da = d[3] / 255.0f;
+      const float oa = sa + da * (1.0f - sa);
+      if (oa <= 0.0f) continue;
+      for (int k = 0; k < 3; ++k)
+        d[k] = static_cast<std::uint8_t>(std::lround((s[k] * sa + d[k] * da * (1.0f - sa)) / oa));
+      d[3] = static_cast<std::uint8_t>(std::lround(oa * 255.0f));
+    }
+  }
+}
+
+bool IsAscii(std::string_view s) {
+  return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+std::string CodeName(char32_t c) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(c));
+  return buf;
+}
 
 class TtfRaster final : public TextRaster {
  public:
   ~TtfRaster() override {
-    for (auto& [k, f] : fonts_)
-      if (f) TTF_CloseFont(f);
-    fonts_.clear();
+    faces_.clear();
     if (initedTtf_) TTF_Quit();
   }
 
@@ -35,34 +154,34 @@ class TtfRaster final : public TextRaster {
       }
       initedTtf_ = true;
     }
-    std::ifstream in(path_, std::ios::binary);
-    if (in) fontData_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (fontData_.empty()) {
+    auto primary = std::make_unique<Face>();
+    primary->path = path_;
+    primary->data = ReadFile(path_);
+    if (primary->data.empty()) {
       Debug::LogError("text: cannot read font " + path_ + " (set QUICKHANDS_FONT); no text will be drawn");
       return false;
     }
-    if (!Font(16, false, false)) {
+    primary->probe = primary->Open(16);
+    if (!primary->probe) {
       Debug::LogError("text: " + path_ + " is not a font SDL_ttf can open (" + TTF_GetError() +
                       "); no text will be drawn");
       return false;
     }
+    faces_.push_back(std::move(primary));
     return true;
   }
 
   const std::string& source() const override { return path_; }
 
   float Measure(std::string_view utf8, int px, bool bold, bool italic) override {
-    TTF_Font* f = Font(px, bold, italic);
-    if (!f || utf8.empty()) return 0.0f;
-    int w = 0, h = 0;
-    const std::string s(utf8);
-    if (TTF_SizeUTF8(f, s.c_str(), &w, &h) != 0) return 0.0f;
-    return static_cast<float>(w);
+    float w = 0;
+    for (const FaceRun& r : Runs(utf8)) w += RunWidth(r, utf8, px, bold, italic);
+    return w;
   }
 
   FontMetrics Metrics(int px, bool bold, bool italic) override {
     FontMetrics m;
-    if (TTF_Font* f = Font(px, bold, italic)) {
+    if (TTF_Font* f = Font(0, px, bold, italic, {})) {
       m.ascent = static_cast<float>(TTF_FontAscent(f));
       m.descent = static_cast<float>(-TTF_FontDescent(f));
       m.lineSkip = static_cast<float>(TTF_FontLineSkip(f));
@@ -72,44 +191,167 @@ class TtfRaster final : public TextRaster {
   }
 
   bool Render(const std::string& utf8, int px, bool bold, bool italic, TextBitmap& out) override {
-    TTF_Font* f = Font(px, bold, italic);
-    if (!f) return false;
-    SDL_Surface* s = TTF_RenderUTF8_Blended(f, utf8.c_str(), SDL_Color{255, 255, 255, 255});
-    if (!s) return false;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ABGR8888, 0);
-    SDL_FreeSurface(s);
-    if (!rgba) return false;
-    out.width = rgba->w;
-    out.height = rgba->h;
-    out.rgba.resize(static_cast<size_t>(out.width) * out.height * 4);
-    for (int y = 0; y < out.height; ++y)
-      std::memcpy(&out.rgba[static_cast<size_t>(y) * out.width * 4], static_cast<const char*>(rgba->pixels) + y * rgba->pitch,
-                  static_cast<size_t>(out.width) * 4);
-    SDL_FreeSurface(rgba);
+    TTF_Font* primary = Font(0, px, bold, italic, {});
+    if (!primary) return false;
+    const std::vector<FaceRun> runs = Runs(utf8);
+    if (runs.size() == 1 && runs[0].face == 0 && !runs[0].script.tag) {
+      // The primary face alone: its own box, as it always was.
+      Rgba r = FromSurface(TTF_RenderUTF8_Blended(primary, utf8.c_str(), SDL_Color{255, 255, 255, 255}));
+      if (r.w <= 0) return false;
+      out.width = r.w;
+      out.height = r.h;
+      out.rgba = std::move(r.px);
+      return true;
+    }
+    out.width = static_cast<int>(std::ceil(Measure(utf8, px, bold, italic)));
+    out.height = TTF_FontHeight(primary);
+    if (out.width <= 0 || out.height <= 0) return false;
+    out.rgba.assign(static_cast<size_t>(out.width) * out.height * 4, 0);
+    const int baseline = TTF_FontAscent(primary);
+    float x = 0;
+    for (const FaceRun& run : runs) {
+      const float w = RunWidth(run, utf8, px, bold, italic);
+      TTF_Font* f = Font(run.face, px, bold, italic, run.script);
+      const std::string text(utf8.substr(run.begin, run.end - run.begin));
+      Rgba r = f ? FromSurface(TTF_RenderUTF8_Blended(f, text.c_str(), SDL_Color{255, 255, 255, 255})) : Rgba{};
+      if (r.w > 0 && r.h > 0) {
+        const int ox = static_cast<int>(std::lround(x));
+        if (faces_[static_cast<size_t>(run.face)]->colour) {
+          // The strike's box, ascent to descent, fills the line's.
+          Blend(out, Scaled(r, std::max(1, static_cast<int>(std::lround(w))), out.height), ox, 0);
+        } else {
+          Blend(out, r, ox, baseline - TTF_FontAscent(f));
+        }
+      }
+      x += w;
+    }
     return true;
   }
 
- private:
-  TTF_Font* Font(int px, bool bold, bool italic) {
-    if (fontData_.empty()) return nullptr;
-    const int key = px * 4 + (bold ? 1 : 0) + (italic ? 2 : 0);
-    auto it = fonts_.find(key);
-    if (it != fonts_.end()) return it->second;
-    // The file is read once; every size opens from the same memory.
-    SDL_RWops* rw = SDL_RWFromConstMem(fontData_.data(), static_cast<int>(fontData_.size()));
-    TTF_Font* f = rw ? TTF_OpenFontIndexRW(rw, 1, px, 0) : nullptr;
-    if (f) {
-      TTF_SetFontStyle(f, (bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0));
-      TTF_SetFontHinting(f, TTF_HINTING_LIGHT);
+  std::vector<TextSpan> Spans(std::string_view utf8) override {
+    std::vector<TextSpan> spans;
+    for (const FaceRun& r : Runs(utf8)) {
+      const bool colour = faces_[static_cast<size_t>(r.face)]->colour;
+      if (!spans.empty() && spans.back().colour == colour) spans.back().end = r.end;
+      else spans.push_back(TextSpan{r.begin, r.end, colour});
     }
-    fonts_[key] = f;
-    return f;
+    return spans;
+  }
+
+ private:
+  std::vector<FaceRun> Runs(std::string_view utf8) {
+    if (utf8.empty()) return {};
+    if (IsAscii(utf8)) return {FaceRun{0, utf8.size(), 0, {}}};
+    return SplitRuns(
+        utf8, [this](char32_t c, bool emoji) { return FaceFor(c, emoji); },
+        // A colour face has digits and signs for keycaps; plain ones beside an emoji are text.
+        [this](int face, char32_t c) { return !faces_[static_cast<size_t>(face)]->colour && Provides(face, c); });
+  }
+
+  bool Provides(int face, char32_t c) const {
+    return TTF_GlyphIsProvided32(faces_[static_cast<size_t>(face)]->probe, static_cast<Uint32>(c)) != 0;
+  }
+
+  int FaceFor(char32_t c, bool emoji) {
+    auto& known = faceOf_[emoji ? 1 : 0];
+    if (auto it = known.find(c); it != known.end()) return it->second;
+    return known[c] = FindFace(c, emoji);
+  }
+
+  int FindFace(char32_t c, bool emoji) {
+    if (!emoji && Provides(0, c)) return 0;
+    for (size_t k = 1; k < faces_.size(); ++k)
+      if (faces_[k]->colour == emoji && Provides(static_cast<int>(k), c)) return static_cast<int>(k);
+    if (!finder_) {
+      finder_ = std::make_unique<FontFinder>();
+      if (!finder_->ok()) Debug::LogWarning("text: fontconfig cannot start; no fallback fonts for other scripts or emoji");
+    }
+    if (emoji && !emojiChecked_) {
+      emojiChecked_ = true;
+      const auto e = finder_->Find(U'\U0001F600', true);
+      if (!e || !e->colour)
+        Debug::LogWarning("text: no colour emoji font installed (Debian: fonts-noto-color-emoji); emoji show as plain "
+                          "glyphs where a font has them, else as boxes");
+    }
+    if (const auto file = finder_->Find(c, emoji)) {
+      const int k = FaceOf(*file);
+      if (k > 0 && Provides(k, c)) return k;
+    }
+    if (emoji) return FaceFor(c, false);
+    if (Provides(0, c)) return 0;
+    if (missingLogged_ < kMissingLogLimit) {
+      Debug::LogWarning("text: no installed font has " + CodeName(c) + "; it shows as a box");
+      if (++missingLogged_ == kMissingLogLimit) Debug::LogWarning("text: further characters without a font are not logged");
+    }
+    return 0;
+  }
+
+  // The face of a file, opened the first time it is named; -1 when it cannot be opened.
+  int FaceOf(const FontFile& file) {
+    for (size_t k = 0; k < faces_.size(); ++k)
+      if (faces_[k]->path == file.path && faces_[k]->index == file.index) return static_cast<int>(k);
+    for (const FontFile& bad : unusable_)
+      if (bad.path == file.path && bad.index == file.index) return -1;
+    auto face = std::make_unique<Face>();
+    face->path = file.path;
+    face->index = file.index;
+    face->colour = file.colour;
+    face->data = ReadFile(file.path);
+    if (!face->data.empty()) face->probe = face->Open(16);
+    if (!face->probe) {
+      Debug::LogWarning("text: fallback font " + file.path + " cannot be opened (" + TTF_GetError() + ")");
+      unusable_.push_back(file);
+      return -1;
+    }
+    Debug::Log("text: fallback font " + file.path + (file.colour ? " (colour)" : ""));
+    faces_.push_back(std::move(face));
+    return static_cast<int>(faces_.size()) - 1;
+  }
+
+  TTF_Font* Font(int face, int px, bool bold, bool italic, const Script& script) {
+    if (face < 0 || face >= static_cast<int>(faces_.size())) return nullptr;
+    Face& f = *faces_[static_cast<size_t>(face)];
+    if (f.colour) return f.probe;  // one bitmap strike whatever the size
+    const std::string key = std::to_string(px * 4 + (bold ? 1 : 0) + (italic ? 2 : 0)) + (script.tag ? script.tag : "");
+    if (auto it = f.sizes.find(key); it != f.sizes.end()) return it->second;
+    TTF_Font* font = f.Open(px);
+    if (font) {
+      TTF_SetFontStyle(font, (bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0));
+      TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+      if (script.tag) {
+        TTF_SetFontScriptName(font, script.tag);
+        TTF_SetFontDirection(font, script.rtl ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
+      }
+    }
+    return f.sizes[key] = font;
+  }
+
+  // Strike pixels to frame-buffer pixels: the strike's height becomes the line's.
+  float ColourScale(int face, int px, bool bold, bool italic) {
+    TTF_Font* primary = Font(0, px, bold, italic, {});
+    const int strike = TTF_FontHeight(faces_[static_cast<size_t>(face)]->probe);
+    return primary && strike > 0 ? static_cast<float>(TTF_FontHeight(primary)) / static_cast<float>(strike) : 0.0f;
+  }
+
+  float RunWidth(const FaceRun& run, std::string_view utf8, int px, bool bold, bool italic) {
+    TTF_Font* f = Font(run.face, px, bold, italic, run.script);
+    if (!f || run.end <= run.begin) return 0.0f;
+    const std::string text(utf8.substr(run.begin, run.end - run.begin));
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(f, text.c_str(), &w, &h) != 0) return 0.0f;
+    if (faces_[static_cast<size_t>(run.face)]->colour)
+      return std::max(1.0f, std::round(static_cast<float>(w) * ColourScale(run.face, px, bold, italic)));
+    return static_cast<float>(w);
   }
 
   std::string path_;
-  std::vector<unsigned char> fontData_;
   bool initedTtf_ = false;
-  std::unordered_map<int, TTF_Font*> fonts_;
+  std::vector<std::unique_ptr<Face>> faces_;  // the primary first, then fallbacks as found
+  std::vector<FontFile> unusable_;
+  std::unique_ptr<FontFinder> finder_;
+  std::unordered_map<char32_t, int> faceOf_[2];  // plain, emoji
+  bool emojiChecked_ = false;
+  int missingLogged_ = 0;
 };
 
 }  // namespace

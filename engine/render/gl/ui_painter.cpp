@@ -159,6 +159,8 @@ void UiPainter::Draw(const TextDraw& t) {
     const size_t run = static_cast<size_t>(p.run);
     q.color = t.colorOverride ? *t.colorOverride : run < t.runs->size() ? (*t.runs)[run].color : Colors::White;
     if (t.colorOverride && run < t.runs->size()) q.color.a *= (*t.runs)[run].color.a;
+    // Emoji keep their own colours (a shadow or outline still tints them to a silhouette).
+    if (p.colour && !t.colorOverride) q.color = {1.0f, 1.0f, 1.0f, q.color.a};
     Draw(q);
   }
 }

@@ -1,10 +1,13 @@
 // Text shapes in the browser: the page's own fonts through a 2D canvas, so Chinese, other
 // scripts and emoji draw with whatever the phone has, and no font file is downloaded.
+// Emoji are spans of their own, so that the text's tint leaves their colours alone.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/render/gl/text_raster.h"
@@ -67,6 +70,31 @@ EM_JS(unsigned char*, qh_text_render, (const char* text, int px, int bold, int i
   HEAPU8.set(pixels, out);
   return out;
 });
+// Emoji spans of a text as (begin, end) UTF-8 byte pairs into out; returns how many. A
+// grapheme is an emoji when it is shown as a picture by default or asks to be (selector,
+// keycap, flag): the canvas draws those in their own colours whatever the fill.
+EM_JS(int, qh_text_emoji_spans, (const char* text, int* out, int max), {
+  if (typeof Intl === "undefined" || !Intl.Segmenter) return 0;
+  const t = Module.qhText;
+  if (!t.graphemes) {
+    t.graphemes = new Intl.Segmenter(undefined, { granularity: "grapheme" });
+    t.emoji = new RegExp("\\p{Emoji_Presentation}|\\uFE0F|\\u20E3|\\p{Regional_Indicator}", "u");
+  }
+  let at = 0, n = 0;
+  for (const g of t.graphemes.segment(UTF8ToString(text))) {
+    const len = lengthBytesUTF8(g.segment);
+    if (t.emoji.test(g.segment) && n < max) {
+      if (n > 0 && HEAP32[(out >> 2) + 2 * n - 1] === at) HEAP32[(out >> 2) + 2 * n - 1] = at + len;
+      else {
+        HEAP32[(out >> 2) + 2 * n] = at;
+        HEAP32[(out >> 2) + 2 * n + 1] = at + len;
+        ++n;
+      }
+    }
+    at += len;
+  }
+  return n;
+});
 // clang-format on
 
 class CanvasRaster final : public TextRaster {
@@ -88,6 +116,22 @@ class CanvasRaster final : public TextRaster {
     out.lineSkip = m[2];
     out.height = m[0] + m[1];
     return out;
+  }
+
+  std::vector<TextSpan> Spans(std::string_view utf8) override {
+    const std::string s(utf8);
+    std::vector<int> pairs(2 * std::max<size_t>(1, s.size()));
+    const int n = qh_text_emoji_spans(s.c_str(), pairs.data(), static_cast<int>(pairs.size() / 2));
+    std::vector<TextSpan> spans;
+    size_t at = 0;
+    for (int i = 0; i < n; ++i) {
+      const auto b = static_cast<size_t>(pairs[2 * i]), e = static_cast<size_t>(pairs[2 * i + 1]);
+      if (b > at) spans.push_back(TextSpan{at, b, false});
+      spans.push_back(TextSpan{b, e, true});
+      at = e;
+    }
+    if (at < s.size() || spans.empty()) spans.push_back(TextSpan{at, s.size(), false});
+    return spans;
   }
 
   bool Render(const std::string& utf8, int px, bool bold, bool italic, TextBitmap& out) override {
