@@ -10,7 +10,7 @@
 
 #include "actors/destroy_delay.h"
 #include "content/gen/banknote.h"
-#include "content/gen/desk.h"
+#include "content/gen/desk_bake.h"
 #include "content/gen/flags.h"
 #include "content/particle_presets.h"
 #include "engine/assets/resources.h"
@@ -28,55 +28,18 @@
 namespace qh::content {
 namespace {
 
-// The child desks: the adult materials' patterns (planks, felt, checks, terrazzo...) in
-// candy colours, the pattern's light and dark kept as lighter and deeper shades of one
-// colour. Green is left out, so the green banknotes stand out on every desk.
-struct ToyDesk {
-  int pattern;  // the adult desk texture whose pattern it takes
-  std::uint32_t colour;
-};
-constexpr ToyDesk kToyDesks[kDeskTextureCount] = {
-    {16, 0xB69CFF}, {10, 0xFFC93C}, {9, 0xFF7EB6},  {2, 0x6FA8FF},  {11, 0x5EC4FF},
-    {12, 0x46CFE0}, {4, 0xFF8A6B},  {17, 0xFFE45C}, {5, 0xFFA3C6},  {16, 0xFFA53D},
-    {10, 0x7F9CFF}, {11, 0xFF6FA8}, {14, 0x9AA8FF}, {0, 0xFFD36E},  {9, 0xD39CF5},
-    {18, 0xFF9A4A}, {16, 0xFF6B7A}, {17, 0x7CD4FF}, {19, 0xA77BFF}, {15, 0xFF8FB0},
-};
-
-Image MakeToyDeskTexture(int i) {
-  const ToyDesk& toy = kToyDesks[std::clamp(i, 0, kDeskTextureCount - 1)];
-  Image img = gen::MakeDeskTexture(toy.pattern);
-  const glm::vec3 colour(((toy.colour >> 16) & 0xFF) / 255.0f, ((toy.colour >> 8) & 0xFF) / 255.0f,
-                         (toy.colour & 0xFF) / 255.0f);
-  // The child scene is lit brighter than the adult one: the light shade stays the colour
-  // itself, so tiles and marble do not wash out to white.
-  const glm::vec3 deep = colour * 0.62f, light = colour * 0.97f;
-  const size_t pixels = img.rgba.size() / 4;
-  std::vector<float> luma(pixels);
-  double sum = 0.0;
-  for (size_t p = 0; p < pixels; ++p) {
-    const std::uint8_t* px = &img.rgba[p * 4];
-    luma[p] = (0.2126f * px[0] + 0.7152f * px[1] + 0.0722f * px[2]) / 255.0f;
-    sum += luma[p];
-  }
-  const float mean = std::max(0.05f, static_cast<float>(sum / std::max<size_t>(1, pixels)));
-  for (size_t p = 0; p < pixels; ++p) {
-    // Relative to the picture's own mean, so a dark slate and a white marble both come out bright.
-    const float t = std::clamp(0.75f + 1.0f * (luma[p] / mean - 1.0f), 0.0f, 1.0f);
-    const glm::vec3 c = glm::mix(deep, light, t);
-    std::uint8_t* px = &img.rgba[p * 4];
-    for (int k = 0; k < 3; ++k) px[k] = static_cast<std::uint8_t>(std::lround(std::clamp(c[k], 0.0f, 1.0f) * 255.0f));
-  }
-  return img;
-}
-
 std::shared_ptr<Texture> DeskTexture(int i, bool childMode) {
-  // Built once per look and kept, so moving between the modes only repoints the paths.
+  // One handle per look and kept, so moving between the modes only repoints the paths; the
+  // pixels are made when the desk is first drawn (or baked ahead by DeskBaker), sized for
+  // the screen, and let go when the desk no longer shows it.
   static std::shared_ptr<Texture> built[2][kDeskTextureCount];
-  std::shared_ptr<Texture>& slot = built[childMode ? 1 : 0][std::clamp(i, 0, kDeskTextureCount - 1)];
-  if (!slot) {
-    slot = childMode ? std::make_shared<Texture>("ChildDeskTex/" + std::to_string(i), MakeToyDeskTexture(i))
-                     : std::make_shared<Texture>("DeskTex/" + std::to_string(i), gen::MakeDeskTexture(i));
-  }
+  i = std::clamp(i, 0, kDeskTextureCount - 1);
+  std::shared_ptr<Texture>& slot = built[childMode ? 1 : 0][i];
+  if (!slot)
+    slot = std::make_shared<Texture>((childMode ? "ChildDeskTex/" : "DeskTex/") + std::to_string(i),
+                                     [i, childMode](float scale) {
+                                       return gen::MakeDeskLook(i, childMode, gen::DeskTextureSize(scale));
+                                     });
   return slot;
 }
 

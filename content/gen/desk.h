@@ -19,5 +19,9 @@ int DeskTextureCount();  // 20
 std::string_view DeskTextureName(int i);
 // Tileable material picture; an unknown index logs a warning and gives texture 0.
 Image MakeDeskTexture(int i, int size = 256);
+// The index itself, or 0 with that warning.
+int CheckedDeskIndex(int i);
+// Rows [y0, y1) of desk texture i (0 when out of range) into a square img of any size.
+void DrawDeskTextureRows(int i, Image& img, int y0, int y1);
 
 }  // namespace qh::gen

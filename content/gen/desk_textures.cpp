@@ -287,17 +287,17 @@ int DeskTextureCount() { return static_cast<int>(std::size(kDesks)); }
 
 std::string_view DeskTextureName(int i) { return i >= 0 && i < DeskTextureCount() ? kDesks[i].name : ""; }
 
-Image MakeDeskTexture(int i, int size) {
-  if (i < 0 || i >= DeskTextureCount()) {
-    Debug::LogWarning("MakeDeskTexture: no desk texture " + std::to_string(i) + ", using 0");
-    i = 0;
-  }
-  if (size < 8 || size > 4096) {
-    Debug::LogWarning("MakeDeskTexture: size " + std::to_string(size) + " out of range, using 256");
-    size = 256;
-  }
-  Image img(size, size);
-  for (int y = 0; y < size; ++y) {
+int CheckedDeskIndex(int i) {
+  if (i >= 0 && i < DeskTextureCount()) return i;
+  Debug::LogWarning("MakeDeskTexture: no desk texture " + std::to_string(i) + ", using 0");
+  return 0;
+}
+
+void DrawDeskTextureRows(int i, Image& img, int y0, int y1) {
+  if (i < 0 || i >= DeskTextureCount()) i = 0;
+  const int size = img.width;
+  y1 = std::min(y1, img.height);
+  for (int y = std::max(0, y0); y < y1; ++y) {
     for (int x = 0; x < size; ++x) {
       const P p{(x + 0.5f) / size, (y + 0.5f) / size, size};
       const vec3 c = glm::clamp(kDesks[i].sample(p), 0.0f, 1.0f);
@@ -306,6 +306,16 @@ Image MakeDeskTexture(int i, int size) {
       px[3] = 255;
     }
   }
+}
+
+Image MakeDeskTexture(int i, int size) {
+  i = CheckedDeskIndex(i);
+  if (size < 8 || size > 4096) {
+    Debug::LogWarning("MakeDeskTexture: size " + std::to_string(size) + " out of range, using 256");
+    size = 256;
+  }
+  Image img(size, size);
+  DrawDeskTextureRows(i, img, 0, size);
   return img;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/actors/actor_templates.h"
+#include "content/desk_baker.h"
 #include "content/gen/desk.h"
 #include "content/play_resources.h"
 #include "content/scenes/play_hints.h"
@@ -157,6 +158,7 @@ GameManager& BuildPlayScene(Scene& scene, const PlaySceneOptions& options) {
   desk->AddComponent<Rigidbody>();
   auto* deskAnimator = desk->AddComponent<Animator>();
   deskAnimator->controller = DeskController();
+  desk->AddComponent<DeskBaker>()->childMode = options.childMode;
 
   // Parents of the actors, where the actors' motion expects them.
   Place(scene, "Weapons", {layout.weaponsX, 0.0f, layout.weaponsZ});

@@ -111,6 +111,7 @@ void Renderer::DrawFrame(int fbWidth, int fbHeight, bool keep) {
   m.kept = keep || m.samples > 1;
   if (m.kept) m.EnsureTargets(viewport_.framebufferWidth, viewport_.framebufferHeight);
   m.stats = FrameStats{};
+  m.textures.SetScale(viewport_.scale());
   m.list.Collect();
 
   // Straight into the window saves a full-screen copy a frame.

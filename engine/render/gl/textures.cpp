@@ -33,6 +33,7 @@ TextureCache::~TextureCache() {
 }
 
 GLuint TextureCache::Get(const std::shared_ptr<Texture>& tex) {
+  if (tex) tex->Make(scale_);
   if (!tex || tex->image().empty()) return white_;
   const Image& img = tex->image();
   auto it = entries_.find(tex.get());
@@ -60,7 +61,9 @@ GLuint TextureCache::Get(const std::shared_ptr<Texture>& tex) {
 
 void TextureCache::Prune() {
   for (auto it = entries_.begin(); it != entries_.end();) {
-    if (it->second.ref.expired()) {
+    // Gone, or unloaded (or changed) since it was last drawn: a draw uploads it again.
+    const std::shared_ptr<Texture> tex = it->second.ref.lock();
+    if (!tex || tex->version() != it->second.version) {
       if (it->second.id) glDeleteTextures(1, &it->second.id);
       it = entries_.erase(it);
     } else {

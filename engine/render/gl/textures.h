@@ -24,8 +24,11 @@ class TextureCache {
   TextureCache(const TextureCache&) = delete;
   TextureCache& operator=(const TextureCache&) = delete;
 
-  // The GL texture for tex; a plain white one for null or empty textures.
+  // The GL texture for tex, made first if it is made on demand; a plain white one for
+  // null or empty textures.
   GLuint Get(const std::shared_ptr<Texture>& tex);
+  // The scale of the frames being drawn (frame-buffer pixels per reference pixel).
+  void SetScale(float scale) { scale_ = scale; }
   GLuint white() const { return white_; }
   void Prune();
   int size() const { return static_cast<int>(entries_.size()); }
@@ -39,6 +42,7 @@ class TextureCache {
   std::unordered_map<const Texture*, Entry> entries_;
   GLuint white_ = 0;
   GLint maxSize_ = 2048;
+  float scale_ = 1.0f;
 };
 
 }  // namespace qh::gl

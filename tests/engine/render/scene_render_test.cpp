@@ -74,6 +74,40 @@ TEST_F(RenderTest, MainTextureSwapsAndReuploadsAtRunTime) {
   EXPECT_EQ(panel->material->color, Colors::White);
 }
 
+// A texture made on demand is made once, when first drawn, for the frame's scale; after
+// Unload it is made again the next time it shows. A plain texture ignores Unload.
+TEST_F(RenderTest, OnDemandTexturesAreMadeWhenDrawnAndAgainAfterUnload) {
+  AddCamera();
+  MeshRenderer* panel = AddPanel("Panel", {0, 0, 0}, 1.0f, Colors::White);
+  std::vector<float> scales;
+  auto lazy = std::make_shared<Texture>("lazy", [&scales](float scale) {
+    scales.push_back(scale);
+    return SolidTexture("cyan", 0, 255, 255)->image();
+  });
+  EXPECT_FALSE(lazy->made());
+  panel->material->mainTexture = lazy;
+  Rgb p = PixelAt(Frame(), 270, 480);
+  EXPECT_GT(p.g, 200);
+  EXPECT_LT(p.r, 40);
+  Frame();
+  ASSERT_EQ(scales.size(), 1u) << "made once, not every frame";
+  EXPECT_FLOAT_EQ(scales[0], window_->viewport().scale());
+  EXPECT_TRUE(lazy->made());
+
+  lazy->Unload();
+  EXPECT_FALSE(lazy->made());
+  EXPECT_TRUE(lazy->image().empty());
+  p = PixelAt(Frame(), 270, 480);
+  EXPECT_GT(p.b, 200);
+  EXPECT_EQ(scales.size(), 2u);
+
+  auto plain = SolidTexture("red", 255, 0, 0);
+  plain->Unload();
+  EXPECT_TRUE(plain->made());
+  panel->material->mainTexture = plain;
+  EXPECT_GT(PixelAt(Frame(), 270, 480).r, 200);
+}
+
 // A picture on the desk reads as drawn from the player's seat (+Z, looking towards -Z):
 // its top row at the far edge, its left column on the left. A mirrored view or rows
 // flipped on upload would put the quadrants elsewhere.
