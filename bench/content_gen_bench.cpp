@@ -11,6 +11,7 @@
 #include "content/gen/flags.h"
 #include "content/gen/hands.h"
 #include "content/gen/knives.h"
+#include "content/gen/music.h"
 #include "content/gen/sounds.h"
 
 namespace qh::gen {
@@ -90,6 +91,14 @@ void Sound(benchmark::State& state) {
   state.SetLabel(std::string(kind.name));
 }
 BENCHMARK(Sound)->DenseRange(0, static_cast<int>(SoundKinds().size()) - 1)->Unit(benchmark::kMillisecond);
+
+// A music loop: composed on a worker while its scene starts, not before the first frame.
+void Music(benchmark::State& state) {
+  const MusicKind& kind = MusicKinds()[static_cast<size_t>(state.range(0))];
+  for (auto _ : state) benchmark::DoNotOptimize(kind.make());
+  state.SetLabel(std::string(kind.name));
+}
+BENCHMARK(Music)->DenseRange(0, static_cast<int>(MusicKinds().size()) - 1)->Unit(benchmark::kMillisecond);
 
 // Everything the game can ever ask for, built at once.
 void Everything(benchmark::State& state) {

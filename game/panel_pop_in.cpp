@@ -14,23 +14,44 @@ namespace {
 constexpr float kFirstFrames = 0.03f;
 }
 
+qh::GameObject& PanelPopIn::Panel() { return panel ? *panel : gameObject(); }
+
 void PanelPopIn::Apply(float alpha, float scale, bool live) {
-  auto* group = gameObject().GetComponent<qh::CanvasGroup>();
-  if (!group) group = gameObject().AddComponent<qh::CanvasGroup>();
+  qh::GameObject& p = Panel();
+  auto* group = p.GetComponent<qh::CanvasGroup>();
+  if (!group) group = p.AddComponent<qh::CanvasGroup>();
   group->alpha = alpha;
   group->interactable = live;
   group->blocksRaycasts = live;
   if (card) card->transform.localScale = glm::vec3(scale, scale, 1.0f);
 }
 
-void PanelPopIn::OnEnable() {
+void PanelPopIn::Restart() {
   waited_ = 0.0f;
   shown_ = -1.0f;
   Apply(0.0f, 0.85f, false);
 }
 
-void PanelPopIn::Update() {
-  const float dt = qh::Time::deltaTime();
+// Shown on its own object: locked the moment it is switched on, before any press of
+// that frame.
+void PanelPopIn::OnEnable() {
+  if (panel) return;
+  open_ = true;
+  Restart();
+}
+
+void PanelPopIn::OnGUI() {
+  const bool open = Panel().activeInHierarchy();
+  if (!open) {
+    open_ = false;
+    Restart();
+    return;
+  }
+  if (!open_) {
+    open_ = true;
+    Restart();
+  }
+  const float dt = qh::Time::unscaledDeltaTime();
   if (shown_ < 0.0f) {
     waited_ += dt;
     if (waited_ <= kFirstFrames || CutBeat::Holding()) {

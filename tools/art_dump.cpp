@@ -16,6 +16,7 @@
 #include "content/gen/flags.h"
 #include "content/gen/hands.h"
 #include "content/gen/knives.h"
+#include "content/gen/music.h"
 #include "content/gen/png.h"
 #include "content/gen/render_model.h"
 #include "content/gen/shapes.h"
@@ -107,6 +108,7 @@ void Sounds(const std::string& dir) {
     Save(sound, dir + "/" + std::string(kind.name) + ".wav");
     pictures.push_back(SoundPicture(sound));
   }
+  for (const MusicKind& kind : MusicKinds()) Save(kind.make(), dir + "/" + std::string(kind.name) + ".wav");
   Save(ContactSheet(pictures, 2, 370, 190), dir + "/sounds.png");
 }
 

@@ -39,29 +39,48 @@ BladeProfile AxeBit(float xc, float halfWidth, float eyeHalf, float hy, float ed
   return SampleProfile(64, x0, x1, top, bottom);
 }
 
+// A butcher's cleaver: a tall blade with a ground bevel and a bright honed edge, a hanging
+// hole with a polished rim, a steel bolster and wooden scales riveted to a full tang.
 Model GiantCleaver(const Look& L) {
   Assembler a;
+  const float x0 = -0.48f, top = 0.28f;
   BladeProfile p = SampleProfile(
-      32, -0.74f, 0.0f, [](float u) { return 0.33f + 0.02f * u; },
-      [](float u) { return 0.022f * std::pow(2.0f * u - 1.0f, 2.0f); });
-  p.thickness = 0.02f;
-  p.bevel = 0.055f;
+      32, x0, 0.0f, [&](float u) { return top + 0.015f * u; },
+      [](float u) { return 0.018f * std::pow(2.0f * u - 1.0f, 2.0f); });
+  p.thickness = 0.022f;
+  p.bevel = 0.08f;
+  p.honed = 0.012f;
+  p.flatShade = 0.4f;
   p = knife::Dress(p, L);
-  const int blade = a.Add("Blade", -1, {}, BuildBlade(p));
+  p.ground = Mix(L.steel, L.edge, 0.7f);
+  MeshData bladeMesh = BuildBlade(p);
   const float t = 0.5f * p.thickness;
-  Append(a.Mesh(blade), knife::Rivet(-0.64f, 0.27f, t + 0.001f, 0.035f), glm::mat4(1), L.toy ? L.wrap : Rgb(0x17181B));
+  const glm::vec3 hole(x0 + 0.075f, top - 0.065f, 0.0f);
+  Append(bladeMesh, Cylinder(hole - glm::vec3(0, 0, t + 0.001f), hole + glm::vec3(0, 0, t + 0.001f), 0.026f, 0.026f, 20),
+         glm::mat4(1), L.toy ? L.wrap : Rgb(0x141518));
+  for (float side : {-1.0f, 1.0f})
+    Append(bladeMesh, Torus(0.029f, 0.0045f, 24, 6),
+           Translate(hole + glm::vec3(0, 0, side * (t + 0.001f))) * Rotate(0.5f * kPi, {1, 0, 0}), L.edge);
   if (L.toy) {
-    Append(a.Mesh(blade), knife::Face({-0.36f, 0.18f, t}, 0.12f));
+    Append(bladeMesh, knife::Face({-0.26f, 0.16f, t}, 0.1f));
   } else {
-    Stains(a.Mesh(blade), {-0.3f, 0.09f, 0}, 0.16f, t, 9, 1);
+    Stains(bladeMesh, {-0.2f, 0.11f, 0}, 0.12f, t, 9, 1);
   }
+  const int blade = a.Add("Blade", -1, {}, bladeMesh);
+  const float hy = top - 0.045f;
   MeshData guard;
-  Append(guard, Cylinder({0.0f, 0.27f, 0}, {0.05f, 0.27f, 0}, 0.048f, 0.044f, 18), glm::mat4(1), L.metal);
-  a.Add("Guard", blade, {0.0f, 0.27f, 0}, guard);
+  Append(guard, RoundedBox({0.022f, 0.044f, t + 0.006f}, 0.008f, 2), Translate({0.02f, hy, 0}), L.metal);
+  a.Add("Guard", blade, {0.02f, hy, 0}, guard);
   MeshData handle;
-  Append(handle, knife::RoundBar(0.045f, 0.5f, 0.27f, 0.04f, 0.047f), glm::mat4(1), L.handle);
-  for (float x : {0.14f, 0.27f, 0.4f}) Append(handle, knife::Rivet(x, 0.27f, 0.049f, 0.009f), glm::mat4(1), L.metal);
-  a.Add("Handle", blade, {0.05f, 0.27f, 0}, handle);
+  const float hx0 = 0.042f, hx1 = 0.42f, hc = 0.5f * (hx0 + hx1), hh = 0.5f * (hx1 - hx0);
+  // The tang shows as a steel line between the scales, along the top and the bottom.
+  Append(handle, RoundedBox({hh, 0.039f, 0.007f}, 0.006f, 2), Translate({hc, hy, 0}), L.toy ? L.wrap : L.metal);
+  Append(handle, RoundedBox({hh - 0.002f, 0.035f, 0.027f}, 0.022f, 3), Translate({hc, hy, 0}), L.handle);
+  const glm::vec4 rivet = L.toy ? L.wrap : Rgb(0xD6B260);
+  for (float x : {0.085f, 0.2f, 0.315f})
+    for (float side : {-1.0f, 1.0f})
+      Append(handle, Sphere(0.012f, 12, 8), Translate({x, hy, side * 0.026f}) * Scale({1, 1, 0.5f}), rivet);
+  a.Add("Handle", blade, {hx0, hy, 0}, handle);
   return a.Finish();
 }
 

@@ -11,6 +11,7 @@
 #include "content/actors/actor_templates.h"
 #include "content/desk_baker.h"
 #include "content/gen/desk.h"
+#include "content/music_clips.h"
 #include "content/play_resources.h"
 #include "content/scenes/play_hints.h"
 #include "content/scenes/play_pause.h"
@@ -185,6 +186,7 @@ GameManager& BuildPlayScene(Scene& scene, const PlaySceneOptions& options) {
   for (GameObject* board : {gm->SettleAccountsNotLBUI.get(), gm->SettleAccountsLBUI.get(), gm->UserRegistrationUI.get(),
                             gm->RevivalPanal.get(), gm->RenameUI.get()})
     if (board) board->AddComponent<PanelPopIn>()->card = board->FindChild("Card");
+  AddSceneMusic(scene, options.childMode ? "ChildLoop" : "AdultLoop");
   for (const auto& extra : Extras())
     if (extra) extra(scene, *gm);
   return *gm;

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "content/music_clips.h"
 #include "content/scenes/scenes.h"
 #include "content/scenes/start_panels.h"
 #include "content/scenes/ui_kit.h"
@@ -124,6 +125,7 @@ void BuildStartScene(Scene& scene) {
   menu->RankingUI = start::BuildRankingPanel(canvas, menu);
   menu->ShopUI = start::BuildShopPanel(canvas, menu);
   start::BuildSettingsPanel(canvas, menu, settings);
+  AddSceneMusic(scene, "MenuLoop");
 }
 
 namespace start {

@@ -1,11 +1,14 @@
 // The pause panel: the scene's clock stands while it is open (the knife's cycle, the grab
-// timer), its switches write the sound settings, and "Menu" keeps a beaten best score.
+// timer), it pops in on the run clock meanwhile and takes no press before it shows, its
+// switches write the sound settings, and "Menu" keeps a beaten best score.
 #include <gtest/gtest.h>
 
 #include "actors/hand_controller.h"
 #include "actors/knife_ai.h"
 #include "engine/core/pause.h"
 #include "engine/prefs/player_prefs.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 #include "play_fixture.h"
 #include "profile/prefs_keys.h"
@@ -45,6 +48,48 @@ TEST_F(PauseMenuTest, OpenPanelFreezesTheKnifeAndTheGrabTimerUntilResumed) {
   EXPECT_GT(knife->timeCount(), knifeTime);
   EXPECT_GT(g.currentScore, score) << "the hold grabs again";
   Input::FingerUp(0);
+}
+
+// Taps on Resume as a player makes them, every frame from the one the panel opens in: the
+// paused scene runs no behaviour, yet the panel fades up while the game clock stands, and
+// only a tap after it has shown resumes. The second opening pops in again.
+TEST_F(PauseMenuTest, ThePanelPopsInWhilePausedAndTakesNoTapBeforeItShows) {
+  LoadPlay();
+  Frame(2);
+  for (int opening = 0; opening < 2; ++opening) {
+    SCOPED_TRACE("opening " + std::to_string(opening));
+    Press("PauseBtn");
+    const Ref<GameObject> panel(Find("PausePanel"));
+    ASSERT_TRUE(Active(panel));
+    const CanvasGroup* group = panel->GetComponent<CanvasGroup>();
+    ASSERT_NE(group, nullptr);
+    const glm::vec2 resume = CanvasRectOf(*Find("ResumeBtn")).center();
+    const double openedAt = Time::unscaledTime(), clock = Time::timeAsDouble();
+    float alpha = 0.0f;
+    double resumedAt = -1.0;
+    while (resumedAt < 0.0 && Time::unscaledTime() - openedAt < 2.0) {
+      const bool shown = group->alpha >= 1.0f && group->interactable;
+      EXPECT_GE(group->alpha, alpha) << "the panel fades up, never down, while it opens";
+      alpha = group->alpha;
+      if (!shown) {
+        EXPECT_FALSE(group->blocksRaycasts);
+      }
+      Input::FingerDown(0, resume);
+      Frame();
+      Input::FingerUp(0);
+      Frame();
+      if (!IsScenePaused()) {
+        resumedAt = Time::unscaledTime() - openedAt;
+        EXPECT_TRUE(shown) << "a tap reached the panel before it showed (alpha " << alpha << ")";
+      } else {
+        EXPECT_EQ(Time::timeAsDouble(), clock) << "the game clock stands while the panel pops in";
+      }
+    }
+    EXPECT_GT(resumedAt, 0.2) << "the panel never popped in, or took a tap at once";
+    EXPECT_LT(resumedAt, 0.6);
+    EXPECT_FALSE(Active(panel));
+    Frame(10);
+  }
 }
 
 TEST_F(PauseMenuTest, SwitchesWriteTheSoundSettings) {

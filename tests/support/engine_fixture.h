@@ -51,11 +51,12 @@ class EngineTest : public ::testing::Test {
     while (Time::frameCount() == 0 || Time::unscaledTime() + 1e-9 < t) Frame();
   }
   // Presses a control as a player would: once it can be pressed (a board shown by the
-  // game first pops in, after a cut's beat). False, with error set, if it never can.
+  // game first pops in, after a cut's beat). False, with error set, if it never can
+  // within that much of the run clock (panels also pop in while the scene is paused).
   bool PressWhenShown(std::string_view name, std::string* error, double within = 2.0) {
-    const double end = Time::timeAsDouble() + within;
+    const double end = Time::unscaledTime() + within;
     while (!UISystem::Press(name, error)) {
-      if (Time::timeAsDouble() >= end) return false;
+      if (Time::unscaledTime() >= end) return false;
       Frame();
     }
     return true;

@@ -18,6 +18,7 @@
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/platform/sdl/window_platform.h"
 #include "engine/prefs/player_prefs.h"
+#include "mixer_tap.h"
 
 #include <filesystem>
 #include <unistd.h>
@@ -253,6 +254,53 @@ TEST_F(AudioSwitchTest, MixerHearsTheSwitchAtPlayAndWhenItFlipsMidSound) {
   ASSERT_EQ(after.size(), 2u);
   EXPECT_NEAR(after[0], 0.5f, 0.01f);
   EXPECT_EQ(after[1], 0.0f);
+}
+
+// A loop of pseudo-random samples at the device's rate: any slip, gap or repeat where it
+// wraps shows in the output sample for sample.
+std::shared_ptr<AudioClip> Loop(const std::string& name, float seconds) {
+  SoundData d;
+  d.samples.resize(static_cast<size_t>(seconds * d.sampleRate));
+  std::uint32_t x = 12345;
+  for (auto& v : d.samples) {
+    x = x * 1664525u + 1013904223u;
+    v = static_cast<std::int16_t>(static_cast<int>(x >> 16) - 32768) / 2;
+  }
+  return std::make_shared<AudioClip>(name, std::move(d));
+}
+
+TEST_F(AudioSwitchTest, AMusicLoopPlaysRoundInTheMixerOutputAndOnlyItsSwitchSilencesIt) {
+  MixerTap tap;
+  std::string error;
+  ASSERT_TRUE(tap.Open(&error)) << error;
+  AudioSource* music = NewSource();
+  music->bus = AudioBus::Music;
+  music->volume = 0.5f;
+  music->clip = Loop("music", 0.3f);
+  music->loop = true;
+  music->Play();
+  size_t at = 0;
+  EXPECT_TRUE(MixerTap::PlaysLoop(tap.Record(1.0), music->clip->data(), 64, &at)) << "breaks at sample " << at;
+
+  struct Step {
+    int soundOn, musicOn;
+    bool heard;
+  };
+  for (const Step& s : {Step{1, 0, false}, Step{1, 1, true}, Step{0, 1, true}, Step{0, 0, false}, Step{1, 1, true}}) {
+    PlayerPrefs::SetInt("SoundOn", s.soundOn);
+    PlayerPrefs::SetInt("MusicOn", s.musicOn);
+    AudioSource::SyncAll();
+    const auto out = tap.Record(0.4);
+    ASSERT_FALSE(out.empty()) << "the device stalled";
+    if (s.heard) {
+      EXPECT_TRUE(MixerTap::PlaysLoop(out, music->clip->data(), 64, &at)) << s.soundOn << "/" << s.musicOn;
+    } else {
+      EXPECT_EQ(MixerTap::Peak(out), 0) << "silent at once: " << s.soundOn << "/" << s.musicOn;
+    }
+  }
+  music->Stop();
+  EXPECT_EQ(MixerTap::Peak(tap.Record(0.1)), 0);
+  tap.Close();
 }
 
 TEST(WindowAudio, MissingDeviceIsOneLogLine) {

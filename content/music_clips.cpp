@@ -1,0 +1,80 @@
+#include "content/music_clips.h"
+
+#include <future>
+#include <map>
+#include <vector>
+
+#include "content/gen/music.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
+#include "engine/core/main_thread.h"
+#include "game/music_loop.h"
+
+namespace qh::content {
+namespace {
+
+struct Tune {
+  std::shared_ptr<const SoundData> samples;  // once composed
+  std::weak_ptr<AudioClip> clip;             // while a scene holds it
+};
+
+std::map<std::string, Tune, std::less<>>& Tunes() {
+  static std::map<std::string, Tune, std::less<>> tunes;
+  return tunes;
+}
+
+void Land(const std::string& name, std::shared_ptr<const SoundData> samples) { Tunes()[name].samples = std::move(samples); }
+
+#ifdef __EMSCRIPTEN__
+// A page has no threads: composed at the next frame's hand-over, not on the asking frame.
+void Compose(const gen::MusicKind& kind) {
+  MainThread::Post([name = std::string(kind.name), make = kind.make] { Land(name, std::make_shared<const SoundData>(make())); });
+}
+#else
+// Composers still running; waited for at exit.
+std::vector<std::future<void>>& Composers() {
+  static std::vector<std::future<void>> running;
+  return running;
+}
+
+void Compose(const gen::MusicKind& kind) {
+  std::erase_if(Composers(), [](const std::future<void>& f) {
+    return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  });
+  MainThread::BeginWork();
+  Composers().push_back(std::async(std::launch::async, [name = std::string(kind.name), make = kind.make] {
+    auto samples = std::make_shared<const SoundData>(make());
+    MainThread::PostWorkDone([name, samples] { Land(name, samples); });
+  }));
+}
+#endif
+
+}  // namespace
+
+std::shared_ptr<AudioClip> MusicClip(std::string_view name) {
+  auto it = Tunes().find(name);
+  if (it == Tunes().end()) {
+    const gen::MusicKind* kind = gen::FindMusicKind(name);
+    if (!kind) {
+      Debug::LogError("No music named \"" + std::string(name) + "\"");
+      Tunes()[std::string(name)];  // said once: an entry that never gets samples
+      return nullptr;
+    }
+    it = Tunes().emplace(std::string(name), Tune{}).first;
+    Compose(*kind);
+  }
+  Tune& t = it->second;
+  if (auto clip = t.clip.lock()) return clip;
+  if (!t.samples) return nullptr;
+  auto clip = std::make_shared<AudioClip>(std::string(name), *t.samples);
+  t.clip = clip;
+  return clip;
+}
+
+void AddSceneMusic(Scene& scene, std::string tune) {
+  GameObject* go = scene.CreateRoot("Music");
+  go->AddComponent<AudioSource>();
+  go->AddComponent<MusicLoop>()->clip = [tune = std::move(tune)] { return MusicClip(tune); };
+}
+
+}  // namespace qh::content

@@ -1,0 +1,48 @@
+#include "game/music_loop.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/ads/house_network.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/pause.h"
+#include "engine/core/time.h"
+
+void MusicLoop::Awake() {
+  source_ = gameObject().GetComponent<qh::AudioSource>();
+  if (!source_) {
+    qh::Debug::LogError("MusicLoop on \"" + gameObject().name + "\" has no AudioSource: no music");
+    return;
+  }
+  source_->bus = qh::AudioBus::Music;
+  source_->loop = true;
+  source_->volume = 0.0f;
+  // Asked now, so it is composed while the scene builds and draws its first frame.
+  if (clip) source_->clip = clip();
+}
+
+float MusicLoop::Target() const {
+  if (qh::ads::HouseAds::FullScreenShowing()) return 0.0f;
+  return qh::IsScenePaused() ? volume * pausedShare : volume;
+}
+
+void MusicLoop::OnGUI() {
+  if (!source_) return;
+  if (!source_->clip && clip) source_->clip = clip();
+  if (!source_->clip) return;
+  if (!source_->isPlaying()) {
+    level_ = 0.0f;
+    source_->Play();
+  }
+  const float step = fadeSeconds > 0.0f ? qh::Time::unscaledDeltaTime() * volume / fadeSeconds : volume;
+  const float target = Target();
+  level_ = level_ < target ? std::min(target, level_ + step) : std::max(target, level_ - step);
+  source_->volume = level_;
+}
+
+void MusicLoop::Dump(nlohmann::json& out) const {
+  out["tune"] = source_ && source_->clip ? source_->clip->name() : std::string();
+  out["level"] = level_;
+}
