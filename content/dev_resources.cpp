@@ -13,7 +13,7 @@ void RegisterDevResources() {
   if (Resources::Exists<Texture>("Textures/Texture1")) return;
   for (int n = 1; n <= gen::kTestTextureCount; ++n) {
     const std::string path = "Textures/Texture" + std::to_string(n);
-    Resources::Register<Texture>(path, [path, n] { return std::make_shared<Texture>(path, [n](float) { return gen::MakeTestTexture(n); }); });
+    Resources::Register<Texture>(path, [path, n] { return std::make_shared<Texture>(path, gen::MakeTestTexture(n)); });
   }
 }
 
