@@ -92,5 +92,32 @@ TEST_F(PlayScreens, TheHudTheRevivalCountdownAndTheResultBoardDrawWhereTheyAreLa
   EXPECT_LT(Brightness(At(board, 20.0f, 900.0f)), deskCorner * 2 / 3);
 }
 
+// The bar under the title: filled from its left end as far as the level's money goes,
+// the dark track beyond it.
+TEST_F(PlayScreens, TheProgressBarFillsAsFarAsTheMoneyGoes) {
+  GameManager& g = Load(0);
+  const int target = g.Row(0)->passMoney;
+  struct Case {
+    float share;
+    float x;  // a point along the bar, which spans x 152..388 inside its rim at y 139
+    bool filled;
+  };
+  for (const Case& c : {Case{0.0f, 160.0f, false}, Case{0.5f, 180.0f, true}, Case{0.5f, 360.0f, false},
+                        Case{0.9f, 360.0f, true}}) {
+    SCOPED_TRACE(c.share);
+    SCOPED_TRACE(c.x);
+    g.currentMoney = static_cast<int>(c.share * target) / 10 * 10;
+    const Image frame = Draw(0.6, nullptr);
+    const Rgb p = At(frame, c.x, 139.0f);
+    if (c.filled) {
+      EXPECT_GT(p.g, 150);
+      EXPECT_GT(p.g, p.r + 40) << "green fill";
+    } else {
+      EXPECT_LT(p.g, p.r) << "the brown track over the desk";
+      EXPECT_LT(Brightness(p), 260);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qh::test
