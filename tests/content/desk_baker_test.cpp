@@ -126,7 +126,7 @@ TEST_F(DeskBakerWindowTest, TheShownDeskIsMadeAndTheNextBakedOverTheChangeBefore
         EXPECT_TRUE(c.shownMadeBeforeResume) << "the new desk was made in a frame of running play";
         // A pick of the same desk again needs no bake.
         if (c.to != c.from) {
-          EXPECT_GE(c.framesBaking, DeskBaker::kBakeFrames / 2) << "baked in too few frames";
+          EXPECT_GE(c.framesBaking, 20) << "baked in too few frames";
         }
       }
       EXPECT_EQ(Made(), std::vector<int>{c.to}) << "only the shown desk keeps its pixels";
