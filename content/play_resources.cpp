@@ -56,11 +56,12 @@ void RegisterPlayResources() {
   if (Resources::Exists<Sprite>("CountryImg/1")) return;
   for (int i = 1; i <= kFlagCount; ++i) {
     const std::string path = "CountryImg/" + std::to_string(i);
-    Resources::Register<Sprite>(path, [path, i] { return SpriteOf(path, gen::MakeFlag(i - 1)); });
+    Resources::Register<Sprite>(path, [path, i] { return SpriteOf(path, [i](float) { return gen::MakeFlag(i - 1); }); });
   }
   for (int i = 1; i <= 3; ++i) {
     const std::string path = "RankingBG/" + std::to_string(i);
-    Resources::Register<Sprite>(path, [path, i] { return SpriteOf(path, gen::MakeRankingBackground(i)); });
+    Resources::Register<Sprite>(path,
+                                [path, i] { return SpriteOf(path, [i](float) { return gen::MakeRankingBackground(i); }); });
   }
   Resources::RegisterPrefab("RewardScoreText", Prefab("RewardScoreText", [](GameObject& root) {
                               auto* rect = root.AddComponent<RectTransform>();
@@ -86,7 +87,7 @@ Prefab MoneyTemplate(bool childMode) {
     static const std::shared_ptr<Mesh> mesh = std::make_shared<Mesh>("Banknote", gen::MakeBanknote());
     static const std::shared_ptr<Material> adult = [] {
       auto m = std::make_shared<Material>("Banknote", Colors::White,
-                                          std::make_shared<Texture>("Banknote", gen::MakeBanknoteTexture()));
+                                          std::make_shared<Texture>("Banknote", [](float) { return gen::MakeBanknoteTexture(); }));
       m->specular = 0.05f;
       return m;
     }();
