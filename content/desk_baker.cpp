@@ -21,8 +21,10 @@ void DeskBaker::Update() {
   const qh::AnimatorStateInfo desk =
       gm->DeskAnimator ? gm->DeskAnimator->GetCurrentAnimatorStateInfo(0) : qh::AnimatorStateInfo{};
   const bool changing = desk.IsName("NextLevel");
+  // Past its end the pick is made (this frame, or already: the source has moved on).
+  const bool beforePick = changing && desk.normalizedTime < 1.0f;
   // The change swaps the desk on odd levels up to 29 (currentLevel is already the new one).
-  if (changing && scale_ > 0.0f && gm->currentLevel <= 29 && gm->currentLevel % 2 == 1) {
+  if (beforePick && scale_ > 0.0f && gm->currentLevel <= 29 && gm->currentLevel % 2 == 1) {
     // The pick the change will draw, read from a copy of the play source.
     qh::RandomSource ahead = qh::Random::Play();
     const int t = ahead.Range(0, gm->deskTexCount);

@@ -59,6 +59,7 @@ class DeskBakerTest : public PlayTest {
   struct Change {
     int framesBaking = 0;           // frames on which part of the next desk was baked
     bool shownMadeBeforeResume = false;
+    std::vector<int> madeDuring;    // desks that got their pixels during the change
     int from = -1, to = -1;
   };
   // The developer button, then frames until the desk's change is over and one more.
@@ -78,6 +79,8 @@ class DeskBakerTest : public PlayTest {
       Draw();
       if (baker && baker->bakedRows() > rowsBefore) ++c.framesBaking;
       if (Shown() != before) c.shownMadeBeforeResume = made[static_cast<size_t>(ShownIndex())];
+      for (size_t i = 0; i < made.size(); ++i)
+        if (!made[i] && gm().deskTexLists[i]->made()) c.madeDuring.push_back(static_cast<int>(i));
     }
     Draw();
     c.to = ShownIndex();
@@ -124,6 +127,10 @@ TEST_F(DeskBakerWindowTest, TheShownDeskIsMadeAndTheNextBakedOverTheChangeBefore
         EXPECT_EQ(c.framesBaking, 0);
       } else {
         EXPECT_TRUE(c.shownMadeBeforeResume) << "the new desk was made in a frame of running play";
+        // Nothing but the desk the change picks: a bake after the pick is a wasted hitch.
+        if (c.to != c.from) {
+          EXPECT_EQ(c.madeDuring, std::vector<int>{c.to});
+        }
         // A pick of the same desk again needs no bake.
         if (c.to != c.from) {
           EXPECT_GE(c.framesBaking, 20) << "baked in too few frames";
