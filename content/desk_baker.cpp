@@ -6,6 +6,7 @@
 #include "engine/anim/animator.h"
 #include "engine/core/time.h"
 #include "engine/core/random.h"
+#include "engine/render/gpu.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/game_manager.h"
@@ -56,6 +57,7 @@ void DeskBaker::BakeAhead(const std::shared_ptr<qh::Texture>& next, int index, f
   const int rowsLeft = bake_->size() - bake_->rowsDone();
   if (bake_->Step(RowsThisFrame(rowsLeft, secondsLeft, qh::Time::deltaTime()))) {
     next->SetImage(bake_->Take());
+    qh::gpu::PrepareTexture(next);  // uploaded while play still stands
     bake_.reset();
   }
 }
