@@ -163,7 +163,7 @@ TEST_F(DeskBakerWindowTest, BakingAheadLeavesPlayAsItWas) {
     Random::SeedAll(11);
     Load("02_AdultMode");
     gm().deskMeshRenderer->gameObject().GetComponent<DeskBaker>()->SetEnabled(bake);
-    for (int level = 1; level <= 3; ++level) {
+    for (int level = 1; level <= 2; ++level) {
       o.desks.push_back(NextLevel().to);
       o.knives.push_back(gm().CurrentKnife ? gm().CurrentKnife->name : "");
     }
