@@ -59,6 +59,14 @@ struct Touch {
 
 using BodyIndex = physics::FlatTable<std::uintptr_t, std::uint32_t, 0>;
 
+// A collider's world pose at a Detect and the shape it gave, with the sizes it was made from
+// (so a still collider is not redone); kept in one list, in the order of that Detect.
+struct Memo {
+  Pose pose;
+  Shape shape;
+  glm::vec3 center, size;  // a sphere's radius in size.x
+};
+
 // What the last Detect saw; its buffers are reused by the next one.
 struct Memory {
   std::uint64_t structure = ~std::uint64_t{0};  // World::structureVersion() then
@@ -69,6 +77,7 @@ struct Memory {
   int bodyBits = 0;
   std::vector<std::uint64_t> contacts;  // touching body pairs, packed and sorted
   std::vector<std::uint32_t> order;     // entries by the low x of their bounds
+  std::vector<Memo> memos;              // by Collider::lastPose.slot
 };
 Memory last;
 
@@ -76,9 +85,12 @@ Memory last;
 struct Scratch {
   std::vector<Collider*> usable;
   std::vector<Entry> entries;
+  std::vector<Memo> memos;
   std::vector<Body> bodies;
   std::vector<std::uint32_t> entryBody, order, after;
   std::vector<SweepBox> sweep;
+  std::vector<float> lox, hix, loy, hiy, loz, hiz;
+  std::vector<std::uint32_t> sweepBody;
   std::vector<std::uint64_t> packed, packedSpare;
   std::vector<Touch> wide, wideSpare;
   std::vector<std::uint64_t> contacts, firsts, lastMapped, began;
@@ -237,20 +249,21 @@ void ShapeSizes(const Collider& c, glm::vec3& center, glm::vec3& size) {
   }
 }
 
-void MakeEntry(Collider* c, std::uint32_t body, Entry& e) {
+void MakeEntry(Collider* c, std::uint32_t index, std::uint32_t body, Entry& e, Memo& out) {
   e.collider = c;
   e.body = body;
-  Collider::PoseMemory& mem = c->lastPose;
+  const Memo* mem = c->lastPose.valid ? &last.memos[c->lastPose.slot] : nullptr;
   if (!ComposePose(c->transform(), e.to)) e.to = physics::Decompose(c->transform().localToWorldMatrix());
-  e.moving = mem.valid && !SamePose(mem.pose, e.to);
-  if (mem.valid && !e.moving) e.to = mem.pose;
-  e.from = mem.valid ? mem.pose : e.to;
+  e.moving = mem && !SamePose(mem->pose, e.to);
+  if (mem && !e.moving) e.to = mem->pose;
+  e.from = mem ? mem->pose : e.to;
   glm::vec3 center, size;
   ShapeSizes(*c, center, size);
-  const bool sameSizes = mem.valid && mem.center == center && mem.size == size;
-  e.shapeTo = sameSizes && !e.moving ? mem.shape : physics::ShapeAt(*c, e.to);
-  const Shape shapeFrom = !e.moving ? e.shapeTo : sameSizes ? mem.shape : physics::ShapeAt(*c, e.from);
-  mem = {e.to, e.shapeTo, center, size, true};
+  const bool sameSizes = mem && mem->center == center && mem->size == size;
+  e.shapeTo = sameSizes && !e.moving ? mem->shape : physics::ShapeAt(*c, e.to);
+  const Shape shapeFrom = !e.moving ? e.shapeTo : sameSizes ? mem->shape : physics::ShapeAt(*c, e.from);
+  out = {e.to, e.shapeTo, center, size};
+  c->lastPose = {index, true};
   const float angle = e.moving ? Angle(e.from.rotation, e.to.rotation) : 0.0f;
   e.travel = e.moving ? glm::length(e.shapeTo.center - shapeFrom.center) + angle * e.shapeTo.boundRadius() +
                             std::fabs(e.shapeTo.boundRadius() - shapeFrom.boundRadius())
@@ -369,18 +382,29 @@ bool FindBodies(Scratch& s) {
 // is first).
 template <typename Touches>
 void FindContacts(Scratch& s, int bits, Touches touches) {
+  // The sorted boxes as columns: the scan below reads only what it compares.
   const std::size_t count = s.sweep.size();
+  for (auto* v : {&s.lox, &s.hix, &s.loy, &s.hiy, &s.loz, &s.hiz}) v->resize(count);
+  s.sweepBody.resize(count);
   for (std::size_t k = 0; k < count; ++k) {
-    const SweepBox& p = s.sweep[k];
-    for (std::size_t m = k + 1; m < count && s.sweep[m].lo[0] <= p.hi[0]; ++m) {
-      const SweepBox& q = s.sweep[m];
+    const SweepBox& b = s.sweep[k];
+    s.lox[k] = b.lo[0], s.hix[k] = b.hi[0], s.loy[k] = b.lo[1], s.hiy[k] = b.hi[1], s.loz[k] = b.lo[2], s.hiz[k] = b.hi[2];
+    s.sweepBody[k] = b.body;
+  }
+  const float *lox = s.lox.data(), *loy = s.loy.data(), *hiy = s.hiy.data(), *loz = s.loz.data(), *hiz = s.hiz.data();
+  const std::uint32_t* body = s.sweepBody.data();
+  for (std::size_t k = 0; k < count; ++k) {
+    const float hx = s.hix[k], ly = loy[k], hy = hiy[k], lz = loz[k], hz = hiz[k];
+    const std::uint32_t bk = body[k];
+    std::size_t end = k + 1;
+    while (end < count && lox[end] <= hx) ++end;
+    for (std::size_t m = k + 1; m < end; ++m) {
       // Without branches: which neighbours on x also meet on y and z is a coin toss.
-      const bool meet = (p.body != q.body) & !(p.hi[1] < q.lo[1]) & !(q.hi[1] < p.lo[1]) & !(p.hi[2] < q.lo[2]) &
-                        !(q.hi[2] < p.lo[2]);
+      const bool meet = (body[m] != bk) & !(hy < loy[m]) & !(hiy[m] < ly) & !(hz < loz[m]) & !(hiz[m] < lz);
       if (!meet) continue;
-      std::uint32_t i = p.entry, j = q.entry;
+      std::uint32_t i = s.sweep[k].entry, j = s.sweep[m].entry;
       if (i > j) std::swap(i, j);
-      if (Touching(s.entries[i], s.entries[j])) touches.Add(Pack(p.body, q.body, bits), i, j);
+      if (Touching(s.entries[i], s.entries[j])) touches.Add(Pack(bk, body[m], bits), i, j);
     }
   }
   touches.Sort(2 * bits);
@@ -412,8 +436,9 @@ void Detect() {
   const int bits = BitsFor(s.bodies.size());
 
   s.entries.resize(s.usable.size());
+  s.memos.resize(s.usable.size());
   parentPoses.used = false;
-  for (std::size_t i = 0; i < s.usable.size(); ++i) MakeEntry(s.usable[i], s.entryBody[i], s.entries[i]);
+  for (std::uint32_t i = 0; i < s.usable.size(); ++i) MakeEntry(s.usable[i], i, s.entryBody[i], s.entries[i], s.memos[i]);
 
   // Sort and sweep along x: only pairs whose swept bounds meet on x are looked at.
   const bool sameCount = last.order.size() == s.entries.size();
@@ -470,6 +495,7 @@ void Detect() {
   last.entryBody.swap(s.entryBody);
   last.contacts.swap(s.contacts);
   last.order.swap(s.order);
+  last.memos.swap(s.memos);
   last.bodyBits = bits;
 }
 
