@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -377,6 +378,15 @@ bool FindBodies(Scratch& s) {
   last.structure = structure;
   return false;
 }
+// Four floats compared at once (GCC's vector extension: SIMD where the target has it).
+using Floats = float __attribute__((vector_size(16)));
+using Lanes = std::int32_t __attribute__((vector_size(16)));
+Floats Load(const float* p) {
+  Floats v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
 // The touching pairs of the sorted boxes, and of them one contact per body pair: the first
 // touching collider pair in collider order counts (it orders the events and says which body
 // is first).
@@ -384,27 +394,34 @@ template <typename Touches>
 void FindContacts(Scratch& s, int bits, Touches touches) {
   // The sorted boxes as columns: the scan below reads only what it compares.
   const std::size_t count = s.sweep.size();
-  for (auto* v : {&s.lox, &s.hix, &s.loy, &s.hiy, &s.loz, &s.hiz}) v->resize(count);
-  s.sweepBody.resize(count);
+  // Padded by four: the scan below compares four neighbours at a time.
+  for (auto* v : {&s.lox, &s.hix, &s.loy, &s.hiy, &s.loz, &s.hiz}) v->resize(count + 4, 0.0f);
+  s.sweepBody.resize(count + 4, 0);
   for (std::size_t k = 0; k < count; ++k) {
     const SweepBox& b = s.sweep[k];
     s.lox[k] = b.lo[0], s.hix[k] = b.hi[0], s.loy[k] = b.lo[1], s.hiy[k] = b.hi[1], s.loz[k] = b.lo[2], s.hiz[k] = b.hi[2];
     s.sweepBody[k] = b.body;
   }
+  // On x the boxes are in order: a box's scan ends at the first neighbour past its high x.
+  std::fill(s.lox.begin() + static_cast<std::ptrdiff_t>(count), s.lox.end(), std::numeric_limits<float>::infinity());
   const float *lox = s.lox.data(), *loy = s.loy.data(), *hiy = s.hiy.data(), *loz = s.loz.data(), *hiz = s.hiz.data();
   const std::uint32_t* body = s.sweepBody.data();
   for (std::size_t k = 0; k < count; ++k) {
     const float hx = s.hix[k], ly = loy[k], hy = hiy[k], lz = loz[k], hz = hiz[k];
     const std::uint32_t bk = body[k];
-    std::size_t end = k + 1;
-    while (end < count && lox[end] <= hx) ++end;
-    for (std::size_t m = k + 1; m < end; ++m) {
-      // Without branches: which neighbours on x also meet on y and z is a coin toss.
-      const bool meet = (body[m] != bk) & !(hy < loy[m]) & !(hiy[m] < ly) & !(hz < loz[m]) & !(hiz[m] < lz);
-      if (!meet) continue;
-      std::uint32_t i = s.sweep[k].entry, j = s.sweep[m].entry;
-      if (i > j) std::swap(i, j);
-      if (Touching(s.entries[i], s.entries[j])) touches.Add(Pack(bk, body[m], bits), i, j);
+    for (std::size_t m = k + 1; m < count; m += 4) {
+      const Lanes within = Load(lox + m) <= hx;
+      const Lanes meet = within & ~(hy < Load(loy + m)) & ~(Load(hiy + m) < ly) & ~(hz < Load(loz + m)) & ~(Load(hiz + m) < lz);
+      std::uint64_t any[2];
+      std::memcpy(any, &meet, sizeof any);
+      for (int lane = 0; lane < 4 && (any[0] | any[1]); ++lane) {
+        const std::size_t n = m + static_cast<std::size_t>(lane);
+        if (!meet[lane] || n >= count || body[n] == bk) continue;
+        std::uint32_t i = s.sweep[k].entry, j = s.sweep[n].entry;
+        if (i > j) std::swap(i, j);
+        if (Touching(s.entries[i], s.entries[j])) touches.Add(Pack(bk, body[n], bits), i, j);
+      }
+      if (!within[3]) break;
     }
   }
   touches.Sort(2 * bits);
