@@ -197,5 +197,18 @@ TEST_F(MusicTest, ALoopTheTableDoesNotHaveIsOneLogLineAndSilence) {
   EXPECT_EQ(PeakFor(0.3), 0);
 }
 
+// Headless runs, or a machine with no sound device: nothing would hear it, nothing is composed.
+class MusicWithoutDevice : public PlayTest {};
+
+TEST_F(MusicWithoutDevice, NoLoopIsComposed) {
+  ASSERT_FALSE(Mixer::isOpen());
+  LoadPlay();
+  Frame(10);
+  GameObject* music = Find("Music");
+  ASSERT_NE(music, nullptr);
+  EXPECT_FALSE(music->GetComponent<AudioSource>()->clip);
+  EXPECT_FALSE(music->GetComponent<AudioSource>()->isPlaying());
+}
+
 }  // namespace
 }  // namespace qh::test
