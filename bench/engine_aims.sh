@@ -1,7 +1,8 @@
 #!/bin/sh
 # The engine's speed figures beside their aims: the play frame's logic (idle and with a
 # finger held), physics at 100/1,000/10,000 bodies, headless start-up, and with a display
-# the full frame through the real renderer at two threads and at all cores.
+# the full play frame (idle and with a finger held) through the real renderer at two threads
+# and at all cores.
 #   bench/engine_aims.sh [BUILD_DIR]
 set -eu
 build=${1:-build}
@@ -53,9 +54,10 @@ rows.append(("headless start-up (--frames 1, whole run)", (times[2], "ms"), "<= 
 if os.environ.get("DISPLAY"):
     for threads, aim in (("2", "<= 6 ms"), (None, "<= 3 ms")):
         env = {"LP_NUM_THREADS": threads} if threads else {}
-        frame = bench("bench_render_bench", "BM_PlaySceneFrame/msaa:-1", env)
-        label = f"full frame, LP_NUM_THREADS={threads}" if threads else "full frame, all cores"
-        rows.append((label, frame.get("BM_PlaySceneFrame/msaa:-1/real_time"), aim))
+        frame = bench("bench_render_bench", "BM_PlaySceneFrame", env)
+        cores = f"LP_NUM_THREADS={threads}" if threads else "all cores"
+        for held, what in ((1, "finger held (streak)"), (0, "idle")):
+            rows.append((f"full play frame, {what}, {cores}", frame.get(f"BM_PlaySceneFrame/fingerHeld:{held}/real_time"), aim))
 
 width = max(len(r[0]) for r in rows)
 print(f"{'figure':<{width}}  {'now':>14}  aim")

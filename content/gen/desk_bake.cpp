@@ -17,16 +17,17 @@ namespace {
 
 // The child desks: the adult materials' patterns (planks, felt, checks, terrazzo...) in
 // candy colours, the pattern's light and dark kept as lighter and deeper shades of one
-// colour. Green is left out, so the green banknotes stand out on every desk.
+// colour. Green is left out, so the green banknotes stand out on every desk, and pale
+// cyan, so the toy knives' blue blades do.
 struct ToyDesk {
   int pattern;  // the adult desk texture whose pattern it takes
   std::uint32_t colour;
 };
 constexpr ToyDesk kToyDesks[] = {
-    {16, 0xB69CFF}, {10, 0xFFC93C}, {9, 0xFF7EB6},  {2, 0x6FA8FF},  {11, 0x5EC4FF},
-    {12, 0x46CFE0}, {4, 0xFF8A6B},  {17, 0xFFE45C}, {5, 0xFFA3C6},  {16, 0xFFA53D},
+    {16, 0xB69CFF}, {10, 0xFFC93C}, {9, 0xFF7EB6},  {2, 0x6FA8FF},  {11, 0xEE9CFF},
+    {12, 0x5F7DFF}, {4, 0xFF8A6B},  {17, 0xFFE45C}, {5, 0xFFA3C6},  {16, 0xFFA53D},
     {10, 0x7F9CFF}, {11, 0xFF6FA8}, {14, 0x9AA8FF}, {0, 0xFFD36E},  {9, 0xD39CF5},
-    {18, 0xFF9A4A}, {16, 0xFF6B7A}, {17, 0x7CD4FF}, {19, 0xA77BFF}, {15, 0xFF8FB0},
+    {18, 0xFF9A4A}, {16, 0xFF6B7A}, {17, 0xFFB870}, {19, 0xA77BFF}, {15, 0xFF8FB0},
 };
 
 static_assert(std::size(kToyDesks) == 20, "one child desk for every adult one");

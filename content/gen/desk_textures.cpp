@@ -19,6 +19,8 @@ vec3 Hex(unsigned c) { return vec3(Rgb(c)); }
 float Fract(float x) { return x - std::floor(x); }
 
 // Every pattern is a function of (u, v) in [0, 1), periodic in both, so the picture tiles.
+// Features are set in cells across the picture, never in pixels, and none is finer than
+// a few texels at 512: the same desk at any size, and no pixel noise when magnified.
 struct P {
   float u, v;
   int size;
@@ -29,9 +31,16 @@ struct P {
     return Fbm(u * period, v * period, period, octaves, seed, gain);
   }
   float F(int px, int py, int octaves, std::uint32_t seed) const { return Fbm(u * px, v * py, px, py, octaves, seed); }
-  // Pixel-scale grain, which must not blur into mush at small sizes.
-  float Grain(std::uint32_t seed) const { return Hash01(static_cast<int>(u * size), static_cast<int>(v * size), seed); }
 };
+
+// Round specks, `cells` across, in a share `density` of the cells, `radius` in cell sizes
+// (sizes vary by a third); soft-edged, so they stay round when magnified.
+float Specks(const P& p, int cells, std::uint32_t seed, float density, float radius) {
+  const Cell c = Worley(p.u * cells, p.v * cells, cells, seed, 0.7f);
+  if ((c.id % 1024u) / 1024.0f >= density) return 0.0f;
+  const float r = radius * (0.75f + 0.5f * ((c.id >> 10) % 256u) / 255.0f);
+  return 1.0f - glm::smoothstep(0.7f * r, 1.1f * r, c.f1);
+}
 
 struct Wood {
   int planks;  // boards across the width
@@ -57,7 +66,7 @@ vec3 WoodAt(const P& p, const Wood& w) {
   vec3 c = Mix(Hex(w.light), Hex(w.dark), 0.65f * late + 0.2f * p.F(6, 3, w.seed + 5));
   c *= 0.9f + 0.2f * h2;  // boards differ a little
   // Pores: thin streaks along the grain.
-  const float pore = ValueNoise(p.u * p.size * 0.5f, vv * 10.0f, p.size / 2, 10, w.seed + 11);
+  const float pore = ValueNoise(p.u * 192.0f, vv * 10.0f, 192, 10, w.seed + 11);
   c *= 1.0f - w.pores * glm::smoothstep(0.55f, 0.8f, pore);
   // Seams between boards and at board ends.
   const float seam = std::min(lu, 1.0f - lu) * (1.0f / w.planks);
@@ -82,10 +91,11 @@ vec3 Marble(const P& p, unsigned base, unsigned vein, unsigned vein2, std::uint3
   return c;
 }
 
+// Felt: soft mottling and a fine fuzz, nothing sharp.
 vec3 Cloth(const P& p, unsigned base, std::uint32_t seed) {
   const float mottling = p.F(6, 4, seed);
-  const float fibre = p.Grain(seed + 1) * 0.5f + p.N(p.size / 2, seed + 2) * 0.5f;
-  return Hex(base) * (0.86f + 0.16f * mottling + 0.12f * (fibre - 0.5f));
+  const float fuzz = p.F(48, 2, seed + 1), fine = p.N(128, seed + 2);
+  return Hex(base) * (0.86f + 0.16f * mottling + 0.10f * (fuzz - 0.5f) + 0.05f * (fine - 0.5f));
 }
 
 vec3 Oak(const P& p) {
@@ -113,7 +123,7 @@ vec3 Bamboo(const P& p) {
   const float lu = su - k, h = Hash01(k, 1, 505);
   const float vv = Fract(p.v + h);
   vec3 c = Mix(Hex(0xE2C27A), Hex(0xC9A45C),
-               0.5f * h + 0.3f * ValueNoise(p.u * p.size * 0.5f, vv * 6, p.size / 2, 6, 506));
+               0.5f * h + 0.3f * ValueNoise(p.u * 128.0f, vv * 6, 128, 6, 506));
   const float node = Fract(vv * 3.0f);
   c *= 1.0f - 0.25f * (1.0f - glm::smoothstep(0.0f, 0.025f, std::min(node, 1.0f - node)));
   c *= 1.0f - 0.3f * (1.0f - glm::smoothstep(0.0f, 0.06f, std::min(lu, 1.0f - lu)));
@@ -129,23 +139,28 @@ vec3 BlackMarble(const P& p) {
   return Marble(p, 0x1E1F23, 0xC9A85A, 0xE8E4DA, 707);
 }
 
-// Slate: layered, blue-grey.
+// Slate: layered, blue-grey, with a rusty bloom here and there and fine cleavage along the layers.
 vec3 Slate(const P& p) {
   const float layers = p.F(2, 12, 5, 808);
   const float cleft = 1.0f - std::abs(std::sin(kTau * 3.0f * p.v + 6.0f * layers));
-  vec3 c = Mix(Hex(0x3D4650), Hex(0x56616C), p.F(6, 5, 809));
-  c *= 0.9f + 0.12f * glm::smoothstep(0.85f, 1.0f, cleft);
-  return c * (0.95f + 0.08f * (p.Grain(810) - 0.5f));
+  vec3 c = Mix(Hex(0x3D4650), Hex(0x5A6571), p.F(6, 5, 809));
+  c = Mix(c, Hex(0x6A5E52), 0.35f * glm::smoothstep(0.6f, 0.8f, p.F(3, 4, 811)));
+  c *= 0.9f + 0.14f * glm::smoothstep(0.85f, 1.0f, cleft);
+  return c * (0.95f + 0.1f * (p.F(24, 160, 2, 810) - 0.5f));
 }
 
-// Granite: speckles.
+// Granite: interlocking crystal grains of milky quartz and pink and grey feldspar, warped
+// so they do not read as tiles, and smaller grains of black mica among them.
 vec3 Granite(const P& p) {
-  vec3 c = Mix(Hex(0xA89A96), Hex(0xC7B9B2), p.F(8, 3, 909));
-  const float dark = p.N(p.size / 2, 910), light = p.N(p.size / 2, 911), pink = p.N(p.size / 3, 912);
-  c = Mix(c, Hex(0x202124), glm::smoothstep(0.66f, 0.74f, dark));
-  c = Mix(c, Hex(0xF3EFEA), glm::smoothstep(0.74f, 0.8f, light));
-  c = Mix(c, Hex(0xB46A5E), 0.7f * glm::smoothstep(0.72f, 0.8f, pink));
-  return c;
+  const float wu = p.u + 0.02f * (p.F(6, 3, 913) - 0.5f), wv = p.v + 0.02f * (p.F(6, 3, 914) - 0.5f);
+  const Cell g = Worley(wu * 80, wv * 80, 80, 909, 0.95f);
+  const float pick = (g.id % 1000u) / 1000.0f;
+  vec3 c = pick < 0.35f ? Hex(0xDDD6CF) : pick < 0.72f ? Hex(0xC4A499) : Hex(0xA39A96);
+  c *= 0.9f + 0.16f * ((g.id >> 12) % 256u) / 255.0f;
+  c *= 1.0f - 0.06f * (1.0f - glm::smoothstep(0.0f, 0.2f, g.f2 - g.f1));
+  const Cell mica = Worley(wv * 150 + 0.5f, wu * 150, 150, 915, 0.95f);
+  if (mica.id % 1000u < 220u) c = Mix(c, Hex(0x26252A), 0.9f * glm::smoothstep(0.02f, 0.12f, mica.f2 - mica.f1));
+  return c * (0.94f + 0.1f * p.F(4, 3, 916));
 }
 
 // Terrazzo: chips in a cream matrix.
@@ -166,19 +181,20 @@ vec3 RedFelt(const P& p) {
   return Cloth(p, 0x9E2B2F, 1201);
 }
 
-// Denim: a twill of blue warp over white weft.
+// Denim: a twill of blue warp over white weft, in soft diagonal ridges; the warp threads
+// vary along their length.
 vec3 Denim(const P& p) {
-  const int x = static_cast<int>(p.u * p.size), y = static_cast<int>(p.v * p.size);
-  const bool warp = ((x + y) / 2) % 2 == 0;
-  vec3 c = warp ? Hex(0x2F4F7F) : Hex(0x7E93B3);
+  const float d = Fract(128.0f * (p.u + p.v));
+  const float ridge = glm::smoothstep(0.1f, 0.4f, d) * (1.0f - glm::smoothstep(0.6f, 0.9f, d));
+  vec3 c = Mix(Hex(0x5D7499), Hex(0x2F4F7F), ridge);
   const float fade = p.F(4, 4, 1301);
   c = Mix(c, Hex(0x9FB1CB), 0.35f * glm::smoothstep(0.55f, 0.8f, fade));
-  return c * (0.9f + 0.2f * p.N(p.size / 2, p.size / 8, 1302));
+  return c * (0.9f + 0.2f * p.N(128, 16, 1302));
 }
 
 // Brushed steel: fine streaks along x.
 vec3 BrushedSteel(const P& p) {
-  const float streak = p.N(8, p.size, 1401) * 0.6f + p.N(32, p.size / 2, 1402) * 0.4f;
+  const float streak = p.N(8, 256, 1401) * 0.6f + p.N(32, 128, 1402) * 0.4f;
   return Hex(0xA7ADB4) * (0.86f + 0.22f * streak) + vec3(0.04f) * p.F(2, 3, 1403);
 }
 
@@ -198,13 +214,13 @@ vec3 DiamondPlate(const P& p) {
   const float h = height(p.u, p.v);
   const float dx = height(p.u + e, p.v) - height(p.u - e, p.v), dy = height(p.u, p.v + e) - height(p.u, p.v - e);
   const float light = std::clamp(1.0f - 3.0f * (dx + dy), 0.4f, 1.5f);
-  vec3 c = Hex(0x9EA4AB) * (0.9f + 0.15f * p.N(4, p.size / 2, 1501));
+  vec3 c = Hex(0x9EA4AB) * (0.9f + 0.15f * p.N(4, 128, 1501));
   return c * (h > 0.02f ? light : 0.95f);
 }
 
 // Copper: brushed, with a broad sheen, a little tarnish and verdigris.
 vec3 Copper(const P& p) {
-  const float streak = 0.6f * p.N(6, p.size, 1601) + 0.4f * p.N(24, p.size / 2, 1605);
+  const float streak = 0.6f * p.N(6, 256, 1601) + 0.4f * p.N(24, 128, 1605);
   const float sheen = 0.5f + 0.5f * std::sin(kTau * (p.u + p.v));
   vec3 c = Mix(Hex(0xA8552E), Hex(0xF0A878), 0.25f + 0.45f * sheen + 0.3f * (streak - 0.5f));
   c = Mix(c, Hex(0x7A3E24), 0.25f * glm::smoothstep(0.62f, 0.85f, p.F(6, 4, 1603)));
@@ -231,8 +247,9 @@ vec3 Cork(const P& p) {
   const Cell cell = Worley(p.u * 48, p.v * 48, 48, 1801, 1.0f);
   const float shade = (cell.id % 1000) / 1000.0f;
   vec3 c = Mix(Hex(0xB98A57), Hex(0xD9AE78), shade);
-  c *= 1.0f - 0.35f * (1.0f - glm::smoothstep(0.0f, 0.12f, cell.f2 - cell.f1));
-  c = Mix(c, Hex(0x5A3A22), glm::smoothstep(0.7f, 0.8f, p.N(p.size / 3, 1802)));
+  c *= 1.0f - 0.22f * (1.0f - glm::smoothstep(0.0f, 0.14f, cell.f2 - cell.f1));
+  c *= (cell.id >> 11) % 5u == 0u ? 0.78f : 1.0f;  // darker granules here and there
+  c = Mix(c, Hex(0x6A4528), 0.6f * Specks(p, 96, 1802, 0.25f, 0.22f));
   return c;
 }
 
@@ -245,11 +262,12 @@ vec3 Leather(const P& p) {
   return c;
 }
 
+// Concrete: a cloudy grey with round pores and pale aggregate.
 vec3 Concrete(const P& p) {
   vec3 c = Mix(Hex(0x8A8A86), Hex(0xA9A8A2), p.F(6, 5, 2001));
-  c *= 0.93f + 0.12f * (p.Grain(2002) - 0.5f);
-  c = Mix(c, Hex(0x5E5E58), glm::smoothstep(0.84f, 0.9f, p.N(p.size / 3, 2003)));
-  c = Mix(c, Hex(0xC9C6BD), 0.5f * glm::smoothstep(0.82f, 0.88f, p.N(p.size / 4, 2004)));
+  c *= 0.96f + 0.1f * (p.F(64, 2, 2002) - 0.5f);
+  c = Mix(c, Hex(0x6A6A64), 0.55f * Specks(p, 112, 2003, 0.3f, 0.2f));
+  c = Mix(c, Hex(0xBDBAB1), 0.35f * Specks(p, 64, 2004, 0.35f, 0.28f));
   return c;
 }
 

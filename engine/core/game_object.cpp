@@ -26,6 +26,7 @@ void GameObject::SetParent(GameObject* newParent) {
   }
   parent_ = newParent;
   scene_ = nullptr;
+  World::Get().StructureChanged();
   if (newParent) {
     newParent->children_.push_back(self);
   } else {
@@ -40,6 +41,7 @@ GameObject* GameObject::AddChild(std::string childName) {
   auto child = Create(std::move(childName));
   child->parent_ = this;
   children_.push_back(child);
+  World::Get().StructureChanged();
   World::Get().RefreshActivation(*child);
   return child.get();
 }

@@ -19,6 +19,7 @@ GameObject* Scene::AddRoot(std::shared_ptr<GameObject> root) {
   }
   raw->scene_ = this;
   roots_.push_back(std::move(root));
+  World::Get().StructureChanged();
   World::Get().RefreshActivation(*raw);
   return raw;
 }

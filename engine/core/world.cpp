@@ -57,6 +57,7 @@ void World::RefreshActivation(GameObject& o) {
 }
 
 void World::OnComponentAdded(GameObject& o, Component& c) {
+  StructureChanged();
   auto* b = dynamic_cast<Behaviour*>(&c);
   if (!b) return;
   b->createdFrame_ = Time::frameCount();
@@ -183,6 +184,7 @@ void World::Kill(GameObject& o) {
   }
   snapshot_.reset();
   someDied_ = true;
+  StructureChanged();
   for (auto& child : o.children_) Kill(*child);
   o.dead_ = true;
 }
@@ -216,6 +218,7 @@ void World::DestroyNow(Component& c) {
   c.dead_ = true;
   snapshot_.reset();
   someDied_ = true;
+  StructureChanged();
   std::erase_if(o.components_, [&](const std::shared_ptr<Component>& x) { return x.get() == &c; });
 }
 
@@ -247,6 +250,7 @@ void World::Reset() {
   behaviours_.clear();
   snapshot_.reset();
   someDied_ = false;
+  StructureChanged();
   Routines::Clear();
   Invokes::Clear();
   ScenePause::Clear();

@@ -1,6 +1,7 @@
 #pragma once
 // The engine's side of the object model: activation, hook dispatch, deferred destroys
 // and the loaded scenes. Game code uses scene.h; only the engine talks to World.
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <string>
@@ -55,6 +56,12 @@ class World {
   using BehaviourList = std::vector<std::shared_ptr<Behaviour>>;
   std::shared_ptr<const BehaviourList> SnapshotBehaviours();
 
+  // Changes whenever an object changes parent, gains a component, or a component or object
+  // dies: while it stays the same, every component stays under the same ancestors and the
+  // objects seen before are the same living ones (so lookups up the parents can be kept).
+  std::uint64_t structureVersion() const { return structureVersion_; }
+  void StructureChanged() { ++structureVersion_; }
+
  private:
   World();
   void DestroyNow(GameObject& object);
@@ -67,6 +74,7 @@ class World {
   std::vector<std::weak_ptr<Behaviour>> behaviours_;
   std::shared_ptr<const BehaviourList> snapshot_;  // null when behaviours changed
   bool someDied_ = false;                          // behaviours_ holds dead entries
+  std::uint64_t structureVersion_ = 0;
   struct PendingObject {
     std::weak_ptr<Object> object;
     double at;

@@ -9,6 +9,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/component.h"
+#include "engine/physics/shapes.h"
 
 namespace qh {
 
@@ -19,13 +20,13 @@ class Collider : public Component {
   bool enabled = true;  // a disabled collider (or one on an inactive object) is ignored
   const Kind kind;      // read by the physics' inner loop instead of a cast
 
-  // Physics bookkeeping: the world pose at the last Detect(), for sweeping, with its split
-  // into position, rotation and scale (kept so a still collider is not split again).
+  // Physics bookkeeping: the world pose at the last Detect(), for sweeping, and the shape
+  // it gave with the sizes it was made from (kept so a still collider is not redone).
   struct PoseMemory {
-    glm::mat4 world{1.0f};
-    glm::vec3 position{0.0f};
-    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 scale{1.0f};
+    physics::Pose pose;
+    physics::Shape shape;
+    glm::vec3 center{0.0f};
+    glm::vec3 size{0.0f};  // a sphere's radius in x
     bool valid = false;
   };
   PoseMemory lastPose;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -33,6 +34,12 @@ struct Entry {
   glm::vec3 lo, hi;    // swept bounds
 };
 
+// The swept bounds in the order of the sweep, packed for the pair search.
+struct SweepBox {
+  float lo[3], hi[3];
+  std::uint32_t body, entry;
+};
+
 struct Body {
   GameObject* raw;
   std::weak_ptr<Object> weak;
@@ -43,20 +50,51 @@ struct PendingEvent {
   std::string nameA, tagA, nameB, tagB;
 };
 
-using BodyIndex = physics::FlatTable<std::uintptr_t, std::uint32_t, 0>;
-// Key: the two body indices, smaller one high; value: the first touching collider pair
-// (entry indices, first one high), which orders the events and says which body is first.
-using PairTable = physics::FlatTable<std::uint64_t, std::uint64_t, ~std::uint64_t{0}>;
+// A touching collider pair: its body pair (smaller body index in the high bits, packed
+// by BodyBits) and its entry pair (smaller index in the high half).
+struct Touch {
+  std::uint64_t bodies, colliders;
+};
 
-// Body pairs touching at the last Detect, by that frame's body indices.
-std::vector<Body> lastBodies;
-BodyIndex lastBodyIndex;
-PairTable lastContacts;
+using BodyIndex = physics::FlatTable<std::uintptr_t, std::uint32_t, 0>;
+
+// What the last Detect saw; its buffers are reused by the next one.
+struct Memory {
+  std::uint64_t structure = ~std::uint64_t{0};  // World::structureVersion() then
+  std::vector<Collider*> usable;                 // the colliders taken, in order
+  std::vector<Body> bodies;
+  std::vector<std::uint32_t> entryBody;  // body index of each usable collider
+  BodyIndex bodyIndex;
+  int bodyBits = 0;
+  std::vector<std::uint64_t> contacts;  // touching body pairs, packed and sorted
+  std::vector<std::uint32_t> order;     // entries by the low x of their bounds
+};
+Memory last;
+
+// Per-frame working lists, kept for their capacity.
+struct Scratch {
+  std::vector<Collider*> usable;
+  std::vector<Entry> entries;
+  std::vector<Body> bodies;
+  std::vector<std::uint32_t> entryBody, order, after;
+  std::vector<SweepBox> sweep;
+  std::vector<std::uint64_t> packed, packedSpare;
+  std::vector<Touch> wide, wideSpare;
+  std::vector<std::uint64_t> contacts, firsts, lastMapped, began;
+};
+Scratch scratch;
+
 std::vector<PendingEvent> pending;
 
-std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
+int BitsFor(std::size_t count) {
+  int bits = 1;
+  while ((std::size_t{1} << bits) < count) ++bits;
+  return bits;
+}
+
+std::uint64_t Pack(std::uint32_t a, std::uint32_t b, int bits) {
   if (a > b) std::swap(a, b);
-  return (static_cast<std::uint64_t>(a) << 32) | b;
+  return (static_cast<std::uint64_t>(a) << bits) | b;
 }
 
 GameObject* BodyOf(GameObject& o) {
@@ -114,11 +152,11 @@ float Gap(const Shape& a, const Shape& b) {
   return gap;
 }
 
-// Tested at n sub-steps between the poses; a sub-step where the shapes are apart proves
-// the sub-steps the gap cannot close in are apart too, so those are skipped.
+// Tested at n sub-steps between the poses (their swept bounds meet); a sub-step where the
+// shapes are apart proves the sub-steps the gap cannot close in are apart too, so those are
+// skipped.
 bool Touching(const Entry& a, const Entry& b) {
-  for (int k = 0; k < 3; ++k)
-    if (a.hi[k] < b.lo[k] || b.hi[k] < a.lo[k]) return false;
+  if (!a.moving && !b.moving) return Gap(a.shapeTo, b.shapeTo) <= 0.0f && physics::Overlap(a.shapeTo, b.shapeTo);
   const float step = 0.25f * std::max(std::min(a.shapeTo.minExtent(), b.shapeTo.minExtent()), 1e-3f);
   const int n = std::clamp(static_cast<int>(std::ceil((a.travel + b.travel) / step)), 1, kMaxSubSteps);
   const float rate = a.rate + b.rate;
@@ -139,19 +177,55 @@ bool Touching(const Entry& a, const Entry& b) {
   return false;
 }
 
+// The world pose composed up the parents without a matrix, when nothing on the way mirrors
+// and no parent scales unevenly (the pose then holds the whole placement); false otherwise.
+bool ComposePose(const Transform& t, Pose& out) {
+  const glm::vec3 s = t.localScale;
+  if (!(s.x > 0.0f && s.y > 0.0f && s.z > 0.0f)) return false;
+  const Transform* parent = t.parent();
+  if (!parent) {
+    out = {t.localPosition, glm::normalize(t.localRotation), s};
+    return true;
+  }
+  Pose up;
+  if (!ComposePose(*parent, up) || up.scale.x != up.scale.y || up.scale.y != up.scale.z) return false;
+  out.position = up.position + up.rotation * (up.scale.x * t.localPosition);
+  out.rotation = glm::normalize(up.rotation * t.localRotation);
+  out.scale = up.scale.x * s;
+  return true;
+}
+
+bool SamePose(const Pose& a, const Pose& b) {
+  return a.position == b.position && a.rotation == b.rotation && a.scale == b.scale;
+}
+
+// What the collider's shape is made from besides the pose.
+void ShapeSizes(const Collider& c, glm::vec3& center, glm::vec3& size) {
+  if (c.kind == Collider::Kind::Sphere) {
+    const auto& sphere = static_cast<const SphereCollider&>(c);
+    center = sphere.center;
+    size = {sphere.radius, 0.0f, 0.0f};
+  } else {
+    const auto& box = static_cast<const BoxCollider&>(c);
+    center = box.center;
+    size = box.size;
+  }
+}
+
 void MakeEntry(Collider* c, std::uint32_t body, Entry& e) {
   e.collider = c;
   e.body = body;
-  const glm::mat4 world = c->transform().localToWorldMatrix();
-  Collider::PoseMemory& last = c->lastPose;
-  e.moving = !last.valid || last.world != world;
-  if (last.valid) e.from = {last.position, last.rotation, last.scale};
-  e.to = e.moving ? physics::Decompose(world) : e.from;
-  if (!last.valid) e.from = e.to;
-  e.moving = e.moving && last.valid;
-  last = {world, e.to.position, e.to.rotation, e.to.scale, true};
-  e.shapeTo = physics::ShapeAt(*c, e.to);
-  const Shape shapeFrom = e.moving ? physics::ShapeAt(*c, e.from) : e.shapeTo;
+  Collider::PoseMemory& mem = c->lastPose;
+  if (!ComposePose(c->transform(), e.to)) e.to = physics::Decompose(c->transform().localToWorldMatrix());
+  e.moving = mem.valid && !SamePose(mem.pose, e.to);
+  if (mem.valid && !e.moving) e.to = mem.pose;
+  e.from = mem.valid ? mem.pose : e.to;
+  glm::vec3 center, size;
+  ShapeSizes(*c, center, size);
+  const bool sameSizes = mem.valid && mem.center == center && mem.size == size;
+  e.shapeTo = sameSizes && !e.moving ? mem.shape : physics::ShapeAt(*c, e.to);
+  const Shape shapeFrom = !e.moving ? e.shapeTo : sameSizes ? mem.shape : physics::ShapeAt(*c, e.from);
+  mem = {e.to, e.shapeTo, center, size, true};
   const float angle = e.moving ? Angle(e.from.rotation, e.to.rotation) : 0.0f;
   e.travel = e.moving ? glm::length(e.shapeTo.center - shapeFrom.center) + angle * e.shapeTo.boundRadius() +
                             std::fabs(e.shapeTo.boundRadius() - shapeFrom.boundRadius())
@@ -161,90 +235,211 @@ void MakeEntry(Collider* c, std::uint32_t body, Entry& e) {
   e.lo = glm::min(shapeFrom.center - r0, e.shapeTo.center - r1);
   e.hi = glm::max(shapeFrom.center + r0, e.shapeTo.center + r1);
 }
+
+bool SweepLess(const SweepBox& x, const SweepBox& y) { return x.lo[0] < y.lo[0] || (x.lo[0] == y.lo[0] && x.entry < y.entry); }
+
+// The boxes by their low x. Last frame's order is nearly right when the same colliders move
+// a little, so it is finished by insertion; anything else is sorted afresh.
+void SortSweep(std::vector<SweepBox>& sweep, bool sameColliders) {
+  if (sameColliders) {
+    std::size_t shifts = 0;
+    const std::size_t limit = 8 * sweep.size() + 64;
+    for (std::size_t k = 1; k < sweep.size() && shifts <= limit; ++k) {
+      const SweepBox item = sweep[k];
+      std::size_t m = k;
+      for (; m > 0 && SweepLess(item, sweep[m - 1]); --m) sweep[m] = sweep[m - 1];
+      sweep[m] = item;
+      shifts += k - m;
+    }
+    if (shifts <= limit) return;
+  }
+  std::sort(sweep.begin(), sweep.end(), SweepLess);
+}
+
+// Stable sort by key(item), the low `bits` of it, 11 bits at a time.
+template <typename T, typename KeyOf>
+void RadixSort(std::vector<T>& items, std::vector<T>& spare, int bits, KeyOf key) {
+  constexpr int kDigit = 11;
+  constexpr std::uint64_t kMask = (std::uint64_t{1} << kDigit) - 1;
+  std::array<std::uint32_t, kMask + 1> count;
+  spare.resize(items.size());
+  for (int shift = 0; shift < bits; shift += kDigit) {
+    count.fill(0);
+    for (const T& t : items) ++count[(key(t) >> shift) & kMask];
+    std::uint32_t sum = 0;
+    for (std::uint32_t& c : count) sum += std::exchange(c, sum);
+    for (const T& t : items) spare[count[(key(t) >> shift) & kMask]++] = t;
+    items.swap(spare);
+  }
+}
+
+// A touching collider pair as one word: body pair, then the two entry indices.
+struct PackedTouches {
+  int entryBits;
+  std::vector<std::uint64_t>& items;
+  std::vector<std::uint64_t>& spare;
+  void Add(std::uint64_t bodies, std::uint32_t i, std::uint32_t j) {
+    items.push_back((bodies << (2 * entryBits)) | (static_cast<std::uint64_t>(i) << entryBits) | j);
+  }
+  std::uint64_t Bodies(std::uint64_t t) const { return t >> (2 * entryBits); }
+  std::uint64_t Colliders(std::uint64_t t) const {
+    const std::uint64_t mask = (std::uint64_t{1} << entryBits) - 1;
+    return (((t >> entryBits) & mask) << 32) | (t & mask);
+  }
+  void Sort(int bodyBits) {
+    RadixSort(items, spare, bodyBits, [this](std::uint64_t t) { return t >> (2 * entryBits); });
+  }
+};
+
+// The same in two words, for more colliders than one word can index.
+struct WideTouches {
+  std::vector<Touch>& items;
+  std::vector<Touch>& spare;
+  void Add(std::uint64_t bodies, std::uint32_t i, std::uint32_t j) {
+    items.push_back({bodies, (static_cast<std::uint64_t>(i) << 32) | j});
+  }
+  std::uint64_t Bodies(const Touch& t) const { return t.bodies; }
+  std::uint64_t Colliders(const Touch& t) const { return t.colliders; }
+  void Sort(int bodyBits) {
+    RadixSort(items, spare, bodyBits, [](const Touch& t) { return t.bodies; });
+  }
+};
+
+// Which bodies the usable colliders belong to; last frame's answer while nothing in the
+// hierarchy changed and the same colliders are usable.
+bool FindBodies(Scratch& s) {
+  const std::uint64_t structure = World::Get().structureVersion();
+  if (structure == last.structure && s.usable == last.usable) {
+    s.bodies.swap(last.bodies);
+    s.entryBody.swap(last.entryBody);
+    return true;
+  }
+  s.bodies.clear();
+  s.entryBody.clear();
+  BodyIndex index;
+  index.Clear(s.usable.size());
+  for (Collider* c : s.usable) {
+    GameObject* body = BodyOf(c->gameObject());
+    auto [at, added] = index.Insert(reinterpret_cast<std::uintptr_t>(body), static_cast<std::uint32_t>(s.bodies.size()));
+    if (added) s.bodies.push_back({body, body->weak_from_this()});
+    s.entryBody.push_back(*at);
+  }
+  // The body's index now, by its index at the last Detect, when it is the same living object.
+  s.after.assign(last.bodies.size(), ~0u);
+  for (std::uint32_t b = 0; b < s.bodies.size(); ++b) {
+    const std::uint32_t* was = last.bodyIndex.Get(reinterpret_cast<std::uintptr_t>(s.bodies[b].raw));
+    if (was && !last.bodies[*was].weak.expired()) s.after[*was] = b;
+  }
+  last.bodyIndex = std::move(index);
+  last.structure = structure;
+  return false;
+}
+// The touching pairs of the sorted boxes, and of them one contact per body pair: the first
+// touching collider pair in collider order counts (it orders the events and says which body
+// is first).
+template <typename Touches>
+void FindContacts(Scratch& s, int bits, Touches touches) {
+  const std::size_t count = s.sweep.size();
+  for (std::size_t k = 0; k < count; ++k) {
+    const SweepBox& p = s.sweep[k];
+    for (std::size_t m = k + 1; m < count && s.sweep[m].lo[0] <= p.hi[0]; ++m) {
+      const SweepBox& q = s.sweep[m];
+      // Without branches: which neighbours on x also meet on y and z is a coin toss.
+      const bool meet = (p.body != q.body) & !(p.hi[1] < q.lo[1]) & !(q.hi[1] < p.lo[1]) & !(p.hi[2] < q.lo[2]) &
+                        !(q.hi[2] < p.lo[2]);
+      if (!meet) continue;
+      std::uint32_t i = p.entry, j = q.entry;
+      if (i > j) std::swap(i, j);
+      if (Touching(s.entries[i], s.entries[j])) touches.Add(Pack(p.body, q.body, bits), i, j);
+    }
+  }
+  touches.Sort(2 * bits);
+  s.contacts.clear();
+  s.firsts.clear();
+  for (const auto& t : touches.items) {
+    const std::uint64_t bodies = touches.Bodies(t), colliders = touches.Colliders(t);
+    if (!s.contacts.empty() && s.contacts.back() == bodies) {
+      s.firsts.back() = std::min(s.firsts.back(), colliders);
+    } else {
+      s.contacts.push_back(bodies);
+      s.firsts.push_back(colliders);
+    }
+  }
+}
 }  // namespace
 
 void Detect() {
-  std::vector<Entry> entries;
-  std::vector<Body> bodies;
-  BodyIndex bodyIndex;
-  const auto& all = physics::Colliders();
-  entries.reserve(all.size());
-  bodyIndex.Clear(all.size());
-  for (Collider* c : all) {
-    if (!Usable(c)) {
+  Scratch& s = scratch;
+  s.usable.clear();
+  for (Collider* c : physics::Colliders()) {
+    if (Usable(c)) {
+      s.usable.push_back(c);
+    } else {
       c->lastPose.valid = false;
-      continue;
     }
-    GameObject* body = BodyOf(c->gameObject());
-    auto [index, added] = bodyIndex.Insert(reinterpret_cast<std::uintptr_t>(body), static_cast<std::uint32_t>(bodies.size()));
-    if (added) bodies.push_back({body, {}});
-    entries.emplace_back();
-    MakeEntry(c, *index, entries.back());
   }
+  const bool same = FindBodies(s);
+  const int bits = BitsFor(s.bodies.size());
+
+  s.entries.resize(s.usable.size());
+  for (std::size_t i = 0; i < s.usable.size(); ++i) MakeEntry(s.usable[i], s.entryBody[i], s.entries[i]);
 
   // Sort and sweep along x: only pairs whose swept bounds meet on x are looked at.
-  std::vector<std::uint32_t> order(entries.size());
-  for (std::uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&entries](std::uint32_t x, std::uint32_t y) {
-    return entries[x].lo.x < entries[y].lo.x || (entries[x].lo.x == entries[y].lo.x && x < y);
-  });
-  PairTable now;
-  // As large as last frame's: no regrowth, and with the same pairs in the same slots the
-  // comparison with last frame's contacts below reads both tables in order.
-  now.Clear(std::max(entries.size(), lastContacts.size()));
-  // Touching pairs go into the table in batches, their slots fetched from memory together.
-  struct Found {
-    std::uint64_t key, colliders;
-  };
-  std::array<Found, 32> batch;
-  std::size_t batched = 0;
-  auto flush = [&] {
-    for (std::size_t f = 0; f < batched; ++f) now.Prefetch(batch[f].key);
-    for (std::size_t f = 0; f < batched; ++f) {
-      auto [slot, added] = now.Insert(batch[f].key, batch[f].colliders);
-      if (!added) *slot = std::min(*slot, batch[f].colliders);
-    }
-    batched = 0;
-  };
-  for (std::size_t k = 0; k < order.size(); ++k) {
-    const Entry& first = entries[order[k]];
-    for (std::size_t m = k + 1; m < order.size() && entries[order[m]].lo.x <= first.hi.x; ++m) {
-      std::uint32_t i = order[k], j = order[m];
-      if (i > j) std::swap(i, j);
-      const Entry& a = entries[i];
-      const Entry& b = entries[j];
-      if (a.body == b.body) continue;
-      // Of a body pair's touching collider pairs, the first in collider order counts.
-      const std::uint64_t colliders = (static_cast<std::uint64_t>(i) << 32) | j;
-      if (!Touching(a, b)) continue;
-      batch[batched++] = {PairKey(a.body, b.body), colliders};
-      if (batched == batch.size()) flush();
-    }
+  const bool sameCount = last.order.size() == s.entries.size();
+  s.sweep.resize(s.entries.size());
+  for (std::uint32_t k = 0; k < s.sweep.size(); ++k) {
+    const std::uint32_t i = sameCount ? last.order[k] : k;
+    const Entry& e = s.entries[i];
+    s.sweep[k] = {{e.lo.x, e.lo.y, e.lo.z}, {e.hi.x, e.hi.y, e.hi.z}, e.body, i};
   }
-  flush();
+  SortSweep(s.sweep, sameCount);
+  s.order.resize(s.sweep.size());
+  for (std::size_t k = 0; k < s.sweep.size(); ++k) s.order[k] = s.sweep[k].entry;
+  const int entryBits = BitsFor(s.entries.size());
+  if (2 * bits + 2 * entryBits <= 64) {
+    s.packed.clear();
+    FindContacts(s, bits, PackedTouches{entryBits, s.packed, s.packedSpare});
+  } else {
+    s.wide.clear();
+    FindContacts(s, bits, WideTouches{s.wide, s.wideSpare});
+  }
 
-  // The body's index at the last Detect, when it is still the same living object.
-  std::vector<std::uint32_t> before(bodies.size(), ~0u);
-  for (std::uint32_t b = 0; b < bodies.size(); ++b) {
-    const std::uint32_t* last = lastBodyIndex.Get(reinterpret_cast<std::uintptr_t>(bodies[b].raw));
-    if (last && !lastBodies[*last].weak.expired()) before[b] = *last;
+  // Last frame's contacts in this frame's body indices, sorted the same way.
+  std::vector<std::uint64_t>* before = &last.contacts;
+  if (!same || bits != last.bodyBits) {
+    s.lastMapped.clear();
+    const std::uint64_t mask = (std::uint64_t{1} << last.bodyBits) - 1;
+    bool sorted = true;
+    for (std::uint64_t key : last.contacts) {
+      const auto x = static_cast<std::uint32_t>(key >> last.bodyBits), y = static_cast<std::uint32_t>(key & mask);
+      const std::uint32_t nx = same ? x : s.after[x], ny = same ? y : s.after[y];
+      if (nx == ~0u || ny == ~0u) continue;
+      const std::uint64_t mapped = Pack(nx, ny, bits);
+      sorted = sorted && (s.lastMapped.empty() || s.lastMapped.back() < mapped);
+      s.lastMapped.push_back(mapped);
+    }
+    if (!sorted) RadixSort(s.lastMapped, s.began, 2 * bits, [](std::uint64_t k) { return k; });
+    before = &s.lastMapped;
   }
-  std::vector<std::uint64_t> began;  // first colliders of the body pairs that began touching
-  now.ForEach([&](std::uint64_t key, std::uint64_t colliders) {
-    const auto x = static_cast<std::uint32_t>(key >> 32), y = static_cast<std::uint32_t>(key);
-    if (before[x] != ~0u && before[y] != ~0u && lastContacts.Get(PairKey(before[x], before[y]))) return;
-    began.push_back(colliders);
-  });
-  std::sort(began.begin(), began.end());
-  for (Body& b : bodies) b.weak = b.raw->weak_from_this();
-  for (std::uint64_t colliders : began) {
-    const Body& a = bodies[entries[colliders >> 32].body];
-    const Body& b = bodies[entries[static_cast<std::uint32_t>(colliders)].body];
+  s.began.clear();
+  for (std::size_t k = 0, m = 0; k < s.contacts.size(); ++k) {
+    while (m < before->size() && (*before)[m] < s.contacts[k]) ++m;
+    if (m < before->size() && (*before)[m] == s.contacts[k]) continue;
+    s.began.push_back(s.firsts[k]);
+  }
+  std::sort(s.began.begin(), s.began.end());
+  for (std::uint64_t colliders : s.began) {
+    const Body& a = s.bodies[s.entries[colliders >> 32].body];
+    const Body& b = s.bodies[s.entries[static_cast<std::uint32_t>(colliders)].body];
     pending.push_back({a.weak, b.weak, a.raw->name, a.raw->tag, b.raw->name, b.raw->tag});
   }
-  lastBodies = std::move(bodies);
-  lastBodyIndex = std::move(bodyIndex);
-  lastContacts = std::move(now);
+
+  last.usable.swap(s.usable);
+  last.bodies.swap(s.bodies);
+  last.entryBody.swap(s.entryBody);
+  last.contacts.swap(s.contacts);
+  last.order.swap(s.order);
+  last.bodyBits = bits;
 }
 
 void DeliverPending() {
@@ -266,9 +461,7 @@ void Teleported(GameObject& object) {
 }
 
 void Reset() {
-  lastBodies.clear();
-  lastBodyIndex = {};
-  lastContacts = {};
+  last = {};
   pending.clear();
   for (Collider* c : physics::Colliders()) c->lastPose.valid = false;
 }

@@ -37,8 +37,6 @@ float Shape::minExtent() const {
   return std::min({half.x, half.y, half.z});
 }
 
-float Shape::boundRadius() const { return sphere ? radius : glm::length(half); }
-
 Shape ShapeAt(const Collider& collider, const Pose& pose) {
   Shape s;
   if (collider.kind == Collider::Kind::Sphere) {
@@ -47,12 +45,14 @@ Shape ShapeAt(const Collider& collider, const Pose& pose) {
     s.center = pose.position + pose.rotation * (pose.scale * sphere->center);
     const glm::vec3 a = glm::abs(pose.scale);
     s.radius = std::fabs(sphere->radius) * std::max({a.x, a.y, a.z});
+    s.bound = s.radius;
   } else {
     const auto* box = static_cast<const BoxCollider*>(&collider);
     s.center = pose.position + pose.rotation * (pose.scale * box->center);
     const glm::mat3 r = glm::mat3_cast(pose.rotation);
     for (int i = 0; i < 3; ++i) s.axes[i] = r[i];
     s.half = glm::abs(pose.scale * box->size) * 0.5f;
+    s.bound = glm::length(s.half);
   }
   return s;
 }
@@ -75,28 +75,35 @@ bool SphereBox(const Shape& s, const Shape& box) {
   return glm::dot(off, off) <= s.radius * s.radius;
 }
 
-// Separating-axis test of two oriented boxes (Gottschalk's 15 axes).
+// Separating-axis test of two oriented boxes (Gottschalk's 15 axes), the loops unrolled so
+// the axis indices are constants.
 bool BoxBox(const Shape& a, const Shape& b) {
   constexpr float kEps = 1e-6f;
   float R[3][3], AbsR[3][3];
+#pragma GCC unroll 3
   for (int i = 0; i < 3; ++i)
+#pragma GCC unroll 3
     for (int j = 0; j < 3; ++j) {
       R[i][j] = glm::dot(a.axes[i], b.axes[j]);
       AbsR[i][j] = std::fabs(R[i][j]) + kEps;
     }
   const glm::vec3 d = b.center - a.center;
   const float t[3] = {glm::dot(d, a.axes[0]), glm::dot(d, a.axes[1]), glm::dot(d, a.axes[2])};
+#pragma GCC unroll 3
   for (int i = 0; i < 3; ++i) {
     const float rb = b.half[0] * AbsR[i][0] + b.half[1] * AbsR[i][1] + b.half[2] * AbsR[i][2];
     if (std::fabs(t[i]) > a.half[i] + rb) return false;
   }
+#pragma GCC unroll 3
   for (int j = 0; j < 3; ++j) {
     const float ra = a.half[0] * AbsR[0][j] + a.half[1] * AbsR[1][j] + a.half[2] * AbsR[2][j];
     const float tj = t[0] * R[0][j] + t[1] * R[1][j] + t[2] * R[2][j];
     if (std::fabs(tj) > ra + b.half[j]) return false;
   }
+#pragma GCC unroll 3
   for (int i = 0; i < 3; ++i) {
     const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
+#pragma GCC unroll 3
     for (int j = 0; j < 3; ++j) {
       const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
       const float ra = a.half[i1] * AbsR[i2][j] + a.half[i2] * AbsR[i1][j];

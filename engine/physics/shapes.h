@@ -24,9 +24,10 @@ struct Shape {
   glm::vec3 axes[3]{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};  // boxes: unit axes
   glm::vec3 half{0.0f};                                // boxes: half extents along the axes
   float radius = 0.0f;                                 // spheres
+  float bound = 0.0f;                                  // bounding radius, around center
   // The smallest extent (for sub-step sizing) and a bounding radius.
   float minExtent() const;
-  float boundRadius() const;
+  float boundRadius() const { return bound; }
 };
 
 // The collider's shape at a world pose of its object.

@@ -121,14 +121,21 @@ void Renderer::DrawFrame(int fbWidth, int fbHeight, bool keep) {
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // Black bars only where the letterbox leaves them: a software renderer pays for every
+  // cleared pixel.
+  const bool bars = viewport_.x > 0 || viewport_.y > 0 || viewport_.width < width || viewport_.height < height;
+  if (bars) {
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
 
   // GL counts rows from the bottom.
   const int glY = height - viewport_.y - viewport_.height;
   glViewport(viewport_.x, glY, viewport_.width, viewport_.height);
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(viewport_.x, glY, viewport_.width, viewport_.height);
+  if (bars) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(viewport_.x, glY, viewport_.width, viewport_.height);
+  }
   const Color bg = m.list.camera ? m.list.camera->backgroundColor : Colors::Black;
   glClearColor(bg.r, bg.g, bg.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -22,8 +22,6 @@ namespace {
 class DeskBakerTest : public PlayTest {
  protected:
   void OpenWindow() {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no display (DISPLAY is not set)";
     // Coarse frames keep the level changes quick; still more of them than a bake takes.
     WindowConfig c = WindowConfig::Offscreen(1.0 / 30.0);
     c.msaaSamples = 0;
@@ -89,6 +87,17 @@ class DeskBakerTest : public PlayTest {
   std::unique_ptr<Platform> window_;
 };
 
+// The same through a real renderer in a hidden window (under Xvfb; skipped without a display).
+class DeskBakerWindowTest : public DeskBakerTest {
+ protected:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display (DISPLAY is not set)";
+    DeskBakerTest::SetUp();
+    OpenWindow();
+  }
+};
+
 TEST_F(DeskBakerTest, HeadlessPlayMakesNoDeskPicture) {
   Load("02_AdultMode");
   ASSERT_EQ(gm().deskTexLists.size(), 20u);
@@ -98,8 +107,7 @@ TEST_F(DeskBakerTest, HeadlessPlayMakesNoDeskPicture) {
   EXPECT_TRUE(Made().empty());
 }
 
-TEST_F(DeskBakerTest, TheShownDeskIsMadeAndTheNextBakedOverTheChangeBeforePlayResumes) {
-  OpenWindow();
+TEST_F(DeskBakerWindowTest, TheShownDeskIsMadeAndTheNextBakedOverTheChangeBeforePlayResumes) {
   for (const char* scene : {"02_AdultMode", "03_ChildMode"}) {
     SCOPED_TRACE(scene);
     Random::SeedAll(5);
@@ -127,8 +135,7 @@ TEST_F(DeskBakerTest, TheShownDeskIsMadeAndTheNextBakedOverTheChangeBeforePlayRe
   }
 }
 
-TEST_F(DeskBakerTest, BakingAheadLeavesPlayAsItWas) {
-  OpenWindow();
+TEST_F(DeskBakerWindowTest, BakingAheadLeavesPlayAsItWas) {
   // The same game with and without the baker: the same desks, knives and random stream.
   struct Outcome {
     std::vector<int> desks;
@@ -154,8 +161,7 @@ TEST_F(DeskBakerTest, BakingAheadLeavesPlayAsItWas) {
   EXPECT_EQ(with.next, without.next);
 }
 
-TEST_F(DeskBakerTest, LeavingPlayLetsItsDesksGo) {
-  OpenWindow();
+TEST_F(DeskBakerWindowTest, LeavingPlayLetsItsDesksGo) {
   Load("03_ChildMode");
   const std::vector<std::shared_ptr<Texture>> desks = gm().deskTexLists;
   ASSERT_FALSE(Made().empty());

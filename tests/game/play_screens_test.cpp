@@ -1,6 +1,7 @@
 // The play screens through the real renderer (under Xvfb; skipped without a display): the
 // heads-up labels, the revival countdown and the result board draw where they are laid
-// out. With QH_SCREENSHOT_DIR set the frames are also written there as PNGs to look at.
+// out, and a player's name keeps its emoji in their own colours. With QH_SCREENSHOT_DIR
+// set the frames are also written there as PNGs to look at.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -8,6 +9,7 @@
 
 #include "content/gen/png.h"
 #include "engine/platform/sdl/window_platform.h"
+#include "engine/ui/rect_transform.h"
 #include "play_fixture.h"
 
 namespace qh::test {
@@ -90,6 +92,58 @@ TEST_F(PlayScreens, TheHudTheRevivalCountdownAndTheResultBoardDrawWhereTheyAreLa
   const Rgb card = At(board, 270.0f, 560.0f);
   EXPECT_GT(Brightness(card), 700);
   EXPECT_LT(Brightness(At(board, 20.0f, 900.0f)), deskCorner * 2 / 3);
+}
+
+TEST_F(PlayScreens, AnEmojiInThePlayersNameKeepsItsColoursOnThePlacedBoard) {
+  Seed(Ladder(30, 1000, 10));
+  PlayerPrefs::SetString("LocalUserName", "Mia\xF0\x9F\x92\x99");  // a blue heart
+  PlayerPrefs::SetInt("LocalUserScore", 720);
+  PlayerPrefs::SetInt("LocalUserCountryID", 5);
+  GameManager& g = Load(0);
+  g.currentScore = 900;
+  g.Lose();
+  Image board;
+  for (int i = 0; i < 20 && !(Active(g.SettleAccountsLBUI) && TextOf(g.nameLB) != ""); ++i) board = Draw(0.25, nullptr);
+  board = Draw(0.5, "placed_emoji_name.png");
+  ASSERT_TRUE(Active(g.SettleAccountsLBUI));
+  ASSERT_EQ(TextOf(g.nameLB), "Mia\xF0\x9F\x92\x99");
+  const UIRect r = CanvasRectOf(g.nameLB->gameObject());
+  int blue = 0, ink = 0;
+  for (float y = r.y; y < r.yMax(); y += 1.0f)
+    for (float x = r.x; x < r.xMax(); x += 1.0f) {
+      const Rgb p = At(board, x, y);
+      blue += p.b > 170 && p.r < 110 && p.g < 170;
+      ink += Brightness(p) < 150;
+    }
+  EXPECT_GT(ink, 150) << "the letters, in the board's ink";
+  EXPECT_GT(blue, 150) << "the heart in its own blue, not a box and not tinted";
+}
+
+// The bar under the title: filled from its left end as far as the level's money goes,
+// the dark track beyond it.
+TEST_F(PlayScreens, TheProgressBarFillsAsFarAsTheMoneyGoes) {
+  GameManager& g = Load(0);
+  const int target = g.Row(0)->passMoney;
+  struct Case {
+    float share;
+    float x;  // a point along the bar, which spans x 152..388 inside its rim at y 139
+    bool filled;
+  };
+  for (const Case& c : {Case{0.0f, 160.0f, false}, Case{0.5f, 180.0f, true}, Case{0.5f, 360.0f, false},
+                        Case{0.9f, 360.0f, true}}) {
+    SCOPED_TRACE(c.share);
+    SCOPED_TRACE(c.x);
+    g.currentMoney = static_cast<int>(c.share * target) / 10 * 10;
+    const Image frame = Draw(0.6, nullptr);
+    const Rgb p = At(frame, c.x, 139.0f);
+    if (c.filled) {
+      EXPECT_GT(p.g, 150);
+      EXPECT_GT(p.g, p.r + 40) << "green fill";
+    } else {
+      EXPECT_LT(p.g, p.r) << "the brown track over the desk";
+      EXPECT_LT(Brightness(p), 260);
+    }
+  }
 }
 
 }  // namespace

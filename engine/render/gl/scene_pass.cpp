@@ -431,7 +431,9 @@ void ScenePass::Draw(const SceneList& list, TextureCache& textures, RenderStats&
   glUniform3fv(mesh_.Loc("uCamPos"), 1, glm::value_ptr(cameraPos_));
 
   // Opaque surfaces near to far: hidden pixels then fail the depth test before they are
-  // shaded, which matters on a software renderer (the desk under the stack of notes).
+  // shaded, which matters on a software renderer. They go by their farthest corner, so a
+  // surface things stand on (the desk, reaching from under the hand to the far edge)
+  // comes after everything on it.
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
   struct Sorted {
@@ -441,10 +443,19 @@ void ScenePass::Draw(const SceneList& list, TextureCache& textures, RenderStats&
   };
   std::vector<Sorted> opaque, blended;
   for (MeshRenderer* r : list.renderers) {
-    const glm::vec3 centre = (r->mesh->boundsMin() + r->mesh->boundsMax()) * 0.5f;
-    const glm::vec3 w = glm::vec3(r->transform().localToWorldMatrix() * glm::vec4(centre, 1.0f));
-    const float depth = glm::dot(w - cameraPos_, cameraForward_);
-    (r->drawsTransparent() ? blended : opaque).push_back({depth, r, nullptr});
+    const glm::mat4 model = r->transform().localToWorldMatrix();
+    const glm::vec3 lo = r->mesh->boundsMin(), hi = r->mesh->boundsMax();
+    if (r->drawsTransparent()) {
+      const glm::vec3 w = glm::vec3(model * glm::vec4((lo + hi) * 0.5f, 1.0f));
+      blended.push_back({glm::dot(w - cameraPos_, cameraForward_), r, nullptr});
+      continue;
+    }
+    float farthest = -1e30f;
+    for (int i = 0; i < 8; ++i) {
+      const glm::vec3 p(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
+      farthest = std::max(farthest, glm::dot(glm::vec3(model * glm::vec4(p, 1.0f)) - cameraPos_, cameraForward_));
+    }
+    opaque.push_back({farthest, r, nullptr});
   }
   std::stable_sort(opaque.begin(), opaque.end(), [](const Sorted& a, const Sorted& b) { return a.depth < b.depth; });
   for (const Sorted& o : opaque) DrawMesh(*o.renderer, textures, stats);

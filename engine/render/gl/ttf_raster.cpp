@@ -28,8 +28,8 @@ struct Face {
   std::string path;
   int index = 0;
   bool colour = false;
-  std::vector<unsigned char> data;
-  TTF_Font* probe = nullptr;  // coverage; a colour face's only size
+  std::vector<unsigned char> data;  // the primary's file, read once; fallbacks open by path
+  TTF_Font* probe = nullptr;        // coverage; a colour face's only size
   std::unordered_map<std::string, TTF_Font*> sizes;
 
   ~Face() {
@@ -38,7 +38,8 @@ struct Face {
     if (probe) TTF_CloseFont(probe);
   }
   TTF_Font* Open(int px) const {
-    // The file is read once; every size opens from the same memory.
+    if (data.empty()) return TTF_OpenFontIndex(path.c_str(), px, index);
+    // Every size of the primary opens from the same memory.
     SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
     return rw ? TTF_OpenFontIndexRW(rw, 1, px, index) : nullptr;
   }
@@ -79,29 +80,28 @@ Rgba Scaled(const Rgba& src, int w, int h) {
   out.h = h;
   out.px.assign(static_cast<size_t>(w) * h * 4, 0);
   if (src.w <= 0 || src.h <= 0) return out;
-  const double sx = static_cast<double>(src.w) / w, sy = static_cast<double>(src.h) / h;
   for (int y = 0; y < h; ++y) {
-    const int y0 = static_cast<int>(y * sy), y1 = std::max(y0 + 1, std::min(src.h, static_cast<int>((y + 1) * sy)));
+    const int y0 = y * src.h / h, y1 = std::max(y0 + 1, (y + 1) * src.h / h);
     for (int x = 0; x < w; ++x) {
-      const int x0 = static_cast<int>(x * sx), x1 = std::max(x0 + 1, std::min(src.w, static_cast<int>((x + 1) * sx)));
-      double r = 0, g = 0, b = 0, a = 0;
-      for (int v = y0; v < y1; ++v)
-        for (int u = x0; u < x1; ++u) {
-          const std::uint8_t* p = &src.px[(static_cast<size_t>(v) * src.w + u) * 4];
-          const double al = p[3] / 255.0;
-          r += p[0] * al;
-          g += p[1] * al;
-          b += p[2] * al;
-          a += al;
+      const int x0 = x * src.w / w, x1 = std::max(x0 + 1, (x + 1) * src.w / w);
+      std::uint32_t r = 0, g = 0, b = 0, a = 0;
+      for (int v = y0; v < y1; ++v) {
+        const std::uint8_t* p = &src.px[(static_cast<size_t>(v) * src.w + x0) * 4];
+        for (int u = x0; u < x1; ++u, p += 4) {
+          r += p[0] * p[3];
+          g += p[1] * p[3];
+          b += p[2] * p[3];
+          a += p[3];
         }
-      const double n = static_cast<double>((y1 - y0) * (x1 - x0));
+      }
       std::uint8_t* d = &out.px[(static_cast<size_t>(y) * w + x) * 4];
       if (a > 0) {
-        d[0] = static_cast<std::uint8_t>(std::lround(r / a));
-        d[1] = static_cast<std::uint8_t>(std::lround(g / a));
-        d[2] = static_cast<std::uint8_t>(std::lround(b / a));
+        d[0] = static_cast<std::uint8_t>((r + a / 2) / a);
+        d[1] = static_cast<std::uint8_t>((g + a / 2) / a);
+        d[2] = static_cast<std::uint8_t>((b + a / 2) / a);
       }
-      d[3] = static_cast<std::uint8_t>(std::lround(255.0 * a / n));
+      const auto n = static_cast<std::uint32_t>((y1 - y0) * (x1 - x0));
+      d[3] = static_cast<std::uint8_t>((a + n / 2) / n);
     }
   }
   return out;
@@ -117,12 +117,16 @@ void Blend(TextBitmap& dst, const Rgba& src, int ox, int oy) {
       if (dx < 0 || dx >= dst.width) continue;
       const std::uint8_t* s = &src.px[(static_cast<size_t>(y) * src.w + x) * 4];
       std::uint8_t* d = &dst.rgba[(static_cast<size_t>(dy) * dst.width + dx) * 4];
+      if (s[3] == 0) continue;
+      if (d[3] == 0 || s[3] == 255) {
+        std::memcpy(d, s, 4);
+        continue;
+      }
       const float sa = s[3] / 255.0f, da = d[3] / 255.0f;
       const float oa = sa + da * (1.0f - sa);
-      if (oa <= 0.0f) continue;
       for (int k = 0; k < 3; ++k)
-        d[k] = static_cast<std::uint8_t>(std::lround((s[k] * sa + d[k] * da * (1.0f - sa)) / oa));
-      d[3] = static_cast<std::uint8_t>(std::lround(oa * 255.0f));
+        d[k] = static_cast<std::uint8_t>((s[k] * sa + d[k] * da * (1.0f - sa)) / oa + 0.5f);
+      d[3] = static_cast<std::uint8_t>(oa * 255.0f + 0.5f);
     }
   }
 }
@@ -296,8 +300,8 @@ class TtfRaster final : public TextRaster {
     face->path = file.path;
     face->index = file.index;
     face->colour = file.colour;
-    face->data = ReadFile(file.path);
-    if (!face->data.empty()) face->probe = face->Open(16);
+    // Opened by path: FreeType reads what it needs (the emoji face is 10 MB).
+    face->probe = face->Open(16);
     if (!face->probe) {
       Debug::LogWarning("text: fallback font " + file.path + " cannot be opened (" + TTF_GetError() + ")");
       unusable_.push_back(file);

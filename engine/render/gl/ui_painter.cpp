@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace qh::gl {
 namespace {
@@ -27,6 +28,9 @@ void main() {
 }
 )";
 
+// One source, three programs: most of the interface is plain textured rectangles and
+// text, and a software rasteriser pays for every instruction of every pixel, taken
+// branch or not.
 const char* kUiFs = R"(
 in vec2 vUv;
 in vec4 vColor;
@@ -36,21 +40,29 @@ uniform sampler2D uTex;
 layout(location = 0) out vec4 fragColor;
 void main() {
   vec4 c = texture(uTex, vUv) * vColor;
+#if defined(SHAPED) || defined(RADIAL)
   float r = vShape.x;
   if (r > 0.0 || vShape.y > 1.0) {
     vec2 q = abs(vBox.xy) - vBox.zw + vec2(r);
     float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
     c.a *= clamp((0.5 - d) / vShape.y, 0.0, 1.0);
   }
+#endif
+#ifdef RADIAL
   if (vShape.z < 1.0) {
     // Clockwise from twelve o'clock; y runs down the screen.
     float a = atan(vBox.x, -vBox.y);
     if (a < 0.0) a += 6.28318530718;
     if (a > vShape.z * 6.28318530718) c.a = 0.0;
   }
+#endif
   fragColor = c;
 }
 )";
+
+std::string WithDefine(const char* define, const char* source) {
+  return std::string(define) + source;
+}
 
 constexpr int kFloats = 15;
 
@@ -65,9 +77,15 @@ UiPainter::~UiPainter() {
 
 bool UiPainter::Init(GLuint white, std::string* error) {
   white_ = white;
-  if (!program_.Build("interface", kUiVs, kUiFs, error)) return false;
-  program_.Use();
-  glUniform1i(program_.Loc("uTex"), 0);
+  const std::string shaped = WithDefine("#define SHAPED\n", kUiFs), radial = WithDefine("#define RADIAL\n", kUiFs);
+  if (!programs_[kPlain].Build("interface", kUiVs, kUiFs, error) ||
+      !programs_[kShaped].Build("interface shaped", kUiVs, shaped.c_str(), error) ||
+      !programs_[kRadial].Build("interface radial", kUiVs, radial.c_str(), error))
+    return false;
+  for (Program& p : programs_) {
+    p.Use();
+    glUniform1i(p.Loc("uTex"), 0);
+  }
   glGenSamplers(1, &sampler_);
   glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -113,15 +131,17 @@ void UiPainter::Draw(const UiQuad& quad) {
                    q.rect.y >= clip_.yMax()))
     return;
   const GLuint tex = q.texture ? q.texture : white_;
-  if (batches_.empty() || batches_.back().texture != tex || batches_.back().clipped != clipped_ ||
-      (clipped_ && (batches_.back().clip.x != clip_.x || batches_.back().clip.y != clip_.y ||
-                    batches_.back().clip.width != clip_.width || batches_.back().clip.height != clip_.height))) {
-    batches_.push_back(Batch{tex, clipped_, clip_, totalQuads_, 0});
-  }
   const float s = viewport_.scale();
   const glm::vec2 half(q.rect.width * 0.5f * s, q.rect.height * 0.5f * s);
   const float radius = std::min(q.radius * s, std::min(half.x, half.y));
   const float soft = std::max(1.0f, q.feather * s);
+  const int kind = q.radialFill < 1.0f ? kRadial : radius > 0.0f || soft > 1.0f ? kShaped : kPlain;
+  if (batches_.empty() || batches_.back().texture != tex || batches_.back().kind != kind ||
+      batches_.back().clipped != clipped_ ||
+      (clipped_ && (batches_.back().clip.x != clip_.x || batches_.back().clip.y != clip_.y ||
+                    batches_.back().clip.width != clip_.width || batches_.back().clip.height != clip_.height))) {
+    batches_.push_back(Batch{tex, kind, clipped_, clip_, totalQuads_, 0});
+  }
   const glm::vec2 corner[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
   for (const glm::vec2& k : corner) {
     const float x = q.rect.x + k.x * q.rect.width, y = q.rect.y + k.y * q.rect.height;
@@ -182,8 +202,11 @@ void UiPainter::End() {
                  GL_STATIC_DRAW);
     indexQuads_ = cap;
   }
-  program_.Use();
-  glUniform2f(program_.Loc("uReference"), Viewport::kReferenceWidth, Viewport::kReferenceHeight);
+  for (Program& p : programs_) {
+    p.Use();
+    glUniform2f(p.Loc("uReference"), Viewport::kReferenceWidth, Viewport::kReferenceHeight);
+  }
+  int used = -1;
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts_.size() * sizeof(float)), verts_.data(), GL_STREAM_DRAW);
@@ -207,6 +230,10 @@ void UiPainter::End() {
       glScissor(x0, fbH - y1, std::max(0, x1 - x0), std::max(0, y1 - y0));
     } else {
       glDisable(GL_SCISSOR_TEST);
+    }
+    if (b.kind != used) {
+      programs_[b.kind].Use();
+      used = b.kind;
     }
     glBindTexture(GL_TEXTURE_2D, b.texture);
     glDrawElements(GL_TRIANGLES, b.count * 6, GL_UNSIGNED_INT,

@@ -1,7 +1,7 @@
 #pragma once
 // Draws the interface: rectangles (plain, textured, rounded, radially filled) and laid-out
 // text, in reference pixels (540x960, y down) mapped onto the letterboxed viewport.
-// Quads are batched until the texture or the clip rectangle changes.
+// Quads are batched until the texture, the clip rectangle or the kind of edge changes.
 #include <string>
 #include <vector>
 
@@ -59,13 +59,17 @@ class UiPainter {
   int drawCalls() const { return drawCalls_; }
 
  private:
+  // Plain: texture times colour; shaped: rounded or soft edges too; radial: also a
+  // clockwise fill.
+  enum Kind { kPlain, kShaped, kRadial, kKinds };
   struct Batch {
     GLuint texture = 0;
+    int kind = kPlain;
     bool clipped = false;
     UIRect clip;
     int first = 0, count = 0;
   };
-  Program program_;
+  Program programs_[kKinds];
   GLuint vao_ = 0, vbo_ = 0, ibo_ = 0;
   GLuint sampler_ = 0;  // clamped: a sprite's edge never picks up its opposite edge
   int indexQuads_ = 0;

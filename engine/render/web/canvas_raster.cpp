@@ -78,7 +78,17 @@ EM_JS(int, qh_text_emoji_spans, (const char* text, int* out, int max), {
   const t = Module.qhText;
   if (!t.graphemes) {
     t.graphemes = new Intl.Segmenter(undefined, { granularity: "grapheme" });
-    t.emoji = new RegExp("\\p{Emoji_Presentation}|\\uFE0F|\\u20E3|\\p{Regional_Indicator}", "u");
+    // Built without a backslash in this file: EM_JS text goes through a C string.
+    const shown = new RegExp(String.fromCharCode(92) + "p{Emoji_Presentation}", "u");
+    t.emoji = {
+      test(g) {
+        for (const ch of g) {
+          const c = ch.codePointAt(0);
+          if (c === 0xFE0F || c === 0x20E3 || (c >= 0x1F1E6 && c <= 0x1F1FF)) return true;
+        }
+        return shown.test(g);
+      },
+    };
   }
   let at = 0, n = 0;
   for (const g of t.graphemes.segment(UTF8ToString(text))) {
