@@ -24,6 +24,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/reward_label_rise.h"
+#include "game/stacked_note.h"
 
 namespace qh::content {
 namespace {
@@ -97,8 +98,13 @@ Prefab MoneyTemplate(bool childMode) {
     }();
     auto* renderer = root.AddComponent<MeshRenderer>(mesh, childMode ? child : adult);
     renderer->castShadows = false;
-    // A slight turn so the stack does not look machine-made.
-    root.transform.SetLocalEulerAngles({0.0f, 3.0f, 0.0f});
+    // A slight turn so the stack does not look machine-made; stacked, each bundle of
+    // notes turns a little its own way.
+    constexpr float kStackYaw = 3.0f;
+    root.transform.SetLocalEulerAngles({0.0f, kStackYaw, 0.0f});
+    auto* stacked = root.AddComponent<StackedNote>();
+    stacked->step = gen::kBanknoteStackStep;
+    stacked->baseYaw = kStackYaw;
   });
 }
 
