@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <vector>
 
 #include "app/input_script.h"
 #include "app/options.h"
@@ -105,6 +106,14 @@ int RunHarness(int argc, char** argv) {
 
   if (!options.log.empty() && !Debug::OpenLogFile(options.log)) return Refuse("cannot write log file " + options.log.string());
 
+  // Frame lengths, for the start-up benchmarks: the first counts from the scene load.
+  std::ofstream frameTimes;
+  if (!options.frameTimes.empty()) {
+    frameTimes.open(options.frameTimes, std::ios::trunc);
+    if (!frameTimes) return Refuse("cannot write frame times to " + options.frameTimes.string());
+  }
+  std::vector<double> frameMs;
+
   RunFolders folders;
   if (!PrepareFolders(options, folders, error)) return Refuse(error);
 
@@ -132,6 +141,7 @@ int RunHarness(int argc, char** argv) {
   FrameLoop::SetEndOfFrameHook([&outputs] { outputs.DumpsDue(Time::unscaledTime()); });
 
   StartServices(options);
+  auto frameStart = std::chrono::steady_clock::now();
   SceneManager::LoadSceneNow(scene);
 
   // Headless runs must end by themselves; a window runs until it is closed.
@@ -141,10 +151,18 @@ int RunHarness(int argc, char** argv) {
   while (true) {
     const bool keepRunning = FrameLoop::RunFrame(*platform);
     outputs.ScreenshotsDue(Time::unscaledTime());
+    if (frameTimes.is_open()) {
+      const auto now = std::chrono::steady_clock::now();
+      frameMs.push_back(std::chrono::duration<double, std::milli>(now - frameStart).count());
+      frameStart = now;
+    }
     if (!keepRunning || Application::quitRequested()) break;
     if (options.frames && Time::frameCount() >= *options.frames) break;
     if (seconds && Time::unscaledTime() + std::max(step, 1e-9) > *seconds + 1e-9) break;
   }
+
+  for (double ms : frameMs) frameTimes << ms << '\n';
+  frameTimes.close();
 
   World::Get().Reset();
   StopServices();

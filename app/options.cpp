@@ -59,6 +59,7 @@ Usage: quickhands [options]
   --start-level N      start play scenes at level index N
   --dump T:FILE        write the scene as JSON after frame T's destroys (repeatable)
   --screenshot T:FILE  write a PNG of what the player sees at run time T (repeatable)
+  --frame-times FILE   write each frame's wall-clock length in ms to FILE, one a line
   --pref-int KEY=N     write an integer setting before the first scene (repeatable)
   --pref-text KEY=TEXT write a text setting before the first scene (repeatable)
   --help               this text
@@ -134,6 +135,9 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       TimedFile tf;
       if (!TimedFileArg(v, tf)) return error = std::string(flag) + " takes T:FILE", false;
       (flag == "--dump" ? o.dumps : o.screenshots).push_back(tf);
+    } else if (flag == "--frame-times") {
+      if (!value(v)) return false;
+      o.frameTimes = std::string(v);
     } else if (flag == "--pref-int") {
       if (!value(v)) return false;
       std::string key, text;

@@ -31,6 +31,7 @@ struct Options {
   std::optional<int> startLevel;
   std::vector<TimedFile> dumps;
   std::vector<TimedFile> screenshots;
+  std::filesystem::path frameTimes;  // each frame's wall-clock length, for benchmarks
   std::vector<std::pair<std::string, int>> prefInts;
   std::vector<std::pair<std::string, std::string>> prefTexts;
 };

@@ -15,7 +15,7 @@ using Presets = std::map<std::string, ParticleSettings, std::less<>>;
 
 Presets MakePresets() {
   using gen::Rgb;
-  const auto spark = std::make_shared<Texture>("Spark", gen::MakeSparkTexture());
+  const auto spark = std::make_shared<Texture>("Spark", [](float) { return gen::MakeSparkTexture(); });
   // Fields in declaration order, as designated initializers need them.
   return {
       {"Sparks",

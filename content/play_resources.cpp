@@ -24,6 +24,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/reward_label_rise.h"
+#include "game/stacked_note.h"
 
 namespace qh::content {
 namespace {
@@ -56,11 +57,12 @@ void RegisterPlayResources() {
   if (Resources::Exists<Sprite>("CountryImg/1")) return;
   for (int i = 1; i <= kFlagCount; ++i) {
     const std::string path = "CountryImg/" + std::to_string(i);
-    Resources::Register<Sprite>(path, [path, i] { return SpriteOf(path, gen::MakeFlag(i - 1)); });
+    Resources::Register<Sprite>(path, [path, i] { return SpriteOf(path, [i](float) { return gen::MakeFlag(i - 1); }); });
   }
   for (int i = 1; i <= 3; ++i) {
     const std::string path = "RankingBG/" + std::to_string(i);
-    Resources::Register<Sprite>(path, [path, i] { return SpriteOf(path, gen::MakeRankingBackground(i)); });
+    Resources::Register<Sprite>(path,
+                                [path, i] { return SpriteOf(path, [i](float) { return gen::MakeRankingBackground(i); }); });
   }
   Resources::RegisterPrefab("RewardScoreText", Prefab("RewardScoreText", [](GameObject& root) {
                               auto* rect = root.AddComponent<RectTransform>();
@@ -86,7 +88,7 @@ Prefab MoneyTemplate(bool childMode) {
     static const std::shared_ptr<Mesh> mesh = std::make_shared<Mesh>("Banknote", gen::MakeBanknote());
     static const std::shared_ptr<Material> adult = [] {
       auto m = std::make_shared<Material>("Banknote", Colors::White,
-                                          std::make_shared<Texture>("Banknote", gen::MakeBanknoteTexture()));
+                                          std::make_shared<Texture>("Banknote", [](float) { return gen::MakeBanknoteTexture(); }));
       m->specular = 0.05f;
       return m;
     }();
@@ -96,8 +98,13 @@ Prefab MoneyTemplate(bool childMode) {
     }();
     auto* renderer = root.AddComponent<MeshRenderer>(mesh, childMode ? child : adult);
     renderer->castShadows = false;
-    // A slight turn so the stack does not look machine-made.
-    root.transform.SetLocalEulerAngles({0.0f, 3.0f, 0.0f});
+    // A slight turn so the stack does not look machine-made; stacked, each bundle of
+    // notes turns a little its own way.
+    constexpr float kStackYaw = 3.0f;
+    root.transform.SetLocalEulerAngles({0.0f, kStackYaw, 0.0f});
+    auto* stacked = root.AddComponent<StackedNote>();
+    stacked->step = gen::kBanknoteStackStep;
+    stacked->baseYaw = kStackYaw;
   });
 }
 

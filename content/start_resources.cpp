@@ -20,7 +20,9 @@ void RegisterStartResources() {
   if (Resources::Exists<Sprite>(HandIconPath("Hand01"))) return;
   for (const auto& name : gen::HandNames()) {
     const std::string path = HandIconPath(name);
-    Resources::Register<Sprite>(path, [path, name] { return SpriteOf(path, gen::RenderHandIcon(name, 180)); });
+    Resources::Register<Sprite>(path, [path, name] {
+      return SpriteOf(path, [name](float) { return gen::RenderHandIcon(name, 180); });
+    });
   }
 }
 
@@ -36,7 +38,7 @@ std::shared_ptr<Sprite> MenuIcon(std::string_view name) {
   if (auto it = cache.find(name); it != cache.end()) return it->second;
   auto maker = makers.find(name);
   if (maker == makers.end()) return nullptr;
-  auto sprite = SpriteOf("UI/" + std::string(name), maker->second());
+  auto sprite = SpriteOf("UI/" + std::string(name), [make = maker->second](float) { return make(); });
   cache.emplace(std::string(name), sprite);
   return sprite;
 }

@@ -51,7 +51,7 @@ std::shared_ptr<Material> PoolMaterial(bool child) {
   };
   static auto adult = [&] {
     auto mat = make(Colors::White);
-    mat->mainTexture = std::make_shared<Texture>("BloodPool", gen::MakeBloodPoolTexture());
+    mat->mainTexture = std::make_shared<Texture>("BloodPool", [](float) { return gen::MakeBloodPoolTexture(); });
     return mat;
   }();
   static auto toy = make(gen::Rgb(0xE8407A, 0.95f));  // strawberry jam

@@ -161,7 +161,7 @@ std::shared_ptr<Material> ToyMaterial() {
 // The warning pieces are drawn over everything on the desk, unlit, so they read on every
 // desk in any light.
 std::shared_ptr<Material> WarningMaterial(const char* name, Image (*make)(int, int)) {
-  auto mat = std::make_shared<Material>(name, Colors::White, std::make_shared<Texture>(name, make(128, 32)));
+  auto mat = std::make_shared<Material>(name, Colors::White, std::make_shared<Texture>(name, [make](float) { return make(128, 32); }));
   mat->transparent = true;
   mat->unlit = true;
   mat->doubleSided = true;

@@ -9,6 +9,14 @@
 
 namespace qh::gen {
 
+namespace {
+// The paper margin's middle, on the top row: the edges and straps take this one texel's
+// colour, tinted. One uv for a whole face keeps it at the sharpest level of detail.
+constexpr glm::vec2 kMarginUv{0.5f, 0.004f};
+const glm::vec4 kEdgeTop = Rgb(0xE9F0E0), kEdgeBottom = Rgb(0xD5E0CB), kStrap = Rgb(0xE8B83C);
+constexpr float kStrapHalfWidth = 0.022f;
+}  // namespace
+
 MeshData MakeBanknote() {
   MeshData m = Box(glm::vec3(0.5f * kBanknoteWidth, 0.5f * kBanknoteThickness, 0.5f * kBanknoteDepth));
   for (size_t i = 0; i < m.positions.size(); ++i) {
@@ -23,10 +31,22 @@ MeshData MakeBanknote() {
       m.uvs[i] = {1.0f - u, v};  // seen from below, mirrored back
       m.colors[i] = glm::vec4(1.0f);
     } else {
-      // The paper's cut edge: a pale uv spot of the border, tinted.
-      m.uvs[i] = {0.5f, 0.02f};
-      m.colors[i] = Rgb(0xDDEBD6);
+      m.uvs[i] = kMarginUv;
+      m.colors[i] = p.y > 0.5f * kBanknoteThickness ? kEdgeTop : kEdgeBottom;
     }
+  }
+  // The strap: a band just proud of each long edge.
+  for (float side : {-1.0f, 1.0f}) {
+    const auto base = static_cast<std::uint32_t>(m.positions.size());
+    const float z = side * (0.5f * kBanknoteDepth + 0.0004f);
+    for (glm::vec2 c : {glm::vec2(-1, 0), glm::vec2(1, 0), glm::vec2(1, 1), glm::vec2(-1, 1)}) {
+      m.positions.push_back({c.x * kStrapHalfWidth, c.y * kBanknoteThickness, z});
+      m.normals.push_back({0.0f, 0.0f, side});
+      m.uvs.push_back(kMarginUv);
+      m.colors.push_back(kStrap);
+    }
+    AddOrientedTriangle(m, base, base + 1, base + 2);
+    AddOrientedTriangle(m, base, base + 2, base + 3);
   }
   return m;
 }
@@ -49,6 +69,14 @@ Image MakeBanknoteTexture(int width) {
       c.At(x, y) = glm::vec4(glm::vec3(col) * vignette, 1.0f);
     }
   }
+  // The paper margin round the print.
+  const glm::vec4 margin = Rgb(0xF1F6EA);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const float d = std::min({x + 0.5f, y + 0.5f, w - x - 0.5f, h - y - 0.5f});
+      const float cover = std::clamp(3.5f * s - d + 0.5f, 0.0f, 1.0f);
+      c.At(x, y) = Mix(c.At(x, y), margin, cover);
+    }
   // Border: a dark frame and a thin inner rule.
   const glm::vec2 lo(5 * s, 5 * s), hi(w - 5 * s, h - 5 * s);
   c.Fill(

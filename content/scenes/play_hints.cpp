@@ -15,7 +15,7 @@ namespace {
 
 // A fingertip pressing down, with the ring of the press under it.
 std::shared_ptr<Sprite> FingerSprite() {
-  static auto sprite = [] {
+  static auto sprite = SpriteOf("UI/HintFinger", [](float) {
     gen::Canvas c(150, 190);
     const glm::vec4 ink(0.12f, 0.11f, 0.16f, 0.9f), skin(1.0f, 0.93f, 0.86f, 1.0f), nail(1.0f, 0.98f, 0.97f, 1.0f);
     c.FillRing({75.0f, 162.0f}, 34.0f, 7.0f, glm::vec4(1.0f, 1.0f, 1.0f, 0.85f));
@@ -24,11 +24,8 @@ std::shared_ptr<Sprite> FingerSprite() {
     c.FillRoundedRect({50.0f, 10.0f}, {100.0f, 164.0f}, 25.0f, skin);
     c.FillRoundedRect({59.0f, 118.0f}, {91.0f, 156.0f}, 12.0f, nail);
     c.StrokeLine({58.0f, 70.0f}, {92.0f, 70.0f}, 3.0f, glm::vec4(0.8f, 0.62f, 0.55f, 0.8f));
-    auto s = std::make_shared<Sprite>();
-    s->name = "UI/HintFinger";
-    s->texture = std::make_shared<Texture>(s->name, c.ToImage());
-    return s;
-  }();
+    return c.ToImage();
+  });
   return sprite;
 }
 

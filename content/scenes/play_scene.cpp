@@ -15,6 +15,7 @@
 #include "content/play_resources.h"
 #include "content/scenes/play_hints.h"
 #include "content/scenes/play_pause.h"
+#include "content/scenes/play_title.h"
 #include "content/scenes/scenes.h"
 #include "content/sound_clips.h"
 #include "engine/anim/animator.h"
@@ -181,6 +182,7 @@ GameManager& BuildPlayScene(Scene& scene, const PlaySceneOptions& options) {
   GameObject* canvas = gm->currentScoreText->gameObject().parent();
   BuildFirstGameHints(canvas);
   BuildPauseMenu(canvas, options.childMode);
+  BuildTitleBesideStack(canvas);
   // The end of a game: a beat after the cut, then each board pops in.
   Place(scene, "CutBeat", {0.0f, 0.0f, 0.0f})->AddComponent<CutBeat>()->childMode = options.childMode;
   for (GameObject* board : {gm->SettleAccountsNotLBUI.get(), gm->SettleAccountsLBUI.get(), gm->UserRegistrationUI.get(),

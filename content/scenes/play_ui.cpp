@@ -41,15 +41,12 @@ std::shared_ptr<Sprite> TopShadeSprite(Color shade) {
   static std::map<std::tuple<float, float, float, float>, std::shared_ptr<Sprite>> cache;
   const auto key = std::make_tuple(shade.r, shade.g, shade.b, shade.a);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
-  std::shared_ptr<Sprite> sprite = [shade] {
+  std::shared_ptr<Sprite> sprite = SpriteOf("UI/TopShade", [shade](float) {
     gen::Canvas c(4, 128);
     for (int y = 0; y < 128; ++y)
       for (int x = 0; x < 4; ++x) c.At(x, y) = glm::vec4(shade.r, shade.g, shade.b, shade.a * (1.0f - y / 127.0f));
-    auto s = std::make_shared<Sprite>();
-    s->name = "UI/TopShade";
-    s->texture = std::make_shared<Texture>(s->name, c.ToImage());
-    return s;
-  }();
+    return c.ToImage();
+  });
   cache[key] = sprite;
   return sprite;
 }

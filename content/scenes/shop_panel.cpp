@@ -93,7 +93,7 @@ std::shared_ptr<const AnimationClip> MoneyFlickerClip() {
 // The item's card: a white rim around a half-clear middle, so the chosen hand's colour
 // shows as a bright rim and a light wash rather than a block of colour.
 std::shared_ptr<Sprite> ItemCardSprite() {
-  static const std::shared_ptr<Sprite> sprite = [] {
+  static const std::shared_ptr<Sprite> sprite = SpriteOf("UI/ShopItemCard", [](float) {
     const int w = static_cast<int>(kItemWidth), h = static_cast<int>(kItemHeight);
     gen::Canvas c(w, h);
     c.FillRoundedRect({0.0f, 0.0f}, {float(w), float(h)}, 24.0f, glm::vec4(1.0f));
@@ -101,11 +101,8 @@ std::shared_ptr<Sprite> ItemCardSprite() {
     inner.FillRoundedRect({6.0f, 6.0f}, {float(w) - 6.0f, float(h) - 6.0f}, 19.0f, glm::vec4(1.0f));
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) c.At(x, y).a *= 1.0f - 0.45f * inner.At(x, y).a;
-    auto s = std::make_shared<Sprite>();
-    s->name = "UI/ShopItemCard";
-    s->texture = std::make_shared<Texture>(s->name, c.ToImage());
-    return s;
-  }();
+    return c.ToImage();
+  });
   return sprite;
 }
 

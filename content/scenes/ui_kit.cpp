@@ -1,5 +1,6 @@
 #include "content/scenes/ui_kit.h"
 
+#include <functional>
 #include <map>
 #include <tuple>
 
@@ -15,12 +16,9 @@
 namespace qh::content::ui {
 namespace {
 
-std::shared_ptr<Sprite> ToSprite(std::string name, const gen::Canvas& canvas) {
-  auto texture = std::make_shared<Texture>(name, canvas.ToImage());
-  auto sprite = std::make_shared<Sprite>();
-  sprite->name = std::move(name);
-  sprite->texture = std::move(texture);
-  return sprite;
+// Drawn when first shown; the GPU keeps the picture.
+std::shared_ptr<Sprite> ToSprite(std::string name, std::function<gen::Canvas()> draw) {
+  return SpriteOf(std::move(name), [draw = std::move(draw)](float) { return draw().ToImage(); });
 }
 
 }  // namespace
@@ -53,39 +51,44 @@ const Look& LookFor(bool childMode) {
   return childMode ? child : adult;
 }
 
+// Shared while any scene shows them, made again for the next one that does.
 std::shared_ptr<Sprite> RoundedSprite(int width, int height, float radius) {
-  static std::map<std::tuple<int, int, int>, std::shared_ptr<Sprite>> cache;
+  static std::map<std::tuple<int, int, int>, std::weak_ptr<Sprite>> cache;
   const auto key = std::make_tuple(width, height, static_cast<int>(radius));
-  if (auto it = cache.find(key); it != cache.end()) return it->second;
-  gen::Canvas c(width, height);
-  c.FillRoundedRect({0.0f, 0.0f}, {float(width), float(height)}, radius, glm::vec4(1.0f));
-  auto sprite = ToSprite("UI/Rounded" + std::to_string(width) + "x" + std::to_string(height), c);
+  if (auto held = cache[key].lock()) return held;
+  auto sprite = ToSprite("UI/Rounded" + std::to_string(width) + "x" + std::to_string(height), [=] {
+    gen::Canvas c(width, height);
+    c.FillRoundedRect({0.0f, 0.0f}, {float(width), float(height)}, radius, glm::vec4(1.0f));
+    return c;
+  });
   cache[key] = sprite;
   return sprite;
 }
 
 std::shared_ptr<Sprite> CoinSprite() {
-  static std::shared_ptr<Sprite> sprite = [] {
+  static std::shared_ptr<Sprite> sprite = ToSprite("UI/Coin", [] {
     gen::Canvas c(64, 64);
     c.FillDisk({32.0f, 33.0f}, 30.0f, gen::Rgb(0xb07808));
     c.FillDisk({32.0f, 31.0f}, 29.0f, gen::Rgb(0xffc93a));
     c.FillRing({32.0f, 31.0f}, 22.0f, 3.0f, gen::Rgb(0xe8a415));
     c.FillRoundedRect({27.0f, 17.0f}, {37.0f, 45.0f}, 4.0f, gen::Rgb(0xfff1b8));
-    return ToSprite("UI/Coin", c);
-  }();
+    return c;
+  });
   return sprite;
 }
 
 std::shared_ptr<Sprite> FrameSprite(int width, int height) {
-  static std::map<std::pair<int, int>, std::shared_ptr<Sprite>> cache;
-  if (auto it = cache.find({width, height}); it != cache.end()) return it->second;
-  gen::Canvas c(width, height);
-  c.FillRoundedRect({0.0f, 0.0f}, {float(width), float(height)}, 8.0f, glm::vec4(1.0f));
-  // Cut the inside out: a ring of about 4 pixels.
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      if (x >= 4 && y >= 4 && x < width - 4 && y < height - 4) c.At(x, y) = glm::vec4(0.0f);
-  auto sprite = ToSprite("UI/Frame" + std::to_string(width) + "x" + std::to_string(height), c);
+  static std::map<std::pair<int, int>, std::weak_ptr<Sprite>> cache;
+  if (auto held = cache[{width, height}].lock()) return held;
+  auto sprite = ToSprite("UI/Frame" + std::to_string(width) + "x" + std::to_string(height), [=] {
+    gen::Canvas c(width, height);
+    c.FillRoundedRect({0.0f, 0.0f}, {float(width), float(height)}, 8.0f, glm::vec4(1.0f));
+    // Cut the inside out: a ring of about 4 pixels.
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        if (x >= 4 && y >= 4 && x < width - 4 && y < height - 4) c.At(x, y) = glm::vec4(0.0f);
+    return c;
+  });
   cache[{width, height}] = sprite;
   return sprite;
 }

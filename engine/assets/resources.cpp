@@ -11,8 +11,8 @@ struct Entry {
   std::type_index type;
   std::string path;
   ErasedFactory factory;
-  std::shared_ptr<void> cached;
-  bool built = false;
+  std::weak_ptr<void> cached;
+  bool failed = false;
 };
 std::vector<Entry>& Entries() {
   static std::vector<Entry> list;
@@ -34,10 +34,10 @@ void RegisterErased(std::type_index type, std::string path, ErasedFactory factor
   if (Entry* e = Find(type, path)) {
     e->factory = std::move(factory);
     e->cached.reset();
-    e->built = false;
+    e->failed = false;
     return;
   }
-  Entries().push_back({type, std::move(path), std::move(factory), nullptr, false});
+  Entries().push_back({type, std::move(path), std::move(factory), {}, false});
 }
 
 std::shared_ptr<void> LoadErased(std::type_index type, std::string_view path, bool logMissing) {
@@ -46,18 +46,20 @@ std::shared_ptr<void> LoadErased(std::type_index type, std::string_view path, bo
     if (logMissing) LogMissing(path);
     return nullptr;
   }
-  if (!e->built) {
-    // Built once; a factory that throws or gives nothing leaves the path empty.
-    e->built = true;
+  std::shared_ptr<void> obj = e->cached.lock();
+  if (!obj && !e->failed) {
+    // Built again once nobody holds the last one; a factory that throws or gives nothing
+    // leaves the path empty for good.
     try {
-      e->cached = e->factory ? e->factory() : nullptr;
+      obj = e->factory ? e->factory() : nullptr;
     } catch (const std::exception& ex) {
       Debug::LogError("Resources.Load: building '" + e->path + "' failed: " + ex.what());
-      e->cached = nullptr;
     }
+    e->failed = !obj;
+    e->cached = obj;
   }
-  if (!e->cached && logMissing) LogMissing(path);
-  return e->cached;
+  if (!obj && logMissing) LogMissing(path);
+  return obj;
 }
 
 bool HasErased(std::type_index type, std::string_view path) { return Find(type, path) != nullptr; }

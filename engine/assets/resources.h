@@ -1,7 +1,9 @@
 #pragma once
 // Resources by path ("DeskTex/3", "CountryImg/12", "Hands/Hand01"), as Unity's Resources
 // folder: content/ registers a factory per (type, path) at start-up; the first Load
-// builds the object and later loads return the same one (cached until Clear()).
+// builds the object and later loads return the same one while anyone holds it. Once the
+// last holder lets go (the scene that showed it is gone) it is freed, and the next Load
+// builds it again.
 // A path may hold one object of each type (a Texture and a Sprite of the same picture).
 // A missing path (or one without an object of the asked type) gives null and ONE log
 // line "Resources.Load: nothing at 'PATH'" per call; it never throws.

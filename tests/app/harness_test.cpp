@@ -48,6 +48,7 @@ TEST_F(HarnessTest, RefusesBadInvocationsWithStatusTwoAndOneLine) {
       "--headless --scene 00_EngineTest --input /dev/zero",
       "--headless --dt zero",
       "--headless --dump nocolon",
+      "--headless --scene 00_EngineTest --frame-times " + (dir_ / "no" / "such" / "folder.txt").string(),
   };
   for (const auto& args : cases) {
     EXPECT_EQ(Run(args), 2) << args;
@@ -61,7 +62,7 @@ TEST_F(HarnessTest, HelpListsTheFlags) {
   const std::string out = Read(dir_ / "out.txt");
   for (const char* flag : {"--headless", "--dt", "--seconds", "--frames", "--seed", "--scene", "--input", "--log",
                            "--data-dir", "--leaderboard", "--network", "--ads", "--dev", "--start-level", "--dump",
-                           "--pref-int", "--pref-text", "--screenshot"})
+                           "--pref-int", "--pref-text", "--screenshot", "--frame-times"})
     EXPECT_NE(out.find(flag), std::string::npos) << flag;
 }
 
@@ -70,6 +71,16 @@ TEST_F(HarnessTest, HelpListsEveryScene) {
   const std::string out = Read(dir_ / "out.txt");
   for (const qh::content::SceneSummary& s : qh::content::SceneSummaries())
     EXPECT_NE(out.find("  " + s.name + " "), std::string::npos) << s.name;
+}
+
+TEST_F(HarnessTest, FrameTimesHoldOneLengthAFrame) {
+  const auto times = dir_ / "frames.txt";
+  ASSERT_EQ(Run("--headless --scene 00_EngineTest --frames 7 --frame-times " + times.string()), 0);
+  std::istringstream in(Read(times));
+  std::vector<double> ms;
+  for (double v; in >> v;) ms.push_back(v);
+  ASSERT_EQ(ms.size(), 7u);
+  for (double v : ms) EXPECT_GE(v, 0.0);
 }
 
 TEST_F(HarnessTest, DumpWritesTheSceneAfterThatFramesDestroys) {

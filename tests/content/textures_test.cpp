@@ -130,8 +130,9 @@ TEST(Banknote, ThinGreenNoteWithADarkDenomination) {
   testing::Bounds(note, glm::vec3(0), lo, hi);
   EXPECT_NEAR(lo.y, 0.0f, 1e-6f);
   EXPECT_NEAR(hi.x - lo.x, 0.30f, 1e-4f);
-  EXPECT_NEAR(hi.y - lo.y, 0.004f, 1e-5f);
-  EXPECT_NEAR(hi.z - lo.z, 0.15f, 1e-4f);
+  // As thick as the stack's step: stacked notes touch, and their edges do not fight.
+  EXPECT_NEAR(hi.y - lo.y, kBanknoteStackStep, 1e-5f);
+  EXPECT_NEAR(hi.z - lo.z, 0.15f, 2e-3f);  // the strap stands a hair proud of the long edges
 
   const Image tex = MakeBanknoteTexture(256);
   ASSERT_EQ(tex.width, 256);

@@ -215,6 +215,11 @@ class SdlWindowPlatform final : public WindowPlatform {
   void Present() override {
     renderer_->BlitToWindow();
     SDL_GL_SwapWindow(window_);
+    if (!shown_) {
+      // Start-up benchmarks time the launch to this line.
+      shown_ = true;
+      Debug::Log("window: first frame shown");
+    }
     if (config_.maxFps > 0.0) {
       // Where vsync is missing or faster than the cap, sleep out the rest of the frame.
       const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / config_.maxFps));
@@ -367,6 +372,7 @@ class SdlWindowPlatform final : public WindowPlatform {
   std::unique_ptr<Renderer> renderer_;
   Clock::time_point last_, lastPresent_;
   bool firstFrame_ = true;
+  bool shown_ = false;
   bool keepFrame_ = false;  // the coming frame is read back after the swap
   bool mouseDown_ = false;
   int mouseFinger_ = 0;

@@ -75,10 +75,31 @@ TEST_F(ResourcesTest, LoadAllGivesAFoldersObjectsInRegistrationOrder) {
   EXPECT_FALSE(Resources::Exists<Sprite>("CountryImg"));
 }
 
+TEST_F(ResourcesTest, AnObjectNobodyHoldsIsFreedAndBuiltAgainAtTheNextLoad) {
+  int built = 0;
+  Resources::Register<Texture>("CountryImg/1", [&built] {
+    ++built;
+    return std::make_shared<Texture>("CountryImg/1", Image(2, 2));
+  });
+  std::weak_ptr<Texture> first = Resources::Load<Texture>("CountryImg/1");
+  EXPECT_TRUE(first.expired()) << "the cache must not keep what nobody holds";
+  auto again = Resources::Load<Texture>("CountryImg/1");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(built, 2);
+  EXPECT_EQ(Resources::Load<Texture>("CountryImg/1"), again);
+  EXPECT_EQ(built, 2);
+}
+
 TEST_F(ResourcesTest, AFactoryThatFailsLeavesThePathEmptyWithoutCrashing) {
-  Resources::Register<Texture>("Broken", []() -> std::shared_ptr<Texture> { throw std::runtime_error("no pixels"); });
+  int tries = 0;
+  Resources::Register<Texture>("Broken", [&tries]() -> std::shared_ptr<Texture> {
+    ++tries;
+    throw std::runtime_error("no pixels");
+  });
+  EXPECT_EQ(Resources::Load<Texture>("Broken"), nullptr);
   EXPECT_EQ(Resources::Load<Texture>("Broken"), nullptr);
   EXPECT_TRUE(LoggedContaining("no pixels"));
+  EXPECT_EQ(tries, 1) << "a broken factory is not run again at every load";
 }
 
 TEST_F(ResourcesTest, PrefabsByPathAndAMissingOneIsEmptyWithALogLine) {
