@@ -143,7 +143,7 @@ void Renderer::DrawFrame(int fbWidth, int fbHeight, bool keep) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glDisable(GL_SCISSOR_TEST);
 
-  m.scene.Draw(m.list, m.textures, m.stats);
+  m.scene.Draw(m.list, m.textures, m.stats, !(m.kept && m.samples > 1));
   m.ui.Draw(viewport_, m.textures, m.stats);
 
   if (m.kept && m.samples > 1) {
