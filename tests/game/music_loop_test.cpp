@@ -3,6 +3,7 @@
 // by its switch alone, murmuring under the pause panel and silent under a full-screen ad.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -102,6 +103,35 @@ TEST_F(MusicTest, MusicIsQuieterThanTheGrabItPlaysUnder) {
   EXPECT_LT(musicRms, 0.5 * grabRms) << "6 dB or more under a grab";
 }
 
+// The loop is never restarted nor faded in the scene: each frame its clock has moved on
+// by the frame's step, round the loop, and its level is full.
+TEST_F(MusicTest, ItPlaysOnThroughALevelChangeAGameOverAndARestart) {
+  GameManager& g = LoadPlay(3);
+  Settle();
+  auto* source = Music()->gameObject().GetComponent<AudioSource>();
+  const float full = Music()->volume, length = source->clip->length();
+  float last = source->time();
+  auto playsOn = [&](const char* what, int frames) {
+    for (int i = 0; i < frames; ++i) {
+      const double before = Time::timeAsDouble();
+      Frame();
+      const float expect = std::fmod(last + static_cast<float>(Time::timeAsDouble() - before), length);
+      ASSERT_NEAR(std::fmod(source->time() - expect + 1.5f * length, length) - 0.5f * length, 0.0f, 1e-3f) << what;
+      ASSERT_EQ(Music()->level(), full) << what;
+      last = source->time();
+    }
+  };
+  g.CheatingMode();  // the level's target reached
+  playsOn("level change", 200);
+  EXPECT_EQ(g.currentLevel, 4);
+  CutHand();
+  playsOn("game over", 200);
+  EXPECT_FALSE(g.gameState);
+  g.ReStart();
+  playsOn("restart", 30);
+  EXPECT_TRUE(Hears(full, 0.3));
+}
+
 TEST_F(MusicTest, AReloadedSceneHasItsLoopOnceAndAReturnFindsItComposed) {
   LoadPlay();
   Settle();
@@ -143,6 +173,26 @@ TEST_F(MusicTest, TheMusicSwitchAloneSilencesItAtOnceAndBringsItBack) {
   EXPECT_TRUE(Hears(full, 0.3)) << "back to full once play resumes";
 }
 
+TEST_F(MusicTest, TheMenusSettingsCornerSwitchesTheMenuLoopAtOnce) {
+  ASSERT_TRUE(SceneManager::LoadSceneNow("01_Start"));
+  Settle();
+  const float full = Music()->volume;
+  Press("SettingsBtn");
+  struct Step {
+    const char* toggle;
+    bool heard;
+  };
+  for (const Step& s : {Step{"MusicToggle", false}, Step{"MusicToggle", true}, Step{"SoundToggle", true}}) {
+    SCOPED_TRACE(s.toggle);
+    Press(s.toggle);
+    if (s.heard) {
+      EXPECT_TRUE(Hears(full, 0.3));
+    } else {
+      EXPECT_EQ(PeakFor(0.3), 0);
+    }
+  }
+}
+
 TEST_F(MusicTest, AFullScreenAdHasTheSpeakerToItself) {
   ads::HouseConfig fill;
   fill.mode = ads::FillMode::Fill;
@@ -175,6 +225,19 @@ TEST_F(MusicTest, ALoopTheTableDoesNotHaveIsOneLogLineAndSilence) {
   Settle();
   EXPECT_EQ(LogLinesWith("No music named \"NoSuchLoop\""), 1);
   EXPECT_EQ(PeakFor(0.3), 0);
+}
+
+// Headless runs, or a machine with no sound device: nothing would hear it, nothing is composed.
+class MusicWithoutDevice : public PlayTest {};
+
+TEST_F(MusicWithoutDevice, NoLoopIsComposed) {
+  ASSERT_FALSE(Mixer::isOpen());
+  LoadPlay();
+  Frame(10);
+  GameObject* music = Find("Music");
+  ASSERT_NE(music, nullptr);
+  EXPECT_FALSE(music->GetComponent<AudioSource>()->clip);
+  EXPECT_FALSE(music->GetComponent<AudioSource>()->isPlaying());
 }
 
 }  // namespace
