@@ -1,12 +1,14 @@
 // What the content generators cost. "StartUp" is everything the game builds before its
-// first frame (one hand, the first knife, the desk and one of its textures, the
-// banknote, the effects and every sound); the rest is built lazily when first shown.
+// first frame in a window (one hand, the first knife, the desk and the picture it shows,
+// the banknote, the effects and every sound); the rest is built lazily when first shown.
+// The desk pictures' own figures are in desk_bench.cpp.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
 #include "content/gen/banknote.h"
 #include "content/gen/desk.h"
+#include "content/gen/desk_bake.h"
 #include "content/gen/effects.h"
 #include "content/gen/flags.h"
 #include "content/gen/hands.h"
@@ -21,7 +23,7 @@ void BuildStartUp() {
   benchmark::DoNotOptimize(MakeHand("Hand01"));
   benchmark::DoNotOptimize(MakeKnife(0));
   benchmark::DoNotOptimize(MakeDesk());
-  benchmark::DoNotOptimize(MakeDeskTexture(0, 256));
+  benchmark::DoNotOptimize(MakeDeskLook(0, false, DeskTextureSize(1.0f)));
   benchmark::DoNotOptimize(MakeBanknote());
   benchmark::DoNotOptimize(MakeBanknoteTexture(256));
   benchmark::DoNotOptimize(MakeSoftDisk(64));
@@ -57,13 +59,6 @@ void KnifeOrBoss(benchmark::State& state) {
   state.SetLabel(boss ? "all bosses" : "all knives");
 }
 BENCHMARK(KnifeOrBoss)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-
-void DeskTexture256(benchmark::State& state) {
-  const int i = static_cast<int>(state.range(0));
-  for (auto _ : state) benchmark::DoNotOptimize(MakeDeskTexture(i, 256));
-  state.SetLabel(std::string(DeskTextureName(i)));
-}
-BENCHMARK(DeskTexture256)->DenseRange(0, 19)->Unit(benchmark::kMillisecond);
 
 void Banknote(benchmark::State& state) {
   for (auto _ : state) {
@@ -112,7 +107,7 @@ void Everything(benchmark::State& state) {
       for (int i = 0; i < KnifeCount(); ++i) benchmark::DoNotOptimize(MakeKnife(i, child));
       for (int i = 0; i < BossCount(); ++i) benchmark::DoNotOptimize(MakeBoss(i, child));
     }
-    for (int i = 0; i < DeskTextureCount(); ++i) benchmark::DoNotOptimize(MakeDeskTexture(i, 256));
+    for (int i = 0; i < DeskTextureCount(); ++i) benchmark::DoNotOptimize(MakeDeskLook(i, false, DeskTextureSize(1.0f)));
     for (int i = 0; i < CountryCount(); ++i) benchmark::DoNotOptimize(MakeFlag(i));
     for (int place = 1; place <= 3; ++place) benchmark::DoNotOptimize(MakeRankingBackground(place, 512, 96));
   }

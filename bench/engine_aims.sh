@@ -57,7 +57,7 @@ if os.environ.get("DISPLAY"):
         frame = bench("bench_render_bench", "BM_PlaySceneFrame", env)
         cores = f"LP_NUM_THREADS={threads}" if threads else "all cores"
         for held, what in ((1, "finger held (streak)"), (0, "idle")):
-            rows.append((f"full play frame, {what}, {cores}", frame.get(f"BM_PlaySceneFrame/fingerHeld:{held}/real_time"), aim))
+            rows.append((f"full play frame, {what}, {cores}", frame.get(f"BM_PlaySceneFrame/fingerHeld:{held}/process_time/real_time"), aim))
 
 width = max(len(r[0]) for r in rows)
 print(f"{'figure':<{width}}  {'now':>14}  aim")

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -54,10 +55,20 @@ void BM_PlaySceneFrame(benchmark::State& state) {
     if (held) Input::FingerDown(0, {270.0f, 700.0f});
   };
   press();
+  // Fragments that passed the depth test and were shaded, the frame's pixel work: on a
+  // busy machine a steadier comparison than any clock.
+  GLuint query = 0;
+  glGenQueries(1, &query);
+  double fragments = 0;
   for (auto _ : state) {
+    glBeginQuery(GL_SAMPLES_PASSED, query);
     FrameLoop::RunFrame(*platform);
+    glEndQuery(GL_SAMPLES_PASSED);
     glFinish();  // count the drawing, not just its submission
     state.PauseTiming();
+    GLuint passed = 0;
+    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &passed);
+    fragments += passed;
     // A cut ends a game now and then; start the next one so every frame is one of play,
     // and a new game wants a new touch.
     if (!gm.gameState && !gm.DeskAnimator->GetCurrentAnimatorStateInfo(0).IsName("NextLevel")) {
@@ -70,10 +81,14 @@ void BM_PlaySceneFrame(benchmark::State& state) {
     }
     state.ResumeTiming();
   }
+  glDeleteQueries(1, &query);
   const FrameStats s = dynamic_cast<WindowPlatform&>(*platform).renderStats();
   state.counters["drawCalls"] = s.drawCalls;
   state.counters["meshes"] = s.meshes;
+  state.counters["shadows"] = s.shadows;
   state.counters["uiQuads"] = s.uiQuads;
+  // Per pixel of the 540x960 frame.
+  state.counters["overdraw"] = fragments / std::max<double>(1, static_cast<double>(state.iterations())) / (540.0 * 960.0);
   Input::Reset();
   World::Get().Reset();
 }

@@ -1,9 +1,12 @@
 #include "content/desk_baker.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/anim/animator.h"
+#include "engine/core/time.h"
 #include "engine/core/random.h"
+#include "engine/render/gpu.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/game_manager.h"
@@ -16,14 +19,18 @@ void DeskBaker::Update() {
   // The scale the renderer made the shown desk for; headless nothing is drawn, nothing baked.
   if (shown && shown->made()) scale_ = std::max(scale_, shown->madeScale());
 
-  const bool changing = gm->DeskAnimator && gm->DeskAnimator->GetCurrentAnimatorStateInfo(0).IsName("NextLevel");
+  const qh::AnimatorStateInfo desk =
+      gm->DeskAnimator ? gm->DeskAnimator->GetCurrentAnimatorStateInfo(0) : qh::AnimatorStateInfo{};
+  const bool changing = desk.IsName("NextLevel");
+  // Past its end the pick is made (this frame, or already: the source has moved on).
+  const bool beforePick = changing && desk.normalizedTime < 1.0f;
   // The change swaps the desk on odd levels up to 29 (currentLevel is already the new one).
-  if (changing && scale_ > 0.0f && gm->currentLevel <= 29 && gm->currentLevel % 2 == 1) {
+  if (beforePick && scale_ > 0.0f && gm->currentLevel <= 29 && gm->currentLevel % 2 == 1) {
     // The pick the change will draw, read from a copy of the play source.
     qh::RandomSource ahead = qh::Random::Play();
     const int t = ahead.Range(0, gm->deskTexCount);
     if (t >= 0 && static_cast<std::size_t>(t) < gm->deskTexLists.size()) {
-      BakeAhead(gm->deskTexLists[static_cast<std::size_t>(t)], t);
+      BakeAhead(gm->deskTexLists[static_cast<std::size_t>(t)], t, (1.0f - desk.normalizedTime) * desk.length);
       return;
     }
   }
@@ -33,7 +40,12 @@ void DeskBaker::Update() {
     if (desk && desk != shown && desk->made()) desk->Unload();
 }
 
-void DeskBaker::BakeAhead(const std::shared_ptr<qh::Texture>& next, int index) {
+int DeskBaker::RowsThisFrame(int rowsLeft, float secondsLeft, float deltaTime) {
+  const float frames = std::max(0.0f, secondsLeft) * kBakeShare / (deltaTime > 0.0f ? deltaTime : 1.0f / 60.0f);
+  return std::clamp(static_cast<int>(std::ceil(rowsLeft / std::max(1.0f, frames))), 1, std::max(1, rowsLeft));
+}
+
+void DeskBaker::BakeAhead(const std::shared_ptr<qh::Texture>& next, int index, float secondsLeft) {
   if (!next || next->made() || !next->hasMaker()) {
     bake_.reset();
     return;
@@ -42,8 +54,10 @@ void DeskBaker::BakeAhead(const std::shared_ptr<qh::Texture>& next, int index) {
     bake_.emplace(index, childMode, qh::gen::DeskTextureSize(scale_));
     bakeIndex_ = index;
   }
-  if (bake_->Step((bake_->size() + kBakeFrames - 1) / kBakeFrames)) {
+  const int rowsLeft = bake_->size() - bake_->rowsDone();
+  if (bake_->Step(RowsThisFrame(rowsLeft, secondsLeft, qh::Time::deltaTime()))) {
     next->SetImage(bake_->Take());
+    qh::gpu::PrepareTexture(next);  // uploaded while play still stands
     bake_.reset();
   }
 }

@@ -15,8 +15,12 @@
 class DeskBaker final : public qh::Behaviour {
   QH_TYPE(DeskBaker)
  public:
-  // Frames a bake is spread over: done well inside the change's 1.8 s even at 30 frames a second.
-  static constexpr int kBakeFrames = 40;
+  // A bake is spread evenly over this share of the change's time left, so it is done with
+  // frames to spare whatever the frame rate.
+  static constexpr float kBakeShare = 0.75f;
+  // Rows to bake this frame, with `rowsLeft` to go, `secondsLeft` of the change and frames
+  // of `deltaTime` seconds (0 while paused: a share as at 60 frames a second).
+  static int RowsThisFrame(int rowsLeft, float secondsLeft, float deltaTime);
 
   bool childMode = false;
 
@@ -28,7 +32,7 @@ class DeskBaker final : public qh::Behaviour {
   int bakedRows() const { return bake_ ? bake_->rowsDone() : 0; }
 
  private:
-  void BakeAhead(const std::shared_ptr<qh::Texture>& next, int index);
+  void BakeAhead(const std::shared_ptr<qh::Texture>& next, int index, float secondsLeft);
 
   std::vector<std::shared_ptr<qh::Texture>> desks_;
   std::optional<qh::gen::DeskBake> bake_;

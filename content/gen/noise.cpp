@@ -24,7 +24,11 @@ float Hash01(int x, int y, std::uint32_t seed) { return (Hash(x, y, seed) >> 8) 
 namespace {
 
 int Wrap(int i, int p) {
-  int r = i % p;
+  // Lattice points are almost always within a period of the picture: skip the division.
+  if (i >= 0 && i < p) return i;
+  if (i >= p && i < 2 * p) return i - p;
+  if (i < 0 && i >= -p) return i + p;
+  const int r = i % p;
   return r < 0 ? r + p : r;
 }
 
@@ -65,24 +69,28 @@ Cell Worley(float x, float y, int period, std::uint32_t seed, float jitter) {
   if (period < 1) period = 1;
   const int ix = static_cast<int>(std::floor(x)), iy = static_cast<int>(std::floor(y));
   Cell c;
-  c.f1 = c.f2 = 1e9f;
+  float d1 = 1e18f, d2 = 1e18f;  // squared, rooted once at the end
+  std::uint32_t nearest = 0;
   for (int dy = -1; dy <= 1; ++dy) {
+    const int cy = iy + dy, wy = Wrap(cy, period);
     for (int dx = -1; dx <= 1; ++dx) {
-      const int cx = ix + dx, cy = iy + dy;
-      const int wx = Wrap(cx, period), wy = Wrap(cy, period);
-      const std::uint32_t h = Hash(wx, wy, seed);
+      const int cx = ix + dx;
+      const std::uint32_t h = Hash(Wrap(cx, period), wy, seed);
       const float px = cx + 0.5f + jitter * (((h & 0xffff) / 65535.0f) - 0.5f);
       const float py = cy + 0.5f + jitter * (((h >> 16) / 65535.0f) - 0.5f);
-      const float d = std::sqrt((px - x) * (px - x) + (py - y) * (py - y));
-      if (d < c.f1) {
-        c.f2 = c.f1;
-        c.f1 = d;
-        c.id = Hash(h);
-      } else if (d < c.f2) {
-        c.f2 = d;
+      const float d = (px - x) * (px - x) + (py - y) * (py - y);
+      if (d < d1) {
+        d2 = d1;
+        d1 = d;
+        nearest = h;
+      } else if (d < d2) {
+        d2 = d;
       }
     }
   }
+  c.f1 = std::sqrt(d1);
+  c.f2 = std::sqrt(d2);
+  c.id = Hash(nearest);
   return c;
 }
 

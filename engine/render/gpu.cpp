@@ -6,6 +6,7 @@ namespace qh::gpu {
 namespace {
 std::uint64_t current = 0;
 std::uint64_t lastId = 0;
+std::vector<std::weak_ptr<Texture>> prepared;
 }  // namespace
 
 std::uint64_t CurrentContext() { return current; }
@@ -19,6 +20,18 @@ void Release(MeshBuffers& b) {
     if (b.ibo) glDeleteBuffers(1, &b.ibo);
   }
   b = MeshBuffers{};
+}
+
+void PrepareTexture(const std::shared_ptr<Texture>& texture) {
+  if (texture && current != 0) prepared.push_back(texture);
+}
+
+std::vector<std::shared_ptr<Texture>> TakePreparedTextures() {
+  std::vector<std::shared_ptr<Texture>> out;
+  for (const auto& w : prepared)
+    if (auto t = w.lock()) out.push_back(std::move(t));
+  prepared.clear();
+  return out;
 }
 
 }  // namespace qh::gpu

@@ -3,6 +3,10 @@
 // id of the GL context they were made in, so a mesh that outlives its window (a static
 // cache freed at exit) never calls into a dead context.
 #include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/image/texture.h"
 
 namespace qh::gpu {
 
@@ -20,5 +24,11 @@ struct MeshBuffers {
 };
 // Frees the buffers if their context is still the current one; clears the handle.
 void Release(MeshBuffers& buffers);
+
+// A texture the game will show soon: the renderer uploads it before its next frame, so
+// the frame that first shows it does not wait for the upload. Ignored without a context.
+void PrepareTexture(const std::shared_ptr<Texture>& texture);
+// The renderer: the textures asked for since, still held by the game.
+std::vector<std::shared_ptr<Texture>> TakePreparedTextures();
 
 }  // namespace qh::gpu

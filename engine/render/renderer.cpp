@@ -8,6 +8,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/camera.h"
+#include "engine/render/gpu.h"
 #include "engine/render/gl/scene_pass.h"
 #include "engine/render/gl/textures.h"
 #include "engine/render/gl/ui_pass.h"
@@ -112,6 +113,7 @@ void Renderer::DrawFrame(int fbWidth, int fbHeight, bool keep) {
   if (m.kept) m.EnsureTargets(viewport_.framebufferWidth, viewport_.framebufferHeight);
   m.stats = FrameStats{};
   m.textures.SetScale(viewport_.scale());
+  for (const auto& texture : gpu::TakePreparedTextures()) m.textures.Get(texture);
   m.list.Collect();
 
   // Straight into the window saves a full-screen copy a frame.
@@ -141,7 +143,7 @@ void Renderer::DrawFrame(int fbWidth, int fbHeight, bool keep) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glDisable(GL_SCISSOR_TEST);
 
-  m.scene.Draw(m.list, m.textures, m.stats);
+  m.scene.Draw(m.list, m.textures, m.stats, !(m.kept && m.samples > 1));
   m.ui.Draw(viewport_, m.textures, m.stats);
 
   if (m.kept && m.samples > 1) {

@@ -1,9 +1,11 @@
 #include "engine/render/gl/scene_pass.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/game_object.h"
@@ -17,6 +19,9 @@
 
 namespace qh::gl {
 namespace {
+
+// Share of the view the still surfaces must cover for their layer to pay for its copy.
+constexpr float kLayerShare = 0.5f;
 
 const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
@@ -308,11 +313,22 @@ void ScenePass::DrawShadows(const SceneList& list, RenderStats& stats) {
     if (f.alpha <= 0.002f) return;
     const glm::vec3 ax(f.axisX.x, 0.0f, f.axisX.y), az(f.axisZ.x, 0.0f, f.axisZ.y);
     const glm::vec3 c = f.centre + glm::vec3(0.0f, 0.002f, 0.0f);
-    const glm::vec2 corners[6] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
-    for (const glm::vec2& k : corners) {
-      const glm::vec3 p = c + ax * k.x + az * k.y;
-      scratch_.insert(scratch_.end(), {p.x, p.y, p.z, k.x, k.y, f.alpha});
-    }
+    // The blob is clear beyond its rim: an octagon around the rim leaves out the square's
+    // corners, a sixth of its pixels, each of them blended.
+    static const std::array<glm::vec2, 8> rim = [] {
+      std::array<glm::vec2, 8> r;
+      const float reach = 1.0f / std::cos(glm::pi<float>() / 8.0f);
+      for (int i = 0; i < 8; ++i) {
+        const float a = glm::pi<float>() * (2 * i + 1) / 8.0f;
+        r[static_cast<size_t>(i)] = reach * glm::vec2(std::cos(a), std::sin(a));
+      }
+      return r;
+    }();
+    for (size_t i = 1; i + 1 < rim.size(); ++i)
+      for (const glm::vec2& k : {rim[0], rim[i], rim[i + 1]}) {
+        const glm::vec3 p = c + ax * k.x + az * k.y;
+        scratch_.insert(scratch_.end(), {p.x, p.y, p.z, k.x, k.y, f.alpha});
+      }
   };
   for (BlobShadow* s : list.shadows) add(s->footprint());
   // Away from the light as an object rises, the way a real shadow leaves its caster.
@@ -360,7 +376,7 @@ void ScenePass::DrawShadows(const SceneList& list, RenderStats& stats) {
   glDrawArrays(GL_TRIANGLES, 0, verts);
   glDisable(GL_POLYGON_OFFSET_FILL);
   ++stats.drawCalls;
-  stats.shadows += verts / 6;
+  stats.shadows += verts / 18;
 }
 
 void ScenePass::DrawParticles(const ParticleSystem& ps, TextureCache& textures, RenderStats& stats) {
@@ -400,7 +416,21 @@ void ScenePass::DrawParticles(const ParticleSystem& ps, TextureCache& textures, 
   stats.particles += quads;
 }
 
-void ScenePass::Draw(const SceneList& list, TextureCache& textures, RenderStats& stats) {
+float ScenePass::ScreenShare(const MeshRenderer& r) const {
+  const glm::mat4 m = viewProj_ * r.transform().localToWorldMatrix();
+  const glm::vec3 lo = r.mesh->boundsMin(), hi = r.mesh->boundsMax();
+  glm::vec2 a(1.0f), b(-1.0f);
+  for (int i = 0; i < 8; ++i) {
+    const glm::vec4 p = m * glm::vec4(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1.0f);
+    if (p.w <= 1e-6f) return 1.0f;  // reaches behind the eye: take it as the whole view
+    a = glm::min(a, glm::vec2(p) / p.w);
+    b = glm::max(b, glm::vec2(p) / p.w);
+  }
+  const glm::vec2 size = glm::clamp(b, -1.0f, 1.0f) - glm::clamp(a, -1.0f, 1.0f);
+  return std::max(0.0f, size.x) * std::max(0.0f, size.y) / 4.0f;
+}
+
+void ScenePass::Draw(const SceneList& list, TextureCache& textures, RenderStats& stats, bool stillLayer) {
   const Camera* cam = list.camera;
   if (!cam) return;
   viewProj_ = cam->viewProjectionMatrix();
@@ -458,7 +488,31 @@ void ScenePass::Draw(const SceneList& list, TextureCache& textures, RenderStats&
     opaque.push_back({farthest, r, nullptr});
   }
   std::stable_sort(opaque.begin(), opaque.end(), [](const Sorted& a, const Sorted& b) { return a.depth < b.depth; });
-  for (const Sorted& o : opaque) DrawMesh(*o.renderer, textures, stats);
+  // What has kept still comes from the layer when it covers enough of the screen to be
+  // worth a copy of the whole; the rest is drawn over it.
+  std::vector<const MeshRenderer*> still, moving;
+  float stillShare = 0.0f;
+  for (const Sorted& o : opaque) {
+    if (stillLayer && layer_.usable() && layer_.Still(*o.renderer, MeshLook::Of(*o.renderer))) {
+      still.push_back(o.renderer);
+      stillShare += ScreenShare(*o.renderer);
+    } else {
+      moving.push_back(o.renderer);
+    }
+  }
+  bool layered = stillShare >= kLayerShare;
+  if (layered) {
+    LayerView view{viewProj_, cameraPos_, lightDir, lightColor, ambient, cam->backgroundColor, {}};
+    glGetIntegerv(GL_VIEWPORT, view.viewport);
+    if (layer_.NeedsDrawing(still, view)) {
+      for (const MeshRenderer* r : still) DrawMesh(*r, textures, stats);
+      layer_.Drawn();
+    }
+    layered = layer_.CopyToTarget();
+  }
+  if (!layered) moving.insert(moving.begin(), still.begin(), still.end());
+  for (const MeshRenderer* r : moving) DrawMesh(*r, textures, stats);
+  layer_.EndFrame(layered);
 
   DrawShadows(list, stats);
 

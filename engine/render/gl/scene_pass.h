@@ -1,6 +1,7 @@
 #pragma once
-// The 3D part of a frame: opaque meshes lit by the key light and ambient, blob shadows on
-// the desk plane, then blended meshes and particles from back to front.
+// The 3D part of a frame: opaque meshes lit by the key light and ambient (those that keep
+// still copied from a layer), blob shadows on the desk plane, then blended meshes and
+// particles from back to front.
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/render/gl/program.h"
+#include "engine/render/gl/still_layer.h"
 #include "engine/render/gl/textures.h"
 #include "engine/render/renderer.h"
 
@@ -45,8 +47,9 @@ class ScenePass {
   ScenePass& operator=(const ScenePass&) = delete;
 
   bool Init(std::string* error);
-  // The frame buffer is bound, the viewport set and cleared.
-  void Draw(const SceneList& list, TextureCache& textures, RenderStats& stats);
+  // The frame buffer is bound, the viewport set and cleared. `stillLayer`: surfaces that
+  // keep still may come from a copy (not into a multisampled frame).
+  void Draw(const SceneList& list, TextureCache& textures, RenderStats& stats, bool stillLayer);
 
  private:
   bool Upload(const Mesh& mesh);
@@ -54,6 +57,8 @@ class ScenePass {
   void DrawShadows(const SceneList& list, RenderStats& stats);
   void DrawParticles(const ParticleSystem& ps, TextureCache& textures, RenderStats& stats);
   void EnsureQuadIndices(int quads);
+  // Share of the view the renderer's bounds cover, 0 to 1.
+  float ScreenShare(const MeshRenderer& r) const;
 
   Program mesh_, shadow_, particle_;
   GLuint shadowVao_ = 0, shadowVbo_ = 0;
@@ -63,6 +68,7 @@ class ScenePass {
   glm::mat4 viewProj_{1.0f};
   glm::vec3 cameraPos_{0.0f}, cameraRight_{1, 0, 0}, cameraUp_{0, 1, 0}, cameraForward_{0, 0, 1};
   std::vector<float> scratch_;
+  StillLayer layer_;
 };
 
 }  // namespace qh::gl

@@ -1,0 +1,173 @@
+#include "engine/render/gl/still_layer.h"
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "engine/core/transform.h"
+#include "engine/render/mesh_renderer.h"
+
+namespace qh::gl {
+namespace {
+
+// Half a second unchanged before a renderer joins: a thing that moves now and then does
+// not cost a redraw of the layer each time it stops.
+constexpr int kSettleFrames = 30;
+// Two seconds unused before the layer's memory goes.
+constexpr int kKeepUnusedFrames = 120;
+
+}  // namespace
+
+MeshLook MeshLook::Of(const MeshRenderer& r) {
+  MeshLook l;
+  l.model = r.transform().localToWorldMatrix();
+  l.mesh = r.mesh.get();
+  l.meshVersion = r.mesh ? r.mesh->version() : 0;
+  l.material = r.material.get();
+  if (const Material* m = r.material.get()) {
+    l.texture = m->mainTexture.get();
+    l.textureVersion = m->mainTexture ? m->mainTexture->version() : 0;
+    l.uvST = {m->mainTextureScale, m->mainTextureOffset};
+    l.specular = {m->specular, m->shininess};
+    l.unlit = m->unlit;
+    l.doubleSided = m->doubleSided;
+  }
+  l.color = r.color();
+  return l;
+}
+
+bool MeshLook::operator==(const MeshLook& o) const {
+  return model == o.model && mesh == o.mesh && meshVersion == o.meshVersion && material == o.material &&
+         texture == o.texture && textureVersion == o.textureVersion && color == o.color && uvST == o.uvST &&
+         specular == o.specular && unlit == o.unlit && doubleSided == o.doubleSided;
+}
+
+bool LayerView::operator==(const LayerView& o) const {
+  return viewProj == o.viewProj && cameraPos == o.cameraPos && lightDir == o.lightDir && lightColor == o.lightColor &&
+         ambient == o.ambient && background == o.background && std::equal(viewport, viewport + 4, o.viewport);
+}
+
+StillLayer::~StillLayer() { Free(); }
+
+void StillLayer::Free() {
+  if (fbo_) glDeleteFramebuffers(1, &fbo_);
+  GLuint rbs[] = {color_, depth_};
+  glDeleteRenderbuffers(2, rbs);
+  fbo_ = color_ = depth_ = 0;
+  width_ = height_ = 0;
+  valid_ = false;
+  held_.clear();
+}
+
+bool StillLayer::Still(const MeshRenderer& r, const MeshLook& look) {
+  Tracked& t = tracked_[&r];
+  if (t.seen != 0 && t.look == look) {
+    ++t.stillFrames;
+  } else {
+    t.look = look;
+    t.stillFrames = 0;
+  }
+  t.seen = frame_ + 1;
+  return t.stillFrames >= kSettleFrames;
+}
+
+void StillLayer::EndFrame(bool used) {
+  ++frame_;
+  for (auto it = tracked_.begin(); it != tracked_.end();)
+    it = it->second.seen == frame_ ? std::next(it) : tracked_.erase(it);
+  unusedFrames_ = used ? 0 : unusedFrames_ + 1;
+  if (unusedFrames_ > kKeepUnusedFrames && fbo_) Free();
+}
+
+bool StillLayer::Ensure(int width, int height, GLenum depthFormat) {
+  if (fbo_ && width == width_ && height == height_ && depthFormat == depthFormat_) return true;
+  Free();
+  glGenFramebuffers(1, &fbo_);
+  glGenRenderbuffers(1, &color_);
+  glGenRenderbuffers(1, &depth_);
+  glBindRenderbuffer(GL_RENDERBUFFER, color_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, depth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, depthFormat == GL_DEPTH24_STENCIL8 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                            GL_RENDERBUFFER, depth_);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target_));
+  if (!complete) {
+    Free();
+    return false;
+  }
+  width_ = width;
+  height_ = height;
+  depthFormat_ = depthFormat;
+  return true;
+}
+
+bool StillLayer::NeedsDrawing(const std::vector<const MeshRenderer*>& members, const LayerView& view) {
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target_);
+  // The copy takes depth only between buffers of the same kind: match the target's.
+  GLint depthBits = 0, stencilBits = 0, depthType = 0;
+  const GLenum depthName = target_ ? GL_DEPTH_ATTACHMENT : GL_DEPTH;
+  const GLenum stencilName = target_ ? GL_STENCIL_ATTACHMENT : GL_STENCIL;
+  glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, depthName, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+  glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, depthName, GL_FRAMEBUFFER_ATTACHMENT_COMPONENT_TYPE,
+                                        &depthType);
+  glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, stencilName, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
+                                        &stencilBits);
+  while (glGetError() != GL_NO_ERROR) {
+  }  // a target without stencil may refuse the question; the answer stays 0
+  GLint fb[4];
+  glGetIntegerv(GL_VIEWPORT, fb);
+  const int width = fb[0] + fb[2], height = fb[1] + fb[3];
+  GLenum format = 0;
+  if (depthBits == 24) format = stencilBits == 8 ? GL_DEPTH24_STENCIL8 : stencilBits == 0 ? GL_DEPTH_COMPONENT24 : 0;
+  else if (depthBits == 32 && stencilBits == 0 && depthType == GL_FLOAT) format = GL_DEPTH_COMPONENT32F;
+#ifdef GL_DEPTH_COMPONENT32
+  else if (depthBits == 32 && stencilBits == 0) format = GL_DEPTH_COMPONENT32;
+#endif
+  if (!format || !Ensure(width, height, format)) {
+    usable_ = false;
+    Debug::LogWarning("renderer: the target's depth cannot be copied; still surfaces are drawn every frame");
+    return false;
+  }
+  bool same = valid_ && heldView_ == view && held_.size() == members.size();
+  for (size_t i = 0; same && i < members.size(); ++i)
+    same = held_[i].first == members[i] && held_[i].second == tracked_[members[i]].look;
+  if (same) return false;
+  held_.clear();
+  for (const MeshRenderer* r : members) held_.emplace_back(r, tracked_[r].look);
+  heldView_ = view;
+  valid_ = false;
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(view.viewport[0], view.viewport[1], view.viewport[2], view.viewport[3]);
+  glClearColor(view.background.r, view.background.g, view.background.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+  return true;
+}
+
+void StillLayer::Drawn() {
+  valid_ = true;
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target_));
+}
+
+bool StillLayer::CopyToTarget() {
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  const GLint* v = heldView_.viewport;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target_));
+  glBlitFramebuffer(v[0], v[1], v[0] + v[2], v[1] + v[3], v[0], v[1], v[0] + v[2], v[1] + v[3],
+                    GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target_));
+  if (glGetError() == GL_NO_ERROR) return true;
+  usable_ = false;
+  Debug::LogWarning("renderer: the target refused the still surfaces' copy; they are drawn every frame");
+  Free();
+  return false;
+}
+
+}  // namespace qh::gl

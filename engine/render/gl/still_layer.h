@@ -1,0 +1,97 @@
+#pragma once
+// Opaque surfaces that have kept still for a while (the desk through a level), drawn once
+// into a frame of their own and copied, colour and depth, under every new frame: on a
+// software renderer the copy costs a fraction of shading each of their pixels again.
+// Whatever moves is drawn over the copy as before, tested against its depth.
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/gl/gl.h"
+#include <glm/glm.hpp>
+
+#include "engine/core/color.h"
+
+namespace qh {
+class Material;
+class Mesh;
+class MeshRenderer;
+class Texture;
+}  // namespace qh
+
+namespace qh::gl {
+
+// Everything of a renderer that shows in its pixels.
+struct MeshLook {
+  glm::mat4 model{1.0f};
+  const Mesh* mesh = nullptr;
+  std::uint64_t meshVersion = 0;
+  const Material* material = nullptr;
+  const Texture* texture = nullptr;
+  std::uint64_t textureVersion = 0;
+  Color color;
+  glm::vec4 uvST{0.0f};
+  glm::vec2 specular{0.0f};
+  bool unlit = false, doubleSided = false;
+  static MeshLook Of(const MeshRenderer& r);
+  bool operator==(const MeshLook& o) const;
+};
+
+// What the whole layer depends on besides its renderers.
+struct LayerView {
+  glm::mat4 viewProj{1.0f};
+  glm::vec3 cameraPos{0.0f}, lightDir{0.0f}, lightColor{0.0f}, ambient{0.0f};
+  Color background;
+  GLint viewport[4] = {0, 0, 0, 0};
+  bool operator==(const LayerView& o) const;
+};
+
+class StillLayer {
+ public:
+  StillLayer() = default;
+  ~StillLayer();
+  StillLayer(const StillLayer&) = delete;
+  StillLayer& operator=(const StillLayer&) = delete;
+
+  // Notes this frame's look of an opaque renderer; true once it has not changed for long
+  // enough to belong in the layer.
+  bool Still(const MeshRenderer& r, const MeshLook& look);
+  // Forgets renderers not seen since the last call, and lets the layer's memory go when
+  // it has not been used for a while.
+  void EndFrame(bool used);
+
+  // Binds the layer for drawing when what it holds differs from `members` and `view`
+  // (returns true: draw them, then call Drawn); false when the layer already holds them.
+  // The target is the bound draw frame buffer.
+  bool NeedsDrawing(const std::vector<const MeshRenderer*>& members, const LayerView& view);
+  void Drawn();
+  // Copies the layer's colour and depth into the target's viewport. False when the
+  // target refuses the copy (its depth is of another kind): then no layer is used again.
+  bool CopyToTarget();
+  bool usable() const { return usable_; }
+
+ private:
+  struct Tracked {
+    MeshLook look;
+    int stillFrames = 0;
+    std::uint64_t seen = 0;
+  };
+  bool Ensure(int width, int height, GLenum depthFormat);
+  void Free();
+
+  std::unordered_map<const MeshRenderer*, Tracked> tracked_;
+  std::uint64_t frame_ = 0;
+  int unusedFrames_ = 0;
+  bool usable_ = true;
+
+  GLuint fbo_ = 0, color_ = 0, depth_ = 0;
+  int width_ = 0, height_ = 0;
+  GLenum depthFormat_ = 0;
+  GLint target_ = 0;
+  // What the layer holds now; `valid` false until drawn.
+  bool valid_ = false;
+  std::vector<std::pair<const MeshRenderer*, MeshLook>> held_;
+  LayerView heldView_;
+};
+
+}  // namespace qh::gl

@@ -1,0 +1,133 @@
+// Surfaces that keep still are drawn once and copied under later frames: the copy must
+// look exactly like drawing them, hold their depth for what moves, and give way at once
+// to any change that shows in their pixels.
+#include <functional>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "tests/engine/render/render_fixture.h"
+
+namespace qh::test {
+namespace {
+
+// Longer than a surface has to keep still to join the copy.
+constexpr int kSettle = 45;
+
+class StillLayerTest : public RenderTest {
+ public:  // the cases below change the scene through these
+  // A lit desk filling the view and a small marker in front of it that moves every frame.
+  void Build() {
+    World::Get().Reset();
+    RenderSettings::ambientLight = {0.3f, 0.3f, 0.3f, 1.0f};
+    camera_ = AddCamera();
+    // Travels along +Z: onto the face turned to the camera.
+    light_ = CreateGameObject("Light")->AddComponent<Light>();
+    light_->intensity = 0.5f;  // short of white, so dimmer light and ambient both show
+    desk_ = AddPanel("Desk", {0, 0, 0}, 4.0f, Colors::White);
+    desk_->material->unlit = false;
+    texture_ = SolidTexture("white", 255, 255, 255);
+    desk_->material->mainTexture = texture_;
+    marker_ = AddPanel("Marker", {-1.0f, 0, -1.0f}, 0.3f, {1.0f, 0.0f, 0.0f, 1.0f});
+  }
+  Image Step() {
+    ++frames_;
+    for (MeshRenderer* r : {marker_, behind_})
+      if (r) r->transform().localPosition.y = 0.001f * static_cast<float>(frames_);
+    return Frame();
+  }
+  void Settle() {
+    for (int i = 0; i < kSettle; ++i) Step();
+  }
+  Camera* camera_ = nullptr;
+  Light* light_ = nullptr;
+  MeshRenderer* desk_ = nullptr;
+  MeshRenderer* marker_ = nullptr;
+  MeshRenderer* behind_ = nullptr;  // moving too, behind the desk
+  std::shared_ptr<Texture> texture_;
+  int frames_ = 0;
+};
+
+TEST_F(StillLayerTest, CopyLooksExactlyLikeDrawing) {
+  Build();
+  marker_->gameObject().SetActive(false);
+  const Image drawn = Step();
+  Settle();
+  EXPECT_EQ(window_->renderStats().meshes, 0) << "the still desk comes from the copy";
+  const Image copied = Step();
+  ASSERT_EQ(copied.rgba.size(), drawn.rgba.size());
+  EXPECT_TRUE(copied.rgba == drawn.rgba);
+}
+
+TEST_F(StillLayerTest, MovingThingsAreDrawnOverTheCopyAndBehindItsDepth) {
+  Build();
+  // Larger than the marker, so it would show around it if the desk's depth were missing.
+  behind_ = AddPanel("Behind", {0.8f, 0, 1.0f}, 0.6f, {0.0f, 0.0f, 1.0f, 1.0f});
+  Settle();
+  const glm::ivec2 before = ScreenOf(*camera_, marker_->transform().position());
+  marker_->transform().localPosition.x = 1.0f;
+  const Image img = Step();
+  const glm::ivec2 after = ScreenOf(*camera_, marker_->transform().position());
+  const glm::ivec2 behind = ScreenOf(*camera_, behind_->transform().position() + glm::vec3(0.0f, 0.5f, 0.0f));
+  const Rgb desk = PixelAt(img, 40, 900);
+  EXPECT_GT(PixelAt(img, after.x, after.y).r, 200);
+  EXPECT_LT(PixelAt(img, after.x, after.y).g, 40);
+  EXPECT_EQ(PixelAt(img, before.x, before.y).g, desk.g) << "no trail where the marker was";
+  EXPECT_EQ(PixelAt(img, behind.x, behind.y).b, desk.b) << "what lies behind the desk stays hidden";
+}
+
+TEST_F(StillLayerTest, AnyChangeThatShowsIsDrawnTheNextFrame) {
+  struct Case {
+    const char* name;
+    std::function<void(StillLayerTest&)> change;
+    std::function<bool(Rgb before, Rgb after)> shows;
+  };
+  auto gone = [](Rgb, Rgb a) { return a.luma() < 5; };
+  const Case cases[] = {
+      {"material colour", [](StillLayerTest& t) { t.desk_->material->color = {1, 0, 0, 1}; },
+       [](Rgb, Rgb a) { return a.r > 100 && a.g < 20; }},
+      {"renderer colour", [](StillLayerTest& t) { t.desk_->SetColor({0, 1, 0, 1}); },
+       [](Rgb, Rgb a) { return a.g > 100 && a.r < 20; }},
+      {"new pixels in its texture", [](StillLayerTest& t) { t.texture_->SetImage(SolidTexture("b", 0, 0, 255)->image()); },
+       [](Rgb, Rgb a) { return a.b > 100 && a.r < 20; }},
+      {"another texture", [](StillLayerTest& t) { t.desk_->material->mainTexture = SolidTexture("g", 0, 255, 0); },
+       [](Rgb, Rgb a) { return a.g > 100 && a.r < 20; }},
+      {"moved away", [](StillLayerTest& t) { t.desk_->transform().localPosition.x = 100.0f; }, gone},
+      {"reshaped mesh",
+       [](StillLayerTest& t) {
+         MeshData m;
+         AddQuad(m, {3.0f, 0.0f, 0.0f}, {0.5f, 0, 0}, {0, 0.5f, 0});
+         AddQuad(m, {3.0f, 0.0f, 0.0f}, {-0.5f, 0, 0}, {0, 0.5f, 0});
+         t.desk_->mesh->SetData(std::move(m));
+       },
+       gone},
+      {"renderer disabled", [](StillLayerTest& t) { t.desk_->enabled = false; }, gone},
+      {"object inactive", [](StillLayerTest& t) { t.desk_->gameObject().SetActive(false); }, gone},
+      {"camera turned away",
+       [](StillLayerTest& t) { t.camera_->transform().localRotation = glm::angleAxis(3.14159f, glm::vec3(0, 1, 0)); },
+       gone},
+      {"light dimmed", [](StillLayerTest& t) { t.light_->intensity = 0.0f; },
+       [](Rgb b, Rgb a) { return a.luma() + 40 < b.luma(); }},
+      {"ambient darker", [](StillLayerTest&) { RenderSettings::ambientLight = {0, 0, 0, 1}; },
+       [](Rgb b, Rgb a) { return a.luma() + 40 < b.luma(); }},
+      {"background under a smaller desk",
+       [](StillLayerTest& t) {
+         t.camera_->backgroundColor = {0, 0, 1, 1};
+         t.desk_->transform().localScale = {0.1f, 0.1f, 1.0f};
+       },
+       [](Rgb, Rgb a) { return a.b > 200 && a.r < 20; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Build();
+    Settle();
+    // A corner pixel: the marker never crosses it, a shrunk desk leaves it.
+    const Rgb before = PixelAt(Step(), 40, 900);
+    c.change(*this);
+    const Rgb after = PixelAt(Step(), 40, 900);
+    EXPECT_TRUE(c.shows(before, after)) << "before " << before.r << "," << before.g << "," << before.b << " after "
+                                        << after.r << "," << after.g << "," << after.b;
+  }
+}
+
+}  // namespace
+}  // namespace qh::test
