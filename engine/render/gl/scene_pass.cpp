@@ -430,9 +430,28 @@ float ScenePass::ScreenShare(const MeshRenderer& r) const {
   return std::max(0.0f, size.x) * std::max(0.0f, size.y) / 4.0f;
 }
 
+namespace {
+
+// The viewport's colour and depth, and nothing outside it (the letterbox's bars).
+void ClearView(Color background) {
+  GLint v[4];
+  glGetIntegerv(GL_VIEWPORT, v);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(v[0], v[1], v[2], v[3]);
+  glClearColor(background.r, background.g, background.b, 1.0f);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+}
+
+}  // namespace
+
 void ScenePass::Draw(const SceneList& list, TextureCache& textures, RenderStats& stats, bool stillLayer) {
   const Camera* cam = list.camera;
-  if (!cam) return;
+  if (!cam) {
+    ClearView(Colors::Black);
+    return;
+  }
   viewProj_ = cam->viewProjectionMatrix();
   const glm::quat rot = cam->transform().rotation();
   cameraPos_ = cam->transform().position();
@@ -510,7 +529,11 @@ void ScenePass::Draw(const SceneList& list, TextureCache& textures, RenderStats&
     }
     layered = layer_.CopyToTarget();
   }
-  if (!layered) moving.insert(moving.begin(), still.begin(), still.end());
+  // The copy fills the view, colour and depth: no clear under it.
+  if (!layered) {
+    ClearView(cam->backgroundColor);
+    moving.insert(moving.begin(), still.begin(), still.end());
+  }
   for (const MeshRenderer* r : moving) DrawMesh(*r, textures, stats);
   layer_.EndFrame(layered);
 
