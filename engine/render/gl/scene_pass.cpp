@@ -22,6 +22,9 @@ namespace {
 
 // Share of the view the still surfaces must cover for their layer to pay for its copy.
 constexpr float kLayerShare = 0.5f;
+// Only large surfaces join: a small thing that starts to move (a banknote taken from the
+// stack) would cost a redraw of the whole layer, more than drawing it every frame.
+constexpr float kMemberShare = 0.1f;
 
 const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
@@ -511,18 +514,20 @@ void ScenePass::Draw(const SceneList& list, TextureCache& textures, RenderStats&
   // worth a copy of the whole; the rest is drawn over it.
   std::vector<const MeshRenderer*> still, moving;
   float stillShare = 0.0f;
+  LayerView view{viewProj_, cameraPos_, lightDir, lightColor, ambient, cam->backgroundColor, {}};
+  glGetIntegerv(GL_VIEWPORT, view.viewport);
+  if (stillLayer && layer_.usable()) layer_.BeginFrame(view);
   for (const Sorted& o : opaque) {
-    if (stillLayer && layer_.usable() && layer_.Still(*o.renderer, MeshLook::Of(*o.renderer))) {
+    const float share = stillLayer && layer_.usable() ? ScreenShare(*o.renderer) : 0.0f;
+    if (share >= kMemberShare && layer_.Still(*o.renderer, MeshLook::Of(*o.renderer))) {
       still.push_back(o.renderer);
-      stillShare += ScreenShare(*o.renderer);
+      stillShare += share;
     } else {
       moving.push_back(o.renderer);
     }
   }
   bool layered = stillShare >= kLayerShare;
   if (layered) {
-    LayerView view{viewProj_, cameraPos_, lightDir, lightColor, ambient, cam->backgroundColor, {}};
-    glGetIntegerv(GL_VIEWPORT, view.viewport);
     if (layer_.NeedsDrawing(still, view)) {
       for (const MeshRenderer* r : still) DrawMesh(*r, textures, stats);
       layer_.Drawn();
