@@ -1,6 +1,7 @@
 #!/bin/sh
 # The engine's speed figures beside their aims: the play frame's logic (idle and with a
-# finger held), physics at 100/1,000/10,000 bodies, headless start-up, and with a display
+# finger held), physics at 100/1,000/10,000 bodies, headless start-up, the desk pictures'
+# costs, and with a display
 # the full play frame (idle and with a finger held) through the real renderer at two threads
 # and at all cores.
 #   bench/engine_aims.sh [BUILD_DIR]
@@ -50,6 +51,20 @@ for _ in range(5):
     times.append((time.monotonic() - t0) * 1000.0)
 times.sort()
 rows.append(("headless start-up (--frames 1, whole run)", (times[2], "ms"), "<= 60 ms"))
+times = []
+for _ in range(5):
+    t0 = time.monotonic()
+    subprocess.run([f"{build}/quickhands", "--headless", "--frames", "1", "--scene", "02_AdultMode"], capture_output=True)
+    times.append((time.monotonic() - t0) * 1000.0)
+times.sort()
+rows.append(("headless start-up of 02_AdultMode", (times[2], "ms"), "<= 60 ms"))
+
+# Desk pictures: the one a window shows first, and a frame's share of the next one baked
+# ahead during the level change (the dearest desk), at 540x960 and 1080x1920.
+desk = bench("bench_desk_bench", "BM_FirstDesk|BM_BakeAheadFrame")
+rows.append(("first desk picture, 540x960 (512 px)", desk.get("BM_FirstDesk/1"), "<= 20 ms"))
+rows.append(("desk baked ahead, a frame's share, 540x960", desk.get("BM_BakeAheadFrame/1"), "<= 2 ms"))
+rows.append(("desk baked ahead, a frame's share, 1080x1920", desk.get("BM_BakeAheadFrame/2"), "<= 8 ms"))
 
 if os.environ.get("DISPLAY"):
     for threads, aim in (("2", "<= 6 ms"), (None, "<= 3 ms")):

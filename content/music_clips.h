@@ -2,9 +2,9 @@
 // The music loops as clips. Composing one takes tens of milliseconds, so the first ask
 // starts it off the main thread (the browser has no threads: there it is composed at the
 // next frame's hand-over, never on the frame that asked) and the loop lands on a later
-// frame; headless runs wait for it at that frame, so they stay deterministic. The samples
-// are kept for the run, so a scene that comes back has its music at once; the clip (and
-// the mixer's copy of it in the device's format) lives only while a scene holds it.
+// frame; a deterministic run waits for it at that frame. The samples are kept for the
+// run, so a scene that comes back has its music at once; the clip (and the mixer's copy
+// of it in the device's format) lives only while a scene holds it.
 #include <memory>
 #include <string>
 #include <string_view>

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <future>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -16,6 +18,7 @@
 #include "engine/assets/resources.h"
 #include "engine/core/game_object.h"
 #include "engine/image/texture.h"
+#include "engine/render/gpu.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
@@ -29,6 +32,34 @@
 namespace qh::content {
 namespace {
 
+// The desk a play scene opens on, baked on a worker while the scene starts; the first
+// frame's maker takes it when it asks for that size.
+struct EarlyDesk {
+  int index = -1;
+  bool childMode = false;
+  int size = 0;
+  std::future<Image> picture;
+};
+EarlyDesk& Early() {
+  static EarlyDesk early;
+  return early;
+}
+float& LastScale() {
+  static float scale = 1.0f;  // a window's first frame: the reference size until told
+  return scale;
+}
+
+Image MakeDesk(int i, bool childMode, float scale) {
+  LastScale() = scale;
+  const int size = gen::DeskTextureSize(scale);
+  EarlyDesk& early = Early();
+  if (early.picture.valid() && early.index == i && early.childMode == childMode) {
+    Image picture = early.picture.get();
+    if (early.size == size) return picture;
+  }
+  return gen::MakeDeskLook(i, childMode, size);
+}
+
 std::shared_ptr<Texture> DeskTexture(int i, bool childMode) {
   // One handle per look and kept, so moving between the modes only repoints the paths; the
   // pixels are made when the desk is first drawn (or baked ahead by DeskBaker), sized for
@@ -38,9 +69,7 @@ std::shared_ptr<Texture> DeskTexture(int i, bool childMode) {
   std::shared_ptr<Texture>& slot = built[childMode ? 1 : 0][i];
   if (!slot)
     slot = std::make_shared<Texture>((childMode ? "ChildDeskTex/" : "DeskTex/") + std::to_string(i),
-                                     [i, childMode](float scale) {
-                                       return gen::MakeDeskLook(i, childMode, gen::DeskTextureSize(scale));
-                                     });
+                                     [i, childMode](float scale) { return MakeDesk(i, childMode, scale); });
   return slot;
 }
 
@@ -49,6 +78,27 @@ std::shared_ptr<Texture> DeskTexture(int i, bool childMode) {
 void RegisterDeskTextures(bool childMode) {
   for (int i = 0; i < kDeskTextureCount; ++i)
     Resources::Register<Texture>("DeskTex/" + std::to_string(i), [i, childMode] { return DeskTexture(i, childMode); });
+}
+
+void BakeDeskEarly(int index, bool childMode) {
+#ifndef __EMSCRIPTEN__  // a page has no threads
+  // Headless nothing is drawn; a made desk needs nothing.
+  if (gpu::CurrentContext() == 0 || DeskTexture(index, childMode)->made()) return;
+  EarlyDesk& early = Early();
+  if (early.picture.valid()) early.picture.wait();
+  early.index = index;
+  early.childMode = childMode;
+  early.size = gen::DeskTextureSize(LastScale());
+  try {
+    early.picture = std::async(std::launch::async,
+                               [index, childMode, size = early.size] { return gen::MakeDeskLook(index, childMode, size); });
+  } catch (const std::system_error&) {
+    early.picture = {};  // no worker: the first frame makes it
+  }
+#else
+  (void)index;
+  (void)childMode;
+#endif
 }
 
 void RegisterPlayResources() {

@@ -17,6 +17,9 @@ void RegisterPlayResources();
 // Points "DeskTex/0..19" at one look: the adult desks, or child mode's brighter ones.
 // Every scene that shows a desk says which; each look is built once.
 void RegisterDeskTextures(bool childMode);
+// With a window, starts baking desk `index` of that look on a worker, so the first frame
+// that shows it finds it (or nearly) done; headless, or when it is made already, nothing.
+void BakeDeskEarly(int index, bool childMode);
 
 // One banknote, named "money".
 Prefab MoneyTemplate(bool childMode);

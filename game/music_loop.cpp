@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/ads/house_network.h"
+#include "engine/audio/mixer.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/pause.h"
@@ -19,8 +20,14 @@ void MusicLoop::Awake() {
   source_->bus = qh::AudioBus::Music;
   source_->loop = true;
   source_->volume = 0.0f;
-  // Asked now, so it is composed while the scene builds and draws its first frame.
-  if (clip) source_->clip = clip();
+  Ask();
+}
+
+// Without a sound device (headless runs, a machine with none) nothing would hear the
+// loop, so it is never composed. Asked in Awake, it is composed while the scene builds
+// and draws its first frame.
+void MusicLoop::Ask() {
+  if (!source_->clip && clip && qh::Mixer::isOpen()) source_->clip = clip();
 }
 
 float MusicLoop::Target() const {
@@ -30,7 +37,7 @@ float MusicLoop::Target() const {
 
 void MusicLoop::OnGUI() {
   if (!source_) return;
-  if (!source_->clip && clip) source_->clip = clip();
+  Ask();
   if (!source_->clip) return;
   if (!source_->isPlaying()) {
     level_ = 0.0f;

@@ -1,6 +1,7 @@
 #pragma once
 // A scene's music: one loop on its object's source, on the music bus, started once its
-// clip has been composed (a short fade in) and kept under the effects. It plays on
+// clip has been composed (a short fade in) and kept under the effects; with no sound
+// device it is never composed. It plays on
 // through level changes, restarts and game over. Under the pause panel it sinks to a
 // murmur (the panel's music switch can still be heard to work); under a full-screen ad it
 // falls silent, the ad having the speaker; each change is a short fade, not a click. The
@@ -30,6 +31,7 @@ class MusicLoop : public qh::Behaviour {
   float level() const { return level_; }
 
  private:
+  void Ask();
   float Target() const;
   qh::Ref<qh::AudioSource> source_;
   float level_ = 0.0f;

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "content/gen/desk.h"
@@ -91,15 +93,25 @@ bool DeskBake::Step(int rows) {
 void DeskBake::Finish() {
   const int left = image_.height - next_;
   if (left <= 0) return;
+#ifdef __EMSCRIPTEN__
+  const int threads = 1;  // a page has no threads
+#else
   const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4);
+#endif
   const int band = (left + threads - 1) / threads;
   std::vector<std::thread> helpers;
-  // Bands of rows are independent: each thread writes its own.
+  std::vector<std::pair<int, int>> mine{{next_, std::min(image_.height, next_ + band)}};
+  // Bands of rows are independent: each thread writes its own; a thread that cannot be
+  // started leaves its band to this one.
   for (int t = 1; t < threads && next_ + t * band < image_.height; ++t) {
     const int y0 = next_ + t * band, y1 = std::min(image_.height, y0 + band);
-    helpers.emplace_back([this, y0, y1] { Rows(y0, y1); });
+    try {
+      helpers.emplace_back([this, y0, y1] { Rows(y0, y1); });
+    } catch (const std::system_error&) {
+      mine.emplace_back(y0, y1);
+    }
   }
-  Rows(next_, std::min(image_.height, next_ + band));
+  for (const auto& [y0, y1] : mine) Rows(y0, y1);
   for (std::thread& h : helpers) h.join();
   next_ = image_.height;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace qh::gen {
@@ -111,9 +113,14 @@ Image RenderItems(const std::vector<RenderItem>& items, int width, int height, c
   t.depth.assign(t.colour.size(), -1e30f);
   Raster(items, view, t);
 
-  std::vector<glm::vec4> out = t.colour;
+  // The passes below read the silhouette as drawn and write the picture in place: a byte a
+  // sample instead of a second copy of the colours, and the depth freed first.
+  std::vector<float>().swap(t.depth);
+  std::vector<std::uint8_t> silhouette(t.colour.size());
+  for (size_t i = 0; i < silhouette.size(); ++i) silhouette[i] = t.colour[i].a > 0.0f;
+  std::vector<glm::vec4> out = std::move(t.colour);
   const auto covered = [&](int x, int y) {
-    return x >= 0 && y >= 0 && x < t.w && y < t.h && t.colour[static_cast<size_t>(y) * t.w + x].a > 0.0f;
+    return x >= 0 && y >= 0 && x < t.w && y < t.h && silhouette[static_cast<size_t>(y) * t.w + x];
   };
   if (view.outline) {
     const int r = std::max(1, static_cast<int>(std::lround(view.outlineWidth * ss)));

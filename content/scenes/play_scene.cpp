@@ -116,6 +116,7 @@ void AddPlaySceneExtra(PlaySceneExtra extra) { Extras().push_back(std::move(extr
 GameManager& BuildPlayScene(Scene& scene, const PlaySceneOptions& options) {
   RegisterPlayResources();
   RegisterDeskTextures(options.childMode);
+  BakeDeskEarly(0, options.childMode);  // the desk the scene opens on, below
   RegisterHandResources();
   const ActorLayout layout = DefaultActorLayout();
 

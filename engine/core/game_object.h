@@ -51,7 +51,7 @@ class GameObject final : public Object {
   template <class T>
   T* GetComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && c->alive()) return t;
+      if (auto* t = ComponentCast<T>(c.get()); t && c->alive()) return t;
     return nullptr;
   }
   template <class T>
@@ -66,7 +66,7 @@ class GameObject final : public Object {
   void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
     if (!includeInactive && !activeInHierarchy_) return;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && c->alive()) out.push_back(t);
+      if (auto* t = ComponentCast<T>(c.get()); t && c->alive()) out.push_back(t);
     for (auto& child : children_) child->GetComponentsInChildren(out, includeInactive);
   }
   const std::vector<std::shared_ptr<Component>>& components() const { return components_; }

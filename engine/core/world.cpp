@@ -30,7 +30,7 @@ void World::RefreshActivation(GameObject& o) {
   auto keep = o.shared_from_this();
   const auto components = o.components_;  // hooks may add or remove components
   for (auto& c : components) {
-    auto* b = dynamic_cast<Behaviour*>(c.get());
+    auto* b = ComponentCast<Behaviour>(c.get());
     if (!b || !b->alive()) continue;
     // A hook may have switched the object the other way meanwhile.
     if (o.activeInHierarchy_ != now) break;
@@ -58,7 +58,7 @@ void World::RefreshActivation(GameObject& o) {
 
 void World::OnComponentAdded(GameObject& o, Component& c) {
   StructureChanged();
-  auto* b = dynamic_cast<Behaviour*>(&c);
+  auto* b = ComponentCast<Behaviour>(&c);
   if (!b) return;
   b->createdFrame_ = Time::frameCount();
   behaviours_.push_back(std::static_pointer_cast<Behaviour>(b->shared_from_this()));
@@ -130,7 +130,7 @@ void World::SendCollision(GameObject& root, const Collision& collision) {
   auto keep = root.shared_from_this();
   const auto components = root.components_;
   for (auto& c : components) {
-    auto* b = dynamic_cast<Behaviour*>(c.get());
+    auto* b = ComponentCast<Behaviour>(c.get());
     if (!b || !b->alive() || !b->isActiveAndEnabled()) continue;
     Guard(*b, "OnCollisionEnter", [b, &collision] { b->OnCollisionEnter(collision); });
   }
@@ -146,6 +146,10 @@ void World::FlushDestroys() {
   const double now = Time::timeAsDouble();
   // OnDestroy hooks may queue more; keep going until nothing due is left.
   for (int guard = 0; guard < 64; ++guard) {
+    // Most frames destroy nothing: no lists made for them.
+    if (pendingComponents_.empty() &&
+        std::none_of(pendingObjects_.begin(), pendingObjects_.end(), [now](const PendingObject& p) { return p.at <= now; }))
+      break;
     std::vector<std::shared_ptr<Object>> due;
     std::vector<PendingObject> later;
     for (auto& p : pendingObjects_) {
@@ -175,7 +179,7 @@ void World::FlushDestroys() {
 
 void World::Kill(GameObject& o) {
   for (auto& c : o.components_) {
-    if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+    if (auto* b = ComponentCast<Behaviour>(c.get())) {
       if (b->awoken_) Guard(*b, "OnDestroy", [b] { b->OnDestroy(); });
       Routines::StopAllOf(b);
       Invokes::Cancel(*b);
@@ -206,7 +210,7 @@ void World::DestroyNow(GameObject& o) {
 void World::DestroyNow(Component& c) {
   auto keep = c.shared_from_this();
   GameObject& o = c.gameObject();
-  if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+  if (auto* b = ComponentCast<Behaviour>(&c)) {
     if (b->live_) {
       b->live_ = false;
       Guard(*b, "OnDisable", [b] { b->OnDisable(); });

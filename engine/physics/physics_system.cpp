@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -164,7 +165,9 @@ bool Touching(const Entry& a, const Entry& b) {
     const float f = static_cast<float>(i) / static_cast<float>(n);
     const Shape sa = i == n || !a.moving ? a.shapeTo : physics::ShapeAt(*a.collider, physics::Lerp(a.from, a.to, f));
     const Shape sb = i == n || !b.moving ? b.shapeTo : physics::ShapeAt(*b.collider, physics::Lerp(b.from, b.to, f));
-    const float gap = Gap(sa, sb);
+    float gap = Gap(sa, sb);
+    // Boxes near each other (a hand over the desk): their face axes give a closer bound.
+    if (gap <= 0.0f && rate > 0.0f && !sa.sphere && !sb.sphere) gap = std::max(gap, physics::FaceGap(sa, sb));
     if (gap <= 0.0f && physics::Overlap(sa, sb)) return true;
     if (gap <= 0.0f || rate <= 0.0f) {
       if (rate <= 0.0f && gap > 0.0f) return false;  // neither moves: never closer
@@ -177,6 +180,14 @@ bool Touching(const Entry& a, const Entry& b) {
   return false;
 }
 
+// The world poses of this Detect's parents, composed once for all their colliders.
+struct ParentPoses {
+  physics::FlatTable<std::uintptr_t, std::uint32_t, 0> index;
+  std::vector<Pose> poses;  // scale.x NaN: not composable
+  bool used = false;
+};
+ParentPoses parentPoses;
+
 // The world pose composed up the parents without a matrix, when nothing on the way mirrors
 // and no parent scales unevenly (the pose then holds the whole placement); false otherwise.
 bool ComposePose(const Transform& t, Pose& out) {
@@ -187,8 +198,22 @@ bool ComposePose(const Transform& t, Pose& out) {
     out = {t.localPosition, glm::normalize(t.localRotation), s};
     return true;
   }
+  ParentPoses& cache = parentPoses;
+  if (!cache.used) {
+    cache.index.Clear(16);
+    cache.poses.clear();
+    cache.used = true;
+  }
   Pose up;
-  if (!ComposePose(*parent, up) || up.scale.x != up.scale.y || up.scale.y != up.scale.z) return false;
+  if (const std::uint32_t* at = cache.index.Get(reinterpret_cast<std::uintptr_t>(parent))) {
+    up = cache.poses[*at];
+  } else {
+    if (!ComposePose(*parent, up) || up.scale.x != up.scale.y || up.scale.y != up.scale.z)
+      up.scale.x = std::numeric_limits<float>::quiet_NaN();
+    cache.index.Insert(reinterpret_cast<std::uintptr_t>(parent), static_cast<std::uint32_t>(cache.poses.size()));
+    cache.poses.push_back(up);
+  }
+  if (std::isnan(up.scale.x)) return false;
   out.position = up.position + up.rotation * (up.scale.x * t.localPosition);
   out.rotation = glm::normalize(up.rotation * t.localRotation);
   out.scale = up.scale.x * s;
@@ -256,9 +281,14 @@ void SortSweep(std::vector<SweepBox>& sweep, bool sameColliders) {
   std::sort(sweep.begin(), sweep.end(), SweepLess);
 }
 
-// Stable sort by key(item), the low `bits` of it, 11 bits at a time.
+// Sorts by key(item), the low `bits` of it (items of one key in no particular order): 11
+// bits at a time, or by comparison when there are few.
 template <typename T, typename KeyOf>
-void RadixSort(std::vector<T>& items, std::vector<T>& spare, int bits, KeyOf key) {
+void SortByKey(std::vector<T>& items, std::vector<T>& spare, int bits, KeyOf key) {
+  if (items.size() < 256) {
+    std::sort(items.begin(), items.end(), [&key](const T& x, const T& y) { return key(x) < key(y); });
+    return;
+  }
   constexpr int kDigit = 11;
   constexpr std::uint64_t kMask = (std::uint64_t{1} << kDigit) - 1;
   std::array<std::uint32_t, kMask + 1> count;
@@ -287,7 +317,7 @@ struct PackedTouches {
     return (((t >> entryBits) & mask) << 32) | (t & mask);
   }
   void Sort(int bodyBits) {
-    RadixSort(items, spare, bodyBits, [this](std::uint64_t t) { return t >> (2 * entryBits); });
+    SortByKey(items, spare, bodyBits, [this](std::uint64_t t) { return t >> (2 * entryBits); });
   }
 };
 
@@ -301,7 +331,7 @@ struct WideTouches {
   std::uint64_t Bodies(const Touch& t) const { return t.bodies; }
   std::uint64_t Colliders(const Touch& t) const { return t.colliders; }
   void Sort(int bodyBits) {
-    RadixSort(items, spare, bodyBits, [](const Touch& t) { return t.bodies; });
+    SortByKey(items, spare, bodyBits, [](const Touch& t) { return t.bodies; });
   }
 };
 
@@ -382,6 +412,7 @@ void Detect() {
   const int bits = BitsFor(s.bodies.size());
 
   s.entries.resize(s.usable.size());
+  parentPoses.used = false;
   for (std::size_t i = 0; i < s.usable.size(); ++i) MakeEntry(s.usable[i], s.entryBody[i], s.entries[i]);
 
   // Sort and sweep along x: only pairs whose swept bounds meet on x are looked at.
@@ -418,7 +449,7 @@ void Detect() {
       sorted = sorted && (s.lastMapped.empty() || s.lastMapped.back() < mapped);
       s.lastMapped.push_back(mapped);
     }
-    if (!sorted) RadixSort(s.lastMapped, s.began, 2 * bits, [](std::uint64_t k) { return k; });
+    if (!sorted) SortByKey(s.lastMapped, s.began, 2 * bits, [](std::uint64_t k) { return k; });
     before = &s.lastMapped;
   }
   s.began.clear();

@@ -75,31 +75,46 @@ bool SphereBox(const Shape& s, const Shape& box) {
   return glm::dot(off, off) <= s.radius * s.radius;
 }
 
-// Separating-axis test of two oriented boxes (Gottschalk's 15 axes), the loops unrolled so
-// the axis indices are constants.
-bool BoxBox(const Shape& a, const Shape& b) {
-  constexpr float kEps = 1e-6f;
-  float R[3][3], AbsR[3][3];
+// b's axes and center in a's frame, as the separating-axis tests read them.
+struct Relative {
+  float R[3][3], AbsR[3][3], t[3];
+  Relative(const Shape& a, const Shape& b) {
+    constexpr float kEps = 1e-6f;
 #pragma GCC unroll 3
-  for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i)
 #pragma GCC unroll 3
-    for (int j = 0; j < 3; ++j) {
-      R[i][j] = glm::dot(a.axes[i], b.axes[j]);
-      AbsR[i][j] = std::fabs(R[i][j]) + kEps;
-    }
-  const glm::vec3 d = b.center - a.center;
-  const float t[3] = {glm::dot(d, a.axes[0]), glm::dot(d, a.axes[1]), glm::dot(d, a.axes[2])};
-#pragma GCC unroll 3
-  for (int i = 0; i < 3; ++i) {
-    const float rb = b.half[0] * AbsR[i][0] + b.half[1] * AbsR[i][1] + b.half[2] * AbsR[i][2];
-    if (std::fabs(t[i]) > a.half[i] + rb) return false;
+      for (int j = 0; j < 3; ++j) {
+        R[i][j] = glm::dot(a.axes[i], b.axes[j]);
+        AbsR[i][j] = std::fabs(R[i][j]) + kEps;
+      }
+    const glm::vec3 d = b.center - a.center;
+    for (int i = 0; i < 3; ++i) t[i] = glm::dot(d, a.axes[i]);
   }
-#pragma GCC unroll 3
-  for (int j = 0; j < 3; ++j) {
+  // How far apart the boxes are along a's face axis i, and along b's face axis j.
+  float AlongA(const Shape& a, const Shape& b, int i) const {
+    const float rb = b.half[0] * AbsR[i][0] + b.half[1] * AbsR[i][1] + b.half[2] * AbsR[i][2];
+    return std::fabs(t[i]) - (a.half[i] + rb);
+  }
+  float AlongB(const Shape& a, const Shape& b, int j) const {
     const float ra = a.half[0] * AbsR[0][j] + a.half[1] * AbsR[1][j] + a.half[2] * AbsR[2][j];
     const float tj = t[0] * R[0][j] + t[1] * R[1][j] + t[2] * R[2][j];
-    if (std::fabs(tj) > ra + b.half[j]) return false;
+    return std::fabs(tj) - (ra + b.half[j]);
   }
+};
+
+// Separating-axis test of two oriented boxes (Gottschalk's 15 axes); an axis separates when
+// the gap along it is above 0.
+bool BoxBox(const Shape& a, const Shape& b) {
+  const Relative rel(a, b);
+#pragma GCC unroll 3
+  for (int i = 0; i < 3; ++i)
+    if (rel.AlongA(a, b, i) > 0.0f) return false;
+#pragma GCC unroll 3
+  for (int j = 0; j < 3; ++j)
+    if (rel.AlongB(a, b, j) > 0.0f) return false;
+  const auto& R = rel.R;
+  const auto& AbsR = rel.AbsR;
+  const auto& t = rel.t;
 #pragma GCC unroll 3
   for (int i = 0; i < 3; ++i) {
     const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
@@ -115,6 +130,14 @@ bool BoxBox(const Shape& a, const Shape& b) {
   return true;
 }
 }  // namespace
+
+float FaceGap(const Shape& a, const Shape& b) {
+  const Relative rel(a, b);
+  float gap = rel.AlongA(a, b, 0);
+  for (int i = 1; i < 3; ++i) gap = std::max(gap, rel.AlongA(a, b, i));
+  for (int j = 0; j < 3; ++j) gap = std::max(gap, rel.AlongB(a, b, j));
+  return gap;
+}
 
 bool Overlap(const Shape& a, const Shape& b) {
   if (a.sphere && b.sphere) return SphereSphere(a, b);

@@ -34,5 +34,8 @@ struct Shape {
 Shape ShapeAt(const Collider& collider, const Pose& pose);
 // Touching counts as overlapping.
 bool Overlap(const Shape& a, const Shape& b);
+// Two boxes: the largest gap along the six face axes, a lower bound on their distance; above
+// 0 exactly when Overlap(a, b) finds a face axis that separates them.
+float FaceGap(const Shape& a, const Shape& b);
 
 }  // namespace qh::physics

@@ -143,6 +143,26 @@ TEST_F(MusicTest, TheMusicSwitchAloneSilencesItAtOnceAndBringsItBack) {
   EXPECT_TRUE(Hears(full, 0.3)) << "back to full once play resumes";
 }
 
+TEST_F(MusicTest, TheMenusSettingsCornerSwitchesTheMenuLoopAtOnce) {
+  ASSERT_TRUE(SceneManager::LoadSceneNow("01_Start"));
+  Settle();
+  const float full = Music()->volume;
+  Press("SettingsBtn");
+  struct Step {
+    const char* toggle;
+    bool heard;
+  };
+  for (const Step& s : {Step{"MusicToggle", false}, Step{"MusicToggle", true}, Step{"SoundToggle", true}}) {
+    SCOPED_TRACE(s.toggle);
+    Press(s.toggle);
+    if (s.heard) {
+      EXPECT_TRUE(Hears(full, 0.3));
+    } else {
+      EXPECT_EQ(PeakFor(0.3), 0);
+    }
+  }
+}
+
 TEST_F(MusicTest, AFullScreenAdHasTheSpeakerToItself) {
   ads::HouseConfig fill;
   fill.mode = ads::FillMode::Fill;
@@ -175,6 +195,19 @@ TEST_F(MusicTest, ALoopTheTableDoesNotHaveIsOneLogLineAndSilence) {
   Settle();
   EXPECT_EQ(LogLinesWith("No music named \"NoSuchLoop\""), 1);
   EXPECT_EQ(PeakFor(0.3), 0);
+}
+
+// Headless runs, or a machine with no sound device: nothing would hear it, nothing is composed.
+class MusicWithoutDevice : public PlayTest {};
+
+TEST_F(MusicWithoutDevice, NoLoopIsComposed) {
+  ASSERT_FALSE(Mixer::isOpen());
+  LoadPlay();
+  Frame(10);
+  GameObject* music = Find("Music");
+  ASSERT_NE(music, nullptr);
+  EXPECT_FALSE(music->GetComponent<AudioSource>()->clip);
+  EXPECT_FALSE(music->GetComponent<AudioSource>()->isPlaying());
 }
 
 }  // namespace

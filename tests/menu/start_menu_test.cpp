@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "actors/hand_controller.h"
+#include "content/start_resources.h"
 #include "engine/assets/resources.h"
 #include "engine/audio/audio_source.h"
 #include "profile/prefs_keys.h"
@@ -46,6 +47,25 @@ TEST_F(StartMenu, ShowsTheStoredMoneyInItsShortFormAndTheBestScore) {
   EXPECT_EQ(m.userTotalMoneyText->text, "123K");
   EXPECT_EQ(m.highestScoreText->text, "4321");
   EXPECT_EQ(StartScript::_instance.get(), &m);
+}
+
+// The menu's pictures live as long as a scene shows them: play does not carry the flags
+// and the shop's hand icons along, and the menu makes them again when it comes back.
+TEST_F(StartMenu, PlayLetsTheMenusPicturesGoAndTheMenuMakesThemAgain) {
+  StartScript& m = LoadStart();
+  const std::weak_ptr<Sprite> flag = m.countrySpirteArr.front();
+  const std::weak_ptr<Sprite> icon = Resources::Load<Sprite>(content::HandIconPath("Hand01"));
+  ASSERT_FALSE(flag.expired());
+  ASSERT_FALSE(icon.expired()) << "the shop's list holds the icon";
+
+  ASSERT_TRUE(SceneManager::LoadSceneNow("02_AdultMode"));
+  Frame();
+  EXPECT_TRUE(flag.expired());
+  EXPECT_TRUE(icon.expired());
+
+  StartScript& again = LoadStart();
+  ASSERT_TRUE(again.countrySpirteArr.front());
+  EXPECT_EQ(again.countrySpirteArr.front()->name, "CountryImg/1");
 }
 
 TEST_F(StartMenu, LoadsTheSixtySixFlagsInCountryOrder) {

@@ -1,8 +1,8 @@
 #pragma once
 // The mixer's real output, as a sound card would be handed it: SDL's "disk" driver (into
-// /dev/null, a little faster than real time) with a tap after the mix. Whatever the main
-// thread changes in the mixer takes effect before the next recorded sample, since the
-// mixer locks the device for each change.
+// /dev/null, a little faster than real time) with a tap after the mix. A recording starts
+// with the second buffer mixed after it is asked for: the buffer being mixed at that
+// moment may have read the channels' volumes before the main thread changed them.
 #include <SDL.h>
 #include <SDL_mixer.h>
 
@@ -41,6 +41,7 @@ class MixerTap {
   std::vector<std::int16_t> Record(double seconds) {
     std::unique_lock lock(m_);
     got_.clear();
+    skip_ = 1;
     want_ = static_cast<size_t>(seconds * 44100.0);
     if (!full_.wait_for(lock, std::chrono::seconds(30), [this] { return got_.size() >= want_; })) return {};
     want_ = 0;
@@ -84,6 +85,10 @@ class MixerTap {
   static void Tap(void* self, Uint8* stream, int len) {
     auto* t = static_cast<MixerTap*>(self);
     std::lock_guard lock(t->m_);
+    if (t->got_.size() < t->want_ && t->skip_ > 0) {
+      --t->skip_;
+      return;
+    }
     const auto* s = reinterpret_cast<const std::int16_t*>(stream);
     for (int i = 0; i + 1 < len / 2 && t->got_.size() < t->want_; i += 2) t->got_.push_back(s[i]);
     if (t->want_ && t->got_.size() >= t->want_) t->full_.notify_all();
@@ -93,6 +98,7 @@ class MixerTap {
   std::condition_variable full_;
   std::vector<std::int16_t> got_;
   size_t want_ = 0;
+  int skip_ = 0;
 };
 
 }  // namespace qh::test

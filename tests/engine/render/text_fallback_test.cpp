@@ -41,7 +41,7 @@ TEST(TextFallback, MixedRunsMeasureAsTheSumOfTheirParts) {
       {{"\xE0\xA4\xA8\xE0\xA4\xAE\xE0\xA4\xB8\xE0\xA5\x8D\xE0\xA4\xA4\xE0\xA5\x87 ", "Kim"}},  // नमस्ते
       {{"\xE7\x8E\x8B", kGrin, kGrin, " 7"}},                                 // 王😀😀 7
   };
-  for (int px : {20, 32, 64}) {
+  for (int px : {20, 32, 64, 160}) {  // the last line is taller than the emoji strike
     for (const Case& c : cases) {
       std::string whole;
       float sum = 0;
