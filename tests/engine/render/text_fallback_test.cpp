@@ -202,6 +202,24 @@ TEST_F(TextFallbackRenderTest, AnEmojiInANameDrawsInItsOwnColoursBesideTintedLet
   EXPECT_EQ(Count(img, right, Yellow), 0);
 }
 
+TEST_F(TextFallbackRenderTest, AnEmojiSequenceWiderThanItsLabelBreaksOnlyBetweenWholeEmoji) {
+  // Three families (man, joiner, woman, joiner, girl) in a label one emoji wide.
+  const std::string family = "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7";
+  Text* t = Label({20, 100, 50, 700}, family + family + family, 32, {1, 1, 1, 1});
+  t->alignment = TextAnchor::UpperLeft;
+  t->wrap = true;
+  const Image img = Frame();
+  // Bands of rows with colour: one per line.
+  int bands = 0;
+  bool inBand = false;
+  for (int y = 100; y < 800; ++y) {
+    const bool lit = Count(img, {20, static_cast<float>(y), 60, 1}, Lit) > 0;
+    bands += lit && !inBand;
+    inBand = lit;
+  }
+  EXPECT_EQ(bands, 3) << "a family per line, not a person per line";
+}
+
 TEST_F(TextFallbackRenderTest, OtherScriptsDrawAsGlyphsNotBoxes) {
   struct Case {
     const char* script;
