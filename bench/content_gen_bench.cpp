@@ -4,6 +4,8 @@
 // The desk pictures' own figures are in desk_bench.cpp.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "content/gen/banknote.h"
@@ -90,10 +92,30 @@ BENCHMARK(Sound)->DenseRange(0, static_cast<int>(SoundKinds().size()) - 1)->Unit
 // A music loop: composed on a worker while its scene starts, not before the first frame.
 void Music(benchmark::State& state) {
   const MusicKind& kind = MusicKinds()[static_cast<size_t>(state.range(0))];
-  for (auto _ : state) benchmark::DoNotOptimize(kind.make());
+  for (auto _ : state) benchmark::DoNotOptimize(Compose(kind));
   state.SetLabel(std::string(kind.name));
 }
 BENCHMARK(Music)->DenseRange(0, static_cast<int>(MusicKinds().size()) - 1)->Unit(benchmark::kMillisecond);
+
+// The longest single part of a loop: what one frame of a page without threads pays at
+// least while the loop is composed there a part at a time.
+void MusicLongestPart(benchmark::State& state) {
+  const MusicKind& kind = MusicKinds()[static_cast<size_t>(state.range(0))];
+  double longest = 0.0;
+  for (auto _ : state) {
+    Composition c(kind);
+    bool done = false;
+    while (!done) {
+      const auto t0 = std::chrono::steady_clock::now();
+      done = c.Step(std::chrono::steady_clock::duration::zero());
+      longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    benchmark::DoNotOptimize(c.Take());
+  }
+  state.counters["longest_part_ms"] = longest;
+  state.SetLabel(std::string(kind.name));
+}
+BENCHMARK(MusicLongestPart)->DenseRange(0, static_cast<int>(MusicKinds().size()) - 1)->Unit(benchmark::kMillisecond);
 
 // Everything the game can ever ask for, built at once.
 void Everything(benchmark::State& state) {

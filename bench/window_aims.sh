@@ -9,7 +9,8 @@
 #   bench/window_aims.sh [BUILD_DIR [BEFORE_BUILD_DIR]]
 # With a second build folder (say, of the commit before a change) both run, interleaved,
 # and both columns are printed. QH_BENCH_RUNS (default 5) and QH_BENCH_MEMORY_RUNS
-# (default 3) set the runs. Without a display it runs itself under a private Xvfb.
+# (default 3) set the runs, QH_BENCH_PLAY_SECONDS (default 60) the play. Without a display
+# it runs itself under a private Xvfb.
 set -eu
 if [ -z "${DISPLAY:-}" ]; then
   if [ -n "${QH_WINDOW_AIMS_NESTED:-}" ] || ! command -v Xvfb >/dev/null 2>&1; then
@@ -64,13 +65,33 @@ def launch(build, scene, key):
         frames = []
     return shown, (max(frames[1:]) if len(frames) > 1 else None)
 
-def peak_rss(build):
-    """Peak resident memory in MB of 60 s of play, from the kernel's count for the process."""
+def private_mb(pid):
+    """Resident memory of the process's own (anonymous and shared-memory) pages, in MB: the
+    resident total less the pages of its program and libraries' files."""
+    try:
+        with open(f"/proc/{pid}/status") as f:
+            fields = dict(line.split(":", 1) for line in f if ":" in line)
+        return sum(int(fields[k].split()[0]) for k in ("RssAnon", "RssShmem")) / 1024.0
+    except (OSError, KeyError, ValueError):
+        return None
+
+def peak_memory(build):
+    """Peak resident memory in MB of 60 s of play (the kernel's count for the process), and
+    the highest of its private part sampled every 0.2 s."""
     d = tempfile.mkdtemp(dir=work)
-    p = subprocess.Popen([game(build), "--scene", "02_AdultMode", "--dev", "--seconds", "60", "--input", play,
+    p = subprocess.Popen([game(build), "--scene", "02_AdultMode", "--dev", "--seconds", os.environ.get("QH_BENCH_PLAY_SECONDS", "60"), "--input", play,
                           "--data-dir", d], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    _, status, usage = os.wait4(p.pid, 0)
-    return usage.ru_maxrss / 1024.0 if status == 0 else None
+    private = 0.0
+    while True:
+        done, status, usage = os.wait4(p.pid, os.WNOHANG)
+        if done:
+            break
+        private = max(private, private_mb(p.pid) or 0.0)
+        time.sleep(0.2)
+    p.returncode = os.waitstatus_to_exitcode(status)
+    if p.returncode != 0:
+        return None, None
+    return usage.ru_maxrss / 1024.0, private
 
 results = {}  # (figure, build) -> [values]
 def add(figure, build, value):
@@ -90,11 +111,12 @@ for i in range(runs):
 # Memory does not depend on speed: one run of each build at a time, side by side.
 for i in range(memory_runs):
     found = {}
-    threads = [threading.Thread(target=lambda b=b: found.__setitem__(b, peak_rss(b))) for b in builds]
+    threads = [threading.Thread(target=lambda b=b: found.__setitem__(b, peak_memory(b))) for b in builds]
     for t in threads: t.start()
     for t in threads: t.join()
     for b in builds:
-        add("peak memory, 60 s of play in a window", b, found[b])
+        add("peak memory, 60 s of play in a window", b, found[b][0])
+        add("  of it private (not library files)", b, found[b][1])
 
 aims = {
     'first frame of "02_AdultMode" in a window': ("<= 250 ms", "ms"),
@@ -102,6 +124,7 @@ aims = {
     'longest frame, first 3 s of "02_AdultMode"': ("<= 20 ms", "ms"),
     'longest frame, first 3 s of "01_Start"': ("<= 20 ms", "ms"),
     "peak memory, 60 s of play in a window": ("<= 80 MB", "MB"),
+    "  of it private (not library files)": ("-", "MB"),
 }
 
 def cell(figure, build):

@@ -1,5 +1,6 @@
 #include "content/music_clips.h"
 
+#include <chrono>
 #include <future>
 #include <map>
 #include <vector>
@@ -26,9 +27,19 @@ std::map<std::string, Tune, std::less<>>& Tunes() {
 void Land(const std::string& name, std::shared_ptr<const SoundData> samples) { Tunes()[name].samples = std::move(samples); }
 
 #ifdef __EMSCRIPTEN__
-// A page has no threads: composed at the next frame's hand-over, not on the asking frame.
-void Compose(const gen::MusicKind& kind) {
-  MainThread::Post([name = std::string(kind.name), make = kind.make] { Land(name, std::make_shared<const SoundData>(make())); });
+// A page has no threads: composed on the main thread a few milliseconds a frame, at each
+// frame's hand-over, starting the frame after the ask.
+void ComposeSome(const std::string& name, std::shared_ptr<gen::Composition> c) {
+  if (!c->Step(std::chrono::milliseconds(3))) {
+    MainThread::Post([name, c] { ComposeSome(name, c); });
+    return;
+  }
+  Land(name, std::make_shared<const SoundData>(c->Take()));
+}
+
+void StartComposing(const gen::MusicKind& kind) {
+  auto c = std::make_shared<gen::Composition>(kind);
+  MainThread::Post([name = std::string(kind.name), c] { ComposeSome(name, c); });
 }
 #else
 // Composers still running; waited for at exit.
@@ -37,14 +48,14 @@ std::vector<std::future<void>>& Composers() {
   return running;
 }
 
-void Compose(const gen::MusicKind& kind) {
+void StartComposing(const gen::MusicKind& kind) {
   std::erase_if(Composers(), [](const std::future<void>& f) {
     return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
   });
   MainThread::BeginWork();
-  Composers().push_back(std::async(std::launch::async, [name = std::string(kind.name), make = kind.make] {
-    auto samples = std::make_shared<const SoundData>(make());
-    MainThread::PostWorkDone([name, samples] { Land(name, samples); });
+  Composers().push_back(std::async(std::launch::async, [&kind] {
+    auto samples = std::make_shared<const SoundData>(gen::Compose(kind));
+    MainThread::PostWorkDone([name = std::string(kind.name), samples] { Land(name, samples); });
   }));
 }
 #endif
@@ -61,7 +72,7 @@ std::shared_ptr<AudioClip> MusicClip(std::string_view name) {
       return nullptr;
     }
     it = Tunes().emplace(std::string(name), Tune{}).first;
-    Compose(*kind);
+    StartComposing(*kind);
   }
   Tune& t = it->second;
   if (auto clip = t.clip.lock()) return clip;

@@ -108,7 +108,7 @@ void Sounds(const std::string& dir) {
     Save(sound, dir + "/" + std::string(kind.name) + ".wav");
     pictures.push_back(SoundPicture(sound));
   }
-  for (const MusicKind& kind : MusicKinds()) Save(kind.make(), dir + "/" + std::string(kind.name) + ".wav");
+  for (const MusicKind& kind : MusicKinds()) Save(Compose(kind), dir + "/" + std::string(kind.name) + ".wav");
   Save(ContactSheet(pictures, 2, 370, 190), dir + "/sounds.png");
 }
 

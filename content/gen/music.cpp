@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -160,7 +162,8 @@ void AddEcho(Loop& into, const Loop& bus, float delay, float gain, int repeats) 
   float g = 1.0f;
   for (int r = 0; r <= repeats; ++r, g *= gain) {
     const size_t shift = static_cast<size_t>(into.Samples(delay * static_cast<float>(r))) % n;
-    for (size_t i = 0; i < n; ++i) dst[(i + shift) % n] += g * src[i];
+    for (size_t i = 0; i < n - shift; ++i) dst[i + shift] += g * src[i];
+    for (size_t i = n - shift; i < n; ++i) dst[i + shift - n] += g * src[i];
   }
 }
 
@@ -170,13 +173,19 @@ void AddChorus(Loop& into, const Loop& bus, float gain, int sways) {
   const Buffer& src = bus.data();
   Buffer& dst = into.data();
   const size_t n = dst.size();
-  const double ln = static_cast<double>(n);
+  const double ln = static_cast<double>(n), turn = 2.0 * std::numbers::pi * sways / ln;
+  const double cd = std::cos(turn), sd = std::sin(turn);
+  double c = 1.0, sway = 0.0;
   for (size_t i = 0; i < n; ++i) {
-    const double sway = std::sin(2.0 * std::numbers::pi * sways * static_cast<double>(i) / ln);
     const double from = static_cast<double>(i) + ln - (0.012 + 0.003 * sway) * kRate;
-    const size_t j = static_cast<size_t>(from);
+    size_t j = static_cast<size_t>(from);
     const float f = static_cast<float>(from - static_cast<double>(j));
-    dst[i] += src[i] + gain * ((1.0f - f) * src[j % n] + f * src[(j + 1) % n]);
+    if (j >= n) j -= n;
+    const size_t k = j + 1 == n ? 0 : j + 1;
+    dst[i] += src[i] + gain * ((1.0f - f) * src[j] + f * src[k]);
+    const double cn = c * cd - sway * sd;
+    sway = sway * cd + c * sd;
+    c = cn;
   }
 }
 
@@ -202,112 +211,174 @@ SoundData Master(Loop& loop) {
 
 std::uint32_t Seed(int bar, int step, int voice) { return 7919u * static_cast<std::uint32_t>(bar * 64 + step) + 104729u * static_cast<std::uint32_t>(voice) + 1u; }
 
+}  // namespace
+
+// The parts of a loop in the order they are written, on buses summed into the first.
+class Score {
+ public:
+  Score(int samplesPerBeat, int beats) : beat_(samplesPerBeat), beats_(beats) {}
+  Loop& Bus(size_t i) {
+    while (buses_.size() <= i) buses_.push_back(std::make_unique<Loop>(beat_, beats_));
+    return *buses_[i];
+  }
+  void Part(std::function<void()> part) { parts_.push_back(std::move(part)); }
+
+ private:
+  friend class Composition;
+  int beat_, beats_;
+  std::vector<std::unique_ptr<Loop>> buses_;
+  std::vector<std::function<void()>> parts_;
+  size_t next_ = 0;
+};
+
+namespace {
+
 // The start menu: an unhurried lounge loop in C, IV-iii-ii-I with sevenths. A warm pad,
 // an electric-piano arpeggio with a dotted echo, a few sung-out notes on top, round bass.
-SoundData MakeMenuLoop() {
-  Loop loop(22050, 16);  // 120 beats a minute, four bars: 8 s
-  Loop keys(22050, 16), pads(22050, 16);
-  const int chords[4][4] = {{57, 60, 64, 65}, {55, 59, 62, 64}, {53, 57, 60, 62}, {52, 55, 59, 60}};
-  const int roots[4] = {41, 40, 38, 36};
-  const Timbre pad{{1.0f, 0.35f, 0.18f, 0.08f}, 0.35f, 2.0f, 1.0f, 0.8f, 0.5f};
-  const Timbre piano{{1.0f, 0.5f, 0.3f, 0.15f, 0.1f, 0.05f}, 0.004f, 0.4f, 0.12f, 0.0f, 0.05f};
-  const Timbre bell{{1.0f, 0.25f, 0.12f, 0.0f, 0.05f}, 0.006f, 0.7f, 0.2f, 0.0f, 0.08f};
-  const Timbre bass{{1.0f, 0.6f, 0.3f, 0.2f, 0.12f, 0.08f}, 0.008f, 0.5f, 0.15f, 0.3f, 0.06f};
-  const int arp[8] = {0, 1, 2, 3, 2, 1, 2, 3};
+void ScoreMenuLoop(Score& s) {
+  static constexpr int kChords[4][4] = {{57, 60, 64, 65}, {55, 59, 62, 64}, {53, 57, 60, 62}, {52, 55, 59, 60}};
+  static constexpr int kRoots[4] = {41, 40, 38, 36};
+  static constexpr int kArp[8] = {0, 1, 2, 3, 2, 1, 2, 3};
   // The tune: {bar, beat, length, note}.
-  const float melody[][4] = {{0, 0, 1, 76},   {0, 1.5f, 0.5f, 77}, {0, 2, 2, 76},   {1, 0, 1, 74}, {1, 1.5f, 0.5f, 76},
-                             {1, 2, 2, 71},   {2, 0, 1, 72},       {2, 1.5f, 0.5f, 74}, {2, 2, 2, 69}, {3, 0, 1, 71},
-                             {3, 1, 1, 72},   {3, 2, 2, 67}};
+  static constexpr float kMelody[][4] = {{0, 0, 1, 76}, {0, 1.5f, 0.5f, 77}, {0, 2, 2, 76}, {1, 0, 1, 74},
+                                         {1, 1.5f, 0.5f, 76}, {1, 2, 2, 71}, {2, 0, 1, 72}, {2, 1.5f, 0.5f, 74},
+                                         {2, 2, 2, 69}, {3, 0, 1, 71}, {3, 1, 1, 72}, {3, 2, 2, 67}};
+  static const Timbre pad{{1.0f, 0.35f, 0.18f, 0.08f}, 0.35f, 2.0f, 1.0f, 0.8f, 0.5f};
+  static const Timbre piano{{1.0f, 0.5f, 0.3f, 0.15f, 0.1f, 0.05f}, 0.004f, 0.4f, 0.12f, 0.0f, 0.05f};
+  static const Timbre bell{{1.0f, 0.25f, 0.12f, 0.0f, 0.05f}, 0.006f, 0.7f, 0.2f, 0.0f, 0.08f};
+  static const Timbre bass{{1.0f, 0.6f, 0.3f, 0.2f, 0.12f, 0.08f}, 0.008f, 0.5f, 0.15f, 0.3f, 0.06f};
+  Loop& loop = s.Bus(0);
+  Loop& keys = s.Bus(1);
+  Loop& pads = s.Bus(2);
   for (int bar = 0; bar < 4; ++bar) {
-    const float b0 = 4.0f * bar;
-    for (int n : chords[bar]) AddNote(pads, b0, 4.0f, n, 0.05f, pad);
-    for (int step = 0; step < 8; ++step)
-      AddNote(keys, b0 + 0.5f * step, 0.5f, chords[bar][arp[step]] + 12, step % 2 ? 0.06f : 0.085f, piano);
-    AddNote(loop, b0, 1.5f, roots[bar], 0.2f, bass);
-    AddNote(loop, b0 + 2.5f, 0.5f, roots[bar], 0.16f, bass);
-    AddNote(loop, b0 + 3.0f, 1.0f, roots[bar] + 7, 0.16f, bass);
-    AddKick(loop, b0, 0.3f);
-    AddKick(loop, b0 + 2.5f, 0.22f);
-    AddSnare(loop, b0 + 1.0f, 0.05f, 2600.0f, 0.0f, Seed(bar, 1, 1));
-    AddSnare(loop, b0 + 3.0f, 0.05f, 2600.0f, 0.0f, Seed(bar, 3, 1));
-    for (int step = 0; step < 8; ++step) AddHat(loop, b0 + 0.5f * step, step % 2 ? 0.05f : 0.03f, 0.03f, Seed(bar, step, 2));
+    const float b0 = 4.0f * static_cast<float>(bar);
+    for (int n : kChords[bar]) s.Part([&pads, b0, n] { AddNote(pads, b0, 4.0f, n, 0.05f, pad); });
+    s.Part([&keys, b0, bar] {
+      for (int step = 0; step < 8; ++step)
+        AddNote(keys, b0 + 0.5f * step, 0.5f, kChords[bar][kArp[step]] + 12, step % 2 ? 0.06f : 0.085f, piano);
+    });
+    s.Part([&loop, b0, bar] {
+      AddNote(loop, b0, 1.5f, kRoots[bar], 0.2f, bass);
+      AddNote(loop, b0 + 2.5f, 0.5f, kRoots[bar], 0.16f, bass);
+      AddNote(loop, b0 + 3.0f, 1.0f, kRoots[bar] + 7, 0.16f, bass);
+      AddKick(loop, b0, 0.3f);
+      AddKick(loop, b0 + 2.5f, 0.22f);
+      AddSnare(loop, b0 + 1.0f, 0.05f, 2600.0f, 0.0f, Seed(bar, 1, 1));
+      AddSnare(loop, b0 + 3.0f, 0.05f, 2600.0f, 0.0f, Seed(bar, 3, 1));
+      for (int step = 0; step < 8; ++step)
+        AddHat(loop, b0 + 0.5f * step, step % 2 ? 0.05f : 0.03f, 0.03f, Seed(bar, step, 2));
+    });
   }
-  for (const auto& m : melody) AddNote(keys, 4.0f * m[0] + m[1], m[2], static_cast<int>(m[3]), 0.12f, bell);
-  AddEcho(loop, keys, 0.75f, 0.3f, 3);
-  AddChorus(loop, pads, 0.9f, 2);
-  return Master(loop);
+  for (const auto& m : kMelody)
+    s.Part([&keys, &m] { AddNote(keys, 4.0f * m[0] + m[1], m[2], static_cast<int>(m[3]), 0.12f, bell); });
+  s.Part([&loop, &keys] { AddEcho(loop, keys, 0.75f, 0.3f, 3); });
+  s.Part([&loop, &pads] { AddChorus(loop, pads, 0.9f, 2); });
 }
 
 // The adult game: tense and driving in A minor, i-VI-iv-V with the raised seventh
 // pulling back to the start. Pulsing eighth-note bass, off-beat stabs, a high tick like
 // a clock, and a rising figure in the last bar.
-SoundData MakeAdultLoop() {
-  Loop loop(17640, 16);  // 150 beats a minute, four bars: 6.4 s
-  const int chords[4][3] = {{57, 60, 64}, {57, 60, 65}, {57, 62, 65}, {56, 59, 64}};
-  const int roots[4] = {45, 41, 38, 40};
-  const Timbre bass{{1.0f, 0.5f, 0.33f, 0.25f, 0.2f, 0.16f, 0.14f, 0.12f}, 0.003f, 0.18f, 0.06f, 0.0f, 0.03f};
-  const Timbre stab{{1.0f, 0.6f, 0.45f, 0.3f, 0.2f, 0.15f}, 0.003f, 0.14f, 0.06f, 0.0f, 0.03f};
-  const Timbre tick{{1.0f, 0.0f, 0.2f}, 0.001f, 0.04f, 0.02f, 0.0f, 0.01f};
-  const Timbre lead{{1.0f, 0.45f, 0.3f, 0.2f, 0.1f}, 0.005f, 0.25f, 0.1f, 0.2f, 0.05f};
-  const int octave[8] = {0, 0, 12, 0, 0, 0, 12, 0};
+void ScoreAdultLoop(Score& s) {
+  static constexpr int kChords[4][3] = {{57, 60, 64}, {57, 60, 65}, {57, 62, 65}, {56, 59, 64}};
+  static constexpr int kRoots[4] = {45, 41, 38, 40};
+  static constexpr int kOctave[8] = {0, 0, 12, 0, 0, 0, 12, 0};
+  static constexpr int kRise[4] = {68, 71, 74, 76};
+  static const Timbre bass{{1.0f, 0.5f, 0.33f, 0.25f, 0.2f, 0.16f, 0.14f, 0.12f}, 0.003f, 0.18f, 0.06f, 0.0f, 0.03f};
+  static const Timbre stab{{1.0f, 0.6f, 0.45f, 0.3f, 0.2f, 0.15f}, 0.003f, 0.14f, 0.06f, 0.0f, 0.03f};
+  static const Timbre tick{{1.0f, 0.0f, 0.2f}, 0.001f, 0.04f, 0.02f, 0.0f, 0.01f};
+  static const Timbre lead{{1.0f, 0.45f, 0.3f, 0.2f, 0.1f}, 0.005f, 0.25f, 0.1f, 0.2f, 0.05f};
+  Loop& loop = s.Bus(0);
   for (int bar = 0; bar < 4; ++bar) {
-    const float b0 = 4.0f * bar;
-    for (int step = 0; step < 8; ++step) {
-      AddNote(loop, b0 + 0.5f * step, 0.45f, roots[bar] + octave[step], step % 2 ? 0.15f : 0.2f, bass);
-      AddHat(loop, b0 + 0.5f * step, step % 2 ? 0.07f : 0.045f, step == 7 ? 0.09f : 0.025f, Seed(bar, step, 2));
-      if (step % 2) AddNote(loop, b0 + 0.5f * step, 0.1f, 88, 0.03f, tick);
-    }
-    for (float beat : {1.5f, 3.0f})
-      for (int n : chords[bar]) AddNote(loop, b0 + beat, 0.3f, n, 0.06f, stab);
-    for (int beat = 0; beat < 4; ++beat) AddKick(loop, b0 + static_cast<float>(beat), 0.4f);
-    AddSnare(loop, b0 + 1.0f, 0.2f, 1800.0f, 185.0f, Seed(bar, 1, 1));
-    AddSnare(loop, b0 + 3.0f, 0.2f, 1800.0f, 185.0f, Seed(bar, 3, 1));
+    const float b0 = 4.0f * static_cast<float>(bar);
+    s.Part([&loop, b0, bar] {
+      for (int step = 0; step < 8; ++step) {
+        AddNote(loop, b0 + 0.5f * step, 0.45f, kRoots[bar] + kOctave[step], step % 2 ? 0.15f : 0.2f, bass);
+        AddHat(loop, b0 + 0.5f * step, step % 2 ? 0.07f : 0.045f, step == 7 ? 0.09f : 0.025f, Seed(bar, step, 2));
+        if (step % 2) AddNote(loop, b0 + 0.5f * step, 0.1f, 88, 0.03f, tick);
+      }
+    });
+    s.Part([&loop, b0, bar] {
+      for (float beat : {1.5f, 3.0f})
+        for (int n : kChords[bar]) AddNote(loop, b0 + beat, 0.3f, n, 0.06f, stab);
+      for (int beat = 0; beat < 4; ++beat) AddKick(loop, b0 + static_cast<float>(beat), 0.4f);
+      AddSnare(loop, b0 + 1.0f, 0.2f, 1800.0f, 185.0f, Seed(bar, 1, 1));
+      AddSnare(loop, b0 + 3.0f, 0.2f, 1800.0f, 185.0f, Seed(bar, 3, 1));
+    });
   }
-  const int rise[4] = {68, 71, 74, 76};
-  for (int k = 0; k < 4; ++k) AddNote(loop, 14.0f + 0.5f * k, 0.45f, rise[k], 0.1f, lead);
-  AddNote(loop, 0.0f, 1.5f, 81, 0.07f, lead);  // the figure lands on the loop's first beat
-  return Master(loop);
+  s.Part([&loop] {
+    for (int k = 0; k < 4; ++k) AddNote(loop, 14.0f + 0.5f * k, 0.45f, kRise[k], 0.1f, lead);
+    AddNote(loop, 0.0f, 1.5f, 81, 0.07f, lead);  // the figure lands on the loop's first beat
+  });
 }
 
 // The child game: bright and bouncy in C, I-vi-IV-V. Oom-pah bass on the beats, marimba
 // chords between them, a toy-piano tune in eighths with a glockenspiel sparkle, claps.
-SoundData MakeChildLoop() {
-  Loop loop(18900, 16);  // 140 beats a minute, four bars: 6.86 s
-  const int chords[4][3] = {{60, 64, 67}, {60, 64, 69}, {60, 65, 69}, {59, 62, 67}};
-  const int roots[4] = {48, 45, 41, 43};
-  const int tune[4][8] = {{76, 79, 84, 79, 76, -1, 74, 76},
-                          {72, 76, 81, 76, 72, -1, 71, 72},
-                          {69, 72, 77, 72, 69, -1, 67, 69},
-                          {71, 74, 79, 77, 74, -1, 71, -1}};
-  const Timbre bass{{1.0f, 0.3f, 0.1f}, 0.005f, 0.25f, 0.1f, 0.0f, 0.05f};
-  const Timbre marimba{{1.0f, 0.0f, 0.0f, 0.25f}, 0.002f, 0.18f, 0.05f, 0.0f, 0.03f};
-  const Timbre toy{{1.0f, 0.5f, 0.2f, 0.1f}, 0.003f, 0.3f, 0.08f, 0.0f, 0.04f};
-  const Timbre glock{{1.0f, 0.0f, 0.1f}, 0.002f, 0.4f, 0.1f, 0.0f, 0.05f};
+void ScoreChildLoop(Score& s) {
+  static constexpr int kChords[4][3] = {{60, 64, 67}, {60, 64, 69}, {60, 65, 69}, {59, 62, 67}};
+  static constexpr int kRoots[4] = {48, 45, 41, 43};
+  static constexpr int kTune[4][8] = {{76, 79, 84, 79, 76, -1, 74, 76},
+                                      {72, 76, 81, 76, 72, -1, 71, 72},
+                                      {69, 72, 77, 72, 69, -1, 67, 69},
+                                      {71, 74, 79, 77, 74, -1, 71, -1}};
+  static const Timbre bass{{1.0f, 0.3f, 0.1f}, 0.005f, 0.25f, 0.1f, 0.0f, 0.05f};
+  static const Timbre marimba{{1.0f, 0.0f, 0.0f, 0.25f}, 0.002f, 0.18f, 0.05f, 0.0f, 0.03f};
+  static const Timbre toy{{1.0f, 0.5f, 0.2f, 0.1f}, 0.003f, 0.3f, 0.08f, 0.0f, 0.04f};
+  static const Timbre glock{{1.0f, 0.0f, 0.1f}, 0.002f, 0.4f, 0.1f, 0.0f, 0.05f};
+  Loop& loop = s.Bus(0);
   for (int bar = 0; bar < 4; ++bar) {
-    const float b0 = 4.0f * bar;
-    AddNote(loop, b0, 0.9f, roots[bar], 0.25f, bass);
-    AddNote(loop, b0 + 2.0f, 0.9f, roots[bar] + 7, 0.22f, bass);
-    for (float beat : {0.5f, 1.5f, 2.5f, 3.5f})
-      for (int n : chords[bar]) AddNote(loop, b0 + beat, 0.3f, n, 0.05f, marimba);
-    for (int step = 0; step < 8; ++step)
-      if (tune[bar][step] > 0) AddNote(loop, b0 + 0.5f * step, 0.5f, tune[bar][step], 0.11f, toy);
-    AddNote(loop, b0, 1.0f, tune[bar][0] + 12, 0.04f, glock);
-    AddKick(loop, b0, 0.35f);
-    AddKick(loop, b0 + 2.0f, 0.3f);
-    AddSnare(loop, b0 + 1.0f, 0.15f, 1500.0f, 0.0f, Seed(bar, 1, 1));
-    AddSnare(loop, b0 + 3.0f, 0.15f, 1500.0f, 0.0f, Seed(bar, 3, 1));
-    for (int step = 0; step < 8; ++step) AddHat(loop, b0 + 0.5f * step, step % 2 ? 0.05f : 0.03f, 0.02f, Seed(bar, step, 2));
+    const float b0 = 4.0f * static_cast<float>(bar);
+    s.Part([&loop, b0, bar] {
+      AddNote(loop, b0, 0.9f, kRoots[bar], 0.25f, bass);
+      AddNote(loop, b0 + 2.0f, 0.9f, kRoots[bar] + 7, 0.22f, bass);
+      for (float beat : {0.5f, 1.5f, 2.5f, 3.5f})
+        for (int n : kChords[bar]) AddNote(loop, b0 + beat, 0.3f, n, 0.05f, marimba);
+    });
+    s.Part([&loop, b0, bar] {
+      for (int step = 0; step < 8; ++step)
+        if (kTune[bar][step] > 0) AddNote(loop, b0 + 0.5f * step, 0.5f, kTune[bar][step], 0.11f, toy);
+      AddNote(loop, b0, 1.0f, kTune[bar][0] + 12, 0.04f, glock);
+      AddKick(loop, b0, 0.35f);
+      AddKick(loop, b0 + 2.0f, 0.3f);
+      AddSnare(loop, b0 + 1.0f, 0.15f, 1500.0f, 0.0f, Seed(bar, 1, 1));
+      AddSnare(loop, b0 + 3.0f, 0.15f, 1500.0f, 0.0f, Seed(bar, 3, 1));
+      for (int step = 0; step < 8; ++step)
+        AddHat(loop, b0 + 0.5f * step, step % 2 ? 0.05f : 0.03f, 0.02f, Seed(bar, step, 2));
+    });
   }
-  return Master(loop);
 }
 
 constexpr MusicKind kMusic[] = {
-    {.name = "MenuLoop", .make = MakeMenuLoop},    // the start menu
-    {.name = "AdultLoop", .make = MakeAdultLoop},  // the adult game
-    {.name = "ChildLoop", .make = MakeChildLoop},  // the child game
+    {.name = "MenuLoop", .samplesPerBeat = 22050, .beats = 16, .score = ScoreMenuLoop},    // 120 bpm, 8 s
+    {.name = "AdultLoop", .samplesPerBeat = 17640, .beats = 16, .score = ScoreAdultLoop},  // 150 bpm, 6.4 s
+    {.name = "ChildLoop", .samplesPerBeat = 18900, .beats = 16, .score = ScoreChildLoop},  // 140 bpm, 6.86 s
 };
 
 }  // namespace
+
+Composition::Composition(const MusicKind& kind) : score_(std::make_unique<Score>(kind.samplesPerBeat, kind.beats)) {
+  kind.score(*score_);
+  score_->Bus(0);
+}
+
+Composition::~Composition() = default;
+
+bool Composition::Step(std::chrono::steady_clock::duration budget) {
+  Score& s = *score_;
+  const auto until = std::chrono::steady_clock::now() + budget;
+  while (s.next_ < s.parts_.size()) {
+    s.parts_[s.next_++]();
+    if (std::chrono::steady_clock::now() >= until) break;
+  }
+  return s.next_ == s.parts_.size();
+}
+
+SoundData Composition::Take() {
+  while (!Step(std::chrono::hours(1))) {
+  }
+  return Master(score_->Bus(0));
+}
+
+SoundData Compose(const MusicKind& kind) { return Composition(kind).Take(); }
 
 std::span<const MusicKind> MusicKinds() { return kMusic; }
 

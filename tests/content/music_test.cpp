@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <set>
@@ -16,7 +17,7 @@ namespace {
 TEST(Music, AFewSecondsOfMonoAtOneLoudnessUnderFullScale) {
   for (const MusicKind& m : MusicKinds()) {
     SCOPED_TRACE(m.name);
-    const SoundData s = m.make();
+    const SoundData s = Compose(m);
     EXPECT_EQ(s.sampleRate, 44100);
     EXPECT_GT(s.seconds(), 4.0f);
     EXPECT_LT(s.seconds(), 10.0f);
@@ -49,7 +50,7 @@ TEST(Music, AFewSecondsOfMonoAtOneLoudnessUnderFullScale) {
 TEST(Music, TheEndRunsIntoTheStartWithoutAClick) {
   for (const MusicKind& m : MusicKinds()) {
     SCOPED_TRACE(m.name);
-    const std::vector<std::int16_t> s = m.make().samples;
+    const std::vector<std::int16_t> s = Compose(m).samples;
     const long n = static_cast<long>(s.size());
     ASSERT_GT(n, 1000);
     auto wrap = [n](long i) { return static_cast<size_t>((i % n + n) % n); };
@@ -66,14 +67,20 @@ TEST(Music, TheEndRunsIntoTheStartWithoutAClick) {
   }
 }
 
-TEST(Music, EachScreenItsOwnLoopTheSameEveryTime) {
+TEST(Music, EachScreenItsOwnLoopTheSameEveryTimeAndInParts) {
   std::set<std::string_view> names;
   std::vector<std::vector<std::int16_t>> loops;
   for (const MusicKind& m : MusicKinds()) {
     EXPECT_TRUE(names.insert(m.name).second) << "two loops named " << m.name;
     EXPECT_EQ(FindMusicKind(m.name), &m);
-    loops.push_back(m.make().samples);
-    EXPECT_EQ(loops.back(), m.make().samples) << m.name;
+    loops.push_back(Compose(m).samples);
+    EXPECT_EQ(loops.back(), Compose(m).samples) << m.name;
+    // A part at a time, as a page without threads composes it: the same loop.
+    Composition c(m);
+    int steps = 1;
+    while (!c.Step(std::chrono::steady_clock::duration::zero())) ++steps;
+    EXPECT_GT(steps, 4) << m.name << " comes in parts";
+    EXPECT_EQ(c.Take().samples, loops.back()) << m.name;
   }
   for (size_t a = 0; a < loops.size(); ++a)
     for (size_t b = a + 1; b < loops.size(); ++b) EXPECT_NE(loops[a], loops[b]);

@@ -3,6 +3,7 @@
 // by its switch alone, murmuring under the pause panel and silent under a full-screen ad.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -100,6 +101,35 @@ TEST_F(MusicTest, MusicIsQuieterThanTheGrabItPlaysUnder) {
   const double grabRms = MixerTap::Rms(tap_.Record(hand->clip->length()));
   EXPECT_GT(musicRms, 500.0) << "music plays";
   EXPECT_LT(musicRms, 0.5 * grabRms) << "6 dB or more under a grab";
+}
+
+// The loop is never restarted nor faded in the scene: each frame its clock has moved on
+// by the frame's step, round the loop, and its level is full.
+TEST_F(MusicTest, ItPlaysOnThroughALevelChangeAGameOverAndARestart) {
+  GameManager& g = LoadPlay(3);
+  Settle();
+  auto* source = Music()->gameObject().GetComponent<AudioSource>();
+  const float full = Music()->volume, length = source->clip->length();
+  float last = source->time();
+  auto playsOn = [&](const char* what, int frames) {
+    for (int i = 0; i < frames; ++i) {
+      const double before = Time::timeAsDouble();
+      Frame();
+      const float expect = std::fmod(last + static_cast<float>(Time::timeAsDouble() - before), length);
+      ASSERT_NEAR(std::fmod(source->time() - expect + 1.5f * length, length) - 0.5f * length, 0.0f, 1e-3f) << what;
+      ASSERT_EQ(Music()->level(), full) << what;
+      last = source->time();
+    }
+  };
+  g.CheatingMode();  // the level's target reached
+  playsOn("level change", 200);
+  EXPECT_EQ(g.currentLevel, 4);
+  CutHand();
+  playsOn("game over", 200);
+  EXPECT_FALSE(g.gameState);
+  g.ReStart();
+  playsOn("restart", 30);
+  EXPECT_TRUE(Hears(full, 0.3));
 }
 
 TEST_F(MusicTest, AReloadedSceneHasItsLoopOnceAndAReturnFindsItComposed) {

@@ -1,13 +1,14 @@
 // The browser build played by touch in headless Chromium, served with its board by the real
 // service: a game (hold to grab, let go, hold into the knife), a new player registering with
-// a Chinese name, the money surviving a reload, and the play screen laid out as on the desktop.
+// a Chinese name (an emoji typed on the way keeps its colours), the money surviving a reload,
+// and the play screen laid out as on the desktop.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
 import {
   build, startService, launchBrowser, openGame, reload, waitForLine, fingers, storedSetting, greyGrid, spread,
-  meanDifference, sleep, tempDir,
+  meanDifference, sleep, tempDir, rgbPixels,
 } from './support.mjs';
 
 const codes = { private: 'webTestPrivate_0123456789', public: 'webTestPublic_9876543210' };
@@ -61,6 +62,17 @@ test('a game by touch places a new player with a Chinese name on the service tha
   await touch.tap(...flag45);
   await touch.tap(...nameField);
   await game.page.waitForFunction('document.activeElement && document.activeElement.id === "qh-text"');
+  // An emoji shows in its own blue, not in the field's dark ink; a backspace takes it away.
+  await game.cdp.send('Input.insertText', { text: '\u{1F499}' });
+  await sleep(300);
+  const field = join(tmp.dir, 'field.png');
+  await game.page.screenshot({ path: field, clip: { x: 60, y: 616, width: 420, height: 70 } });
+  const rgb = rgbPixels(field);
+  let blue = 0;
+  for (let i = 0; i + 2 < rgb.length; i += 3) blue += rgb[i + 2] > 170 && rgb[i] < 110 && rgb[i + 1] < 170 ? 1 : 0;
+  assert.ok(blue > 100, `a blue heart in the name field (${blue} blue pixels)`);
+  await game.page.keyboard.press('Backspace');
+  await sleep(200);
   // As an input method delivers it: the composed text at once.
   await game.cdp.send('Input.insertText', { text: '汉字玩家' });
   await sleep(200);

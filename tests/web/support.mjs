@@ -122,6 +122,11 @@ export function greyGrid(png, w = 27, h = 48) {
   return execFileSync('convert', [png, '-resize', `${w}x${h}!`, '-colorspace', 'Gray', '-depth', '8', 'gray:-']);
 }
 
+// Pixels of a PNG as RGB bytes, row after row.
+export function rgbPixels(png) {
+  return execFileSync('convert', [png, '-depth', '8', 'rgb:-']);
+}
+
 export function spread(grid) {
   const mean = grid.reduce((a, b) => a + b, 0) / grid.length;
   return Math.sqrt(grid.reduce((a, b) => a + (b - mean) ** 2, 0) / grid.length);

@@ -73,8 +73,41 @@ Rgba FromSurface(SDL_Surface* s) {
   return out;
 }
 
+// Bilinear in premultiplied alpha, for a line taller than the strike.
+Rgba Enlarged(const Rgba& src, int w, int h) {
+  Rgba out;
+  out.w = w;
+  out.h = h;
+  out.px.assign(static_cast<size_t>(w) * h * 4, 0);
+  auto at = [&](int x, int y, int k) {
+    const size_t row = static_cast<size_t>(std::clamp(y, 0, src.h - 1)) * src.w;
+    const std::uint8_t* p = &src.px[(row + std::clamp(x, 0, src.w - 1)) * 4];
+    return k == 3 ? p[3] / 255.0f : p[k] * (p[3] / 255.0f);
+  };
+  for (int y = 0; y < h; ++y) {
+    const float fy = (y + 0.5f) * src.h / h - 0.5f;
+    const int y0 = static_cast<int>(std::floor(fy));
+    const float ty = fy - y0;
+    for (int x = 0; x < w; ++x) {
+      const float fx = (x + 0.5f) * src.w / w - 0.5f;
+      const int x0 = static_cast<int>(std::floor(fx));
+      const float tx = fx - x0;
+      float v[4];
+      for (int k = 0; k < 4; ++k)
+        v[k] = (at(x0, y0, k) * (1 - tx) + at(x0 + 1, y0, k) * tx) * (1 - ty) +
+               (at(x0, y0 + 1, k) * (1 - tx) + at(x0 + 1, y0 + 1, k) * tx) * ty;
+      std::uint8_t* d = &out.px[(static_cast<size_t>(y) * w + x) * 4];
+      if (v[3] > 0)
+        for (int k = 0; k < 3; ++k) d[k] = static_cast<std::uint8_t>(std::min(255.0f, v[k] / v[3] + 0.5f));
+      d[3] = static_cast<std::uint8_t>(v[3] * 255.0f + 0.5f);
+    }
+  }
+  return out;
+}
+
 // Area average in premultiplied alpha, so a large emoji strike shrinks without fringes.
 Rgba Scaled(const Rgba& src, int w, int h) {
+  if (src.w > 0 && src.h > 0 && (w > src.w || h > src.h)) return Enlarged(src, w, h);
   Rgba out;
   out.w = w;
   out.h = h;
