@@ -166,11 +166,43 @@ float Gap(const Shape& a, const Shape& b) {
   return gap;
 }
 
+// sqrt(v) > r, as the float sqrt rounds, without the sqrt when v is clearly on one side.
+bool RootAbove(float v, float r) {
+  constexpr float kMargin = 1e-5f;
+  const float below = r * (1.0f - kMargin), above = r * (1.0f + kMargin);
+  if (v < below * below) return false;
+  if (v > above * above) return true;
+  return std::sqrt(v) > r;
+}
+
+// OutsideBox(p, box) > r, computed the same way.
+bool OutsideBoxBeyond(const glm::vec3& p, const Shape& box, float r) {
+  const glm::vec3 d = p - box.center;
+  glm::vec3 out;
+  for (int k = 0; k < 3; ++k) out[k] = std::max(std::fabs(glm::dot(d, box.axes[k])) - box.half[k], 0.0f);
+  return RootAbove(glm::dot(out, out), r);
+}
+
+// Gap(a, b) > 0, the same answer with fewer square roots (still pairs are tested only so).
+bool Apart(const Shape& a, const Shape& b) {
+  const float ra = a.boundRadius(), rb = b.boundRadius();
+  const glm::vec3 d = a.center - b.center;
+  const float x = glm::dot(d, d), sum = ra + rb;
+  // length(d) - ra - rb > 0, decided by the root alone when it is clear.
+  constexpr float kMargin = 1e-5f;
+  const float below = sum * (1.0f - kMargin), above = sum * (1.0f + kMargin);
+  if (x > above * above) return true;
+  if (!(x < below * below) && std::sqrt(x) - ra - rb > 0.0f) return true;
+  if (!b.sphere && OutsideBoxBeyond(a.center, b, ra)) return true;
+  if (!a.sphere && OutsideBoxBeyond(b.center, a, rb)) return true;
+  return false;
+}
+
 // Tested at n sub-steps between the poses (their swept bounds meet); a sub-step where the
 // shapes are apart proves the sub-steps the gap cannot close in are apart too, so those are
 // skipped.
 bool Touching(const Entry& a, const Entry& b) {
-  if (!a.moving && !b.moving) return Gap(a.shapeTo, b.shapeTo) <= 0.0f && physics::Overlap(a.shapeTo, b.shapeTo);
+  if (!a.moving && !b.moving) return !Apart(a.shapeTo, b.shapeTo) && physics::Overlap(a.shapeTo, b.shapeTo);
   const float step = 0.25f * std::max(std::min(a.shapeTo.minExtent(), b.shapeTo.minExtent()), 1e-3f);
   const int n = std::clamp(static_cast<int>(std::ceil((a.travel + b.travel) / step)), 1, kMaxSubSteps);
   const float rate = a.rate + b.rate;
