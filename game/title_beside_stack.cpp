@@ -72,24 +72,27 @@ void TitleBesideStack::OnGUI() {
     if (bar) barHome_ = bar->anchoredPosition, barSize_ = bar->sizeDelta;
   }
   Home();
+  // Between stacks (a level change) the last one is kept in mind, so the title does not
+  // hop home and back while the next one comes.
   qh::UIRect now;
-  if (!StackOnScreen(now)) {
-    stackBottom_ = nullptr;
+  if (StackOnScreen(now)) {
+    const GameManager* gm = GameManager::_instance.get();
+    qh::Ref<qh::GameObject> bottom;
+    for (const auto& piece : gm->moneyList)
+      if (piece) {
+        bottom = piece;
+        break;
+      }
+    if (!seenStack_ || bottom.get() != stackBottom_.get()) {
+      seenStack_ = true;
+      stackBottom_ = bottom;
+      tallest_ = now;
+    }
+    const float x0 = std::min(tallest_.x, now.x), y0 = std::min(tallest_.y, now.y);
+    tallest_ = {x0, y0, std::max(tallest_.xMax(), now.xMax()) - x0, std::max(tallest_.yMax(), now.yMax()) - y0};
+  } else if (!seenStack_) {
     return;
   }
-  const GameManager* gm = GameManager::_instance.get();
-  qh::Ref<qh::GameObject> bottom;
-  for (const auto& piece : gm->moneyList)
-    if (piece) {
-      bottom = piece;
-      break;
-    }
-  if (bottom.get() != stackBottom_.get()) {
-    stackBottom_ = bottom;
-    tallest_ = now;
-  }
-  const float x0 = std::min(tallest_.x, now.x), y0 = std::min(tallest_.y, now.y);
-  tallest_ = {x0, y0, std::max(tallest_.xMax(), now.xMax()) - x0, std::max(tallest_.yMax(), now.yMax()) - y0};
   const qh::UIRect& stack = tallest_;
   const qh::UIRect text = TitleTextRect();
   if (!Overlap(text, stack)) return;

@@ -3,7 +3,8 @@
 // screen to where the title's text sits under the score; then the title moves beside the
 // stack (on the left, away from the knife, when it fits) and the progress bar under it
 // goes along at its width. A stack is judged at its tallest, so the title does not jump
-// back as notes are taken; over a lower stack both stay at home.
+// back as notes are taken, nor between one stack and the next; over a lower stack both
+// stay at home.
 #include <glm/glm.hpp>
 
 #include "engine/core/behaviour.h"
@@ -35,7 +36,8 @@ class TitleBesideStack final : public qh::Behaviour {
  private:
   void Home();
   bool homeKnown_ = false;
+  bool seenStack_ = false;
   qh::Ref<qh::GameObject> stackBottom_;  // tells one stack from the next
-  qh::UIRect tallest_;
+  qh::UIRect tallest_;                   // the current (or last) stack at its tallest
   glm::vec2 titleHome_{0.0f}, titleSize_{0.0f}, barHome_{0.0f}, barSize_{0.0f};
 };

@@ -159,7 +159,7 @@ vec3 Granite(const P& p) {
   c *= 0.9f + 0.16f * ((g.id >> 12) % 256u) / 255.0f;
   c *= 1.0f - 0.06f * (1.0f - glm::smoothstep(0.0f, 0.2f, g.f2 - g.f1));
   const Cell mica = Worley(wv * 150 + 0.5f, wu * 150, 150, 915, 0.95f);
-  if (mica.id % 1000u < 220u) c = Mix(c, Hex(0x26252A), 0.9f * glm::smoothstep(0.02f, 0.12f, mica.f2 - mica.f1));
+  if (mica.id % 1000u < 160u) c = Mix(c, Hex(0x26252A), 0.9f * glm::smoothstep(0.02f, 0.12f, mica.f2 - mica.f1));
   return c * (0.94f + 0.1f * p.F(4, 3, 916));
 }
 
@@ -195,7 +195,8 @@ vec3 Denim(const P& p) {
 // Brushed steel: fine streaks along x.
 vec3 BrushedSteel(const P& p) {
   const float streak = p.N(8, 256, 1401) * 0.6f + p.N(32, 128, 1402) * 0.4f;
-  return Hex(0xA7ADB4) * (0.86f + 0.22f * streak) + vec3(0.04f) * p.F(2, 3, 1403);
+  // Darker than a blade, so a knife over it still reads.
+  return Hex(0x8C939B) * (0.86f + 0.22f * streak) + vec3(0.04f) * p.F(2, 3, 1403);
 }
 
 // Diamond plate: raised lozenges in a herringbone, lit from the top left.
@@ -214,7 +215,7 @@ vec3 DiamondPlate(const P& p) {
   const float h = height(p.u, p.v);
   const float dx = height(p.u + e, p.v) - height(p.u - e, p.v), dy = height(p.u, p.v + e) - height(p.u, p.v - e);
   const float light = std::clamp(1.0f - 3.0f * (dx + dy), 0.4f, 1.5f);
-  vec3 c = Hex(0x9EA4AB) * (0.9f + 0.15f * p.N(4, 128, 1501));
+  vec3 c = Hex(0x899097) * (0.9f + 0.15f * p.N(4, 128, 1501));
   return c * (h > 0.02f ? light : 0.95f);
 }
 

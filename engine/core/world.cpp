@@ -61,7 +61,9 @@ void World::OnComponentAdded(GameObject& o, Component& c) {
   auto* b = ComponentCast<Behaviour>(&c);
   if (!b) return;
   b->createdFrame_ = Time::frameCount();
-  behaviours_.push_back(std::static_pointer_cast<Behaviour>(b->shared_from_this()));
+  auto strong = std::static_pointer_cast<Behaviour>(b->shared_from_this());
+  behaviours_.push_back({strong, b});
+  unstarted_.push_back({strong, b});
   snapshot_.reset();
   if (!o.activeInHierarchy_) return;
   b->awoken_ = true;
@@ -93,20 +95,26 @@ std::shared_ptr<const World::BehaviourList> World::SnapshotBehaviours() {
   if (snapshot_) return snapshot_;
   auto out = std::make_shared<BehaviourList>();
   out->reserve(behaviours_.size());
-  for (auto& w : behaviours_)
-    if (auto b = w.lock(); b && b->alive()) out->push_back(std::move(b));
+  for (auto& k : behaviours_)
+    if (!k.gone()) out->push_back(k.weak.lock());
   snapshot_ = out;
   return snapshot_;
 }
 
+// Walks only the behaviours not started yet; a Start may add more (they start next frame).
 void World::RunStarts() {
   const int frame = Time::frameCount();
-  const auto list = SnapshotBehaviours();
-  for (auto& b : *list) {
-    if (b->started_ || !b->alive() || !b->isActiveAndEnabled() || b->createdFrame_ >= frame) continue;
+  bool startedSome = false;
+  for (std::size_t i = 0; i < unstarted_.size(); ++i) {
+    if (unstarted_[i].gone()) continue;
+    Behaviour* b = unstarted_[i].raw;
+    if (b->started_ || !b->isActiveAndEnabled() || b->createdFrame_ >= frame) continue;
+    auto keep = unstarted_[i].weak.lock();
     b->started_ = true;
-    Guard(*b, "Start", [&b] { b->Start(); });
+    startedSome = true;
+    Guard(*b, "Start", [b] { b->Start(); });
   }
+  if (startedSome || someDied_) std::erase_if(unstarted_, [](const Known& k) { return k.gone() || k.raw->started_; });
 }
 
 void World::RunUpdates() {
@@ -171,10 +179,8 @@ void World::FlushDestroys() {
   }
   if (!someDied_) return;
   someDied_ = false;
-  std::erase_if(behaviours_, [](const std::weak_ptr<Behaviour>& w) {
-    auto b = w.lock();
-    return !b || !b->alive();
-  });
+  std::erase_if(behaviours_, [](const Known& k) { return k.gone(); });
+  std::erase_if(unstarted_, [](const Known& k) { return k.gone(); });
 }
 
 void World::Kill(GameObject& o) {
@@ -252,6 +258,7 @@ void World::Reset() {
   pendingObjects_.clear();
   pendingComponents_.clear();
   behaviours_.clear();
+  unstarted_.clear();
   snapshot_.reset();
   someDied_ = false;
   StructureChanged();

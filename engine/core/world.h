@@ -71,7 +71,15 @@ class World {
 
   std::unique_ptr<Scene> active_;
   Scene kept_{"DontDestroyOnLoad"};
-  std::vector<std::weak_ptr<Behaviour>> behaviours_;
+  // A behaviour seen through its weak handle; the raw pointer is read only while the handle
+  // has not expired (everything here runs on the main thread).
+  struct Known {
+    std::weak_ptr<Behaviour> weak;
+    Behaviour* raw;
+    bool gone() const { return weak.expired() || !raw->alive(); }
+  };
+  std::vector<Known> behaviours_;
+  std::vector<Known> unstarted_;  // not started yet, in creation order
   std::shared_ptr<const BehaviourList> snapshot_;  // null when behaviours changed
   bool someDied_ = false;                          // behaviours_ holds dead entries
   std::uint64_t structureVersion_ = 0;

@@ -8,8 +8,9 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <cstdint>
+
 #include "engine/core/component.h"
-#include "engine/physics/shapes.h"
 
 namespace qh {
 
@@ -20,13 +21,10 @@ class Collider : public Component {
   bool enabled = true;  // a disabled collider (or one on an inactive object) is ignored
   const Kind kind;      // read by the physics' inner loop instead of a cast
 
-  // Physics bookkeeping: the world pose at the last Detect(), for sweeping, and the shape
-  // it gave with the sizes it was made from (kept so a still collider is not redone).
+  // Physics bookkeeping: where the physics keeps this collider's pose and shape from the
+  // last Detect() (valid: it was taken then and has not been placed since).
   struct PoseMemory {
-    physics::Pose pose;
-    physics::Shape shape;
-    glm::vec3 center{0.0f};
-    glm::vec3 size{0.0f};  // a sphere's radius in x
+    std::uint32_t slot = 0;
     bool valid = false;
   };
   PoseMemory lastPose;

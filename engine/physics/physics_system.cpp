@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <string>
@@ -59,6 +60,14 @@ struct Touch {
 
 using BodyIndex = physics::FlatTable<std::uintptr_t, std::uint32_t, 0>;
 
+// A collider's world pose at a Detect and the shape it gave, with the sizes it was made from
+// (so a still collider is not redone); kept in one list, in the order of that Detect.
+struct Memo {
+  Pose pose;
+  Shape shape;
+  glm::vec3 center, size;  // a sphere's radius in size.x
+};
+
 // What the last Detect saw; its buffers are reused by the next one.
 struct Memory {
   std::uint64_t structure = ~std::uint64_t{0};  // World::structureVersion() then
@@ -69,6 +78,7 @@ struct Memory {
   int bodyBits = 0;
   std::vector<std::uint64_t> contacts;  // touching body pairs, packed and sorted
   std::vector<std::uint32_t> order;     // entries by the low x of their bounds
+  std::vector<Memo> memos;              // by Collider::lastPose.slot
 };
 Memory last;
 
@@ -76,9 +86,12 @@ Memory last;
 struct Scratch {
   std::vector<Collider*> usable;
   std::vector<Entry> entries;
+  std::vector<Memo> memos;
   std::vector<Body> bodies;
   std::vector<std::uint32_t> entryBody, order, after;
   std::vector<SweepBox> sweep;
+  std::vector<float> lox, hix, loy, hiy, loz, hiz;
+  std::vector<std::uint32_t> sweepBody;
   std::vector<std::uint64_t> packed, packedSpare;
   std::vector<Touch> wide, wideSpare;
   std::vector<std::uint64_t> contacts, firsts, lastMapped, began;
@@ -153,11 +166,43 @@ float Gap(const Shape& a, const Shape& b) {
   return gap;
 }
 
+// sqrt(v) > r, as the float sqrt rounds, without the sqrt when v is clearly on one side.
+bool RootAbove(float v, float r) {
+  constexpr float kMargin = 1e-5f;
+  const float below = r * (1.0f - kMargin), above = r * (1.0f + kMargin);
+  if (v < below * below) return false;
+  if (v > above * above) return true;
+  return std::sqrt(v) > r;
+}
+
+// OutsideBox(p, box) > r, computed the same way.
+bool OutsideBoxBeyond(const glm::vec3& p, const Shape& box, float r) {
+  const glm::vec3 d = p - box.center;
+  glm::vec3 out;
+  for (int k = 0; k < 3; ++k) out[k] = std::max(std::fabs(glm::dot(d, box.axes[k])) - box.half[k], 0.0f);
+  return RootAbove(glm::dot(out, out), r);
+}
+
+// Gap(a, b) > 0, the same answer with fewer square roots (still pairs are tested only so).
+bool Apart(const Shape& a, const Shape& b) {
+  const float ra = a.boundRadius(), rb = b.boundRadius();
+  const glm::vec3 d = a.center - b.center;
+  const float x = glm::dot(d, d), sum = ra + rb;
+  // length(d) - ra - rb > 0, decided by the root alone when it is clear.
+  constexpr float kMargin = 1e-5f;
+  const float below = sum * (1.0f - kMargin), above = sum * (1.0f + kMargin);
+  if (x > above * above) return true;
+  if (!(x < below * below) && std::sqrt(x) - ra - rb > 0.0f) return true;
+  if (!b.sphere && OutsideBoxBeyond(a.center, b, ra)) return true;
+  if (!a.sphere && OutsideBoxBeyond(b.center, a, rb)) return true;
+  return false;
+}
+
 // Tested at n sub-steps between the poses (their swept bounds meet); a sub-step where the
 // shapes are apart proves the sub-steps the gap cannot close in are apart too, so those are
 // skipped.
 bool Touching(const Entry& a, const Entry& b) {
-  if (!a.moving && !b.moving) return Gap(a.shapeTo, b.shapeTo) <= 0.0f && physics::Overlap(a.shapeTo, b.shapeTo);
+  if (!a.moving && !b.moving) return !Apart(a.shapeTo, b.shapeTo) && physics::Overlap(a.shapeTo, b.shapeTo);
   const float step = 0.25f * std::max(std::min(a.shapeTo.minExtent(), b.shapeTo.minExtent()), 1e-3f);
   const int n = std::clamp(static_cast<int>(std::ceil((a.travel + b.travel) / step)), 1, kMaxSubSteps);
   const float rate = a.rate + b.rate;
@@ -237,20 +282,30 @@ void ShapeSizes(const Collider& c, glm::vec3& center, glm::vec3& size) {
   }
 }
 
-void MakeEntry(Collider* c, std::uint32_t body, Entry& e) {
+void MakeEntry(Collider* c, std::uint32_t index, std::uint32_t body, Entry& e, Memo& out) {
   e.collider = c;
   e.body = body;
-  Collider::PoseMemory& mem = c->lastPose;
+  const Memo* mem = c->lastPose.valid ? &last.memos[c->lastPose.slot] : nullptr;
   if (!ComposePose(c->transform(), e.to)) e.to = physics::Decompose(c->transform().localToWorldMatrix());
-  e.moving = mem.valid && !SamePose(mem.pose, e.to);
-  if (mem.valid && !e.moving) e.to = mem.pose;
-  e.from = mem.valid ? mem.pose : e.to;
+  e.moving = mem && !SamePose(mem->pose, e.to);
+  if (mem && !e.moving) e.to = mem->pose;
+  e.from = mem ? mem->pose : e.to;
   glm::vec3 center, size;
   ShapeSizes(*c, center, size);
-  const bool sameSizes = mem.valid && mem.center == center && mem.size == size;
-  e.shapeTo = sameSizes && !e.moving ? mem.shape : physics::ShapeAt(*c, e.to);
-  const Shape shapeFrom = !e.moving ? e.shapeTo : sameSizes ? mem.shape : physics::ShapeAt(*c, e.from);
-  mem = {e.to, e.shapeTo, center, size, true};
+  const bool sameSizes = mem && mem->center == center && mem->size == size;
+  if (!sameSizes) {
+    e.shapeTo = physics::ShapeAt(*c, e.to);
+  } else {
+    e.shapeTo = mem->shape;
+    if (e.moving && mem->pose.scale == e.to.scale) {
+      physics::MoveShape(*c, e.to, e.shapeTo);
+    } else if (e.moving) {
+      e.shapeTo = physics::ShapeAt(*c, e.to);
+    }
+  }
+  const Shape shapeFrom = !e.moving ? e.shapeTo : sameSizes ? mem->shape : physics::ShapeAt(*c, e.from);
+  out = {e.to, e.shapeTo, center, size};
+  c->lastPose = {index, true};
   const float angle = e.moving ? Angle(e.from.rotation, e.to.rotation) : 0.0f;
   e.travel = e.moving ? glm::length(e.shapeTo.center - shapeFrom.center) + angle * e.shapeTo.boundRadius() +
                             std::fabs(e.shapeTo.boundRadius() - shapeFrom.boundRadius())
@@ -364,23 +419,50 @@ bool FindBodies(Scratch& s) {
   last.structure = structure;
   return false;
 }
+// Four floats compared at once (GCC's vector extension: SIMD where the target has it).
+using Floats = float __attribute__((vector_size(16)));
+using Lanes = std::int32_t __attribute__((vector_size(16)));
+Floats Load(const float* p) {
+  Floats v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
 // The touching pairs of the sorted boxes, and of them one contact per body pair: the first
 // touching collider pair in collider order counts (it orders the events and says which body
 // is first).
 template <typename Touches>
 void FindContacts(Scratch& s, int bits, Touches touches) {
+  // The sorted boxes as columns: the scan below reads only what it compares.
   const std::size_t count = s.sweep.size();
+  // Padded by four: the scan below compares four neighbours at a time.
+  for (auto* v : {&s.lox, &s.hix, &s.loy, &s.hiy, &s.loz, &s.hiz}) v->resize(count + 4, 0.0f);
+  s.sweepBody.resize(count + 4, 0);
   for (std::size_t k = 0; k < count; ++k) {
-    const SweepBox& p = s.sweep[k];
-    for (std::size_t m = k + 1; m < count && s.sweep[m].lo[0] <= p.hi[0]; ++m) {
-      const SweepBox& q = s.sweep[m];
-      // Without branches: which neighbours on x also meet on y and z is a coin toss.
-      const bool meet = (p.body != q.body) & !(p.hi[1] < q.lo[1]) & !(q.hi[1] < p.lo[1]) & !(p.hi[2] < q.lo[2]) &
-                        !(q.hi[2] < p.lo[2]);
-      if (!meet) continue;
-      std::uint32_t i = p.entry, j = q.entry;
-      if (i > j) std::swap(i, j);
-      if (Touching(s.entries[i], s.entries[j])) touches.Add(Pack(p.body, q.body, bits), i, j);
+    const SweepBox& b = s.sweep[k];
+    s.lox[k] = b.lo[0], s.hix[k] = b.hi[0], s.loy[k] = b.lo[1], s.hiy[k] = b.hi[1], s.loz[k] = b.lo[2], s.hiz[k] = b.hi[2];
+    s.sweepBody[k] = b.body;
+  }
+  // On x the boxes are in order: a box's scan ends at the first neighbour past its high x.
+  std::fill(s.lox.begin() + static_cast<std::ptrdiff_t>(count), s.lox.end(), std::numeric_limits<float>::infinity());
+  const float *lox = s.lox.data(), *loy = s.loy.data(), *hiy = s.hiy.data(), *loz = s.loz.data(), *hiz = s.hiz.data();
+  const std::uint32_t* body = s.sweepBody.data();
+  for (std::size_t k = 0; k < count; ++k) {
+    const float hx = s.hix[k], ly = loy[k], hy = hiy[k], lz = loz[k], hz = hiz[k];
+    const std::uint32_t bk = body[k];
+    for (std::size_t m = k + 1; m < count; m += 4) {
+      const Lanes within = Load(lox + m) <= hx;
+      const Lanes meet = within & ~(hy < Load(loy + m)) & ~(Load(hiy + m) < ly) & ~(hz < Load(loz + m)) & ~(Load(hiz + m) < lz);
+      std::uint64_t any[2];
+      std::memcpy(any, &meet, sizeof any);
+      for (int lane = 0; lane < 4 && (any[0] | any[1]); ++lane) {
+        const std::size_t n = m + static_cast<std::size_t>(lane);
+        if (!meet[lane] || n >= count || body[n] == bk) continue;
+        std::uint32_t i = s.sweep[k].entry, j = s.sweep[n].entry;
+        if (i > j) std::swap(i, j);
+        if (Touching(s.entries[i], s.entries[j])) touches.Add(Pack(bk, body[n], bits), i, j);
+      }
+      if (!within[3]) break;
     }
   }
   touches.Sort(2 * bits);
@@ -412,8 +494,9 @@ void Detect() {
   const int bits = BitsFor(s.bodies.size());
 
   s.entries.resize(s.usable.size());
+  s.memos.resize(s.usable.size());
   parentPoses.used = false;
-  for (std::size_t i = 0; i < s.usable.size(); ++i) MakeEntry(s.usable[i], s.entryBody[i], s.entries[i]);
+  for (std::uint32_t i = 0; i < s.usable.size(); ++i) MakeEntry(s.usable[i], i, s.entryBody[i], s.entries[i], s.memos[i]);
 
   // Sort and sweep along x: only pairs whose swept bounds meet on x are looked at.
   const bool sameCount = last.order.size() == s.entries.size();
@@ -470,6 +553,7 @@ void Detect() {
   last.entryBody.swap(s.entryBody);
   last.contacts.swap(s.contacts);
   last.order.swap(s.order);
+  last.memos.swap(s.memos);
   last.bodyBits = bits;
 }
 

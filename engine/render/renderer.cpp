@@ -134,15 +134,7 @@ void Renderer::DrawFrame(int fbWidth, int fbHeight, bool keep) {
   // GL counts rows from the bottom.
   const int glY = height - viewport_.y - viewport_.height;
   glViewport(viewport_.x, glY, viewport_.width, viewport_.height);
-  if (bars) {
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(viewport_.x, glY, viewport_.width, viewport_.height);
-  }
-  const Color bg = m.list.camera ? m.list.camera->backgroundColor : Colors::Black;
-  glClearColor(bg.r, bg.g, bg.b, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glDisable(GL_SCISSOR_TEST);
-
   m.scene.Draw(m.list, m.textures, m.stats, !(m.kept && m.samples > 1));
   m.ui.Draw(viewport_, m.textures, m.stats);
 

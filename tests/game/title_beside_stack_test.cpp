@@ -87,11 +87,23 @@ TEST_F(TitleBesideStackTest, TheTitleAndItsBarStayClearOfTheStackAtEveryHeight) 
 }
 
 // Reached from the last level, as a player gets there: the final stage's tall stack comes
-// in after the level change, and the title moves off it.
+// in after the level change, and the title stays beside the stacks throughout, not
+// hopping home while the old stack has gone and the new one is still to come.
 TEST_F(TitleBesideStackTest, TheFinalStagesStackReachedInPlayLeavesItsTitleBesideIt) {
   GameManager& g = LoadPlay(29);
+  const float scoreX = CanvasRectOf(*Find("CurrentScoreText")).center().x;
+  // The last note taken, as when the target is reached by grabs.
+  g.MoneyDestry();
+  Frame();
   g.CheatingMode();
-  ASSERT_TRUE(RunUntilTrue([&] { return g.moneyList.size() > 100 && g.moneyList.front(); }, 5.0));
+  bool wentHome = false;
+  ASSERT_TRUE(RunUntilTrue(
+      [&] {
+        wentHome = wentHome || std::abs(CanvasRectOf(*Find("LevelTitle")).center().x - scoreX) < 1.0f;
+        return g.moneyList.size() > 100 && g.moneyList.front();
+      },
+      5.0));
+  EXPECT_FALSE(wentHome) << "the title hopped home during the level change";
   Frame(2);
   ExpectClear(g, true, "the final stage");
 }

@@ -22,6 +22,9 @@ namespace {
 
 // Share of the view the still surfaces must cover for their layer to pay for its copy.
 constexpr float kLayerShare = 0.5f;
+// Only large surfaces join: a small thing that starts to move (a banknote taken from the
+// stack) would cost a redraw of the whole layer, more than drawing it every frame.
+constexpr float kMemberShare = 0.1f;
 
 const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
@@ -430,9 +433,28 @@ float ScenePass::ScreenShare(const MeshRenderer& r) const {
   return std::max(0.0f, size.x) * std::max(0.0f, size.y) / 4.0f;
 }
 
+namespace {
+
+// The viewport's colour and depth, and nothing outside it (the letterbox's bars).
+void ClearView(Color background) {
+  GLint v[4];
+  glGetIntegerv(GL_VIEWPORT, v);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(v[0], v[1], v[2], v[3]);
+  glClearColor(background.r, background.g, background.b, 1.0f);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+}
+
+}  // namespace
+
 void ScenePass::Draw(const SceneList& list, TextureCache& textures, RenderStats& stats, bool stillLayer) {
   const Camera* cam = list.camera;
-  if (!cam) return;
+  if (!cam) {
+    ClearView(Colors::Black);
+    return;
+  }
   viewProj_ = cam->viewProjectionMatrix();
   const glm::quat rot = cam->transform().rotation();
   cameraPos_ = cam->transform().position();
@@ -492,25 +514,31 @@ void ScenePass::Draw(const SceneList& list, TextureCache& textures, RenderStats&
   // worth a copy of the whole; the rest is drawn over it.
   std::vector<const MeshRenderer*> still, moving;
   float stillShare = 0.0f;
+  LayerView view{viewProj_, cameraPos_, lightDir, lightColor, ambient, cam->backgroundColor, {}};
+  glGetIntegerv(GL_VIEWPORT, view.viewport);
+  if (stillLayer && layer_.usable()) layer_.BeginFrame(view);
   for (const Sorted& o : opaque) {
-    if (stillLayer && layer_.usable() && layer_.Still(*o.renderer, MeshLook::Of(*o.renderer))) {
+    const float share = stillLayer && layer_.usable() ? ScreenShare(*o.renderer) : 0.0f;
+    if (share >= kMemberShare && layer_.Still(*o.renderer, MeshLook::Of(*o.renderer))) {
       still.push_back(o.renderer);
-      stillShare += ScreenShare(*o.renderer);
+      stillShare += share;
     } else {
       moving.push_back(o.renderer);
     }
   }
   bool layered = stillShare >= kLayerShare;
   if (layered) {
-    LayerView view{viewProj_, cameraPos_, lightDir, lightColor, ambient, cam->backgroundColor, {}};
-    glGetIntegerv(GL_VIEWPORT, view.viewport);
     if (layer_.NeedsDrawing(still, view)) {
       for (const MeshRenderer* r : still) DrawMesh(*r, textures, stats);
       layer_.Drawn();
     }
     layered = layer_.CopyToTarget();
   }
-  if (!layered) moving.insert(moving.begin(), still.begin(), still.end());
+  // The copy fills the view, colour and depth: no clear under it.
+  if (!layered) {
+    ClearView(cam->backgroundColor);
+    moving.insert(moving.begin(), still.begin(), still.end());
+  }
   for (const MeshRenderer* r : moving) DrawMesh(*r, textures, stats);
   layer_.EndFrame(layered);
 

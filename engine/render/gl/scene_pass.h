@@ -47,8 +47,9 @@ class ScenePass {
   ScenePass& operator=(const ScenePass&) = delete;
 
   bool Init(std::string* error);
-  // The frame buffer is bound, the viewport set and cleared. `stillLayer`: surfaces that
-  // keep still may come from a copy (not into a multisampled frame).
+  // The frame buffer is bound and the viewport set; the pass clears the viewport to the
+  // camera's background (black without a camera). `stillLayer`: surfaces that keep still
+  // may come from a copy (not into a multisampled frame).
   void Draw(const SceneList& list, TextureCache& textures, RenderStats& stats, bool stillLayer);
 
  private:

@@ -58,6 +58,12 @@ void StillLayer::Free() {
   held_.clear();
 }
 
+void StillLayer::BeginFrame(const LayerView& view) {
+  if (view == lastView_) return;
+  lastView_ = view;
+  for (auto& [renderer, t] : tracked_) t.stillFrames = 0;
+}
+
 bool StillLayer::Still(const MeshRenderer& r, const MeshLook& look) {
   Tracked& t = tracked_[&r];
   if (t.seen != 0 && t.look == look) {

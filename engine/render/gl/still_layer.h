@@ -53,8 +53,11 @@ class StillLayer {
   StillLayer(const StillLayer&) = delete;
   StillLayer& operator=(const StillLayer&) = delete;
 
-  // Notes this frame's look of an opaque renderer; true once it has not changed for long
-  // enough to belong in the layer.
+  // Starts a frame seen through `view`: when the view has changed (a camera shake),
+  // nothing counts as still until it has kept still too.
+  void BeginFrame(const LayerView& view);
+  // Notes this frame's look of an opaque renderer; true once it has not changed (nor the
+  // view) for long enough to belong in the layer.
   bool Still(const MeshRenderer& r, const MeshLook& look);
   // Forgets renderers not seen since the last call, and lets the layer's memory go when
   // it has not been used for a while.
@@ -81,6 +84,7 @@ class StillLayer {
 
   std::unordered_map<const MeshRenderer*, Tracked> tracked_;
   std::uint64_t frame_ = 0;
+  LayerView lastView_;
   int unusedFrames_ = 0;
   bool usable_ = true;
 

@@ -186,8 +186,7 @@ const TextLayout* TextCache::Layout(const std::vector<TextRun>& runs, float maxW
       const TextRun& r = runs[static_cast<size_t>(a.run)];
       const int px = PixelSize(r.size, scale);
       for (size_t i = 0; i < a.trimmed.size();) {
-        char32_t c = 0;
-        const size_t next = NextChar(a.trimmed, i, c);
+        const size_t next = NextCluster(a.trimmed, i);  // an emoji sequence stays whole
         Atom piece;
         piece.run = a.run;
         piece.text = piece.trimmed = a.trimmed.substr(i, next - i);

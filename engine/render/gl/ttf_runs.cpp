@@ -64,16 +64,6 @@ bool IsCommon(char32_t c) {
   return (c >= 0x00A0 && c <= 0x00BF) || c == 0x00D7 || c == 0x00F7 || (c >= 0x2000 && c <= 0x206F);
 }
 
-bool Attaches(char32_t c) {
-  return (c >= 0x0300 && c <= 0x036F) || (c >= 0x0591 && c <= 0x05BD) || c == 0x05BF || c == 0x05C1 || c == 0x05C2 ||
-         c == 0x05C4 || c == 0x05C5 || c == 0x05C7 || (c >= 0x0610 && c <= 0x061A) || (c >= 0x064B && c <= 0x065F) ||
-         c == 0x0670 || (c >= 0x06D6 && c <= 0x06DC) || (c >= 0x06DF && c <= 0x06E4) || (c >= 0x06E7 && c <= 0x06E8) ||
-         (c >= 0x06EA && c <= 0x06ED) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
-         c == 0x200C || c == 0x200D || (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE00 && c <= 0xFE0F) ||
-         (c >= 0xFE20 && c <= 0xFE2F) || (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0020 && c <= 0xE007F) ||
-         (c >= 0xE0100 && c <= 0xE01EF);
-}
-
 bool WantsEmoji(char32_t c, char32_t next) {
   if (next == 0xFE0F) return true;
   if (next == 0xFE0E) return false;
@@ -102,7 +92,7 @@ std::vector<FaceRun> SplitRuns(std::string_view s, const std::function<int(char3
     prev = c;
     // A mark, a selector, a skin tone or what a joiner joins goes with what it changes;
     // regional indicators pair into a flag.
-    const bool indicator = c >= 0x1F1E6 && c <= 0x1F1FF;
+    const bool indicator = IsRegionalIndicator(c);
     const bool pairs = indicator && flagOpen;
     flagOpen = indicator && !pairs;
     if (!runs.empty() && (Attaches(c) || before == 0x200D || pairs)) {

@@ -24,8 +24,6 @@ struct FaceRun {
 // The script of a letter; spaces, digits and punctuation have none (tag null, "common").
 Script ScriptOf(char32_t c);
 bool IsCommon(char32_t c);
-// Marks, joiners and selectors that belong to the character before them.
-bool Attaches(char32_t c);
 // Shown as an emoji by default, or asked to be by the selector after it.
 bool WantsEmoji(char32_t c, char32_t next);
 

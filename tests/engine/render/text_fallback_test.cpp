@@ -41,21 +41,23 @@ TEST(TextFallback, MixedRunsMeasureAsTheSumOfTheirParts) {
       {{"\xE0\xA4\xA8\xE0\xA4\xAE\xE0\xA4\xB8\xE0\xA5\x8D\xE0\xA4\xA4\xE0\xA5\x87 ", "Kim"}},  // नमस्ते
       {{"\xE7\x8E\x8B", kGrin, kGrin, " 7"}},                                 // 王😀😀 7
   };
-  for (int px : {20, 32, 64, 160}) {  // the last line is taller than the emoji strike
-    for (const Case& c : cases) {
-      std::string whole;
-      float sum = 0;
-      for (const std::string& p : c.parts) {
-        whole += p;
-        sum += raster->Measure(p, px, false, false);
+  for (bool bold : {false, true}) {  // names on the boards are bold: bold fallback files
+    for (int px : {20, 32, 64, 160}) {  // the last line is taller than the emoji strike
+      for (const Case& c : cases) {
+        std::string whole;
+        float sum = 0;
+        for (const std::string& p : c.parts) {
+          whole += p;
+          sum += raster->Measure(p, px, bold, false);
+        }
+        SCOPED_TRACE(whole + " at " + std::to_string(px) + (bold ? " bold" : ""));
+        const float w = raster->Measure(whole, px, bold, false);
+        EXPECT_FLOAT_EQ(w, sum);
+        gl::TextBitmap bmp;
+        ASSERT_TRUE(raster->Render(whole, px, bold, false, bmp));
+        EXPECT_EQ(bmp.width, static_cast<int>(std::ceil(w)));
+        EXPECT_EQ(bmp.height, static_cast<int>(raster->Metrics(px, bold, false).height));
       }
-      SCOPED_TRACE(whole + " at " + std::to_string(px));
-      const float w = raster->Measure(whole, px, false, false);
-      EXPECT_FLOAT_EQ(w, sum);
-      gl::TextBitmap bmp;
-      ASSERT_TRUE(raster->Render(whole, px, false, false, bmp));
-      EXPECT_EQ(bmp.width, static_cast<int>(std::ceil(w)));
-      EXPECT_EQ(bmp.height, static_cast<int>(raster->Metrics(px, false, false).height));
     }
   }
 }
@@ -200,6 +202,24 @@ TEST_F(TextFallbackRenderTest, AnEmojiInANameDrawsInItsOwnColoursBesideTintedLet
   t->text = std::string("Ana") + kNoGlyph;  // the box, for contrast
   img = Frame();
   EXPECT_EQ(Count(img, right, Yellow), 0);
+}
+
+TEST_F(TextFallbackRenderTest, AnEmojiSequenceWiderThanItsLabelBreaksOnlyBetweenWholeEmoji) {
+  // Three families (man, joiner, woman, joiner, girl) in a label one emoji wide.
+  const std::string family = "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7";
+  Text* t = Label({20, 100, 50, 700}, family + family + family, 32, {1, 1, 1, 1});
+  t->alignment = TextAnchor::UpperLeft;
+  t->wrap = true;
+  const Image img = Frame();
+  // Bands of rows with colour: one per line.
+  int bands = 0;
+  bool inBand = false;
+  for (int y = 100; y < 800; ++y) {
+    const bool lit = Count(img, {20, static_cast<float>(y), 60, 1}, Lit) > 0;
+    bands += lit && !inBand;
+    inBand = lit;
+  }
+  EXPECT_EQ(bands, 3) << "a family per line, not a person per line";
 }
 
 TEST_F(TextFallbackRenderTest, OtherScriptsDrawAsGlyphsNotBoxes) {
