@@ -10,7 +10,7 @@ FontFinder::~FontFinder() {
   if (config_) FcConfigDestroy(config_);
 }
 
-std::optional<FontFile> FontFinder::Find(char32_t c, bool colour) const {
+std::optional<FontFile> FontFinder::Find(char32_t c, bool colour, bool bold) const {
   if (!config_) return std::nullopt;
   FcPattern* pattern = FcPatternCreate();
   FcCharSet* wanted = FcCharSetCreate();
@@ -19,6 +19,7 @@ std::optional<FontFile> FontFinder::Find(char32_t c, bool colour) const {
   FcCharSetDestroy(wanted);
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
   if (colour) FcPatternAddBool(pattern, FC_COLOR, FcTrue);
+  if (bold) FcPatternAddInteger(pattern, FC_WEIGHT, FC_WEIGHT_BOLD);
   FcConfigSubstitute(config_, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
@@ -40,6 +41,9 @@ std::optional<FontFile> FontFinder::Find(char32_t c, bool colour) const {
     FcBool isColour = FcFalse;
     FcPatternGetBool(font, FC_COLOR, 0, &isColour);
     f.colour = isColour == FcTrue;
+    int weight = FC_WEIGHT_REGULAR;
+    FcPatternGetInteger(font, FC_WEIGHT, 0, &weight);
+    f.bold = weight >= FC_WEIGHT_DEMIBOLD;
     if (f.colour) firstColour = f;
     if (!first) first = f;
     if (!colour) break;

@@ -13,6 +13,7 @@ struct FontFile {
   std::string path;
   int index = 0;        // face in a collection
   bool colour = false;  // colour bitmaps (emoji), drawn untinted
+  bool bold = false;    // a bold weight of its family
 };
 
 class FontFinder {
@@ -23,8 +24,9 @@ class FontFinder {
   FontFinder& operator=(const FontFinder&) = delete;
 
   bool ok() const { return config_ != nullptr; }
-  // A face that has `c`; with `colour`, a colour face first where one has it.
-  std::optional<FontFile> Find(char32_t c, bool colour) const;
+  // A face that has `c`; with `colour`, a colour face first where one has it; with
+  // `bold`, the family's bold file where it has one.
+  std::optional<FontFile> Find(char32_t c, bool colour, bool bold) const;
 
  private:
   _FcConfig* config_ = nullptr;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/log.h"
 #include "engine/render/gl/text_raster.h"
@@ -22,12 +23,13 @@ namespace qh::gl {
 namespace {
 
 constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
-constexpr int kMissingLogLimit = 16;
+constexpr size_t kMissingLogLimit = 16;
 
 struct Face {
   std::string path;
   int index = 0;
   bool colour = false;
+  bool bold = false;  // a bold file: no synthetic bold on top
   std::vector<unsigned char> data;  // the primary's file, read once; fallbacks open by path
   TTF_Font* probe = nullptr;        // coverage; a colour face's only size
   std::unordered_map<std::string, TTF_Font*> sizes;
@@ -212,7 +214,7 @@ class TtfRaster final : public TextRaster {
 
   float Measure(std::string_view utf8, int px, bool bold, bool italic) override {
     float w = 0;
-    for (const FaceRun& r : Runs(utf8)) w += RunWidth(r, utf8, px, bold, italic);
+    for (const FaceRun& r : Runs(utf8, bold)) w += RunWidth(r, utf8, px, bold, italic);
     return w;
   }
 
@@ -230,7 +232,7 @@ class TtfRaster final : public TextRaster {
   bool Render(const std::string& utf8, int px, bool bold, bool italic, TextBitmap& out) override {
     TTF_Font* primary = Font(0, px, bold, italic, {});
     if (!primary) return false;
-    const std::vector<FaceRun> runs = Runs(utf8);
+    const std::vector<FaceRun> runs = Runs(utf8, bold);
     if (runs.size() == 1 && runs[0].face == 0 && !runs[0].script.tag) {
       // The primary face alone: its own box, as it always was.
       Rgba r = FromSurface(TTF_RenderUTF8_Blended(primary, utf8.c_str(), SDL_Color{255, 255, 255, 255}));
@@ -267,7 +269,7 @@ class TtfRaster final : public TextRaster {
 
   std::vector<TextSpan> Spans(std::string_view utf8) override {
     std::vector<TextSpan> spans;
-    for (const FaceRun& r : Runs(utf8)) {
+    for (const FaceRun& r : Runs(utf8, false)) {  // the same emoji in bold text
       const bool colour = faces_[static_cast<size_t>(r.face)]->colour;
       if (!spans.empty() && spans.back().colour == colour) spans.back().end = r.end;
       else spans.push_back(TextSpan{r.begin, r.end, colour});
@@ -276,11 +278,11 @@ class TtfRaster final : public TextRaster {
   }
 
  private:
-  std::vector<FaceRun> Runs(std::string_view utf8) {
+  std::vector<FaceRun> Runs(std::string_view utf8, bool bold) {
     if (utf8.empty()) return {};
     if (IsAscii(utf8)) return {FaceRun{0, utf8.size(), 0, {}}};
     return SplitRuns(
-        utf8, [this](char32_t c, bool emoji) { return FaceFor(c, emoji); },
+        utf8, [this, bold](char32_t c, bool emoji) { return FaceFor(c, emoji, bold); },
         // A colour face has digits and signs for keycaps; plain ones beside an emoji are text.
         [this](int face, char32_t c) { return !faces_[static_cast<size_t>(face)]->colour && Provides(face, c); });
   }
@@ -289,36 +291,37 @@ class TtfRaster final : public TextRaster {
     return TTF_GlyphIsProvided32(faces_[static_cast<size_t>(face)]->probe, static_cast<Uint32>(c)) != 0;
   }
 
-  int FaceFor(char32_t c, bool emoji) {
-    auto& known = faceOf_[emoji ? 1 : 0];
+  int FaceFor(char32_t c, bool emoji, bool bold) {
+    auto& known = faceOf_[emoji ? 1 : 0][bold && !emoji ? 1 : 0];
     if (auto it = known.find(c); it != known.end()) return it->second;
-    return known[c] = FindFace(c, emoji);
+    return known[c] = FindFace(c, emoji, bold);
   }
 
-  int FindFace(char32_t c, bool emoji) {
+  int FindFace(char32_t c, bool emoji, bool bold) {
     if (!emoji && Provides(0, c)) return 0;
     for (size_t k = 1; k < faces_.size(); ++k)
-      if (faces_[k]->colour == emoji && Provides(static_cast<int>(k), c)) return static_cast<int>(k);
+      if (faces_[k]->colour == emoji && (emoji || faces_[k]->bold == bold) && Provides(static_cast<int>(k), c))
+        return static_cast<int>(k);
     if (!finder_) {
       finder_ = std::make_unique<FontFinder>();
       if (!finder_->ok()) Debug::LogWarning("text: fontconfig cannot start; no fallback fonts for other scripts or emoji");
     }
     if (emoji && !emojiChecked_) {
       emojiChecked_ = true;
-      const auto e = finder_->Find(U'\U0001F600', true);
+      const auto e = finder_->Find(U'\U0001F600', true, false);
       if (!e || !e->colour)
         Debug::LogWarning("text: no colour emoji font installed (Debian: fonts-noto-color-emoji); emoji show as plain "
                           "glyphs where a font has them, else as boxes");
     }
-    if (const auto file = finder_->Find(c, emoji)) {
+    if (const auto file = finder_->Find(c, emoji, bold)) {
       const int k = FaceOf(*file);
       if (k > 0 && Provides(k, c)) return k;
     }
-    if (emoji) return FaceFor(c, false);
+    if (emoji) return FaceFor(c, false, bold);
     if (Provides(0, c)) return 0;
-    if (missingLogged_ < kMissingLogLimit) {
+    if (missing_.size() < kMissingLogLimit && missing_.insert(c).second) {
       Debug::LogWarning("text: no installed font has " + CodeName(c) + "; it shows as a box");
-      if (++missingLogged_ == kMissingLogLimit) Debug::LogWarning("text: further characters without a font are not logged");
+      if (missing_.size() == kMissingLogLimit) Debug::LogWarning("text: further characters without a font are not logged");
     }
     return 0;
   }
@@ -333,6 +336,7 @@ class TtfRaster final : public TextRaster {
     face->path = file.path;
     face->index = file.index;
     face->colour = file.colour;
+    face->bold = file.bold;
     // Opened by path: FreeType reads what it needs (the emoji face is 10 MB).
     face->probe = face->Open(16);
     if (!face->probe) {
@@ -340,7 +344,7 @@ class TtfRaster final : public TextRaster {
       unusable_.push_back(file);
       return -1;
     }
-    Debug::Log("text: fallback font " + file.path + (file.colour ? " (colour)" : ""));
+    Debug::Log("text: fallback font " + file.path + (file.colour ? " (colour)" : file.bold ? " (bold)" : ""));
     faces_.push_back(std::move(face));
     return static_cast<int>(faces_.size()) - 1;
   }
@@ -353,7 +357,7 @@ class TtfRaster final : public TextRaster {
     if (auto it = f.sizes.find(key); it != f.sizes.end()) return it->second;
     TTF_Font* font = f.Open(px);
     if (font) {
-      TTF_SetFontStyle(font, (bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0));
+      TTF_SetFontStyle(font, (bold && !f.bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0));
       TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
       if (script.tag) {
         TTF_SetFontScriptName(font, script.tag);
@@ -386,9 +390,9 @@ class TtfRaster final : public TextRaster {
   std::vector<std::unique_ptr<Face>> faces_;  // the primary first, then fallbacks as found
   std::vector<FontFile> unusable_;
   std::unique_ptr<FontFinder> finder_;
-  std::unordered_map<char32_t, int> faceOf_[2];  // plain, emoji
+  std::unordered_map<char32_t, int> faceOf_[2][2];  // [emoji][bold]
   bool emojiChecked_ = false;
-  int missingLogged_ = 0;
+  std::unordered_set<char32_t> missing_;  // logged once each
 };
 
 }  // namespace

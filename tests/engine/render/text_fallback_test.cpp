@@ -41,21 +41,23 @@ TEST(TextFallback, MixedRunsMeasureAsTheSumOfTheirParts) {
       {{"\xE0\xA4\xA8\xE0\xA4\xAE\xE0\xA4\xB8\xE0\xA5\x8D\xE0\xA4\xA4\xE0\xA5\x87 ", "Kim"}},  // नमस्ते
       {{"\xE7\x8E\x8B", kGrin, kGrin, " 7"}},                                 // 王😀😀 7
   };
-  for (int px : {20, 32, 64, 160}) {  // the last line is taller than the emoji strike
-    for (const Case& c : cases) {
-      std::string whole;
-      float sum = 0;
-      for (const std::string& p : c.parts) {
-        whole += p;
-        sum += raster->Measure(p, px, false, false);
+  for (bool bold : {false, true}) {  // names on the boards are bold: bold fallback files
+    for (int px : {20, 32, 64, 160}) {  // the last line is taller than the emoji strike
+      for (const Case& c : cases) {
+        std::string whole;
+        float sum = 0;
+        for (const std::string& p : c.parts) {
+          whole += p;
+          sum += raster->Measure(p, px, bold, false);
+        }
+        SCOPED_TRACE(whole + " at " + std::to_string(px) + (bold ? " bold" : ""));
+        const float w = raster->Measure(whole, px, bold, false);
+        EXPECT_FLOAT_EQ(w, sum);
+        gl::TextBitmap bmp;
+        ASSERT_TRUE(raster->Render(whole, px, bold, false, bmp));
+        EXPECT_EQ(bmp.width, static_cast<int>(std::ceil(w)));
+        EXPECT_EQ(bmp.height, static_cast<int>(raster->Metrics(px, bold, false).height));
       }
-      SCOPED_TRACE(whole + " at " + std::to_string(px));
-      const float w = raster->Measure(whole, px, false, false);
-      EXPECT_FLOAT_EQ(w, sum);
-      gl::TextBitmap bmp;
-      ASSERT_TRUE(raster->Render(whole, px, false, false, bmp));
-      EXPECT_EQ(bmp.width, static_cast<int>(std::ceil(w)));
-      EXPECT_EQ(bmp.height, static_cast<int>(raster->Metrics(px, false, false).height));
     }
   }
 }
