@@ -293,7 +293,16 @@ void MakeEntry(Collider* c, std::uint32_t index, std::uint32_t body, Entry& e, M
   glm::vec3 center, size;
   ShapeSizes(*c, center, size);
   const bool sameSizes = mem && mem->center == center && mem->size == size;
-  e.shapeTo = sameSizes && !e.moving ? mem->shape : physics::ShapeAt(*c, e.to);
+  if (!sameSizes) {
+    e.shapeTo = physics::ShapeAt(*c, e.to);
+  } else {
+    e.shapeTo = mem->shape;
+    if (e.moving && mem->pose.scale == e.to.scale) {
+      physics::MoveShape(*c, e.to, e.shapeTo);
+    } else if (e.moving) {
+      e.shapeTo = physics::ShapeAt(*c, e.to);
+    }
+  }
   const Shape shapeFrom = !e.moving ? e.shapeTo : sameSizes ? mem->shape : physics::ShapeAt(*c, e.from);
   out = {e.to, e.shapeTo, center, size};
   c->lastPose = {index, true};

@@ -37,24 +37,42 @@ float Shape::minExtent() const {
   return std::min({half.x, half.y, half.z});
 }
 
+namespace {
+// Where the collider's local center lands (most centers are the object's own origin).
+glm::vec3 CenterAt(const glm::vec3& local, const Pose& pose) {
+  if (local == glm::vec3(0.0f)) return pose.position;
+  return pose.position + pose.rotation * (pose.scale * local);
+}
+}  // namespace
+
 Shape ShapeAt(const Collider& collider, const Pose& pose) {
   Shape s;
   if (collider.kind == Collider::Kind::Sphere) {
     const auto* sphere = static_cast<const SphereCollider*>(&collider);
     s.sphere = true;
-    s.center = pose.position + pose.rotation * (pose.scale * sphere->center);
+    s.center = CenterAt(sphere->center, pose);
     const glm::vec3 a = glm::abs(pose.scale);
     s.radius = std::fabs(sphere->radius) * std::max({a.x, a.y, a.z});
     s.bound = s.radius;
   } else {
     const auto* box = static_cast<const BoxCollider*>(&collider);
-    s.center = pose.position + pose.rotation * (pose.scale * box->center);
+    s.center = CenterAt(box->center, pose);
     const glm::mat3 r = glm::mat3_cast(pose.rotation);
     for (int i = 0; i < 3; ++i) s.axes[i] = r[i];
     s.half = glm::abs(pose.scale * box->size) * 0.5f;
     s.bound = glm::length(s.half);
   }
   return s;
+}
+
+void MoveShape(const Collider& collider, const Pose& pose, Shape& s) {
+  if (collider.kind == Collider::Kind::Sphere) {
+    s.center = CenterAt(static_cast<const SphereCollider&>(collider).center, pose);
+  } else {
+    s.center = CenterAt(static_cast<const BoxCollider&>(collider).center, pose);
+    const glm::mat3 r = glm::mat3_cast(pose.rotation);
+    for (int i = 0; i < 3; ++i) s.axes[i] = r[i];
+  }
 }
 
 namespace {

@@ -32,6 +32,9 @@ struct Shape {
 
 // The collider's shape at a world pose of its object.
 Shape ShapeAt(const Collider& collider, const Pose& pose);
+// Makes `shape`, the collider's shape (same sizes) at a pose of the same scale, the shape at
+// `pose`: only where it is and how it is turned change.
+void MoveShape(const Collider& collider, const Pose& pose, Shape& shape);
 // Touching counts as overlapping.
 bool Overlap(const Shape& a, const Shape& b);
 // Two boxes: the largest gap along the six face axes, a lower bound on their distance; above
