@@ -51,7 +51,7 @@ void GameManager::GetReward() {
   gameState = true;
   if (_HandAnimator) _HandAnimator->Play("HandIdle");
   SetActive(RevivalPanal, false);
-  ShowDevControls(true);  // play goes on
+  ShowPlayControls(true);  // play goes on
 }
 
 void GameManager::NotThanksBtn() {
