@@ -147,17 +147,6 @@ void BuildHud(Scene& scene, GameObject* canvas, GameManager& gm, const PlayScene
   gm.TestTipsText = tipText;
   Hide(tip);
 
-  // The boss banner covers the level title (it says the same) and leaves the stack and
-  // the hand in view: the boss cuts right there.
-  GameObject* boss = Rect(canvas, "BossComeUI", {0.5f, 1.0f}, {0.0f, -84.0f}, {360.0f, 86.0f});
-  AddImage(boss, look.bossBanner)->raycastTarget = false;
-  boss->AddComponent<RoundedCorners>()->radius = 30.0f;
-  Label(boss, "BossText", "BOSS!", {0.5f, 1.0f}, {0.0f, 0.0f}, {340.0f, 58.0f}, 50, Colors::White, true);
-  Label(boss, "BossSub", "Watch the big blade", {0.5f, 0.0f}, {0.0f, 6.0f}, {340.0f, 26.0f}, 20,
-        Color{1.0f, 0.88f, 0.88f, 1.0f});
-  gm.BossComeUI = boss;
-  Hide(boss);
-
   // "+N" labels rise from the top of the stack, wherever the camera puts it on screen.
   GameObject* rewards = canvas->AddChild("RewardDisplay");
   auto* rewardsRect = rewards->AddComponent<RectTransform>();
@@ -185,6 +174,17 @@ void BuildHud(Scene& scene, GameObject* canvas, GameManager& gm, const PlayScene
   Hide(model);
   // Under the boards and panels built after it.
   BuildRewardHud(canvas, options.childMode);
+
+  // The boss banner covers the level title and its progress bar (it says the same) and
+  // leaves the stack and the hand in view: the boss cuts right there.
+  GameObject* boss = Rect(canvas, "BossComeUI", {0.5f, 1.0f}, {0.0f, -84.0f}, {360.0f, 86.0f});
+  AddImage(boss, look.bossBanner)->raycastTarget = false;
+  boss->AddComponent<RoundedCorners>()->radius = 30.0f;
+  Label(boss, "BossText", "BOSS!", {0.5f, 1.0f}, {0.0f, 0.0f}, {340.0f, 58.0f}, 50, Colors::White, true);
+  Label(boss, "BossSub", "Watch the big blade", {0.5f, 0.0f}, {0.0f, 6.0f}, {340.0f, 26.0f}, 20,
+        Color{1.0f, 0.88f, 0.88f, 1.0f});
+  gm.BossComeUI = boss;
+  Hide(boss);
 
   if (options.dev) {
     Button* dev = MakeButton(canvas, "CheatingModeBtn", "Next level >>", {1.0f, 0.0f}, {-14.0f, 14.0f}, {210.0f, 58.0f},

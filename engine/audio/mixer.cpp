@@ -20,6 +20,7 @@ constexpr int kChannels = 32;
 struct Converted {
   std::weak_ptr<AudioClip> clip;
   Mix_Chunk* chunk = nullptr;
+  std::vector<std::int16_t> pcm;  // the chunk's samples, when they are ours (see Direct)
 };
 
 struct Channel {
@@ -75,6 +76,20 @@ Mix_Chunk* Convert(const AudioClip& clip) {
   return chunk;
 }
 
+// When the device runs 16-bit stereo at the clip's own rate, the clip as the device plays
+// it, each sample twice, with no conversion by SDL (whose working buffer is four times the
+// clip and stays with the chunk: for a music loop of seconds, megabytes).
+Mix_Chunk* Direct(const SoundData& d, std::vector<std::int16_t>& pcm) {
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  if (d.samples.empty() || !Mix_QuerySpec(&rate, &format, &channels) || rate != d.sampleRate ||
+      format != AUDIO_S16SYS || channels != 2)
+    return nullptr;
+  pcm.resize(d.samples.size() * 2);
+  for (size_t i = 0; i < d.samples.size(); ++i) pcm[2 * i] = pcm[2 * i + 1] = d.samples[i];
+  return Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(pcm.data()), static_cast<Uint32>(pcm.size() * sizeof(pcm[0])));
+}
+
 Mix_Chunk* ChunkFor(const std::shared_ptr<AudioClip>& clip) {
   State& s = St();
   auto it = s.chunks.find(clip.get());
@@ -84,8 +99,14 @@ Mix_Chunk* ChunkFor(const std::shared_ptr<AudioClip>& clip) {
     if (it->second.chunk) Mix_FreeChunk(it->second.chunk);
     s.chunks.erase(it);
   }
-  Mix_Chunk* chunk = Convert(*clip);
-  s.chunks[clip.get()] = Converted{clip, chunk};
+  Converted c{clip, nullptr, {}};
+  c.chunk = Direct(clip->data(), c.pcm);
+  if (!c.chunk) {
+    c.pcm.clear();
+    c.chunk = Convert(*clip);
+  }
+  Mix_Chunk* chunk = c.chunk;
+  s.chunks[clip.get()] = std::move(c);  // the samples move with their buffer, which stays put
   return chunk;
 }
 

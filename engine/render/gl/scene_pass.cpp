@@ -453,6 +453,7 @@ void ScenePass::Draw(const SceneList& list, TextureCache& textures, RenderStats&
   const Camera* cam = list.camera;
   if (!cam) {
     ClearView(Colors::Black);
+    layer_.EndFrame(false);
     return;
   }
   viewProj_ = cam->viewProjectionMatrix();
