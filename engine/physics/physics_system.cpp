@@ -340,6 +340,8 @@ void SortSweep(std::vector<SweepBox>& sweep, bool sameColliders) {
 // bits at a time, or by comparison when there are few.
 template <typename T, typename KeyOf>
 void SortByKey(std::vector<T>& items, std::vector<T>& spare, int bits, KeyOf key) {
+  // Boxes laid out along the sweep give their pairs in order already.
+  if (std::is_sorted(items.begin(), items.end(), [&key](const T& x, const T& y) { return key(x) < key(y); })) return;
   if (items.size() < 256) {
     std::sort(items.begin(), items.end(), [&key](const T& x, const T& y) { return key(x) < key(y); });
     return;

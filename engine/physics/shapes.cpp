@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/physics/colliders.h"
 
@@ -120,30 +122,58 @@ struct Relative {
   }
 };
 
-// Separating-axis test of two oriented boxes (Gottschalk's 15 axes); an axis separates when
-// the gap along it is above 0.
+// The same test four lanes at a time (GCC's vector extension; the fourth lane is 0 and never
+// separates). Every lane does the scalar test's operations in the same order, so the answer
+// is the same to the last bit.
+using Floats = float __attribute__((vector_size(16)));
+using Lanes = std::int32_t __attribute__((vector_size(16)));
+
+Floats Of(const glm::vec3& v) { return Floats{v.x, v.y, v.z, 0.0f}; }
+Floats Abs(Floats v) {
+  return Floats{std::fabs(v[0]), std::fabs(v[1]), std::fabs(v[2]), std::fabs(v[3])};
+}
+Floats Rot1(Floats v) { return Floats{v[1], v[2], v[0], 0.0f}; }  // lane j holds v[(j + 1) % 3]
+Floats Rot2(Floats v) { return Floats{v[2], v[0], v[1], 0.0f}; }  // lane j holds v[(j + 2) % 3]
+bool Any(Lanes m) {
+  std::uint64_t w[2];
+  std::memcpy(w, &m, sizeof w);
+  return (w[0] | w[1]) != 0;
+}
+
 bool BoxBox(const Shape& a, const Shape& b) {
-  const Relative rel(a, b);
-#pragma GCC unroll 3
-  for (int i = 0; i < 3; ++i)
-    if (rel.AlongA(a, b, i) > 0.0f) return false;
-#pragma GCC unroll 3
-  for (int j = 0; j < 3; ++j)
-    if (rel.AlongB(a, b, j) > 0.0f) return false;
-  const auto& R = rel.R;
-  const auto& AbsR = rel.AbsR;
-  const auto& t = rel.t;
-#pragma GCC unroll 3
+  constexpr float kEps = 1e-6f;
+  // row[i] lane j and col[j] lane i: R[i][j] = dot(a.axes[i], b.axes[j]).
+  const Floats ax{a.axes[0].x, a.axes[1].x, a.axes[2].x, 0.0f}, ay{a.axes[0].y, a.axes[1].y, a.axes[2].y, 0.0f},
+      az{a.axes[0].z, a.axes[1].z, a.axes[2].z, 0.0f};
+  const Floats bx{b.axes[0].x, b.axes[1].x, b.axes[2].x, 0.0f}, by{b.axes[0].y, b.axes[1].y, b.axes[2].y, 0.0f},
+      bz{b.axes[0].z, b.axes[1].z, b.axes[2].z, 0.0f};
+  Floats row[3], col[3], absRow[3], absCol[3];
+  for (int i = 0; i < 3; ++i) {
+    row[i] = a.axes[i].x * bx + a.axes[i].y * by + a.axes[i].z * bz;
+    col[i] = ax * b.axes[i].x + ay * b.axes[i].y + az * b.axes[i].z;
+    absRow[i] = Abs(row[i]) + kEps;
+    absCol[i] = Abs(col[i]) + kEps;
+  }
+  const Floats pad{1.0f, 1.0f, 1.0f, 0.0f};
+  for (int i = 0; i < 3; ++i) absRow[i] *= pad, absCol[i] *= pad;
+  const glm::vec3 d = b.center - a.center;
+  const Floats t = ax * d.x + ay * d.y + az * d.z;  // lane i: dot(d, a.axes[i])
+  const Floats ha = Of(a.half), hb = Of(b.half);
+  // a's face axes, then b's.
+  const Floats rb = b.half[0] * absCol[0] + b.half[1] * absCol[1] + b.half[2] * absCol[2];
+  if (Any(Abs(t) - (ha + rb) > 0.0f)) return false;
+  const Floats ra = a.half[0] * absRow[0] + a.half[1] * absRow[1] + a.half[2] * absRow[2];
+  const Floats tj = t[0] * row[0] + t[1] * row[1] + t[2] * row[2];
+  if (Any(Abs(tj) - (ra + hb) > 0.0f)) return false;
+  // The nine edge pairs: a's axis i with each of b's axes j (lane j).
+  const float tt[3] = {t[0], t[1], t[2]};
+  const Floats hb1 = Rot1(hb), hb2 = Rot2(hb);
   for (int i = 0; i < 3; ++i) {
     const int i1 = (i + 1) % 3, i2 = (i + 2) % 3;
-#pragma GCC unroll 3
-    for (int j = 0; j < 3; ++j) {
-      const int j1 = (j + 1) % 3, j2 = (j + 2) % 3;
-      const float ra = a.half[i1] * AbsR[i2][j] + a.half[i2] * AbsR[i1][j];
-      const float rb = b.half[j1] * AbsR[i][j2] + b.half[j2] * AbsR[i][j1];
-      const float tt = std::fabs(t[i2] * R[i1][j] - t[i1] * R[i2][j]);
-      if (tt > ra + rb) return false;
-    }
+    const Floats edgeA = a.half[i1] * absRow[i2] + a.half[i2] * absRow[i1];
+    const Floats edgeB = hb1 * Rot2(absRow[i]) + hb2 * Rot1(absRow[i]);
+    const Floats dist = Abs(tt[i2] * row[i1] - tt[i1] * row[i2]);
+    if (Any(dist > edgeA + edgeB)) return false;
   }
   return true;
 }

@@ -113,17 +113,18 @@ bool StillLayer::Ensure(int width, int height, GLenum depthFormat) {
 
 bool StillLayer::NeedsDrawing(const std::vector<const MeshRenderer*>& members, const LayerView& view) {
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target_);
-  // The copy takes depth only between buffers of the same kind: match the target's.
-  GLint depthBits = 0, stencilBits = 0, depthType = 0;
+  // The copy takes depth only between buffers of the same kind: match the target's. An
+  // attachment is asked about only when it is there (WebGL complains otherwise).
+  auto ask = [](GLenum attachment, GLenum what) {
+    GLint type = GL_NONE, value = 0;
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    if (type != GL_NONE) glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, attachment, what, &value);
+    return value;
+  };
   const GLenum depthName = target_ ? GL_DEPTH_ATTACHMENT : GL_DEPTH;
-  const GLenum stencilName = target_ ? GL_STENCIL_ATTACHMENT : GL_STENCIL;
-  glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, depthName, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
-  glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, depthName, GL_FRAMEBUFFER_ATTACHMENT_COMPONENT_TYPE,
-                                        &depthType);
-  glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, stencilName, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
-                                        &stencilBits);
-  while (glGetError() != GL_NO_ERROR) {
-  }  // a target without stencil may refuse the question; the answer stays 0
+  const GLint depthBits = ask(depthName, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE);
+  const GLint depthType = ask(depthName, GL_FRAMEBUFFER_ATTACHMENT_COMPONENT_TYPE);
+  const GLint stencilBits = ask(target_ ? GL_STENCIL_ATTACHMENT : GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE);
   GLint fb[4];
   glGetIntegerv(GL_VIEWPORT, fb);
   const int width = fb[0] + fb[2], height = fb[1] + fb[3];
