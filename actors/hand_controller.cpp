@@ -217,7 +217,7 @@ void HandController::OnCollisionEnter(const qh::Collision& collision) {
     Log("HandController: no cut sound (game audio source or clip 0 missing)");
   }
   gm->gameState = false;
-  gm->ShowDevControls(false);
+  gm->ShowPlayControls(false);
 
   if (gm->isADLoad && gm->isRevival && gm->currentLevel >= 5) {
     if (gm->RevivalPanal) gm->RevivalPanal->SetActive(true);

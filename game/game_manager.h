@@ -140,6 +140,9 @@ class GameManager : public qh::Behaviour {
   // The developer's next-level button (--dev only): hidden from a cut until a new game,
   // so it cannot move levels on behind a finished game's board.
   qh::Ref<qh::GameObject> CheatingModeBtn;
+  // The pause corner button: hidden with the developer's, since a finished game has no
+  // clock to stop and a board's card reaches up under it.
+  qh::Ref<qh::GameObject> PauseButton;
 
   // ---- declared, never read ----
   std::string userTotalMoneyPath;
@@ -194,8 +197,12 @@ class GameManager : public qh::Behaviour {
   static std::string MoneyText(std::int32_t totalMoney);
   // A row of the level table, or null past its end (the table may be short or missing).
   const GameData* Row(std::int32_t index) const;
-  // Shows or hides the developer button, if the scene has one.
-  void ShowDevControls(bool on) { SetActive(CheatingModeBtn, on); }
+  // Shows or hides the controls of a running game: the pause button and the developer
+  // button, where the scene has them.
+  void ShowPlayControls(bool on) {
+    SetActive(CheatingModeBtn, on);
+    SetActive(PauseButton, on);
+  }
   // False when the level table cannot carry a whole game; play never starts then.
   bool tableReady() const { return tableReady_; }
 

@@ -51,7 +51,7 @@ void GameManager::GetReward() {
   gameState = true;
   if (_HandAnimator) _HandAnimator->Play("HandIdle");
   SetActive(RevivalPanal, false);
-  ShowDevControls(true);  // play goes on
+  ShowPlayControls(true);  // play goes on
 }
 
 void GameManager::NotThanksBtn() {
@@ -63,6 +63,7 @@ void GameManager::NotThanksBtn() {
 void GameManager::Lose() {
   gameState = false;
   countdownTime = 5;
+  ShowPlayControls(false);  // a cleared final stage ends here without a cut
 
   if (qh::PlayerPrefs::GetInt(PrefsKeys::UserBestScore, PrefsKeys::kUserBestScoreDefault) < currentScore) {
     Log("分数破记录了！");

@@ -208,7 +208,7 @@ void GameManager::ReStart() {
   Log(std::string("CleanCurrentData奖励视频是否加载：") + (AdmobAds::instance && AdmobAds::instance->rewardedLoaded() ? "True" : "False"));
   SetActive(SettleAccountsNotLBUI, false);
   gameState = tableReady_;
-  ShowDevControls(true);
+  ShowPlayControls(true);
   CleanCurrentData();
   MoneyDestry();
   if (const GameData* row = Row(0)) SetLevelTitle(row->level);

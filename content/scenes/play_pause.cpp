@@ -9,12 +9,12 @@
 
 namespace qh::content {
 
-void BuildPauseMenu(GameObject* canvas, bool childMode) {
+GameObject* BuildPauseMenu(GameObject* canvas, bool childMode) {
   using namespace ui;
   const Look& look = LookFor(childMode);
   GameObject* menuObject = Rect(canvas, "PauseMenu", {0.5f, 0.5f}, {0.0f, 0.0f}, {1.0f, 1.0f});
   auto* menu = menuObject->AddComponent<PauseMenu>();
-  MakeButton(canvas, "PauseBtn", "II", {1.0f, 1.0f}, {-14.0f, -14.0f}, {72.0f, 72.0f}, look.pill, menu, "PauseBtn", 32);
+  Button* button = MakeButton(canvas, "PauseBtn", "II", {1.0f, 1.0f}, {-14.0f, -14.0f}, {72.0f, 72.0f}, look.pill, menu, "PauseBtn", 32);
   GameObject* card = ModalCard(canvas, "PausePanel", {420.0f, 560.0f}, 0.0f, look.backdrop);
   Label(card, "PauseTitle", "Paused", {0.5f, 1.0f}, {0.0f, -36.0f}, {380.0f, 64.0f}, 48, kInk, true);
   MakeButton(card, "ResumeBtn", "Resume", {0.5f, 1.0f}, {0.0f, -130.0f}, {340.0f, 84.0f}, look.primary, menu,
@@ -33,6 +33,7 @@ void BuildPauseMenu(GameObject* canvas, bool childMode) {
   pop->card = card;
   menu->soundLabel = sound->gameObject().GetComponentInChildren<Text>(true);
   menu->musicLabel = music->gameObject().GetComponentInChildren<Text>(true);
+  return &button->gameObject();
 }
 
 }  // namespace qh::content

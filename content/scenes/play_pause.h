@@ -4,6 +4,7 @@
 
 namespace qh::content {
 
-void BuildPauseMenu(GameObject* canvas, bool childMode);
+// Returns the corner button, which shows only while a game runs.
+GameObject* BuildPauseMenu(GameObject* canvas, bool childMode);
 
 }  // namespace qh::content

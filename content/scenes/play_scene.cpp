@@ -182,7 +182,7 @@ GameManager& BuildPlayScene(Scene& scene, const PlaySceneOptions& options) {
   BuildPlayInterface(scene, *gm, options);
   GameObject* canvas = gm->currentScoreText->gameObject().parent();
   BuildFirstGameHints(canvas);
-  BuildPauseMenu(canvas, options.childMode);
+  gm->PauseButton = BuildPauseMenu(canvas, options.childMode);
   BuildTitleBesideStack(canvas);
   // The end of a game: a beat after the cut, then each board pops in.
   Place(scene, "CutBeat", {0.0f, 0.0f, 0.0f})->AddComponent<CutBeat>()->childMode = options.childMode;

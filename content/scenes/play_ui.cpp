@@ -102,7 +102,8 @@ Text* MoneyLine(GameObject* parent, const char* name, glm::vec2 offset, int font
 
 // "Best: N" or "New best!" in the card's top right corner, whenever its board shows.
 void AddBestScoreLine(GameObject* canvas, GameObject* card, const std::string& name) {
-  Text* best = Label(card, name, "Best: 0", {1.0f, 1.0f}, {-20.0f, -12.0f}, {220.0f, 30.0f}, 22, kGold, true);
+  // Kept in the corner above the titles, which reach up to two lines on the placed board.
+  Text* best = Label(card, name, "Best: 0", {1.0f, 1.0f}, {-22.0f, -8.0f}, {220.0f, 26.0f}, 20, kGold, true);
   best->alignment = TextAnchor::MiddleRight;
   auto* watch = Rect(canvas, name + "Watch", {0.5f, 0.5f}, {0.0f, 0.0f}, {1.0f, 1.0f})->AddComponent<BestScoreLine>();
   watch->board = card->parent();

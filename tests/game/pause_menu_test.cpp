@@ -1,6 +1,7 @@
 // The pause panel: the scene's clock stands while it is open (the knife's cycle, the grab
 // timer), it pops in on the run clock meanwhile and takes no press before it shows, its
-// switches write the sound settings, and "Menu" keeps a beaten best score.
+// switches write the sound settings, "Menu" keeps a beaten best score, and its corner
+// button shows only while a game runs.
 #include <gtest/gtest.h>
 
 #include "actors/hand_controller.h"
@@ -90,6 +91,28 @@ TEST_F(PauseMenuTest, ThePanelPopsInWhilePausedAndTakesNoTapBeforeItShows) {
     EXPECT_FALSE(Active(panel));
     Frame(10);
   }
+}
+
+// The corner button goes with a game: through a level change, not under a finished
+// game's boards (its card reaches up under the corner), and back with a new game.
+TEST_F(PauseMenuTest, TheCornerButtonShowsOnlyWhileAGameRuns) {
+  GameManager& g = LoadPlay(3);
+  Frame(2);
+  const Ref<GameObject> button(Find("PauseBtn"));
+  ASSERT_TRUE(Active(button));
+  g.CheatingMode();
+  Frame(20);
+  ASSERT_FALSE(g.gameState) << "the desk's level change stops play";
+  EXPECT_TRUE(Active(button)) << "and the game goes on";
+  ASSERT_TRUE(RunUntilTrue([&] { return g.gameState; }, 5.0));
+  CutHand();
+  Frame();
+  EXPECT_FALSE(Active(button));
+  std::string error;
+  EXPECT_FALSE(UISystem::Press("PauseBtn", &error));
+  g.ReStart();
+  Frame();
+  EXPECT_TRUE(Active(button));
 }
 
 TEST_F(PauseMenuTest, SwitchesWriteTheSoundSettings) {
