@@ -1,12 +1,12 @@
 #include "engine/anim/anim_registry.h"
 
 namespace qh::anim {
-std::vector<Animator*>& Animators() {
-  static std::vector<Animator*> list;
+LiveList<Animator>& Animators() {
+  static LiveList<Animator> list;
   return list;
 }
-std::vector<Animation*>& Animations() {
-  static std::vector<Animation*> list;
+LiveList<Animation>& Animations() {
+  static LiveList<Animation> list;
   return list;
 }
 }  // namespace qh::anim

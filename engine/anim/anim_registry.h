@@ -1,6 +1,6 @@
 #pragma once
 // Engine-internal: the live animators and clip players, in creation order, for StepAll.
-#include <vector>
+#include "engine/core/live_list.h"
 
 namespace qh {
 class Animator;
@@ -8,6 +8,6 @@ class Animation;
 }
 
 namespace qh::anim {
-std::vector<Animator*>& Animators();
-std::vector<Animation*>& Animations();
+LiveList<Animator>& Animators();
+LiveList<Animation>& Animations();
 }  // namespace qh::anim

@@ -10,9 +10,9 @@
 namespace qh {
 
 
-Animation::Animation() : bindings_(std::make_unique<anim::ClipBindings>()) { anim::Animations().push_back(this); }
+Animation::Animation() : bindings_(std::make_unique<anim::ClipBindings>()) { anim::Animations().Add(this); }
 
-Animation::~Animation() { std::erase(anim::Animations(), this); }
+Animation::~Animation() { anim::Animations().Remove(this); }
 
 const AnimationClip* Animation::Find(std::string_view clipName) const {
   if (clip && clip->name == clipName) return clip.get();

@@ -39,8 +39,8 @@ void WarnOnce(std::vector<std::string>& warned, const std::string& key, const st
 }
 }  // namespace
 
-Animator::Animator() : rt_(std::make_unique<Runtime>()) { anim::Animators().push_back(this); }
-Animator::~Animator() { std::erase(anim::Animators(), this); }
+Animator::Animator() : rt_(std::make_unique<Runtime>()) { anim::Animators().Add(this); }
+Animator::~Animator() { anim::Animators().Remove(this); }
 
 // (Re)binds the controller when it was assigned or replaced since the last look.
 static void EnsureBound(Animator& a, Animator::Runtime& rt) {

@@ -6,8 +6,8 @@
 
 namespace qh {
 
-VerticalLayoutGroup::VerticalLayoutGroup() { ui::LayoutGroups().push_back(this); }
-VerticalLayoutGroup::~VerticalLayoutGroup() { std::erase(ui::LayoutGroups(), this); }
+VerticalLayoutGroup::VerticalLayoutGroup() { ui::LayoutGroups().Add(this); }
+VerticalLayoutGroup::~VerticalLayoutGroup() { ui::LayoutGroups().Remove(this); }
 
 void VerticalLayoutGroup::Layout() {
   float y = paddingTop;

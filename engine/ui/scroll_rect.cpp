@@ -29,8 +29,8 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
 }
 }  // namespace
 
-ScrollRect::ScrollRect() { ui::ScrollRects().push_back(this); }
-ScrollRect::~ScrollRect() { std::erase(ui::ScrollRects(), this); }
+ScrollRect::ScrollRect() { ui::ScrollRects().Add(this); }
+ScrollRect::~ScrollRect() { ui::ScrollRects().Remove(this); }
 
 RectTransform* ScrollRect::View() const {
   if (RectTransform* v = viewport.get()) return v;

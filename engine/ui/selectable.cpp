@@ -10,8 +10,8 @@
 
 namespace qh {
 
-Selectable::Selectable() { ui::Selectables().push_back(this); }
-Selectable::~Selectable() { std::erase(ui::Selectables(), this); }
+Selectable::Selectable() { ui::Selectables().Add(this); }
+Selectable::~Selectable() { ui::Selectables().Remove(this); }
 
 bool Selectable::IsInteractable() const {
   return interactable && isActiveAndEnabled() && CanvasGroup::AllowsInteraction(gameObject());

@@ -51,7 +51,7 @@ void Toggle::Dump(nlohmann::json& out) const {
 
 std::vector<Toggle*> ToggleGroup::Toggles() const {
   std::vector<Toggle*> out;
-  for (Selectable* s : ui::Selectables()) {
+  for (Selectable* s : ui::Selectables().items()) {
     auto* t = dynamic_cast<Toggle*>(s);
     if (t && t->alive() && t->group.get() == this && t->isActiveAndEnabled()) out.push_back(t);
   }

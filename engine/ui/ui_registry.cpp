@@ -1,16 +1,16 @@
 #include "engine/ui/ui_registry.h"
 
 namespace qh::ui {
-std::vector<Selectable*>& Selectables() {
-  static std::vector<Selectable*> list;
+LiveList<Selectable>& Selectables() {
+  static LiveList<Selectable> list;
   return list;
 }
-std::vector<ScrollRect*>& ScrollRects() {
-  static std::vector<ScrollRect*> list;
+LiveList<ScrollRect>& ScrollRects() {
+  static LiveList<ScrollRect> list;
   return list;
 }
-std::vector<VerticalLayoutGroup*>& LayoutGroups() {
-  static std::vector<VerticalLayoutGroup*> list;
+LiveList<VerticalLayoutGroup>& LayoutGroups() {
+  static LiveList<VerticalLayoutGroup> list;
   return list;
 }
 }  // namespace qh::ui

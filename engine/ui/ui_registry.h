@@ -1,6 +1,6 @@
 #pragma once
 // Engine-internal: the live controls, scroll views and layout groups, in creation order.
-#include <vector>
+#include "engine/core/live_list.h"
 
 namespace qh {
 class Selectable;
@@ -9,7 +9,7 @@ class VerticalLayoutGroup;
 }
 
 namespace qh::ui {
-std::vector<Selectable*>& Selectables();
-std::vector<ScrollRect*>& ScrollRects();
-std::vector<VerticalLayoutGroup*>& LayoutGroups();
+LiveList<Selectable>& Selectables();
+LiveList<ScrollRect>& ScrollRects();
+LiveList<VerticalLayoutGroup>& LayoutGroups();
 }  // namespace qh::ui

@@ -16,32 +16,11 @@
 #include "engine/ui/ui_registry.h"
 
 namespace qh::UISystem {
-namespace {
-// Snapshot as weak handles: the calls below run game code.
-template <class T>
-std::vector<std::weak_ptr<Object>> Snapshot(const std::vector<T*>& list) {
-  std::vector<std::weak_ptr<Object>> out;
-  out.reserve(list.size());
-  for (T* item : list)
-    if (item->alive()) out.push_back(item->weak_from_this());
-  return out;
-}
-template <class T, class F>
-void ForEachLive(const std::vector<T*>& list, F&& fn) {
-  for (auto& weak : Snapshot(list)) {
-    auto strong = weak.lock();
-    if (!strong || !strong->alive()) continue;
-    T& item = static_cast<T&>(*strong);
-    if (item.isActiveAndEnabled()) fn(item);
-  }
-}
-}  // namespace
-
 void AfterUpdate(float dt) {
-  ForEachLive(ui::LayoutGroups(), [](VerticalLayoutGroup& g) { g.Layout(); });
+  ui::LayoutGroups().ForEachLive([](VerticalLayoutGroup& g) { g.Layout(); });
   ui::HandlePointer();
-  ForEachLive(ui::ScrollRects(), [dt](ScrollRect& s) { s.LateStep(dt); });
-  ForEachLive(ui::Selectables(), [](Selectable& s) {
+  ui::ScrollRects().ForEachLive([dt](ScrollRect& s) { s.LateStep(dt); });
+  ui::Selectables().ForEachLive([](Selectable& s) {
     s.ApplyTint();
     if (auto* t = dynamic_cast<Toggle*>(&s)) t->Sync();
     if (auto* f = dynamic_cast<InputField*>(&s)) f->SyncDisplay();
@@ -54,7 +33,7 @@ bool PressBeganOnControl() { return ui::PressBeganOnControl(); }
 
 bool Press(std::string_view name, std::string* error) {
   std::vector<Selectable*> found;
-  for (Selectable* s : ui::Selectables())
+  for (Selectable* s : ui::Selectables().items())
     if (s->alive() && s->gameObject().alive() && s->isActiveAndEnabled() && s->gameObject().name == name)
       found.push_back(s);
   auto fail = [error](std::string why) {

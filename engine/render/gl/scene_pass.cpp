@@ -22,9 +22,6 @@ namespace {
 
 // Share of the view the still surfaces must cover for their layer to pay for its copy.
 constexpr float kLayerShare = 0.5f;
-// Only large surfaces join: a small thing that starts to move (a banknote taken from the
-// stack) would cost a redraw of the whole layer, more than drawing it every frame.
-constexpr float kMemberShare = 0.1f;
 
 const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
@@ -419,6 +416,32 @@ void ScenePass::DrawParticles(const ParticleSystem& ps, TextureCache& textures, 
   stats.particles += quads;
 }
 
+bool ScenePass::PixelRect(const MeshRenderer& r, GLint* rect) const {
+  const glm::mat4 m = viewProj_ * r.transform().localToWorldMatrix();
+  const glm::vec3 lo = r.mesh->boundsMin(), hi = r.mesh->boundsMax();
+  glm::vec2 a(1e30f), b(-1e30f);
+  for (int i = 0; i < 8; ++i) {
+    const glm::vec4 p = m * glm::vec4(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1.0f);
+    if (p.w <= 1e-6f) return false;
+    a = glm::min(a, glm::vec2(p) / p.w);
+    b = glm::max(b, glm::vec2(p) / p.w);
+  }
+  GLint v[4];
+  glGetIntegerv(GL_VIEWPORT, v);
+  a = glm::clamp(a, -1.0f, 1.0f);
+  b = glm::clamp(b, -1.0f, 1.0f);
+  // A pixel of margin each side: edge pixels are covered by their centres.
+  const GLint x0 = v[0] + static_cast<GLint>(std::floor((a.x * 0.5f + 0.5f) * v[2])) - 1;
+  const GLint y0 = v[1] + static_cast<GLint>(std::floor((a.y * 0.5f + 0.5f) * v[3])) - 1;
+  const GLint x1 = v[0] + static_cast<GLint>(std::ceil((b.x * 0.5f + 0.5f) * v[2])) + 1;
+  const GLint y1 = v[1] + static_cast<GLint>(std::ceil((b.y * 0.5f + 0.5f) * v[3])) + 1;
+  rect[0] = x0;
+  rect[1] = y0;
+  rect[2] = x1 - x0;
+  rect[3] = y1 - y0;
+  return true;
+}
+
 float ScenePass::ScreenShare(const MeshRenderer& r) const {
   const glm::mat4 m = viewProj_ * r.transform().localToWorldMatrix();
   const glm::vec3 lo = r.mesh->boundsMin(), hi = r.mesh->boundsMax();
@@ -519,8 +542,8 @@ void ScenePass::Draw(const SceneList& list, TextureCache& textures, RenderStats&
   glGetIntegerv(GL_VIEWPORT, view.viewport);
   if (stillLayer && layer_.usable()) layer_.BeginFrame(view);
   for (const Sorted& o : opaque) {
-    const float share = stillLayer && layer_.usable() ? ScreenShare(*o.renderer) : 0.0f;
-    if (share >= kMemberShare && layer_.Still(*o.renderer, MeshLook::Of(*o.renderer))) {
+    if (stillLayer && layer_.usable() && layer_.Still(*o.renderer, MeshLook::Of(*o.renderer))) {
+      const float share = ScreenShare(*o.renderer);
       still.push_back(o.renderer);
       stillShare += share;
     } else {
@@ -529,10 +552,13 @@ void ScenePass::Draw(const SceneList& list, TextureCache& textures, RenderStats&
   }
   bool layered = stillShare >= kLayerShare;
   if (layered) {
-    if (layer_.NeedsDrawing(still, view)) {
+    const auto redraw = layer_.Prepare(still, view, [this](const MeshRenderer& r, GLint* rect) { return PixelRect(r, rect); });
+    if (redraw == StillLayer::Redraw::kAll || redraw == StillLayer::Redraw::kPatch)
       for (const MeshRenderer* r : still) DrawMesh(*r, textures, stats);
-      layer_.Drawn();
-    }
+    if (redraw == StillLayer::Redraw::kPatch) layer_.EndPatch();
+    if (redraw == StillLayer::Redraw::kPatch || redraw == StillLayer::Redraw::kJoined)
+      for (const MeshRenderer* r : layer_.joined()) DrawMesh(*r, textures, stats);
+    if (redraw != StillLayer::Redraw::kNone) layer_.Drawn();
     layered = layer_.CopyToTarget();
   }
   // The copy fills the view, colour and depth: no clear under it.

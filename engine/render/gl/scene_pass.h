@@ -60,6 +60,8 @@ class ScenePass {
   void EnsureQuadIndices(int quads);
   // Share of the view the renderer's bounds cover, 0 to 1.
   float ScreenShare(const MeshRenderer& r) const;
+  // Its rectangle on screen, GL window coordinates; false when it reaches behind the eye.
+  bool PixelRect(const MeshRenderer& r, GLint* rect) const;
 
   Program mesh_, shadow_, particle_;
   GLuint shadowVao_ = 0, shadowVbo_ = 0;

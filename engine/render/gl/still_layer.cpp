@@ -111,7 +111,8 @@ bool StillLayer::Ensure(int width, int height, GLenum depthFormat) {
   return true;
 }
 
-bool StillLayer::NeedsDrawing(const std::vector<const MeshRenderer*>& members, const LayerView& view) {
+StillLayer::Redraw StillLayer::Prepare(const std::vector<const MeshRenderer*>& members, const LayerView& view,
+                                       const RectOf& rectOf) {
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target_);
   // The copy takes depth only between buffers of the same kind: match the target's. An
   // attachment is asked about only when it is there (WebGL complains otherwise).
@@ -137,26 +138,71 @@ bool StillLayer::NeedsDrawing(const std::vector<const MeshRenderer*>& members, c
   if (!format || !Ensure(width, height, format)) {
     usable_ = false;
     Debug::LogWarning("renderer: the target's depth cannot be copied; still surfaces are drawn every frame");
-    return false;
+    return Redraw::kNone;
   }
-  bool same = valid_ && heldView_ == view && held_.size() == members.size();
-  for (size_t i = 0; same && i < members.size(); ++i)
-    same = held_[i].first == members[i] && held_[i].second == tracked_[members[i]].look;
-  if (same) return false;
-  held_.clear();
-  for (const MeshRenderer* r : members) held_.emplace_back(r, tracked_[r].look);
+  // What left the layer (or changed) is cleared and redrawn within its old rectangle;
+  // what joined is drawn over the layer. A new view redraws it all.
+  std::vector<Held> now;
+  now.reserve(members.size());
+  for (const MeshRenderer* r : members) {
+    Held h{r, tracked_[r].look, {0, 0, 0, 0}, false};
+    h.bounded = rectOf(*r, h.rect);
+    now.push_back(h);
+  }
+  joined_.clear();
+  bool full = !valid_ || !(heldView_ == view);
+  GLint x0 = 1 << 30, y0 = 1 << 30, x1 = -(1 << 30), y1 = -(1 << 30);
+  bool left = false;
+  if (!full) {
+    auto holds = [](const std::vector<Held>& set, const Held& h) {
+      for (const Held& o : set)
+        if (o.renderer == h.renderer && o.look == h.look) return true;
+      return false;
+    };
+    for (const Held& h : held_) {
+      if (holds(now, h)) continue;
+      left = true;
+      if (!h.bounded) full = true;
+      x0 = std::min(x0, h.rect[0]);
+      y0 = std::min(y0, h.rect[1]);
+      x1 = std::max(x1, h.rect[0] + h.rect[2]);
+      y1 = std::max(y1, h.rect[1] + h.rect[3]);
+    }
+    for (const Held& h : now)
+      if (!holds(held_, h)) joined_.push_back(h.renderer);
+    if (!left && joined_.empty()) return Redraw::kNone;
+  }
+  held_ = std::move(now);
   heldView_ = view;
   valid_ = false;
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
   glEnable(GL_SCISSOR_TEST);
-  glScissor(view.viewport[0], view.viewport[1], view.viewport[2], view.viewport[3]);
   glClearColor(view.background.r, view.background.g, view.background.b, 1.0f);
+  if (full) {
+    joined_.clear();
+    glScissor(view.viewport[0], view.viewport[1], view.viewport[2], view.viewport[3]);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    return Redraw::kAll;
+  }
+  if (!left) {
+    glDisable(GL_SCISSOR_TEST);
+    return Redraw::kJoined;
+  }
+  const GLint* v = view.viewport;
+  x0 = std::max(x0, v[0]);
+  y0 = std::max(y0, v[1]);
+  x1 = std::min(x1, v[0] + v[2]);
+  y1 = std::min(y1, v[1] + v[3]);
+  glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glDisable(GL_SCISSOR_TEST);
-  return true;
+  return Redraw::kPatch;
 }
 
+void StillLayer::EndPatch() { glDisable(GL_SCISSOR_TEST); }
+
 void StillLayer::Drawn() {
+  glDisable(GL_SCISSOR_TEST);
   valid_ = true;
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target_));
 }

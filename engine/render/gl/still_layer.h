@@ -4,6 +4,7 @@
 // software renderer the copy costs a fraction of shading each of their pixels again.
 // Whatever moves is drawn over the copy as before, tested against its depth.
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -63,10 +64,18 @@ class StillLayer {
   // it has not been used for a while.
   void EndFrame(bool used);
 
-  // Binds the layer for drawing when what it holds differs from `members` and `view`
-  // (returns true: draw them, then call Drawn); false when the layer already holds them.
-  // The target is the bound draw frame buffer.
-  bool NeedsDrawing(const std::vector<const MeshRenderer*>& members, const LayerView& view);
+  // How much of the layer must be drawn again for it to hold `members` seen through
+  // `view`: nothing; all of them (cleared first); all of them within the rectangle of
+  // what left it (cleared there, scissored: call EndPatch), then the joined ones; or only
+  // the ones that joined (joined()). Anything to draw leaves the layer bound as the
+  // frame buffer; call Drawn after. The target is the bound draw frame buffer.
+  enum class Redraw { kNone, kAll, kPatch, kJoined };
+  // A renderer's rectangle on screen, GL window coordinates (x, y, width, height); false
+  // when it cannot be bounded (it reaches behind the eye).
+  using RectOf = std::function<bool(const MeshRenderer&, GLint* rect)>;
+  Redraw Prepare(const std::vector<const MeshRenderer*>& members, const LayerView& view, const RectOf& rectOf);
+  void EndPatch();
+  const std::vector<const MeshRenderer*>& joined() const { return joined_; }
   void Drawn();
   // Copies the layer's colour and depth into the target's viewport. False when the
   // target refuses the copy (its depth is of another kind): then no layer is used again.
@@ -94,7 +103,14 @@ class StillLayer {
   GLint target_ = 0;
   // What the layer holds now; `valid` false until drawn.
   bool valid_ = false;
-  std::vector<std::pair<const MeshRenderer*, MeshLook>> held_;
+  struct Held {
+    const MeshRenderer* renderer;
+    MeshLook look;
+    GLint rect[4];
+    bool bounded;
+  };
+  std::vector<Held> held_;
+  std::vector<const MeshRenderer*> joined_;
   LayerView heldView_;
 };
 

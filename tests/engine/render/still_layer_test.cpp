@@ -75,6 +75,29 @@ TEST_F(StillLayerTest, MovingThingsAreDrawnOverTheCopyAndBehindItsDepth) {
   EXPECT_EQ(PixelAt(img, behind.x, behind.y).b, desk.b) << "what lies behind the desk stays hidden";
 }
 
+// A small still thing in the layer that moves away is cleared and redrawn only where it
+// was; one that comes to rest is drawn into the layer: either way the frame is what
+// drawing everything afresh gives.
+TEST_F(StillLayerTest, SmallThingsLeavingAndJoiningLookLikeDrawingAfresh) {
+  Build();
+  MeshRenderer* note = AddPanel("Note", {0.6f, -0.8f, -0.5f}, 0.25f, {0.0f, 0.8f, 0.2f, 1.0f});
+  Settle();
+  auto afresh = [this] {
+    // A new background under the desk redraws all of it; nothing else changes.
+    Color& bg = camera_->backgroundColor;
+    bg.r = bg.r > 0.5f ? 0.0f : 1.0f;
+    return Frame();
+  };
+  const glm::ivec2 was = ScreenOf(*camera_, note->transform().position());
+  note->transform().localPosition.x = -0.6f;
+  const Image moved = Frame();
+  EXPECT_TRUE(moved.rgba == afresh().rgba) << "the note moved";
+  EXPECT_EQ(PixelAt(moved, was.x, was.y).g, PixelAt(moved, 40, 900).g) << "no ghost where it was";
+  for (int i = 0; i < kSettle; ++i) Frame();
+  const Image rested = Frame();
+  EXPECT_TRUE(rested.rgba == afresh().rgba) << "the note came to rest again";
+}
+
 TEST_F(StillLayerTest, AnyChangeThatShowsIsDrawnTheNextFrame) {
   struct Case {
     const char* name;
