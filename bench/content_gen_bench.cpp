@@ -35,7 +35,7 @@ void BuildStartUp() {
   benchmark::DoNotOptimize(MakeBloodPool());
   benchmark::DoNotOptimize(MakeBloodPoolTexture(128));
   benchmark::DoNotOptimize(MakeConfettiQuad());
-  for (const SoundKind& kind : SoundKinds()) benchmark::DoNotOptimize(kind.make());
+  for (const SoundKind& kind : SoundKinds()) benchmark::DoNotOptimize(kind.Make());
 }
 
 void StartUp(benchmark::State& state) {
@@ -84,7 +84,7 @@ BENCHMARK(RankingBackgrounds)->Unit(benchmark::kMillisecond);
 
 void Sound(benchmark::State& state) {
   const SoundKind& kind = SoundKinds()[static_cast<size_t>(state.range(0))];
-  for (auto _ : state) benchmark::DoNotOptimize(kind.make());
+  for (auto _ : state) benchmark::DoNotOptimize(kind.Make());
   state.SetLabel(std::string(kind.name));
 }
 BENCHMARK(Sound)->DenseRange(0, static_cast<int>(SoundKinds().size()) - 1)->Unit(benchmark::kMillisecond);

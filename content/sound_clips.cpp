@@ -1,12 +1,41 @@
 #include "content/sound_clips.h"
 
+#include <chrono>
+#include <future>
 #include <map>
 #include <string>
 
 #include "content/gen/sounds.h"
+#include "content/gen/synth.h"
+#include "engine/audio/mixer.h"
 #include "engine/core/log.h"
+#include "engine/core/main_thread.h"
 
 namespace qh::content {
+namespace {
+
+#ifdef __EMSCRIPTEN__
+// A page has no threads: made on the main thread at a later frame's hand-over, not on
+// the frame that builds the scene.
+void WarmUp(std::shared_ptr<AudioClip> clip) {
+  MainThread::Post([clip = std::move(clip)] { clip->data(); });
+}
+#else
+// Warm-ups still running; waited for at exit.
+std::vector<std::future<void>>& WarmUps() {
+  static std::vector<std::future<void>> running;
+  return running;
+}
+
+void WarmUp(std::shared_ptr<AudioClip> clip) {
+  std::erase_if(WarmUps(), [](const std::future<void>& f) {
+    return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+  });
+  WarmUps().push_back(std::async(std::launch::async, [clip = std::move(clip)] { clip->data(); }));
+}
+#endif
+
+}  // namespace
 
 std::shared_ptr<AudioClip> SoundClip(std::string_view name) {
   static std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> built;
@@ -16,11 +45,13 @@ std::shared_ptr<AudioClip> SoundClip(std::string_view name) {
     Debug::LogError("No sound named \"" + std::string(name) + "\"");
     return nullptr;
   }
-  auto clip = std::make_shared<AudioClip>(std::string(name), kind->make());
+  auto clip = std::make_shared<AudioClip>(std::string(name), gen::synth::kRate, kind->Frames(), [kind] { return kind->Make(); });
   built.emplace(std::string(name), clip);
+  // Heard only through a device: with one, made off the main thread now so the first
+  // play finds it ready; without, made at a first play, if ever.
+  if (Mixer::isOpen()) WarmUp(clip);
   return clip;
 }
-
 std::vector<std::shared_ptr<AudioClip>> PlayAudioClips() {
   std::vector<std::shared_ptr<AudioClip>> clips;
   for (const gen::SoundKind& kind : gen::SoundKinds()) {

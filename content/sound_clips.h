@@ -1,6 +1,7 @@
 #pragma once
 // The synthesised sounds as clips: each built once, on first use, and shared by every
-// source that plays it.
+// source that plays it. A clip has its name and length at once; its samples are made on a
+// worker when a sound device is open, else at its first play (a headless run makes none).
 #include <memory>
 #include <string_view>
 #include <vector>

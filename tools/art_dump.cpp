@@ -104,7 +104,7 @@ void Save(const SoundData& sound, const std::string& path) { Report(WriteWav(sou
 void Sounds(const std::string& dir) {
   std::vector<Image> pictures;
   for (const SoundKind& kind : SoundKinds()) {
-    const SoundData sound = kind.make();
+    const SoundData sound = kind.Make();
     Save(sound, dir + "/" + std::string(kind.name) + ".wav");
     pictures.push_back(SoundPicture(sound));
   }

@@ -42,8 +42,7 @@ void AddBell(Buffer& b, float start, float freq, float amp, float decay) {
   AddHarmonics(b, start, 6.0f * decay, freq * 5.4f, 0.1f * amp, 1, 1.0f, 0.001f, 0.25f * decay);
 }
 
-SoundData MakeGrabSwish() {
-  const float len = 0.28f;
+SoundData MakeGrabSwish(float len) {
   Buffer b = Silence(len);
   Noise noise(101);
   BandPass bp(1.4f);
@@ -65,8 +64,8 @@ SoundData MakeGrabSwish() {
   return Finish(std::move(b), 0.004f, 0.02f);
 }
 
-SoundData MakeKnifeOnDesk() {
-  Buffer b = Silence(0.7f);
+SoundData MakeKnifeOnDesk(float len) {
+  Buffer b = Silence(len);
   AddThump(b, 0.0f, 110.0f, 58.0f, 0.03f, 1.0f, 0.075f);
   Noise noise(303);
   LowPass lp;
@@ -79,8 +78,7 @@ SoundData MakeKnifeOnDesk() {
   return Finish(std::move(b), 0.002f, 0.03f);
 }
 
-SoundData MakeCut() {
-  const float len = 0.45f;
+SoundData MakeCut(float len) {
   Buffer b = Silence(len);
   Noise noise(404), wob(405);
   BandPass slice(2.0f);
@@ -100,8 +98,7 @@ SoundData MakeCut() {
   return Finish(std::move(b), 0.003f, 0.04f);
 }
 
-SoundData MakeBossSting() {
-  const float len = 1.4f;
+SoundData MakeBossSting(float len) {
   Buffer b = Silence(len);
   // A diminished chord on D: ominous, brassy.
   const int notes[] = {-19, -16, -13, -7};  // D3, F3, G#3, D4
@@ -143,8 +140,7 @@ SoundData MakeBossSting() {
   return Finish(std::move(b), 0.004f, 0.08f);
 }
 
-SoundData MakeLevelFanfare() {
-  const float len = 1.15f;
+SoundData MakeLevelFanfare(float len) {
   Buffer b = Silence(len);
   const int notes[] = {3, 7, 10, 15};  // C5 E5 G5 C6
   for (int k = 0; k < 4; ++k) {
@@ -157,8 +153,8 @@ SoundData MakeLevelFanfare() {
   return Finish(std::move(b), 0.003f, 0.12f);
 }
 
-SoundData MakeButtonClick() {
-  Buffer b = Silence(0.07f);
+SoundData MakeButtonClick(float len) {
+  Buffer b = Silence(len);
   float phase = 0.0f;
   Noise noise(505);
   LowPass lp;
@@ -172,8 +168,7 @@ SoundData MakeButtonClick() {
   return Finish(std::move(b), 0.001f, 0.015f);
 }
 
-SoundData MakeCongratulation() {
-  const float len = 1.5f;
+SoundData MakeCongratulation(float len) {
   Buffer b = Silence(len);
   const int melody[] = {10, 15, 19, 22};  // G5 C6 E6 G6
   for (int k = 0; k < 4; ++k) AddBell(b, 0.12f * k, Note(melody[k]), 0.35f, 0.25f);
@@ -183,8 +178,7 @@ SoundData MakeCongratulation() {
 
 // The wind-up: air rushing past a lifted blade, rising in pitch, with a thin steel shimmer
 // at the top of the lift.
-SoundData MakeKnifeWhoosh() {
-  const float len = 0.42f;
+SoundData MakeKnifeWhoosh(float len) {
   Buffer b = Silence(len);
   Noise noise(606);
   BandPass bp(2.2f);
@@ -202,8 +196,7 @@ SoundData MakeKnifeWhoosh() {
 
 // A level's money target reached: a till's ka-ching (a latch click, two bright bells)
 // over a short warm major chord that swells and lets go.
-SoundData MakeLevelCleared() {
-  const float len = 1.3f;
+SoundData MakeLevelCleared(float len) {
   Buffer b = Silence(len);
   Noise noise(707);
   BandPass click(3.0f);
@@ -221,18 +214,20 @@ SoundData MakeLevelCleared() {
 
 // Every sound. Play's clip list takes the rows with a slot, at their slot.
 constexpr SoundKind kSounds[] = {
-    {.name = "Cut", .make = MakeCut, .playSlot = 0},                        // wet slice with a low thud
-    {.name = "Congratulation", .make = MakeCongratulation, .playSlot = 1},  // little jingle for a record
-    {.name = "LevelFanfare", .make = MakeLevelFanfare, .playSlot = 2},      // short rising arpeggio
-    {.name = "BossComes", .make = MakeBossSting, .playSlot = 3},            // brass chord sting
-    {.name = "KnifeOnDesk", .make = MakeKnifeOnDesk, .playSlot = 4},        // thunk and a short metallic ring
-    {.name = "GrabSwish", .make = MakeGrabSwish},                           // paper swish of a grabbed note
-    {.name = "ButtonClick", .make = MakeButtonClick},
-    {.name = "KnifeWhoosh", .make = MakeKnifeWhoosh},  // the wind-up: rising air and a glint of steel
-    {.name = "LevelCleared", .make = MakeLevelCleared},  // a level's target reached: ka-ching and a chord
+    {.name = "Cut", .seconds = 0.45f, .make = MakeCut, .playSlot = 0},                        // wet slice with a low thud
+    {.name = "Congratulation", .seconds = 1.5f, .make = MakeCongratulation, .playSlot = 1},  // little jingle for a record
+    {.name = "LevelFanfare", .seconds = 1.15f, .make = MakeLevelFanfare, .playSlot = 2},      // short rising arpeggio
+    {.name = "BossComes", .seconds = 1.4f, .make = MakeBossSting, .playSlot = 3},            // brass chord sting
+    {.name = "KnifeOnDesk", .seconds = 0.7f, .make = MakeKnifeOnDesk, .playSlot = 4},        // thunk and a short metallic ring
+    {.name = "GrabSwish", .seconds = 0.28f, .make = MakeGrabSwish},                           // paper swish of a grabbed note
+    {.name = "ButtonClick", .seconds = 0.07f, .make = MakeButtonClick},
+    {.name = "KnifeWhoosh", .seconds = 0.42f, .make = MakeKnifeWhoosh},  // the wind-up: rising air and a glint of steel
+    {.name = "LevelCleared", .seconds = 1.3f, .make = MakeLevelCleared},  // a level's target reached: ka-ching and a chord
 };
 
 }  // namespace
+
+std::size_t SoundKind::Frames() const { return synth::Frames(seconds); }
 
 std::span<const SoundKind> SoundKinds() { return kSounds; }
 

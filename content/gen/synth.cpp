@@ -10,7 +10,7 @@ namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 }
 
-Buffer Silence(float seconds) { return Buffer(static_cast<size_t>(std::max(0.0f, seconds) * kRate), 0.0f); }
+Buffer Silence(float seconds) { return Buffer(Frames(seconds), 0.0f); }
 
 float AttackDecay(float t, float attack, float decay) {
   if (t < 0) return 0.0f;

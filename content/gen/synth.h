@@ -14,6 +14,8 @@ constexpr float kPeak = 0.7079f;  // -3 dBFS
 
 using Buffer = std::vector<float>;
 
+// The samples in that many seconds.
+inline std::size_t Frames(float seconds) { return seconds > 0.0f ? static_cast<std::size_t>(seconds * kRate) : 0; }
 Buffer Silence(float seconds);
 inline float Time(std::size_t i) { return static_cast<float>(i) / kRate; }
 

@@ -1,5 +1,5 @@
 #pragma once
-// A sound in memory: mono 16-bit PCM. Clips are synthesised into this at load time.
+// A sound in memory: mono 16-bit PCM.
 #include <cstdint>
 #include <vector>
 

@@ -1,5 +1,6 @@
 // The synthesised sounds: short, clean at both ends, loud enough, never clipped.
 #include "content/gen/sounds.h"
+#include "content/sound_clips.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +16,11 @@ namespace {
 TEST(Sounds, ShortMonoAndPeakingAtMinusThreeDecibels) {
   for (const SoundKind& c : SoundKinds()) {
     SCOPED_TRACE(c.name);
-    const SoundData s = c.make();
+    const SoundData s = c.Make();
     EXPECT_EQ(s.sampleRate, 44100);
     ASSERT_FALSE(s.samples.empty());
+    // A clip reports this length before its samples are made.
+    EXPECT_EQ(s.samples.size(), c.Frames());
     EXPECT_GT(s.seconds(), 0.03f);
     EXPECT_LT(s.seconds(), 2.0f);
     int peak = 0;
@@ -39,7 +42,7 @@ TEST(Sounds, ShortMonoAndPeakingAtMinusThreeDecibels) {
 TEST(Sounds, StartAndEndInSilenceWithoutClicks) {
   for (const SoundKind& c : SoundKinds()) {
     SCOPED_TRACE(c.name);
-    const SoundData s = c.make();
+    const SoundData s = c.Make();
     ASSERT_GT(s.samples.size(), 100u);
     for (size_t i = 0; i < 3; ++i) {
       EXPECT_LT(std::abs(static_cast<int>(s.samples[i])), 330) << "start " << i;
@@ -53,7 +56,7 @@ TEST(Sounds, StartAndEndInSilenceWithoutClicks) {
 }
 
 TEST(Sounds, SameOutputEveryTime) {
-  for (const SoundKind& c : SoundKinds()) EXPECT_EQ(c.make().samples, c.make().samples) << c.name;
+  for (const SoundKind& c : SoundKinds()) EXPECT_EQ(c.Make().samples, c.Make().samples) << c.name;
 }
 
 TEST(Sounds, NamesAndPlaySlotsAreUnique) {
@@ -67,6 +70,21 @@ TEST(Sounds, NamesAndPlaySlotsAreUnique) {
     EXPECT_EQ(FindSoundKind(c.name), &c);
   }
   EXPECT_EQ(FindSoundKind("NoSuchSound"), nullptr);
+}
+
+// No sound device here: a clip has its name and length, and no samples till asked.
+TEST(SoundClips, NamedWithTheirLengthAndMadeOnlyWhenAsked) {
+  for (const SoundKind& c : SoundKinds()) {
+    SCOPED_TRACE(c.name);
+    const auto clip = content::SoundClip(c.name);
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->name(), c.name);
+    EXPECT_FLOAT_EQ(clip->length(), static_cast<float>(c.Frames()) / 44100.0f);
+    EXPECT_FALSE(clip->made());
+    EXPECT_EQ(clip->data().samples, c.Make().samples);
+    EXPECT_TRUE(clip->made());
+    EXPECT_EQ(content::SoundClip(c.name), clip);
+  }
 }
 
 }  // namespace

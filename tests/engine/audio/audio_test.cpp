@@ -149,6 +149,33 @@ TEST_F(AudioTest, MixerPlaysConvertsOnceAndFreesWhatNobodyHolds) {
   EXPECT_FALSE(Mixer::Play(std::make_shared<AudioClip>("empty", SoundData{}), 1.0f, false));
 }
 
+// A clip whose samples are made on first need: its source keeps time by the length it was
+// given without making it; the mixer makes it once, at the first play.
+TEST_F(AudioTest, MadeClipIsMadeAtItsFirstPlayOnly) {
+  int makes = 0;
+  auto clip = std::make_shared<AudioClip>("made", 22050, 11025, [&makes] {
+    ++makes;
+    return Tone("made", 0.5f)->data();
+  });
+  AudioSource* s = NewSource();
+  s->clip = clip;
+  s->Play();
+  EXPECT_FLOAT_EQ(clip->length(), 0.5f);
+  RunFor(0.3);
+  EXPECT_TRUE(s->isPlaying());
+  RunFor(0.3);
+  EXPECT_FALSE(s->isPlaying());
+  EXPECT_FALSE(clip->made()) << "made with no device to hear it";
+
+  std::string error;
+  ASSERT_TRUE(Mixer::Open(&error, "dummy")) << error;
+  EXPECT_TRUE(Mixer::Play(clip, 1.0f, false));
+  EXPECT_TRUE(Mixer::Play(clip, 1.0f, false));
+  EXPECT_TRUE(clip->made());
+  EXPECT_EQ(makes, 1);
+  EXPECT_EQ(clip->data().samples.size(), 11025u);
+}
+
 TEST_F(AudioTest, SourcesDriveTheMixerWhenItIsOpen) {
   std::string error;
   ASSERT_TRUE(Mixer::Open(&error, "dummy")) << error;
