@@ -181,7 +181,7 @@ ScenePass::~ScenePass() {
 
 bool ScenePass::Init(std::string* error) {
   if (!mesh_.Build("mesh", kMeshVs, kMeshFs, error) || !shadow_.Build("shadow", kShadowVs, kShadowFs, error) ||
-      !particle_.Build("particle", kParticleVs, kParticleFs, error))
+      !particle_.Build("particle", kParticleVs, kParticleFs, error) || !layer_.Init(error))
     return false;
   mesh_.Use();
   glUniform1i(mesh_.Loc("uTex"), 0);
@@ -560,6 +560,7 @@ void ScenePass::Draw(const SceneList& list, TextureCache& textures, RenderStats&
       for (const MeshRenderer* r : layer_.joined()) DrawMesh(*r, textures, stats);
     if (redraw != StillLayer::Redraw::kNone) layer_.Drawn();
     layered = layer_.CopyToTarget();
+    mesh_.Use();
   }
   // The copy fills the view, colour and depth: no clear under it.
   if (!layered) {

@@ -15,6 +15,40 @@ constexpr int kSettleFrames = 30;
 // Two seconds unused before the layer's memory goes.
 constexpr int kKeepUnusedFrames = 120;
 
+// One triangle over the whole viewport; each pixel takes the layer's colour and depth at
+// the same place, unfiltered, so the copy is exact.
+constexpr const char* kCopyVs = R"(
+void main() {
+  vec2 p = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1)) - 1.0;
+  gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+constexpr const char* kCopyFs = R"(
+uniform highp sampler2D uColor;
+uniform highp sampler2D uDepth;
+out vec4 fragColor;
+void main() {
+  ivec2 p = ivec2(gl_FragCoord.xy);
+  fragColor = texelFetch(uColor, p, 0);
+  gl_FragDepth = texelFetch(uDepth, p, 0).r;
+}
+)";
+
+// How a depth format is given to glTexImage2D.
+void DepthUpload(GLenum format, GLenum* pixelFormat, GLenum* type) {
+  *pixelFormat = format == GL_DEPTH24_STENCIL8 ? GL_DEPTH_STENCIL : GL_DEPTH_COMPONENT;
+  *type = format == GL_DEPTH24_STENCIL8 ? GL_UNSIGNED_INT_24_8 : format == GL_DEPTH_COMPONENT32F ? GL_FLOAT : GL_UNSIGNED_INT;
+}
+
+void MakeTexture(GLuint texture, GLenum internalFormat, int width, int height, GLenum format, GLenum type) {
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), width, height, 0, format, type, nullptr);
+}
+
 }  // namespace
 
 MeshLook MeshLook::Of(const MeshRenderer& r) {
@@ -46,12 +80,24 @@ bool LayerView::operator==(const LayerView& o) const {
          ambient == o.ambient && background == o.background && std::equal(viewport, viewport + 4, o.viewport);
 }
 
-StillLayer::~StillLayer() { Free(); }
+StillLayer::~StillLayer() {
+  Free();
+  if (copyVao_) glDeleteVertexArrays(1, &copyVao_);
+}
+
+bool StillLayer::Init(std::string* error) {
+  if (!copy_.Build("still copy", kCopyVs, kCopyFs, error)) return false;
+  copy_.Use();
+  glUniform1i(copy_.Loc("uColor"), 0);
+  glUniform1i(copy_.Loc("uDepth"), 1);
+  glGenVertexArrays(1, &copyVao_);
+  return true;
+}
 
 void StillLayer::Free() {
   if (fbo_) glDeleteFramebuffers(1, &fbo_);
-  GLuint rbs[] = {color_, depth_};
-  glDeleteRenderbuffers(2, rbs);
+  GLuint textures[] = {color_, depth_};
+  glDeleteTextures(2, textures);
   fbo_ = color_ = depth_ = 0;
   width_ = height_ = 0;
   valid_ = false;
@@ -88,17 +134,19 @@ bool StillLayer::Ensure(int width, int height, GLenum depthFormat) {
   if (fbo_ && width == width_ && height == height_ && depthFormat == depthFormat_) return true;
   Free();
   glGenFramebuffers(1, &fbo_);
-  glGenRenderbuffers(1, &color_);
-  glGenRenderbuffers(1, &depth_);
-  glBindRenderbuffer(GL_RENDERBUFFER, color_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-  glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-  glRenderbufferStorage(GL_RENDERBUFFER, depthFormat, width, height);
-  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glGenTextures(1, &color_);
+  glGenTextures(1, &depth_);
+  GLint bound = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  MakeTexture(color_, GL_RGBA8, width, height, GL_RGBA, GL_UNSIGNED_BYTE);
+  GLenum pixelFormat = 0, type = 0;
+  DepthUpload(depthFormat, &pixelFormat, &type);
+  MakeTexture(depth_, depthFormat, width, height, pixelFormat, type);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color_);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, depthFormat == GL_DEPTH24_STENCIL8 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
-                            GL_RENDERBUFFER, depth_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, depthFormat == GL_DEPTH24_STENCIL8 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                         GL_TEXTURE_2D, depth_, 0);
   const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target_));
   if (!complete) {
@@ -210,12 +258,25 @@ void StillLayer::Drawn() {
 bool StillLayer::CopyToTarget() {
   while (glGetError() != GL_NO_ERROR) {
   }
-  const GLint* v = heldView_.viewport;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo_);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(target_));
-  glBlitFramebuffer(v[0], v[1], v[0] + v[2], v[1] + v[3], v[0], v[1], v[0] + v[2], v[1] + v[3],
-                    GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target_));
+  // The view is the one the layer was drawn through (it is redrawn when that changes).
+  const GLboolean cull = glIsEnabled(GL_CULL_FACE);
+  glDisable(GL_CULL_FACE);
+  glDepthFunc(GL_ALWAYS);
+  glDepthMask(GL_TRUE);
+  copy_.Use();
+  glBindVertexArray(copyVao_);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, depth_);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, color_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  // Unbound again: the layer is drawn into later while these units are free to sample.
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glActiveTexture(GL_TEXTURE0);
+  glDepthFunc(GL_LEQUAL);
+  if (cull) glEnable(GL_CULL_FACE);
   if (glGetError() == GL_NO_ERROR) return true;
   usable_ = false;
   Debug::LogWarning("renderer: the target refused the still surfaces' copy; they are drawn every frame");

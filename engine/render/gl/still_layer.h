@@ -5,6 +5,7 @@
 // Whatever moves is drawn over the copy as before, tested against its depth.
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/color.h"
+#include "engine/render/gl/program.h"
 
 namespace qh {
 class Material;
@@ -54,6 +56,10 @@ class StillLayer {
   StillLayer(const StillLayer&) = delete;
   StillLayer& operator=(const StillLayer&) = delete;
 
+  // Builds the copy's program with the renderer's others: a software renderer compiles
+  // its own blit at first use, which no shader cache keeps (a hitch early in play).
+  bool Init(std::string* error);
+
   // Starts a frame seen through `view`: when the view has changed (a camera shake),
   // nothing counts as still until it has kept still too.
   void BeginFrame(const LayerView& view);
@@ -77,8 +83,9 @@ class StillLayer {
   void EndPatch();
   const std::vector<const MeshRenderer*>& joined() const { return joined_; }
   void Drawn();
-  // Copies the layer's colour and depth into the target's viewport. False when the
-  // target refuses the copy (its depth is of another kind): then no layer is used again.
+  // Copies the layer's colour and depth into the target's viewport (drawn with the copy's
+  // program: afterwards the caller's program, vertex array and depth test are to be set
+  // again). False when the target refuses the copy: then no layer is used again.
   bool CopyToTarget();
   bool usable() const { return usable_; }
 
@@ -97,7 +104,9 @@ class StillLayer {
   int unusedFrames_ = 0;
   bool usable_ = true;
 
-  GLuint fbo_ = 0, color_ = 0, depth_ = 0;
+  Program copy_;
+  GLuint copyVao_ = 0;
+  GLuint fbo_ = 0, color_ = 0, depth_ = 0;  // textures, read by the copy
   int width_ = 0, height_ = 0;
   GLenum depthFormat_ = 0;
   GLint target_ = 0;
