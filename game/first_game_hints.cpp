@@ -19,25 +19,35 @@ bool FingerDown() {
   const qh::TouchPhase p = qh::Input::GetTouch(0).phase;
   return p != qh::TouchPhase::Ended && p != qh::TouchPhase::Canceled;
 }
-bool AnyKnifeWindingUp() {
-  for (qh::GameObject* go : qh::FindGameObjectsWithTag("Weapon")) {
-    auto* a = go->GetComponent<qh::Animator>();
-    if (!a) continue;
-    const auto info = a->GetCurrentAnimatorStateInfo(0);
-    if (info.IsName("KnifeReady") || info.IsName("KnifeReadyIdle")) return true;
-  }
-  return false;
-}
-bool AnyKnifeStriking() {
-  for (qh::GameObject* go : qh::FindGameObjectsWithTag("Weapon")) {
-    auto* a = go->GetComponent<qh::Animator>();
-    if (!a) continue;
-    const auto info = a->GetCurrentAnimatorStateInfo(0);
-    if (info.IsName("KnifeCut") || info.IsName("KnifeCut2")) return true;
-  }
-  return false;
+void CollectWeapons(qh::GameObject& o, std::vector<qh::GameObject*>& out) {
+  if (!o.alive()) return;
+  if (o.CompareTag("Weapon")) out.push_back(&o);
+  for (auto& c : o.children()) CollectWeapons(*c, out);
 }
 }  // namespace
+
+// Inactive ones are kept too, as a knife may be shown again without the scene changing.
+void FirstGameHints::FindWeapons() {
+  if (weaponsFound_ && weaponsVersion_ == qh::StructureVersion()) return;
+  weapons_.clear();
+  for (qh::Scene* s : qh::LoadedScenes())
+    for (auto& r : s->roots()) CollectWeapons(*r, weapons_);
+  weaponsFound_ = true;
+  weaponsVersion_ = qh::StructureVersion();
+}
+
+void FirstGameHints::KnifeStates(bool& windUp, bool& striking) {
+  FindWeapons();
+  windUp = striking = false;
+  for (qh::GameObject* go : weapons_) {
+    if (!go->activeInHierarchy() || !go->CompareTag("Weapon")) continue;
+    auto* a = go->GetComponent<qh::Animator>();
+    if (!a) continue;
+    const auto info = a->GetCurrentAnimatorStateInfo(0);
+    windUp = windUp || info.IsName("KnifeReady") || info.IsName("KnifeReadyIdle");
+    striking = striking || info.IsName("KnifeCut") || info.IsName("KnifeCut2");
+  }
+}
 
 bool FirstGameHints::Learned() const {
   return qh::PlayerPrefs::GetInt(PrefsKeys::HintsLetGoInTime, PrefsKeys::kHintsLetGoInTimeDefault) >= lessonsNeeded;
@@ -62,8 +72,8 @@ void FirstGameHints::Update() {
   if (gm->currentScore > 0) grabbed_ = true;
 
   const bool down = FingerDown();
-  const bool windUp = AnyKnifeWindingUp();
-  const bool striking = AnyKnifeStriking();
+  bool windUp = false, striking = false;
+  KnifeStates(windUp, striking);
   // One lesson per wind-up: held during it, lifted before the blade landed, hand whole.
   if (windUp && !windingUp_) {
     windingUp_ = true;

@@ -4,7 +4,9 @@
 // finger is down. Every wind-up the player lets go through (finger up before the blade
 // lands, hand whole) is counted in the settings store; after lessonsNeeded of them no
 // hint shows again, in this game or later ones.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/behaviour.h"
 #include "engine/core/game_object.h"
@@ -24,9 +26,15 @@ class FirstGameHints : public qh::Behaviour {
  private:
   bool Learned() const;
   void Pulse(qh::GameObject& hint, float speed);
+  // Whether any active knife (an object tagged "Weapon") is winding up, or striking.
+  void KnifeStates(bool& windUp, bool& striking);
+  void FindWeapons();  // again only after the scene's objects changed
   bool grabbed_ = false;         // this game has had its first grab
   bool windingUp_ = false;       // a knife is between its wind-up and its landing
   bool heldThrough_ = false;     // the finger was down at some point of this wind-up
   bool liftedInTime_ = false;    // and came up before the blade landed
   int lastScore_ = 0;
+  std::vector<qh::GameObject*> weapons_;  // tagged "Weapon" when the scene last changed
+  std::uint64_t weaponsVersion_ = 0;
+  bool weaponsFound_ = false;
 };

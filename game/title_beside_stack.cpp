@@ -17,17 +17,22 @@ bool Overlap(const qh::UIRect& a, const qh::UIRect& b) {
 }  // namespace
 
 bool TitleBesideStack::StackOnScreen(qh::UIRect& out) const {
+  qh::GameObject* bottom = nullptr;
+  return StackOnScreen(out, bottom);
+}
+
+// The stack is long and taken from the top: its ends are found from each end.
+bool TitleBesideStack::StackOnScreen(qh::UIRect& out, qh::GameObject*& bottom) const {
+  bottom = nullptr;
   const GameManager* gm = GameManager::_instance.get();
   const qh::Camera* camera = qh::Camera::main();
   if (!gm || !camera) return false;
-  const qh::GameObject* bottom = nullptr;
-  const qh::GameObject* top = nullptr;
-  for (const auto& piece : gm->moneyList) {
-    if (!piece) continue;
-    if (!bottom) bottom = piece.get();
-    top = piece.get();
-  }
-  if (!bottom) return false;
+  const auto& list = gm->moneyList;
+  const auto first = std::find_if(list.begin(), list.end(), [](const auto& piece) { return bool(piece); });
+  if (first == list.end()) return false;
+  bottom = first->get();
+  const auto last = std::find_if(list.rbegin(), list.rend(), [](const auto& piece) { return bool(piece); });
+  const qh::GameObject* top = last->get();
   const glm::vec3 lo = bottom->transform.position(), hi = top->transform.position() + glm::vec3(0, noteHeight, 0);
   glm::vec2 a(1e9f), b(-1e9f);
   for (int k = 0; k < 8; ++k) {
@@ -75,17 +80,12 @@ void TitleBesideStack::OnGUI() {
   // Between stacks (a level change) the last one is kept in mind, so the title does not
   // hop home and back while the next one comes.
   qh::UIRect now;
-  if (StackOnScreen(now)) {
-    const GameManager* gm = GameManager::_instance.get();
-    qh::Ref<qh::GameObject> bottom;
-    for (const auto& piece : gm->moneyList)
-      if (piece) {
-        bottom = piece;
-        break;
-      }
-    if (!seenStack_ || bottom.get() != stackBottom_.get()) {
+  qh::GameObject* bottom = nullptr;
+  const bool onScreen = StackOnScreen(now, bottom);
+  if (onScreen) {
+    if (!seenStack_ || bottom != stackBottom_.get()) {
       seenStack_ = true;
-      stackBottom_ = bottom;
+      stackBottom_ = qh::Ref<qh::GameObject>(bottom);
       tallest_ = now;
     }
     const float x0 = std::min(tallest_.x, now.x), y0 = std::min(tallest_.y, now.y);

@@ -35,6 +35,7 @@ class TitleBesideStack final : public qh::Behaviour {
 
  private:
   void Home();
+  bool StackOnScreen(qh::UIRect& out, qh::GameObject*& bottom) const;
   bool homeKnown_ = false;
   bool seenStack_ = false;
   qh::Ref<qh::GameObject> stackBottom_;  // tells one stack from the next

@@ -106,6 +106,8 @@ void Destroy(Component* component) {
 
 std::vector<Scene*> LoadedScenes() { return {&World::Get().activeScene(), &World::Get().keptScene()}; }
 
+std::uint64_t StructureVersion() { return World::Get().structureVersion(); }
+
 namespace {
 template <class Visit>
 bool Walk(GameObject& o, Visit& visit) {

@@ -1,5 +1,6 @@
 #pragma once
 // Scenes and the calls game code makes on the world: finding, creating, destroying.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -53,5 +54,9 @@ std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
 void DontDestroyOnLoad(GameObject* object);
 // Every loaded scene, the kept-alive one last.
 std::vector<Scene*> LoadedScenes();
+// Changes whenever an object is added, changes parent, gains a component, or a component
+// or object dies: while it stays the same, the objects and components found before are the
+// same living ones, under the same parents (their active flags and tags may still change).
+std::uint64_t StructureVersion();
 
 }  // namespace qh
