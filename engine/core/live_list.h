@@ -30,26 +30,32 @@ class LiveList {
   template <class F>
   void ForEachLive(F&& fn) {
     if (!snapshot_ || snapshotVersion_ != version_) {
-      auto fresh = std::make_shared<std::vector<std::weak_ptr<Object>>>();
+      auto fresh = std::make_shared<std::vector<Known>>();
       fresh->reserve(items_.size());
       for (T* item : items_)
-        if (item->alive()) fresh->push_back(item->weak_from_this());
+        if (item->alive()) fresh->push_back({item->weak_from_this(), item});
       snapshot_ = std::move(fresh);
       snapshotVersion_ = version_;
     }
     const auto walked = snapshot_;  // kept whole should fn walk this list again
-    for (const auto& weak : *walked) {
-      auto strong = weak.lock();
-      if (!strong || !strong->alive()) continue;
-      T& item = static_cast<T&>(*strong);
-      if (item.isActiveAndEnabled()) fn(item);
+    for (const Known& known : *walked) {
+      // Most are asleep: those are passed over without taking a hold on them.
+      if (known.weak.expired() || !known.raw->alive() || !known.raw->isActiveAndEnabled()) continue;
+      const auto hold = known.weak.lock();
+      fn(*known.raw);
     }
   }
 
  private:
   std::vector<T*> items_;
   std::uint64_t version_ = 0;
-  std::shared_ptr<const std::vector<std::weak_ptr<Object>>> snapshot_;
+  // An item seen through its weak handle; the raw pointer is read only while the handle
+  // has not expired (all of this runs on the main thread).
+  struct Known {
+    std::weak_ptr<Object> weak;
+    T* raw;
+  };
+  std::shared_ptr<const std::vector<Known>> snapshot_;
   std::uint64_t snapshotVersion_ = 0;
 };
 

@@ -265,10 +265,11 @@ TEST_F(AudioSwitchTest, MixerHearsTheSwitchAtPlayAndWhenItFlipsMidSound) {
   EXPECT_TRUE(music->isPlaying()) << "a silenced loop keeps its time, so it comes back in step";
 
   // The two playing voices in channel order: the music took the first free channel.
+  // Serials run on across the process's opens, so earlier tests' plays are skipped over.
   auto volumes = [] {
     std::vector<float> v;
     for (int ch = 0; ch < 32; ++ch)
-      for (std::uint64_t serial = 1; serial < 8; ++serial)
+      for (std::uint64_t serial = 1; serial < 1024; ++serial)
         if (Mixer::IsPlaying({ch, serial})) v.push_back(Mixer::Volume({ch, serial}));
     return v;
   };
