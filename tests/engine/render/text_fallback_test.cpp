@@ -14,7 +14,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
-#include "tests/engine/render/render_fixture.h"
+#include "tests/engine/render/ui_canvas_fixture.h"
 
 namespace qh::test {
 namespace {
@@ -139,29 +139,8 @@ TEST(TextFallback, WithoutFallbackFontsTheBoxShowsAndTheLogSaysWhy) {
   EXPECT_EQ(noGlyph, 1) << "once, however often it is drawn";
 }
 
-class TextFallbackRenderTest : public RenderTest {
+class TextFallbackRenderTest : public UiCanvasTest {
  protected:
-  void SetUp() override {
-    RenderTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    UISystem::Reset();
-    AddCamera({0, 0, 0, 1});
-    canvas_ = CreateGameObject("Canvas");
-    canvas_->AddComponent<Canvas>();
-    canvas_->AddComponent<RectTransform>();
-  }
-  void TearDown() override {
-    UISystem::Reset();
-    RenderTest::TearDown();
-  }
-  GameObject* Box(const std::string& name, UIRect r, GameObject* parent = nullptr) {
-    GameObject* o = CreateGameObject(name, &(parent ? parent : canvas_)->transform);
-    auto* rt = o->AddComponent<RectTransform>();
-    rt->anchorMin = rt->anchorMax = rt->pivot = {0.0f, 1.0f};
-    rt->anchoredPosition = {r.x, -r.y};
-    rt->sizeDelta = {r.width, r.height};
-    return o;
-  }
   Text* Label(UIRect r, const std::string& text, int size, Color c, GameObject* parent = nullptr) {
     auto* t = Box("Label", r, parent)->AddComponent<Text>();
     t->text = text;
@@ -182,7 +161,6 @@ class TextFallbackRenderTest : public RenderTest {
   static bool Yellow(Rgb p) { return p.r > 180 && p.g > 130 && p.b < 110; }
   static bool Lit(Rgb p) { return p.luma() > 60; }
 
-  GameObject* canvas_ = nullptr;
 };
 
 TEST_F(TextFallbackRenderTest, AnEmojiInANameDrawsInItsOwnColoursBesideTintedLetters) {

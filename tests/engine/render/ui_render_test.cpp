@@ -14,7 +14,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
-#include "tests/engine/render/render_fixture.h"
+#include "tests/engine/render/ui_canvas_fixture.h"
 
 namespace qh::test {
 namespace {
@@ -31,29 +31,8 @@ class Overlay : public Behaviour {
   }
 };
 
-class UiRenderTest : public RenderTest {
+class UiRenderTest : public UiCanvasTest {
  protected:
-  void SetUp() override {
-    RenderTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    UISystem::Reset();
-    AddCamera({0, 0, 0, 1});
-    canvas_ = CreateGameObject("Canvas");
-    canvas_->AddComponent<Canvas>();
-    canvas_->AddComponent<RectTransform>();
-  }
-  void TearDown() override {
-    UISystem::Reset();
-    RenderTest::TearDown();
-  }
-  GameObject* Box(const std::string& name, UIRect r, GameObject* parent = nullptr) {
-    GameObject* o = CreateGameObject(name, &(parent ? parent : canvas_)->transform);
-    auto* rt = o->AddComponent<RectTransform>();
-    rt->anchorMin = rt->anchorMax = rt->pivot = {0.0f, 1.0f};
-    rt->anchoredPosition = {r.x, -r.y};
-    rt->sizeDelta = {r.width, r.height};
-    return o;
-  }
   UIImage* Fill(const std::string& name, UIRect r, Color c, GameObject* parent = nullptr) {
     auto* img = Box(name, r, parent)->AddComponent<UIImage>();
     img->color = c;
@@ -80,7 +59,6 @@ class UiRenderTest : public RenderTest {
   static bool Blue(Rgb p) { return p.b > 180 && p.r < 70 && p.g < 70; }
   static bool Dark(Rgb p) { return p.luma() < 8; }
 
-  GameObject* canvas_ = nullptr;
 };
 
 TEST_F(UiRenderTest, RedLabelIsRedWhereItsGlyphsAreAndNowhereElse) {
