@@ -12,29 +12,17 @@
 #include "content/desk_baker.h"
 #include "content/gen/desk_bake.h"
 #include "engine/core/random.h"
-#include "engine/platform/sdl/window_platform.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
-#include "game/play_fixture.h"
+#include "game/play_window_fixture.h"
 
 namespace qh::test {
 namespace {
 
-class DeskBakerTest : public PlayTest {
+class DeskBakerTest : public PlayWindowTest {
  protected:
-  void OpenWindow() {
-    // Coarse frames keep the level changes quick; still more of them than a bake takes.
-    WindowConfig c = WindowConfig::Offscreen(1.0 / 30.0);
-    c.msaaSamples = 0;
-    std::string error;
-    window_ = CreateWindowPlatform(c, &error);
-    ASSERT_TRUE(window_) << error;
-  }
-  void TearDown() override {
-    World::Get().Reset();
-    window_.reset();
-    PlayTest::TearDown();
-  }
+  // Coarse frames keep the level changes quick; still more of them than a bake takes.
+  void OpenWindow() { PlayWindowTest::OpenWindow(1.0 / 30.0); }
   void Draw(int frames = 1) {
     for (int i = 0; i < frames; ++i) FrameLoop::RunFrame(window_ ? *window_ : platform_);
   }
@@ -94,7 +82,6 @@ class DeskBakerTest : public PlayTest {
     return c;
   }
 
-  std::unique_ptr<Platform> window_;
 };
 
 // The same through a real renderer in a hidden window (under Xvfb; skipped without a display).

@@ -11,6 +11,8 @@
 #include <set>
 #include <vector>
 
+#include "pcm_measure.h"
+
 namespace qh::gen {
 namespace {
 
@@ -21,17 +23,10 @@ TEST(Music, AFewSecondsOfMonoAtOneLoudnessUnderFullScale) {
     EXPECT_EQ(s.sampleRate, 44100);
     EXPECT_GT(s.seconds(), 4.0f);
     EXPECT_LT(s.seconds(), 10.0f);
-    int peak = 0;
-    double sum = 0, energy = 0;
-    for (auto v : s.samples) {
-      peak = std::max(peak, std::abs(static_cast<int>(v)));
-      sum += v;
-      energy += static_cast<double>(v) * v;
-    }
-    const double rms = std::sqrt(energy / static_cast<double>(s.samples.size())) / 32768.0;
-    EXPECT_LE(peak, 23197 + 1) << "above -3 dBFS";
+    const double rms = test::PcmRms(s.samples) / 32768.0;
+    EXPECT_LE(test::PcmPeak(s.samples), 23197 + 1) << "above -3 dBFS";
     EXPECT_NEAR(rms, 0.1, 0.01) << "the loops share one loudness";
-    EXPECT_LT(std::abs(sum / static_cast<double>(s.samples.size())), 100.0) << "centred on zero";
+    EXPECT_LT(std::abs(test::PcmMean(s.samples)), 100.0) << "centred on zero";
     // Music all the way through: no quarter second falls silent.
     const size_t window = 11025;
     for (size_t i = 0; i + window <= s.samples.size(); i += window) {

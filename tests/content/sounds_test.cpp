@@ -10,6 +10,8 @@
 #include <set>
 #include <string>
 
+#include "pcm_measure.h"
+
 namespace qh::gen {
 namespace {
 
@@ -23,19 +25,13 @@ TEST(Sounds, ShortMonoAndPeakingAtMinusThreeDecibels) {
     EXPECT_EQ(s.samples.size(), c.Frames());
     EXPECT_GT(s.seconds(), 0.03f);
     EXPECT_LT(s.seconds(), 2.0f);
-    int peak = 0;
-    double sum = 0, energy = 0;
-    for (auto v : s.samples) {
-      peak = std::max(peak, std::abs(static_cast<int>(v)));
-      sum += v;
-      energy += static_cast<double>(v) * v;
-    }
+    const int peak = test::PcmPeak(s.samples);
     // -3 dBFS is 23197; no sample anywhere near full scale.
     EXPECT_NEAR(peak, 23197, 400);
     EXPECT_LT(peak, 32000);
     // Centred on zero, and not a lone spike at the peak: real body to the sound.
-    EXPECT_LT(std::abs(sum / s.samples.size()), 300.0);
-    EXPECT_GT(std::sqrt(energy / s.samples.size()), 1000.0);
+    EXPECT_LT(std::abs(test::PcmMean(s.samples)), 300.0);
+    EXPECT_GT(test::PcmRms(s.samples), 1000.0);
   }
 }
 

@@ -8,9 +8,8 @@
 #include <string>
 
 #include "content/gen/png.h"
-#include "engine/platform/sdl/window_platform.h"
 #include "engine/ui/rect_transform.h"
-#include "play_fixture.h"
+#include "play_window_fixture.h"
 
 namespace qh::test {
 namespace {
@@ -19,22 +18,13 @@ struct Rgb {
   int r, g, b;
 };
 
-class PlayScreens : public PlayTest {
+class PlayScreens : public PlayWindowTest {
  protected:
   void SetUp() override {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no display (DISPLAY is not set)";
     PlayTest::SetUp();
-    WindowConfig c = WindowConfig::Offscreen(kStep);
-    c.msaaSamples = 0;
-    std::string error;
-    window_ = CreateWindowPlatform(c, &error);
-    ASSERT_TRUE(window_) << error;
-  }
-  void TearDown() override {
-    World::Get().Reset();
-    window_.reset();
-    PlayTest::TearDown();
+    OpenWindow(kStep);
   }
   // Frames drawn by the window for `seconds` of game time; returns the last one.
   Image Draw(double seconds, const char* saveAs) {
@@ -62,7 +52,6 @@ class PlayScreens : public PlayTest {
     return gm();
   }
 
-  std::unique_ptr<Platform> window_;
 };
 
 TEST_F(PlayScreens, TheHudTheRevivalCountdownAndTheResultBoardDrawWhereTheyAreLaidOut) {

@@ -18,6 +18,7 @@
 
 #include "engine/audio/mixer.h"
 #include "engine/audio/sound_data.h"
+#include "pcm_measure.h"
 
 namespace qh::test {
 
@@ -48,16 +49,8 @@ class MixerTap {
     return got_;
   }
 
-  static double Rms(const std::vector<std::int16_t>& s) {
-    double e = 0.0;
-    for (std::int16_t v : s) e += static_cast<double>(v) * v;
-    return s.empty() ? 0.0 : std::sqrt(e / static_cast<double>(s.size()));
-  }
-  static int Peak(const std::vector<std::int16_t>& s) {
-    int p = 0;
-    for (std::int16_t v : s) p = std::max(p, std::abs(static_cast<int>(v)));
-    return p;
-  }
+  static double Rms(const std::vector<std::int16_t>& s) { return PcmRms(s); }
+  static int Peak(const std::vector<std::int16_t>& s) { return PcmPeak(s); }
   // The mixer's channel volume (0-128) for a source volume, as the engine rounds it.
   static int MixVolume(float v) { return static_cast<int>(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
 

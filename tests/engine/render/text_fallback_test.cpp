@@ -142,21 +142,8 @@ TEST(TextFallback, WithoutFallbackFontsTheBoxShowsAndTheLogSaysWhy) {
 class TextFallbackRenderTest : public UiCanvasTest {
  protected:
   Text* Label(UIRect r, const std::string& text, int size, Color c, GameObject* parent = nullptr) {
-    auto* t = Box("Label", r, parent)->AddComponent<Text>();
-    t->text = text;
-    t->fontSize = size;
-    t->color = c;
-    t->alignment = TextAnchor::MiddleLeft;
-    return t;
+    return AddLabel("Label", r, text, size, c, TextAnchor::MiddleLeft, parent);
   }
-  template <class F>
-  static int Count(const Image& img, UIRect r, F&& pass) {
-    int n = 0;
-    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.yMax()); ++y)
-      for (int x = static_cast<int>(r.x); x < static_cast<int>(r.xMax()); ++x) n += pass(PixelAt(img, x, y)) ? 1 : 0;
-    return n;
-  }
-  static bool Red(Rgb p) { return p.r > 180 && p.g < 70 && p.b < 70; }
   // The grinning face's yellow: the red text colour did not tint it.
   static bool Yellow(Rgb p) { return p.r > 180 && p.g > 130 && p.b < 110; }
   static bool Lit(Rgb p) { return p.luma() > 60; }

@@ -40,22 +40,8 @@ class UiRenderTest : public UiCanvasTest {
   }
   Text* Label(const std::string& name, UIRect r, const std::string& text, int size, Color c,
               GameObject* parent = nullptr) {
-    auto* t = Box(name, r, parent)->AddComponent<Text>();
-    t->text = text;
-    t->fontSize = size;
-    t->color = c;
-    t->alignment = TextAnchor::MiddleCenter;
-    return t;
+    return AddLabel(name, r, text, size, c, TextAnchor::MiddleCenter, parent);
   }
-  // Pixels in a rectangle (frame pixels) that pass a test.
-  template <class F>
-  static int Count(const Image& img, UIRect r, F&& pass) {
-    int n = 0;
-    for (int y = static_cast<int>(r.y); y < static_cast<int>(r.yMax()); ++y)
-      for (int x = static_cast<int>(r.x); x < static_cast<int>(r.xMax()); ++x) n += pass(PixelAt(img, x, y)) ? 1 : 0;
-    return n;
-  }
-  static bool Red(Rgb p) { return p.r > 180 && p.g < 70 && p.b < 70; }
   static bool Blue(Rgb p) { return p.b > 180 && p.r < 70 && p.g < 70; }
   static bool Dark(Rgb p) { return p.luma() < 8; }
 
