@@ -17,12 +17,15 @@
 #include <utility>
 #include <vector>
 
+#include "services/leaderboard/client_address.h"
+
 namespace qh::lb {
 
 struct HttpRequest {
   std::string_view method;
   std::string_view target;
   std::string_view accept_encoding;  // the Accept-Encoding header, empty when absent
+  ClientAddress client;              // the peer, or the client a trusted proxy names
 };
 
 struct HttpReply {
@@ -43,6 +46,8 @@ struct HttpLimits {
   // From the end of one reply (or the accept) to the end of the next request's head.
   std::chrono::milliseconds read_timeout{10000};
   std::chrono::milliseconds write_timeout{30000};
+  // Peers whose X-Forwarded-For is believed (see ResolveClient).
+  std::vector<Cidr> trusted_proxies;
 };
 
 class HttpServer {

@@ -100,7 +100,7 @@ TEST_P(BothStores, FiftyClientsInterleavingAddsAndFetchesSeeTheirOwnAddsAndLoseN
 TEST_P(BothStores, KilledServiceLosesNoAcknowledgedAdd) {
   std::string store = StoreOrSkip();
   if (!skip_why_.empty()) GTEST_SKIP() << skip_why_;
-  std::vector<std::string> args{"--port", "0", "--data-dir", dir_.path().string()};
+  std::vector<std::string> args{"--port", "0", "--data-dir", dir_.path().string(), "--add-rate", "0", "--capacity", "0"};
   if (!store.empty()) args.insert(args.end(), {"--store", store});
   // Clients keep adding while the service is killed; whatever got its "OK" must be kept.
   constexpr int kClients = 16;
