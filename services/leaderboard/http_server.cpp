@@ -89,7 +89,11 @@ namespace {
 class Session : public std::enable_shared_from_this<Session> {
  public:
   Session(tcp::socket socket, HttpServer::Impl& server, Worker& worker)
-      : stream_(std::move(socket)), server_(server), worker_(worker) {}
+      : stream_(std::move(socket)), server_(server), worker_(worker) {
+    beast::error_code ec;
+    auto peer = stream_.socket().remote_endpoint(ec);
+    if (!ec) peer_ = ParseClientAddress(peer.address().to_string()).value_or(ClientAddress{});
+  }
 
   void Start() { net::post(worker_.ioc, beast::bind_front_handler(&Session::Read, shared_from_this())); }
 
@@ -120,11 +124,22 @@ class Session : public std::enable_shared_from_this<Session> {
     auto self = shared_from_this();
     auto view = [](beast::string_view v) { return std::string_view(v.data(), v.size()); };
     server_.handler(HttpRequest{view(req.method_string()), view(req.target()), view(req[http::field::accept_encoding]),
-                                view(req[http::field::if_none_match])},
+                                view(req[http::field::if_none_match]), Client(req)},
                     [self](HttpReply reply) {
       net::dispatch(self->stream_.get_executor(),
                     [self, reply = std::move(reply)]() mutable { self->Write(std::move(reply)); });
     });
+  }
+
+  ClientAddress Client(const http::request<http::string_body>& req) const {
+    if (server_.limits.trusted_proxies.empty()) return peer_;
+    // Several header lines are one list, in order.
+    std::string forwarded;
+    for (auto [it, end] = req.equal_range("X-Forwarded-For"); it != end; ++it) {
+      if (!forwarded.empty()) forwarded.push_back(',');
+      forwarded.append(it->value().data(), it->value().size());
+    }
+    return ResolveClient(peer_, forwarded, server_.limits.trusted_proxies);
   }
 
   void Refuse(int status, std::string text) {
@@ -183,6 +198,7 @@ class Session : public std::enable_shared_from_this<Session> {
   beast::tcp_stream stream_;
   HttpServer::Impl& server_;
   Worker& worker_;
+  ClientAddress peer_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   std::string own_head_;

@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+#include "services/leaderboard/client_address.h"
+
 namespace qh::lb {
 
 struct HttpRequest {
@@ -24,6 +26,7 @@ struct HttpRequest {
   std::string_view target;
   std::string_view accept_encoding;  // the Accept-Encoding header, empty when absent
   std::string_view if_none_match;    // the If-None-Match header, empty when absent
+  ClientAddress client;              // the peer, or the client a trusted proxy names
 };
 
 using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
@@ -56,6 +59,8 @@ struct HttpLimits {
   // From the end of one reply (or the accept) to the end of the next request's head.
   std::chrono::milliseconds read_timeout{10000};
   std::chrono::milliseconds write_timeout{30000};
+  // Peers whose X-Forwarded-For is believed (see ResolveClient).
+  std::vector<Cidr> trusted_proxies;
 };
 
 class HttpServer {

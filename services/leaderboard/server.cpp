@@ -34,7 +34,7 @@ const char* Describe(AddOutcome o) {
 
 }  // namespace
 
-Service::Service(ServiceConfig config) : config_(std::move(config)) {}
+Service::Service(ServiceConfig config) : config_(std::move(config)), add_limiter_(config_.add_rate) {}
 
 Service::~Service() { Stop(); }
 
@@ -84,8 +84,10 @@ bool Service::Start(std::string* error) {
     Log("capacity " + std::to_string(config_.capacity) + ": dropped the " + std::to_string(trimmed) +
         " lowest entries");
 
+  HttpLimits limits;
+  limits.trusted_proxies = *ParseCidrs(config_.trusted_proxies, nullptr);  // checked above
   auto http = std::make_unique<HttpServer>(
-      HttpLimits{}, [this](const HttpRequest& req, HttpRespond respond) { Handle(req, std::move(respond)); },
+      std::move(limits), [this](const HttpRequest& req, HttpRespond respond) { Handle(req, std::move(respond)); },
       [this](std::string_view line) { Log(line); });
   int threads = config_.threads > 0 ? config_.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   if (!http->Listen(config_.bind_address, config_.port, threads, &why)) {
@@ -149,7 +151,16 @@ void Service::Handle(const HttpRequest& req, HttpRespond respond) {
         respond(TextReply(403, "ERROR: wrong code"));
         return;
       }
-      auto entry = ParseAddArgs(route.args, &why);
+      if (auto limited = add_limiter_.Take(req.client); limited.wait_seconds > 0) {
+        // One line when an address starts flooding, not one per refusal.
+        if (limited.first) Log("add refused: too many adds from " + req.client.ToString() + ", limiting it");
+        const std::string wait = std::to_string(limited.wait_seconds);
+        HttpReply reply = TextReply(429, "ERROR: too many adds from this address; try again in " + wait + " s");
+        reply.headers = {{"Retry-After", wait}};
+        respond(std::move(reply));
+        return;
+      }
+      auto entry = ParseAddArgs(route.args, config_.add_rules, &why);
       if (!entry) {
         Log("add refused: " + why.substr(why.find(' ') + 1));
         respond(TextReply(400, why));

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 
+#include "services/leaderboard/add_limiter.h"
 #include "services/leaderboard/board.h"
 #include "services/leaderboard/config.h"
 #include "services/leaderboard/http_server.h"
@@ -50,6 +51,7 @@ class Service {
 
   ServiceConfig config_;
   Board board_;
+  AddLimiter add_limiter_;
   WebRoot web_root_;
   std::unique_ptr<HttpServer> http_;
   std::mutex log_mutex_;

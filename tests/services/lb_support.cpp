@@ -101,6 +101,12 @@ LiveService::LiveService(const std::filesystem::path& dir, int capacity, const s
   Restart();
 }
 
+LiveService::LiveService(const std::filesystem::path& dir, const std::function<void(ServiceConfig&)>& tune)
+    : LiveService(dir) {
+  tune(config_);
+  Restart();
+}
+
 LiveService::~LiveService() { service_.reset(); }
 
 void LiveService::Restart() {

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -59,6 +60,8 @@ std::vector<Row> Board(int port);
 class LiveService {
  public:
   explicit LiveService(const std::filesystem::path& dir, int capacity = 0, const std::string& store = "");
+  // Any other settings: `tune` changes the test's config before the start.
+  LiveService(const std::filesystem::path& dir, const std::function<void(ServiceConfig&)>& tune);
   ~LiveService();
   void Restart();
   int port() const { return service_->port(); }
