@@ -3,7 +3,8 @@
 # capacity or an add limit (so adds and big boards can be measured) unless said
 # otherwise; each aim is a ratio or a figure from this one run:
 #  fetch  a 1,000-entry board against nginx serving the same bytes, at 32 and at
-#         1,000 connections (nginx from a config of its own);
+#         1,000 connections (nginx from a config of its own), with each one's CPU per fetch;
+#  big    the same with a 10,000-entry board;
 #  busy   a 10,000-entry board's fetch rate while 100 adds a second run, against
 #         its rate without them;
 #  idle   a fetch's time on a fresh connection while 1,000 idle ones are open;
@@ -18,7 +19,9 @@
 # Everything started here is stopped by its pid.
 # Usage: bench/leaderboard_http.sh BUILD_DIR
 #   env: SECONDS_EACH (default 5), WRK_THREADS (4), FLOOD_SECONDS (40),
-#        ONLY (default "fetch busy idle flood adds pg addflood")
+#        ONLY (default "fetch big busy idle flood adds pg addflood"), ROUNDS (fetch and
+#        big: interleaved runs, medians; default 1), PIN / WRK_PIN (cores for the servers
+#        and for wrk, as taskset -c takes them; default: not pinned)
 set -eu
 
 build=${1:-build}
@@ -26,7 +29,10 @@ bin="$build/quickhands-leaderboard"
 here=$(cd "$(dirname "$0")" && pwd)
 wt=${WRK_THREADS:-4}
 secs=${SECONDS_EACH:-5}
-only=${ONLY:-fetch busy idle flood adds pg addflood}
+only=${ONLY:-fetch big busy idle flood adds pg addflood}
+rounds=${ROUNDS:-1}
+pin=${PIN:+taskset -c $PIN}
+wrk="${WRK_PIN:+taskset -c $WRK_PIN }wrk"
 flood_secs=${FLOOD_SECONDS:-40}
 
 nginx_bin=$(command -v nginx || echo /usr/sbin/nginx)
@@ -70,7 +76,7 @@ start_service() {
   shift
   out="$tmp/svc.$$.$(od -An -N4 -tu4 /dev/urandom | tr -d ' ').out"
   : >"$out"
-  "$bin" --port 0 --data-dir "$dir" --add-rate 0 --capacity 0 "$@" >"$out" 2>>"$tmp/svc.log" &
+  $pin "$bin" --port 0 --data-dir "$dir" --add-rate 0 --capacity 0 "$@" >"$out" 2>>"$tmp/svc.log" &
   svc_pid=$!
   pids="$pids $svc_pid"
   i=0
@@ -126,7 +132,7 @@ http {
   }
 }
 CONF
-    "$nginx_bin" -e "$tmp/nginx/error.log" -p "$tmp/nginx" -c "$tmp/nginx.conf" &
+    $pin "$nginx_bin" -e "$tmp/nginx/error.log" -p "$tmp/nginx" -c "$tmp/nginx.conf" &
     nginx_pid=$!
     i=0
     while [ $i -lt 40 ] && ! curl -sf -o /dev/null "http://127.0.0.1:$nginx_port/lb/$pub/json"; do
@@ -151,38 +157,70 @@ ratio_line() {  # label value aim
   awk -v l="$1" -v r="$2" -v a="$3" 'BEGIN { printf "  %-40s %8.2f (aim: at least %s) %s\n", l, r, a, (r >= a ? "met" : "MISSED") }'
 }
 
-if wants fetch; then
-  start_service "$tmp/fetch"
+# Ticks of CPU (user + system) a process and its children have used so far.
+cpu_ticks() {
+  t=0
+  for p in "$@" $(ps -o pid= --ppid "$1" 2>/dev/null); do
+    t=$((t + $(awk '{ print $14 + $15 }' "/proc/$p/stat" 2>/dev/null || echo 0)))
+  done
+  echo "$t"
+}
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# A board of $1 entries fetched from the service and from nginx serving the same bytes, at
+# 32 and 1,000 connections, ROUNDS interleaved runs each (medians): fetches a second and
+# CPU per fetch of each server; the ratio against aim $2.
+fetch_vs_nginx() {
+  entries=$1
+  aim=$2
+  start_service "$tmp/fetch-$entries"
   base="http://127.0.0.1:$svc_port/lb"
-  fill "$base" 1000
+  fill "$base" "$entries"
   mkdir -p "$tmp/www/lb/$pub"
   curl -sf -o "$tmp/www/lb/$pub/json" "$base/$pub/json"
   bytes=$(wc -c <"$tmp/www/lb/$pub/json" | tr -d ' ')
   start_nginx
   cmp -s "$tmp/nginx-copy" "$tmp/www/lb/$pub/json" || { echo "leaderboard_http: nginx serves other bytes" >&2; exit 1; }
-  echo "fetch of a 1,000-entry board ($bytes bytes), against nginx, wrk -t$wt -d${secs}s:"
+  echo "fetch of a $entries-entry board ($bytes bytes), against nginx, wrk -t$wt -d${secs}s, $rounds round(s)${PIN:+, servers on cores $PIN}${WRK_PIN:+, wrk on $WRK_PIN}:"
   for c in 32 1000; do
-    wrk -t"$wt" -c"$c" -d"${secs}s" "$base/$pub/json" >"$tmp/wrk-svc.txt"
-    wrk -t"$wt" -c"$c" -d"${secs}s" "http://127.0.0.1:$nginx_port/lb/$pub/json" >"$tmp/wrk-nginx.txt"
-    warn_errors "$tmp/wrk-svc.txt"
-    s=$(rate "$tmp/wrk-svc.txt")
-    n=$(rate "$tmp/wrk-nginx.txt")
-    printf '  %4d connections: service %8.0f/s, nginx %8.0f/s\n' "$c" "$s" "$n"
-    ratio_line "service / nginx at $c connections" "$(awk -v s="$s" -v n="$n" 'BEGIN { print s / n }')" 1.0
+    : >"$tmp/rates"
+    for r in $(seq "$rounds"); do
+      for who in svc nginx; do
+        if [ $who = svc ]; then url="$base/$pub/json" p=$svc_pid; else url="http://127.0.0.1:$nginx_port/lb/$pub/json" p=$nginx_pid; fi
+        t0=$(cpu_ticks "$p")
+        $wrk -t"$wt" -c"$c" -d"${secs}s" "$url" >"$tmp/wrk-$who.txt"
+        t1=$(cpu_ticks "$p")
+        warn_errors "$tmp/wrk-$who.txt"
+        n=$(sed -n 's/^ *\([0-9]*\) requests in.*/\1/p' "$tmp/wrk-$who.txt")
+        # microseconds of CPU per fetch
+        echo "$who $(rate "$tmp/wrk-$who.txt") $(awk -v d=$((t1 - t0)) -v n="$n" -v hz="$(getconf CLK_TCK)" 'BEGIN { print d / hz * 1e6 / n }')" >>"$tmp/rates"
+      done
+    done
+    s=$(awk '$1 == "svc" { print $2 }' "$tmp/rates" | median)
+    n=$(awk '$1 == "nginx" { print $2 }' "$tmp/rates" | median)
+    sc=$(awk '$1 == "svc" { print $3 }' "$tmp/rates" | median)
+    nc=$(awk '$1 == "nginx" { print $3 }' "$tmp/rates" | median)
+    printf '  %4d connections: service %8.0f/s, nginx %8.0f/s; CPU per fetch %.1f us and %.1f us (%.2f x nginx)\n' \
+      "$c" "$s" "$n" "$sc" "$nc" "$(awk -v a="$sc" -v b="$nc" 'BEGIN { print a / b }')"
+    ratio_line "service / nginx at $c connections" "$(awk -v s="$s" -v n="$n" 'BEGIN { print s / n }')" "$aim"
   done
   stop_nginx
   stop_service "$svc_pid"
-fi
+  rm -rf "$tmp/www"
+}
+
+if wants fetch; then fetch_vs_nginx 1000 1.0; fi
+if wants big; then fetch_vs_nginx 10000 1.2; fi
 
 if wants busy; then
   start_service "$tmp/busy"
   base="http://127.0.0.1:$svc_port/lb"
   fill "$base" 10000
   echo "fetch of a 10,000-entry board, wrk -t$wt -c32 -d${secs}s, without and with 100 adds a second:"
-  wrk -t"$wt" -c32 -d"${secs}s" "$base/$pub/json" >"$tmp/wrk-quiet.txt"
-  wrk -t1 -c10 -d"${secs}s" -s "$here/leaderboard/paced_add.lua" "$base/" -- "$priv" >"$tmp/wrk-paced.txt" &
+  $wrk -t"$wt" -c32 -d"${secs}s" "$base/$pub/json" >"$tmp/wrk-quiet.txt"
+  $wrk -t1 -c10 -d"${secs}s" -s "$here/leaderboard/paced_add.lua" "$base/" -- "$priv" >"$tmp/wrk-paced.txt" &
   paced_pid=$!
-  wrk -t"$wt" -c32 -d"${secs}s" "$base/$pub/json" >"$tmp/wrk-busy.txt"
+  $wrk -t"$wt" -c32 -d"${secs}s" "$base/$pub/json" >"$tmp/wrk-busy.txt"
   wait "$paced_pid"
   q=$(rate "$tmp/wrk-quiet.txt")
   b=$(rate "$tmp/wrk-busy.txt")
@@ -223,7 +261,7 @@ if wants adds; then
   base="http://127.0.0.1:$svc_port/lb"
   fill "$base" 1000
   echo "durable adds, each a new name, wrk -t$wt -c64 -d${secs}s:"
-  wrk -t"$wt" -c64 -d"${secs}s" -s "$here/leaderboard/add.lua" "$base/" -- "$priv" >"$tmp/wrk-add.txt"
+  $wrk -t"$wt" -c64 -d"${secs}s" -s "$here/leaderboard/add.lua" "$base/" -- "$priv" >"$tmp/wrk-add.txt"
   kill -KILL "$svc_pid"  # right after the last reply: nothing gets to close or flush
   wait "$svc_pid" 2>/dev/null || true
   pids=""
@@ -261,7 +299,7 @@ if wants addflood; then
     base="http://127.0.0.1:$svc_port/lb/"
     before=$(rss_kb "$svc_pid")
     for c in 1 2; do
-      wrk -t2 -c32 -d"${flood_secs}s" -H "X-Forwarded-For: 198.51.100.$c" -s "$here/leaderboard/add.lua" \
+      $wrk -t2 -c32 -d"${flood_secs}s" -H "X-Forwarded-For: 198.51.100.$c" -s "$here/leaderboard/add.lua" \
         "$base" -- "$priv" "c$c" >"$tmp/wrk-af$c.txt" &
       eval "af_pid$c=\$!"
     done
@@ -313,15 +351,15 @@ if wants pg; then
   b_pid=$svc_pid b_port=$svc_port
   fill "http://127.0.0.1:$a_port/lb" 1000
   echo "two services over one PostgreSQL, wrk -t$wt -d${secs}s on each at once:"
-  wrk -t"$wt" -c32 -d"${secs}s" -s "$here/leaderboard/add.lua" "http://127.0.0.1:$a_port/lb/" -- "$priv" >"$tmp/wrk-pga.txt" &
+  $wrk -t"$wt" -c32 -d"${secs}s" -s "$here/leaderboard/add.lua" "http://127.0.0.1:$a_port/lb/" -- "$priv" >"$tmp/wrk-pga.txt" &
   w1=$!
-  wrk -t"$wt" -c32 -d"${secs}s" -s "$here/leaderboard/add.lua" "http://127.0.0.1:$b_port/lb/" -- "$priv" >"$tmp/wrk-pgb.txt"
+  $wrk -t"$wt" -c32 -d"${secs}s" -s "$here/leaderboard/add.lua" "http://127.0.0.1:$b_port/lb/" -- "$priv" >"$tmp/wrk-pgb.txt"
   wait "$w1"
   printf '  adds, 32 clients on each: %.0f/s + %.0f/s\n' "$(rate "$tmp/wrk-pga.txt")" "$(rate "$tmp/wrk-pgb.txt")"
   sleep 1
-  wrk -t"$wt" -c32 -d"${secs}s" "http://127.0.0.1:$a_port/lb/$pub/json" >"$tmp/wrk-pgfa.txt" &
+  $wrk -t"$wt" -c32 -d"${secs}s" "http://127.0.0.1:$a_port/lb/$pub/json" >"$tmp/wrk-pgfa.txt" &
   w1=$!
-  wrk -t"$wt" -c32 -d"${secs}s" "http://127.0.0.1:$b_port/lb/$pub/json" >"$tmp/wrk-pgfb.txt"
+  $wrk -t"$wt" -c32 -d"${secs}s" "http://127.0.0.1:$b_port/lb/$pub/json" >"$tmp/wrk-pgfb.txt"
   wait "$w1"
   curl -sf -o "$tmp/pg-a.json" "http://127.0.0.1:$a_port/lb/$pub/json"
   curl -sf -o "$tmp/pg-b.json" "http://127.0.0.1:$b_port/lb/$pub/json"
