@@ -30,9 +30,10 @@ bool Board::Open(std::unique_ptr<Store> store, int capacity, std::function<void(
   }
   store_ = std::move(store);
   capacity_ = capacity > 0 ? capacity : 0;
+  index_.set_capacity(capacity_);
   trimmed_at_open_ = store_->trimmed_at_open();
   log_ = std::move(log);
-  if (!Reload(error)) {
+  if (!Reload(&Store::List, error)) {
     store_.reset();
     return false;
   }
@@ -41,10 +42,8 @@ bool Board::Open(std::unique_ptr<Store> store, int capacity, std::function<void(
   open_ = true;
   writer_ = std::thread([this] { WriterLoop(); });
   finisher_ = std::thread([this] { FinisherLoop(); });
-  if (store_->shared()) {
-    watching_ = true;
-    watcher_ = std::thread([this] { WatcherLoop(); });
-  }
+  watching_ = true;
+  watcher_ = std::thread([this] { WatcherLoop(); });
   return true;
 }
 
@@ -58,7 +57,8 @@ void Board::Close() {
   writer_.join();
   finisher_.join();
   watching_ = false;
-  if (watcher_.joinable()) watcher_.join();
+  store_->StopWaiting();
+  watcher_.join();
   open_ = false;
   store_.reset();
   std::lock_guard lock(index_mutex_);
@@ -82,14 +82,16 @@ void Board::ChangedLocked() {
   cache_ = std::move(reply);
 }
 
-bool Board::Reload(std::string* error) {
-  std::vector<RankedEntry> all;
-  if (!store_->List(&all, error)) return false;
+bool Board::Reload(bool (Store::*list)(std::vector<RankedEntry>*, std::string*), std::string* error) {
+  std::lock_guard commit_lock(commit_mutex_);
+  std::vector<RankedEntry> board;
+  if (!(store_.get()->*list)(&board, error)) return false;
   std::lock_guard lock(index_mutex_);
+  commits_in_index_ = commits_done_;
+  if (index_.Matches(board)) return true;
   index_.Clear();
-  for (const RankedEntry& r : all) index_.Put(r);
-  seen_reached_ = index_.latest_reached();
-  DropCacheLocked();
+  for (const RankedEntry& r : board) index_.Put(r);
+  ChangedLocked();
   return true;
 }
 
@@ -123,12 +125,17 @@ void Board::WriterLoop() {
     Committed c;
     c.batch.swap(queue_);
     lock.unlock();
-    Commit(c);
+    {
+      std::lock_guard commit_lock(commit_mutex_);
+      Commit(c);
+      c.number = ++commits_done_;
+    }
     {
       std::lock_guard finish_lock(finish_mutex_);
       finish_queue_.push_back(std::move(c));
     }
     finish_cv_.notify_one();
+    store_->Publish();
     lock.lock();
   }
   {
@@ -178,12 +185,14 @@ void Board::Finish(Committed& c) {
   {
     std::lock_guard lock(index_mutex_);
     bool changed = false;
-    for (std::size_t i = 0; i < adds.size(); ++i) {
-      const AddResult& r = results[i];
+    for (std::size_t i = 0; i < adds.size() && c.number > commits_in_index_; ++i) {
+      AddResult& r = results[i];
       if (r.outcome != AddOutcome::Inserted && r.outcome != AddOutcome::Raised) continue;
-      if (!r.pushed_out.empty()) index_.Remove(r.pushed_out);
-      index_.Put({std::move(adds[i]), r.reached}, std::move(batch[i].json));
-      changed = true;
+      const bool taken = index_.Put({adds[i], r.reached}, std::move(batch[i].json));
+      changed |= taken;
+      // A store that trims after the commit stored it for the moment; it will go.
+      if (!taken && r.outcome == AddOutcome::Inserted && !index_.Contains(adds[i].name))
+        r.outcome = AddOutcome::BoardFull;
     }
     if (changed) ChangedLocked();
   }
@@ -194,32 +203,23 @@ void Board::Finish(Committed& c) {
 void Board::WatcherLoop() {
   bool failing = false;
   while (watching_) {
-    std::int64_t after;
-    {
-      std::lock_guard lock(index_mutex_);
-      after = seen_reached_;
-    }
-    std::vector<RankedEntry> changes;
+    std::vector<RankedEntry> entries;
+    bool whole = false;
     std::string why;
-    if (!store_->WaitForChanges(after, 200, &changes, &why)) {
-      if (!failing && log_) log_("shared store: " + why + "; retrying");
+    bool ok = store_->WaitForChanges(200, &entries, &whole, &why) && (!whole || Reload(&Store::ListWatched, &why));
+    if (!ok) {
+      if (!failing && log_) log_("store: " + why + "; retrying");
       failing = true;
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
       continue;
     }
-    if (failing && log_) log_("shared store: reachable again");
+    if (failing && log_) log_("store: reachable again");
     failing = false;
-    if (changes.empty()) continue;
+    if (entries.empty()) continue;
     std::lock_guard lock(index_mutex_);
     bool changed = false;
-    for (const RankedEntry& r : changes) {
-      changed |= index_.Put(r);  // this service's own adds are there already
-      seen_reached_ = std::max(seen_reached_, r.reached);
-    }
-    if (!changed) continue;
-    // Another service's add may have pushed a lowest entry off a full board.
-    index_.TrimTo(capacity_);
-    ChangedLocked();
+    for (const RankedEntry& r : entries) changed |= index_.Put(r);  // this service's own are there already
+    if (changed) ChangedLocked();
   }
 }
 
@@ -229,7 +229,7 @@ int Board::InsertIfEmpty(const std::vector<Entry>& entries, std::string* error) 
     return -1;
   }
   int n = store_->InsertIfEmpty(entries, error);
-  if (n > 0 && !Reload(error)) return -1;
+  if (n > 0 && !Reload(&Store::List, error)) return -1;
   return n;
 }
 

@@ -9,6 +9,14 @@ bool IsPostgresAddress(std::string_view address) {
   return address.starts_with("postgres://") || address.starts_with("postgresql://");
 }
 
+bool AddressHoldsPassword(std::string_view address) {
+  if (address.find("password=") != std::string_view::npos) return true;
+  std::string_view rest = address.substr(address.find("://") + 3);
+  std::string_view authority = rest.substr(0, rest.find('/'));
+  auto at = authority.rfind('@');
+  return at != std::string_view::npos && authority.substr(0, at).find(':') != std::string_view::npos;
+}
+
 std::unique_ptr<Store> OpenStore(const ServiceConfig& config, std::string* error) {
   if (config.store.empty()) {
     auto store = std::make_unique<SqliteStore>();
@@ -21,6 +29,17 @@ std::unique_ptr<Store> OpenStore(const ServiceConfig& config, std::string* error
   }
   auto store = std::make_unique<PostgresStore>();
   if (!store->Open(config.store, config.capacity, error)) return nullptr;
+  return store;
+}
+
+std::unique_ptr<Store> OpenStoreToModerate(const ServiceConfig& config, std::string* error) {
+  if (!config.store.empty()) {
+    ServiceConfig unlimited = config;
+    unlimited.capacity = 0;  // the services keep the capacity; moderation only removes
+    return OpenStore(unlimited, error);
+  }
+  auto store = std::make_unique<SqliteStore>();
+  if (!store->OpenToModerate(config.data_dir, error)) return nullptr;
   return store;
 }
 

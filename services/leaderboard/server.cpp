@@ -29,6 +29,7 @@ const char* Describe(AddOutcome o) {
     case AddOutcome::Raised: return "add accepted: score raised";
     case AddOutcome::Kept: return "add accepted: higher score kept";
     case AddOutcome::BoardFull: return "add refused: board full, score too low";
+    case AddOutcome::Banned: return "add refused: name banned";
     case AddOutcome::Failed: return "add failed";
   }
   return "add";
@@ -171,6 +172,10 @@ void Service::Handle(const HttpRequest& req, HttpRespond respond) {
           case AddOutcome::BoardFull:
             add_log_.emplace_back(Describe(outcome));
             respond(TextReply(409, "ERROR: board full and the score is too low to be placed"));
+            return;
+          case AddOutcome::Banned:
+            add_log_.emplace_back(Describe(outcome));
+            respond(TextReply(403, "ERROR: this name is banned from the board"));
             return;
           case AddOutcome::Failed:  // also when the board has closed, off the finisher thread
             Log(std::string(Describe(outcome)) + ": " + error);
