@@ -17,10 +17,11 @@ bool AddressHoldsPassword(std::string_view address) {
   return at != std::string_view::npos && authority.substr(0, at).find(':') != std::string_view::npos;
 }
 
-std::unique_ptr<Store> OpenStore(const ServiceConfig& config, std::string* error) {
+std::unique_ptr<Store> OpenStore(const ServiceConfig& config, std::string* error, SchemaVersions* versions) {
+  const SchemaDdl ddl = config.no_ddl ? SchemaDdl::Never : SchemaDdl::IfOld;
   if (config.store.empty()) {
     auto store = std::make_unique<SqliteStore>();
-    if (!store->Open(config.data_dir, config.capacity, error)) return nullptr;
+    if (!store->Open(config.data_dir, config.capacity, ddl, versions, error)) return nullptr;
     return store;
   }
   if (!IsPostgresAddress(config.store)) {
@@ -28,7 +29,7 @@ std::unique_ptr<Store> OpenStore(const ServiceConfig& config, std::string* error
     return nullptr;
   }
   auto store = std::make_unique<PostgresStore>();
-  if (!store->Open(config.store, config.capacity, error)) return nullptr;
+  if (!store->Open(config.store, config.capacity, ddl, versions, error)) return nullptr;
   return store;
 }
 
@@ -39,7 +40,8 @@ std::unique_ptr<Store> OpenStoreToModerate(const ServiceConfig& config, std::str
     return OpenStore(unlimited, error);
   }
   auto store = std::make_unique<SqliteStore>();
-  if (!store->OpenToModerate(config.data_dir, error)) return nullptr;
+  if (!store->OpenToModerate(config.data_dir, config.no_ddl ? SchemaDdl::Never : SchemaDdl::IfOld, error))
+    return nullptr;
   return store;
 }
 

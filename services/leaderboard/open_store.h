@@ -6,6 +6,7 @@
 #include <string>
 
 #include "services/leaderboard/config.h"
+#include "services/leaderboard/schema.h"
 #include "services/leaderboard/store.h"
 
 namespace qh::lb {
@@ -14,8 +15,9 @@ bool IsPostgresAddress(std::string_view address);
 // postgres://user:secret@host/db or ...?password=secret, which other users could read
 // on a command line.
 bool AddressHoldsPassword(std::string_view address);
-// Null with *error when it cannot be opened.
-std::unique_ptr<Store> OpenStore(const ServiceConfig& config, std::string* error);
+// Null with *error when it cannot be opened. The schema is migrated unless
+// config.no_ddl; *versions (may be null) tells what it was found at and is now.
+std::unique_ptr<Store> OpenStore(const ServiceConfig& config, std::string* error, SchemaVersions* versions = nullptr);
 // The same store for the moderation command, beside any service that has it open; a
 // data folder without a board is refused rather than given an empty one.
 std::unique_ptr<Store> OpenStoreToModerate(const ServiceConfig& config, std::string* error);

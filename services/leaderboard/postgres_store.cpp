@@ -7,6 +7,8 @@
 #include <set>
 #include <sstream>
 
+#include "services/leaderboard/postgres_schema.h"
+
 namespace qh::lb {
 
 namespace {
@@ -14,26 +16,6 @@ namespace {
 constexpr const char* kChannel = "quickhands_leaderboard";
 // The payload that asks every service to read the whole board again.
 constexpr const char* kReadAll = "reload";
-// Services that start at once must not make the schema twice.
-constexpr const char* kSchemaLock = "SELECT pg_advisory_xact_lock(7165512019)";
-
-constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS entries("
-    " name TEXT PRIMARY KEY NOT NULL,"
-    " score INTEGER NOT NULL,"
-    " seconds INTEGER NOT NULL,"
-    " text TEXT NOT NULL,"
-    " date BIGINT NOT NULL,"
-    " reached BIGINT NOT NULL);"
-    "CREATE INDEX IF NOT EXISTS entries_rank ON entries(score DESC, reached ASC);"
-    "DROP INDEX IF EXISTS entries_reached;"  // served a change feed that could skip
-    "CREATE TABLE IF NOT EXISTS bans(name TEXT PRIMARY KEY NOT NULL);"
-    // The order of reaching, drawn by each add as it is written; it goes on from the
-    // entries of a board that was kept before there was one.
-    "DO $$ BEGIN IF to_regclass('entries_reached_seq') IS NULL THEN"
-    " CREATE SEQUENCE entries_reached_seq;"
-    " PERFORM setval('entries_reached_seq', COALESCE((SELECT MAX(reached) FROM entries), 0) + 1, false);"
-    " END IF; END $$;";
 
 constexpr const char* kColumns = "name, score, seconds, text, date, reached";
 
@@ -244,16 +226,20 @@ bool PostgresStore::Connect(std::string* error) {
   }
 }
 
-bool PostgresStore::Open(const std::string& address, int capacity, std::string* error) {
+bool PostgresStore::Open(const std::string& address, int capacity, SchemaDdl ddl, SchemaVersions* versions,
+                         std::string* error) {
   address_ = address;
   capacity_ = capacity > 0 ? capacity : 0;
   std::lock_guard lock(mutex_);
   if (!Connect(error)) return false;
+  if (!PreparePostgresSchema(*conn_, ddl, versions, error)) {
+    conn_.reset();
+    return false;
+  }
+  if (capacity_ == 0) return true;
   try {
     pqxx::work w(*conn_);
-    w.exec(kSchemaLock);
-    w.exec(kSchema);
-    if (capacity_ > 0) trimmed_at_open_ = static_cast<int>(w.exec(TrimStatement(capacity_)).size());
+    trimmed_at_open_ = static_cast<int>(w.exec(TrimStatement(capacity_)).size());
     w.commit();
     return true;
   } catch (const std::exception& e) {
