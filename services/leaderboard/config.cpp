@@ -41,8 +41,13 @@ bool ReadString(const nlohmann::json& doc, const char* key, std::string* out, st
 }  // namespace
 
 bool LoadServiceConfig(ServiceConfig* config, std::string* error, const EnvLookup& env) {
-  std::filesystem::path file = config->data_dir / kConfigFileName;
+  const std::filesystem::path file =
+      config->settings_file.empty() ? config->data_dir / kConfigFileName : config->settings_file;
   std::ifstream in(file, std::ios::binary);
+  if (!in && !config->settings_file.empty()) {
+    if (error) *error = file.string() + ": cannot be read";
+    return false;
+  }
   if (in) {
     std::stringstream buf;
     buf << in.rdbuf();
@@ -80,6 +85,7 @@ std::string CheckServiceConfig(const ServiceConfig& config) {
   if (config.capacity < 0) return "the capacity must not be negative";
   if (config.threads < 0) return "the thread count must not be negative";
   if (config.data_dir.empty()) return "no data folder given";
+  if (config.summary_seconds < 1) return "the summary period must be at least 1 s";
   return {};
 }
 
