@@ -12,7 +12,6 @@ namespace qh::lb {
 
 namespace {
 
-constexpr const char* kJsonType = "application/json; charset=utf-8";
 // What a client that met a failing store is told to wait before it sends the add again.
 constexpr const char* kRetryAfterSeconds = "5";
 
@@ -20,7 +19,7 @@ std::atomic<std::uint64_t> g_next_service_id{1};
 
 HttpReply OkReply() {
   static const auto ok = std::make_shared<const std::string>("OK");
-  return HttpReply{200, "text/plain; charset=utf-8", ok, {}};
+  return HttpReply{200, "text/plain; charset=utf-8", ok, {}, {}};
 }
 
 HttpReply Unavailable(std::string text) {
@@ -174,12 +173,12 @@ void Service::Handle(const HttpRequest& req, HttpRespond respond) {
       if (!CodeMatches(route.code, codes().public_code))
         return Answer(kind, started, respond, TextReply(403, "ERROR: wrong code"));
       std::string why;
-      auto json = board_.Json(&why);
-      if (!json) {
+      auto reply = board_.Reply(WebRoot::AcceptsGzip(req.accept_encoding), &why);
+      if (!reply) {
         logger_.Trouble(LogLevel::Error, "fetch failed: " + why);
         return Answer(kind, started, respond, TextReply(500, "ERROR: storage failure"));
       }
-      return Answer(kind, started, respond, HttpReply{200, kJsonType, std::move(json), {}});
+      return Answer(kind, started, respond, reply->Answer(req));
     }
     case Route::Kind::Add:
       if (req.method != "GET") return Answer(kind, started, respond, TextReply(405, "ERROR: only GET is supported"));
@@ -243,7 +242,7 @@ void Service::HandleOps(RouteKind kind, const HttpRequest& req, const HttpRespon
       metrics_.Set({board_.entries(), static_cast<std::size_t>(http_->open_connections()), board_.queued(),
                     http_->bytes_sent(), board_.store_connect_attempts()});
       HttpReply reply{200, "text/plain; version=0.0.4; charset=utf-8",
-                      std::make_shared<const std::string>(metrics_.Render()), {}};
+                      std::make_shared<const std::string>(metrics_.Render()), {}, {}};
       return Answer(kind, started, respond, std::move(reply));
     }
     default:
@@ -299,14 +298,14 @@ bool Service::ServeWeb(const HttpRequest& req, const HttpRespond& respond) {
   if (path == "/web-config.json") {
     const Codes& c = codes();
     const nlohmann::json config = {{"url", "lb/"}, {"privateCode", c.private_code}, {"publicCode", c.public_code}};
-    HttpReply reply{200, kJsonType, std::make_shared<const std::string>(config.dump()), {}};
+    HttpReply reply{200, kJsonType, std::make_shared<const std::string>(config.dump()), {}, {}};
     reply.headers = {{"Cache-Control", "no-store"}};
     Answer(RouteKind::Web, started, respond, std::move(reply));
     return true;
   }
   std::optional<StaticFile> file = web_root_.Find(req.target, req.accept_encoding);
   if (!file) return false;
-  HttpReply reply{200, file->type, std::make_shared<const std::string>(std::move(file->body)), {}};
+  HttpReply reply{200, file->type, std::make_shared<const std::string>(std::move(file->body)), {}, {}};
   reply.headers = {{"Cache-Control", file->cacheControl}, {"Vary", "Accept-Encoding"},
                    {"X-Content-Type-Options", "nosniff"}};
   if (file->gzip) reply.headers.emplace_back("Content-Encoding", "gzip");
