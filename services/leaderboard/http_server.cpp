@@ -108,8 +108,8 @@ class Session : public std::enable_shared_from_this<Session> {
       : stream_(std::move(socket)), server_(server), worker_(worker) {
     server_.open.fetch_add(1, std::memory_order_relaxed);
     beast::error_code ec;
-    auto remote = stream_.socket().remote_endpoint(ec);
-    if (!ec) peer_ = remote.address().to_string();
+    auto peer = stream_.socket().remote_endpoint(ec);
+    if (!ec) peer_ = ParseClientAddress(peer.address().to_string()).value_or(ClientAddress{});
   }
   ~Session() {
     if (answering_) server_.Landed();  // the connection went before its reply
@@ -148,11 +148,22 @@ class Session : public std::enable_shared_from_this<Session> {
     answering_ = true;
     const bool forwarded = req.count("X-Forwarded-For") > 0 || req.count(http::field::forwarded) > 0;
     server_.handler(HttpRequest{view(req.method_string()), view(req.target()), view(req[http::field::accept_encoding]),
-                                view(req[http::field::if_none_match]), peer_, forwarded},
+                                view(req[http::field::if_none_match]), Client(req), peer_, forwarded},
                     [self](HttpReply reply) {
       net::dispatch(self->stream_.get_executor(),
                     [self, reply = std::move(reply)]() mutable { self->Write(std::move(reply)); });
     });
+  }
+
+  ClientAddress Client(const http::request<http::string_body>& req) const {
+    if (server_.limits.trusted_proxies.empty()) return peer_;
+    // Several header lines are one list, in order.
+    std::string forwarded;
+    for (auto [it, end] = req.equal_range("X-Forwarded-For"); it != end; ++it) {
+      if (!forwarded.empty()) forwarded.push_back(',');
+      forwarded.append(it->value().data(), it->value().size());
+    }
+    return ResolveClient(peer_, forwarded, server_.limits.trusted_proxies);
   }
 
   void Refuse(int status, std::string text) {
@@ -217,7 +228,7 @@ class Session : public std::enable_shared_from_this<Session> {
   beast::tcp_stream stream_;
   HttpServer::Impl& server_;
   Worker& worker_;
-  std::string peer_;
+  ClientAddress peer_;
   bool answering_ = false;  // a request was handed to the handler and its reply is not written yet
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;

@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "services/leaderboard/client_address.h"
+
 namespace qh::lb {
 
 struct HttpRequest {
@@ -25,7 +27,8 @@ struct HttpRequest {
   std::string_view target;
   std::string_view accept_encoding;  // the Accept-Encoding header, empty when absent
   std::string_view if_none_match;    // the If-None-Match header, empty when absent
-  std::string_view peer;             // the connection's remote address, as text
+  ClientAddress client;              // the peer, or the client a trusted proxy names
+  ClientAddress peer;                // the connection's own remote address
   bool forwarded = false;            // carries X-Forwarded-For or Forwarded: came through a proxy
 };
 
@@ -59,6 +62,8 @@ struct HttpLimits {
   // From the end of one reply (or the accept) to the end of the next request's head.
   std::chrono::milliseconds read_timeout{10000};
   std::chrono::milliseconds write_timeout{30000};
+  // Peers whose X-Forwarded-For is believed (see ResolveClient).
+  std::vector<Cidr> trusted_proxies;
 };
 
 class HttpServer {

@@ -1,5 +1,6 @@
 #include "services/leaderboard/server.h"
 
+#include <algorithm>
 #include <ctime>
 #include <thread>
 
@@ -42,6 +43,7 @@ std::optional<RouteKind> OpsRoute(std::string_view target) {
 Service::Service(ServiceConfig config)
     : config_(std::move(config)),
       logger_(config_.log),
+      add_limiter_(config_.add_rate),
       id_(g_next_service_id++),
       codes_(std::make_shared<const Codes>(Codes{config_.private_code, config_.public_code})) {}
 
@@ -69,9 +71,9 @@ bool Service::Start(std::string* error) {
   if (http_) return fail("service already running");
   if (std::string why = CheckServiceConfig(config_); !why.empty()) return fail(why);
   std::string why;
-  auto peers = PeerFilter::Parse(config_.metrics_allow, &why);
-  if (!peers) return fail("--metrics-allow: \"" + why + "\" is not an address or address block");
-  metrics_peers_ = *peers;
+  std::vector<std::string> metrics_peers{"127.0.0.0/8", "::1"};
+  metrics_peers.insert(metrics_peers.end(), config_.metrics_allow.begin(), config_.metrics_allow.end());
+  metrics_peers_ = *ParseCidrs(metrics_peers, nullptr);  // checked above
   if (!config_.log_file.empty() && !logger_.OpenFile(config_.log_file, &why)) return fail(why);
 
   if (!config_.web_root.empty() && !web_root_.Open(config_.web_root, &why)) return fail(why);
@@ -83,8 +85,10 @@ bool Service::Start(std::string* error) {
     Log("capacity " + std::to_string(config_.capacity) + ": dropped the " + std::to_string(trimmed) +
         " lowest entries");
 
+  HttpLimits limits;
+  limits.trusted_proxies = *ParseCidrs(config_.trusted_proxies, nullptr);  // checked above
   auto http = std::make_unique<HttpServer>(
-      HttpLimits{}, [this](const HttpRequest& req, HttpRespond respond) { Handle(req, std::move(respond)); },
+      std::move(limits), [this](const HttpRequest& req, HttpRespond respond) { Handle(req, std::move(respond)); },
       [this](std::string_view line) { logger_.Trouble(LogLevel::Warn, line); });
   int threads = config_.threads > 0 ? config_.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   if (!http->Listen(config_.bind_address, config_.port, threads, &why)) {
@@ -182,17 +186,27 @@ void Service::Handle(const HttpRequest& req, HttpRespond respond) {
     }
     case Route::Kind::Add:
       if (req.method != "GET") return Answer(kind, started, respond, TextReply(405, "ERROR: only GET is supported"));
-      return HandleAdd(route, started, std::move(respond));
+      return HandleAdd(route, req.client, started, std::move(respond));
   }
 }
 
-void Service::HandleAdd(const Route& route, std::chrono::steady_clock::time_point started, HttpRespond respond) {
+void Service::HandleAdd(const Route& route, const ClientAddress& client, std::chrono::steady_clock::time_point started,
+                        HttpRespond respond) {
   if (!CodeMatches(route.code, codes().private_code)) {
     metrics_.AddRefused("wrong_code");
     return Answer(RouteKind::Add, started, respond, TextReply(403, "ERROR: wrong code"));
   }
+  if (auto limited = add_limiter_.Take(client); limited.wait_seconds > 0) {
+    // One line when an address starts flooding, not one per refusal.
+    if (limited.first) Log(LogLevel::Warn, "add refused: too many adds from " + client.ToString() + ", limiting it");
+    metrics_.AddRefused("rate_limited");
+    const std::string wait = std::to_string(limited.wait_seconds);
+    HttpReply reply = TextReply(429, "ERROR: too many adds from this address; try again in " + wait + " s");
+    reply.headers = {{"Retry-After", wait}};
+    return Answer(RouteKind::Add, started, respond, std::move(reply));
+  }
   std::string why;
-  auto entry = ParseAddArgs(route.args, &why);
+  auto entry = ParseAddArgs(route.args, config_.add_rules, &why);
   if (!entry) {
     metrics_.AddRefused("bad_field");
     return Answer(RouteKind::Add, started, respond, TextReply(400, why));
@@ -237,7 +251,9 @@ void Service::HandleOps(RouteKind kind, const HttpRequest& req, const HttpRespon
       return Answer(kind, started, respond, TextReply(200, "ready\n"));
     case RouteKind::Metrics: {
       // Never through a proxy, whose own address would pass for the client's.
-      if (req.forwarded || !metrics_peers_.Allows(req.peer))
+      const bool allowed = std::any_of(metrics_peers_.begin(), metrics_peers_.end(),
+                                       [&](const Cidr& block) { return block.Contains(req.peer); });
+      if (req.forwarded || !allowed)
         return Answer(kind, started, respond, TextReply(404, "ERROR: unknown path"));
       metrics_.Set({board_.entries(), static_cast<std::size_t>(http_->open_connections()), board_.queued(),
                     http_->bytes_sent(), board_.store_connect_attempts()});

@@ -16,12 +16,12 @@
 #include <string>
 #include <thread>
 
+#include "services/leaderboard/add_limiter.h"
 #include "services/leaderboard/board.h"
 #include "services/leaderboard/config.h"
 #include "services/leaderboard/http_server.h"
 #include "services/leaderboard/log.h"
 #include "services/leaderboard/metrics.h"
-#include "services/leaderboard/peer_filter.h"
 #include "services/leaderboard/web_root.h"
 
 namespace qh::lb {
@@ -62,7 +62,8 @@ class Service {
   // This thread's copy of the codes, taken again only after a reload.
   const Codes& codes();
   void Handle(const HttpRequest& req, HttpRespond respond);
-  void HandleAdd(const Route& route, std::chrono::steady_clock::time_point started, HttpRespond respond);
+  void HandleAdd(const Route& route, const ClientAddress& client, std::chrono::steady_clock::time_point started,
+                 HttpRespond respond);
   void HandleOps(RouteKind kind, const HttpRequest& req, const HttpRespond& respond);
   // The web game's files and its settings; false when `req` is for neither.
   bool ServeWeb(const HttpRequest& req, const HttpRespond& respond);
@@ -75,8 +76,9 @@ class Service {
   ServiceConfig config_;
   Logger logger_;
   Metrics metrics_;
-  PeerFilter metrics_peers_;
+  std::vector<Cidr> metrics_peers_;  // loopback and --metrics-allow
   Board board_;
+  AddLimiter add_limiter_;
   WebRoot web_root_;
   std::unique_ptr<HttpServer> http_;
   std::atomic<bool> draining_{false};

@@ -91,7 +91,7 @@ TEST_F(LeaderboardClient, AddAddressEscapesNamesAsUtf8AndWritesNumbersInDecimal)
       {UserData("Player01", 4321, 7), "/add/Player01/4321/7"},
       {UserData("张伟", 0, 0), "/add/%E5%BC%A0%E4%BC%9F/0/0"},
       {UserData("Li雷9", -15, 65), "/add/Li%E9%9B%B79/-15/65"},
-      {UserData("龥一", 2147483647, -1), "/add/%E9%BE%A5%E4%B8%80/2147483647/-1"},
+      {UserData("龥一", 100000000, -1), "/add/%E9%BE%A5%E4%B8%80/100000000/-1"},
   };
   ReplyServer stub;
   stub.Serve(200, "OK");

@@ -103,8 +103,7 @@ double Metric(int port, const std::string& series) {
   return r.status == 200 ? MetricValue(r.body, series) : -1;
 }
 
-LiveService::LiveService(const std::filesystem::path& dir, int capacity, const std::string& store,
-                         const std::function<void(ServiceConfig&)>& tweak)
+LiveService::LiveService(const std::filesystem::path& dir, int capacity, const std::string& store)
     : log_(std::make_shared<LogLines>()) {
   config_.data_dir = dir;
   config_.capacity = capacity;
@@ -115,7 +114,12 @@ LiveService::LiveService(const std::filesystem::path& dir, int capacity, const s
     std::lock_guard lock(log->mutex);
     log->lines.emplace_back(line);
   };
-  if (tweak) tweak(config_);
+  Restart();
+}
+
+LiveService::LiveService(const std::filesystem::path& dir, const std::function<void(ServiceConfig&)>& tune)
+    : LiveService(dir) {
+  tune(config_);
   Restart();
 }
 

@@ -65,9 +65,9 @@ double Metric(int port, const std::string& series);
 // the store at that address, when one is given).
 class LiveService {
  public:
-  // tweak, when given, changes the settings before the start.
-  explicit LiveService(const std::filesystem::path& dir, int capacity = 0, const std::string& store = "",
-                       const std::function<void(ServiceConfig&)>& tweak = {});
+  explicit LiveService(const std::filesystem::path& dir, int capacity = 0, const std::string& store = "");
+  // Any other settings: `tune` changes the test's config before the start.
+  LiveService(const std::filesystem::path& dir, const std::function<void(ServiceConfig&)>& tune);
   ~LiveService();
   void Restart();
   int port() const { return service_->port(); }

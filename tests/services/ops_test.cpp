@@ -10,7 +10,6 @@
 
 #include "lb_support.h"
 #include "pg_support.h"
-#include "services/leaderboard/peer_filter.h"
 
 namespace qh::lb::test {
 namespace {
@@ -97,29 +96,19 @@ TEST(LeaderboardOps, MetricsOnlyToAllowedPeersAndNeverThroughAProxy) {
     EXPECT_EQ(r->body, "ERROR: unknown path");
   }
 
-  std::string bad;
-  auto filter = PeerFilter::Parse({"10.1.0.0/16", "2001:db8::/32", "192.0.2.7"}, &bad);
-  ASSERT_TRUE(filter) << bad;
-  struct Case {
-    const char* peer;
-    bool allowed;
-  } cases[] = {
-      {"127.0.0.1", true},     {"127.9.9.9", true},       {"::1", true},          {"::ffff:127.0.0.1", true},
-      {"10.1.200.3", true},    {"::ffff:10.1.0.1", true}, {"10.2.0.1", false},    {"192.0.2.7", true},
-      {"192.0.2.8", false},    {"2001:db8:5::1", true},   {"2001:db9::1", false}, {"not an address", false},
-  };
-  for (const Case& c : cases) EXPECT_EQ(filter->Allows(c.peer), c.allowed) << c.peer;
-  EXPECT_TRUE(PeerFilter().Allows("127.0.0.1"));
-  EXPECT_FALSE(PeerFilter().Allows("192.0.2.7"));
-  for (const char* text : {"10.0.0.0/33", "fd00::/129", "10.0.0.0/", "example.org", "10.0.0.0/8x"}) {
-    EXPECT_FALSE(PeerFilter::Parse({text}, &bad)) << text;
-    EXPECT_EQ(bad, text);
-  }
+  // Blocks beside loopback are checked like the trusted proxies.
+  ServiceConfig config;
+  config.data_dir = dir.path();
+  config.metrics_allow = {"10.1.0.0/16", "10.0.0.0/33"};
+  Service bad(config);
+  std::string why;
+  EXPECT_FALSE(bad.Start(&why));
+  EXPECT_NE(why.find("\"10.0.0.0/33\" is not an address"), std::string::npos) << why;
 }
 
 TEST(LeaderboardOps, LogLinesAreStampedSummedUpAndHoldNoCodesOrNames) {
   TempDir dir;
-  LiveService live(dir.path(), 0, "", [](ServiceConfig& c) { c.summary_seconds = 1; });
+  LiveService live(dir.path(), [](ServiceConfig& c) { c.summary_seconds = 1; });
   const int port = live.port();
   ASSERT_EQ(Get(port, AddPath("SecretAgent", 10)).status, 200);
   Get(port, AddPath("SecretAgent", 5, 0, kPub));
