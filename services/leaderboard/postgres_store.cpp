@@ -7,6 +7,7 @@
 #include <set>
 #include <sstream>
 
+#include "services/leaderboard/pg_link.h"
 #include "services/leaderboard/postgres_schema.h"
 
 namespace qh::lb {
@@ -152,7 +153,8 @@ bool PostgresStore::WaitForChanges(int timeout_ms, std::vector<RankedEntry>* ent
   try {
     if (!listener_) {
       auto l = std::make_unique<Listener>();
-      l->conn = std::make_unique<pqxx::connection>(address_);
+      l->conn = listener_reconnect_.Open(address_, error);
+      if (!l->conn) return false;
       Listener* raw = l.get();
       l->receiver = std::make_unique<Receiver>(*l->conn, [this, raw](const std::string& payload, int pid) {
         if (pid == writer_pid_.load(std::memory_order_relaxed)) return;  // ours, in the board already
@@ -214,14 +216,26 @@ bool PostgresStore::ListWatched(std::vector<RankedEntry>* out, std::string* erro
 
 bool PostgresStore::Connect(std::string* error) {
   if (conn_ && conn_->is_open()) return true;
+  conn_ = writer_reconnect_.Open(address_, error);
+  if (!conn_) return false;
+  add_prepared_ = false;
+  writer_pid_ = conn_->backendpid();
+  return true;
+}
+
+bool PostgresStore::CheckWritable(std::string* error) {
+  std::lock_guard lock(mutex_);
+  if (!Connect(error)) return false;
   try {
-    conn_ = std::make_unique<pqxx::connection>(address_);
-    add_prepared_ = false;
-    writer_pid_ = conn_->backendpid();
+    // Refused on a read-only server or transaction, or without the right to write;
+    // touches no row and is rolled back.
+    pqxx::work w(*conn_);
+    w.exec("UPDATE entries SET score = score WHERE false");
+    w.abort();
     return true;
   } catch (const std::exception& e) {
-    conn_.reset();
-    if (error) *error = std::string("cannot reach PostgreSQL: ") + e.what();
+    if (error) *error = e.what();
+    if (!conn_->is_open()) conn_.reset();
     return false;
   }
 }

@@ -5,7 +5,7 @@
 // sequence, and a full board is trimmed after the commit. Each entry written goes out
 // as a NOTIFY after the commit; the other services' watchers take them in, and read
 // the whole board after a moderation, on a new link and every few seconds.
-// A lost connection is opened again on the next call.
+// A lost connection is opened again on a later call, with a back-off (pg_link.h).
 
 #include <atomic>
 #include <chrono>
@@ -16,6 +16,7 @@
 #include <pqxx/connection>
 #include <pqxx/transaction>
 
+#include "services/leaderboard/pg_link.h"
 #include "services/leaderboard/schema.h"
 #include "services/leaderboard/store.h"
 
@@ -43,6 +44,8 @@ class PostgresStore : public Store {
   bool ListBans(std::vector<std::string>* out, std::string* error) override;
   bool WaitForChanges(int timeout_ms, std::vector<RankedEntry>* entries, bool* whole, std::string* error) override;
   bool ListWatched(std::vector<RankedEntry>* out, std::string* error) override;
+  bool CheckWritable(std::string* error) override;
+  long connect_attempts() const override { return writer_reconnect_.attempts() + listener_reconnect_.attempts(); }
 
  private:
   struct Listener;
@@ -57,7 +60,9 @@ class PostgresStore : public Store {
   std::atomic<int> writer_pid_{0};      // its server process, whose notices are ours
   std::vector<std::string> unpublished_;  // notices of committed adds
   bool trim_due_ = false;
+  PgReconnect writer_reconnect_;
   std::unique_ptr<Listener> listener_;  // used by the watcher thread only
+  PgReconnect listener_reconnect_;
 };
 
 }  // namespace qh::lb

@@ -48,6 +48,7 @@ class SqliteStore : public Store {
   bool WaitForChanges(int timeout_ms, std::vector<RankedEntry>* entries, bool* whole, std::string* error) override;
   bool ListWatched(std::vector<RankedEntry>* out, std::string* error) override;
   void StopWaiting() override;
+  bool CheckWritable(std::string* error) override;
 
  private:
   struct Statements;

@@ -33,6 +33,7 @@ enum class AddOutcome {
   BoardFull,  // the board is at capacity and this score would not make it
   Banned,     // a moderator banned the name; nothing changed
   Failed,     // storage error; nothing changed
+  Unavailable,  // the store failed and did not come back within the wait; nothing changed
 };
 
 struct AddResult {
@@ -81,6 +82,10 @@ class Store {
   virtual bool ListWatched(std::vector<RankedEntry>* out, std::string* error) { return List(out, error); }
   // Ends a wait early, for closing.
   virtual void StopWaiting() {}
+  // Whether a write would be taken now, without changing anything; false with *error.
+  virtual bool CheckWritable(std::string* error) = 0;
+  // Connections to a database server tried so far (none for an embedded store).
+  virtual long connect_attempts() const { return 0; }
 };
 
 }  // namespace qh::lb

@@ -185,7 +185,7 @@ TEST_F(Fleet, CapacityHoldsUnderConcurrentAddsFromThreeServices) {
       go.arrive_and_wait();
       for (int i = 0; i < kEach; ++i) {
         int score = 1000 + (c * kEach + i) * 7919 % 2400;  // distinct, scattered
-        std::string name = "c" + std::to_string(c) + "_" + std::to_string(i);
+        std::string name = "c" + std::to_string(c) + "x" + std::to_string(i);
         Reply r = Get(p[(c + i) % 3], AddPath(name, score));
         if (r.body == "OK") placed[c].push_back({name, score});
         else if (r.status != 409) ++other;
