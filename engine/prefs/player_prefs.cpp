@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/prefs/prefs_change.h"
 #include "engine/prefs/settings_store.h"
+#include "engine/text/utf8.h"
 
 namespace qh {
 namespace {
@@ -34,7 +35,7 @@ const std::string& TextOf(const prefs::Value& value) {
   return std::holds_alternative<std::string>(value) ? std::get<std::string>(value) : std::get<prefs::Foreign>(value).text;
 }
 
-std::string Shown(const std::string& text) { return "\"" + (text.size() > 40 ? text.substr(0, 40) + "..." : text) + "\""; }
+std::string Shown(const std::string& text) { return "\"" + text::Shortened(text, 40) + "\""; }
 
 // Before an integer replaces a value that reads as no integer, the old value moves to a
 // key of its own, so a total counted on from the default never wipes what was there.

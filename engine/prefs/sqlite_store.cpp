@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/text/utf8.h"
 
 namespace qh::prefs {
 namespace {
@@ -63,8 +64,7 @@ std::string OneLine(std::string text) {
   for (char& c : text) {
     if (c == '\n' || c == '\r') c = ' ';
   }
-  if (text.size() > 200) text = text.substr(0, 200) + "...";
-  return text;
+  return text::Shortened(text, 200);
 }
 
 // A real holding a whole number in range is the integer it holds (someone wrote 5000.0);
