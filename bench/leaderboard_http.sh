@@ -4,7 +4,6 @@
 # otherwise; each aim is a ratio or a figure from this one run:
 #  fetch  a 1,000-entry board against nginx serving the same bytes, at 32 and at
 #         1,000 connections (nginx from a config of its own), with each one's CPU per fetch;
-#  big    the same with a 10,000-entry board;
 #  busy   a 10,000-entry board's fetch rate while 100 adds a second run, against
 #         its rate without them;
 #  idle   a fetch's time on a fresh connection while 1,000 idle ones are open;
@@ -13,15 +12,21 @@
 #  adds   durable adds with 64 clients, then kill -9, a restart and a count;
 #  pg     two services over one PostgreSQL of our own (initdb in a temporary folder):
 #         adds and fetches a second, and how long until one serves the other's add;
+#  pinned the same when the service and nginx are both held to the same two CPUs
+#         (taskset) and wrk runs on the others;
+#  big    the same, pinned, with a 10,000-entry board;
 #  addflood  two clients behind a trusted proxy adding new names as fast as they can
 #         for FLOOD_SECONDS, without limits and then on the hosted defaults: the
-#         board's entries, the fetch's bytes, the service's memory, adds accepted.
+#         board's entries, the fetch's bytes, the service's memory, adds accepted;
+#  scale  1, 2 and 3 services over one PostgreSQL (fsync on) behind nginx, a board of
+#         capacity 1,000: adds a second through nginx, each a new name that pushes the
+#         lowest out, and the ratio to one service; then the higher-score rule, the
+#         capacity and the order of reaching checked on every service.
 # Everything started here is stopped by its pid.
 # Usage: bench/leaderboard_http.sh BUILD_DIR
 #   env: SECONDS_EACH (default 5), WRK_THREADS (4), FLOOD_SECONDS (40),
-#        ONLY (default "fetch big busy idle flood adds pg addflood"), ROUNDS (fetch and
-#        big: interleaved runs, medians; default 1), PIN / WRK_PIN (cores for the servers
-#        and for wrk, as taskset -c takes them; default: not pinned)
+#        SCALE_CONNECTIONS (128), ONLY (default "fetch busy idle flood adds pg addflood pinned
+#        big scale"), ROUNDS (fetch, pinned, big: interleaved runs, medians; default 1)
 set -eu
 
 build=${1:-build}
@@ -29,10 +34,8 @@ bin="$build/quickhands-leaderboard"
 here=$(cd "$(dirname "$0")" && pwd)
 wt=${WRK_THREADS:-4}
 secs=${SECONDS_EACH:-5}
-only=${ONLY:-fetch big busy idle flood adds pg addflood}
+only=${ONLY:-fetch busy idle flood adds pg addflood pinned big scale}
 rounds=${ROUNDS:-1}
-pin=${PIN:+taskset -c $PIN}
-wrk="${WRK_PIN:+taskset -c $WRK_PIN }wrk"
 flood_secs=${FLOOD_SECONDS:-40}
 
 nginx_bin=$(command -v nginx || echo /usr/sbin/nginx)
@@ -47,6 +50,8 @@ tmp=$(mktemp -d "${TMPDIR:-/tmp}/qh-lb-bench.XXXXXX")
 chmod 755 "$tmp"  # nginx workers and PostgreSQL run as other users
 pids=""
 nginx_pid=""
+svc_pin=""    # taskset -c CPUS, for the next service or nginx started
+wrk_pin=""
 pg_pid=""
 cleanup() {
   for p in $pids; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
@@ -76,7 +81,7 @@ start_service() {
   shift
   out="$tmp/svc.$$.$(od -An -N4 -tu4 /dev/urandom | tr -d ' ').out"
   : >"$out"
-  $pin "$bin" --port 0 --data-dir "$dir" --add-rate 0 --capacity 0 "$@" >"$out" 2>>"$tmp/svc.log" &
+  $svc_pin "$bin" --port 0 --data-dir "$dir" --add-rate 0 --capacity 0 "$@" >"$out" 2>>"$tmp/svc.log" &
   svc_pid=$!
   pids="$pids $svc_pid"
   i=0
@@ -104,7 +109,8 @@ fill() {
   curl -sf -K "$tmp/fill.curl"
 }
 
-# nginx on its own config serving $tmp/www: loopback only, no daemon, files in $tmp.
+# nginx on its own config: loopback only, no daemon, files in $tmp; serving $tmp/www, or
+# what the server block $2 says (with $1 at the http level).
 start_nginx() {
   mkdir -p "$tmp/nginx"
   tries=0
@@ -126,13 +132,14 @@ http {
   uwsgi_temp_path $tmp/nginx/uwsgi;
   scgi_temp_path $tmp/nginx/scgi;
   default_type "application/json; charset=utf-8";
+  ${1:-}
   server {
     listen 127.0.0.1:$nginx_port;
-    root $tmp/www;
+    ${2:-root $tmp/www;}
   }
 }
 CONF
-    $pin "$nginx_bin" -e "$tmp/nginx/error.log" -p "$tmp/nginx" -c "$tmp/nginx.conf" &
+    $svc_pin "$nginx_bin" -e "$tmp/nginx/error.log" -p "$tmp/nginx" -c "$tmp/nginx.conf" &
     nginx_pid=$!
     i=0
     while [ $i -lt 40 ] && ! curl -sf -o /dev/null "http://127.0.0.1:$nginx_port/lb/$pub/json"; do
@@ -181,14 +188,14 @@ fetch_vs_nginx() {
   bytes=$(wc -c <"$tmp/www/lb/$pub/json" | tr -d ' ')
   start_nginx
   cmp -s "$tmp/nginx-copy" "$tmp/www/lb/$pub/json" || { echo "leaderboard_http: nginx serves other bytes" >&2; exit 1; }
-  echo "fetch of a $entries-entry board ($bytes bytes), against nginx, wrk -t$wt -d${secs}s, $rounds round(s)${PIN:+, servers on cores $PIN}${WRK_PIN:+, wrk on $WRK_PIN}:"
+  echo "fetch of a $entries-entry board ($bytes bytes), against nginx, wrk -t$wt -d${secs}s, $rounds round(s)${svc_pin:+, both on CPUs ${svc_pin##* }, wrk on ${wrk_pin##* }}:"
   for c in 32 1000; do
     : >"$tmp/rates"
     for r in $(seq "$rounds"); do
       for who in svc nginx; do
         if [ $who = svc ]; then url="$base/$pub/json" p=$svc_pid; else url="http://127.0.0.1:$nginx_port/lb/$pub/json" p=$nginx_pid; fi
         t0=$(cpu_ticks "$p")
-        $wrk -t"$wt" -c"$c" -d"${secs}s" "$url" >"$tmp/wrk-$who.txt"
+        $wrk_pin wrk -t"$wt" -c"$c" -d"${secs}s" "$url" >"$tmp/wrk-$who.txt"
         t1=$(cpu_ticks "$p")
         warn_errors "$tmp/wrk-$who.txt"
         n=$(sed -n 's/^ *\([0-9]*\) requests in.*/\1/p' "$tmp/wrk-$who.txt")
@@ -204,23 +211,36 @@ fetch_vs_nginx() {
       "$c" "$s" "$n" "$sc" "$nc" "$(awk -v a="$sc" -v b="$nc" 'BEGIN { print a / b }')"
     ratio_line "service / nginx at $c connections" "$(awk -v s="$s" -v n="$n" 'BEGIN { print s / n }')" "$aim"
   done
+  [ -z "$svc_pin" ] || echo "  (the service's threads: $(ls /proc/$svc_pid/task | wc -l))"
   stop_nginx
   stop_service "$svc_pid"
   rm -rf "$tmp/www"
 }
 
+# The service and nginx on CPUs 0 and 1, wrk on the rest: fetch_vs_nginx $1 $2.
+pinned_fetch_vs_nginx() {
+  if ! command -v taskset >/dev/null 2>&1 || [ "$(nproc)" -lt 4 ]; then
+    echo "fetch of a $1-entry board pinned to two CPUs: skipped, needs taskset and 4 CPUs"
+    return
+  fi
+  svc_pin="taskset -c 0,1" wrk_pin="taskset -c 2-$(($(nproc) - 1))"
+  fetch_vs_nginx "$1" "$2"
+  svc_pin="" wrk_pin=""
+}
+
 if wants fetch; then fetch_vs_nginx 1000 1.0; fi
-if wants big; then fetch_vs_nginx 10000 1.2; fi
+if wants pinned; then pinned_fetch_vs_nginx 1000 0.9; fi
+if wants big; then pinned_fetch_vs_nginx 10000 1.2; fi
 
 if wants busy; then
   start_service "$tmp/busy"
   base="http://127.0.0.1:$svc_port/lb"
   fill "$base" 10000
   echo "fetch of a 10,000-entry board, wrk -t$wt -c32 -d${secs}s, without and with 100 adds a second:"
-  $wrk -t"$wt" -c32 -d"${secs}s" "$base/$pub/json" >"$tmp/wrk-quiet.txt"
-  $wrk -t1 -c10 -d"${secs}s" -s "$here/leaderboard/paced_add.lua" "$base/" -- "$priv" >"$tmp/wrk-paced.txt" &
+  wrk -t"$wt" -c32 -d"${secs}s" "$base/$pub/json" >"$tmp/wrk-quiet.txt"
+  wrk -t1 -c10 -d"${secs}s" -s "$here/leaderboard/paced_add.lua" "$base/" -- "$priv" >"$tmp/wrk-paced.txt" &
   paced_pid=$!
-  $wrk -t"$wt" -c32 -d"${secs}s" "$base/$pub/json" >"$tmp/wrk-busy.txt"
+  wrk -t"$wt" -c32 -d"${secs}s" "$base/$pub/json" >"$tmp/wrk-busy.txt"
   wait "$paced_pid"
   q=$(rate "$tmp/wrk-quiet.txt")
   b=$(rate "$tmp/wrk-busy.txt")
@@ -261,7 +281,7 @@ if wants adds; then
   base="http://127.0.0.1:$svc_port/lb"
   fill "$base" 1000
   echo "durable adds, each a new name, wrk -t$wt -c64 -d${secs}s:"
-  $wrk -t"$wt" -c64 -d"${secs}s" -s "$here/leaderboard/add.lua" "$base/" -- "$priv" >"$tmp/wrk-add.txt"
+  wrk -t"$wt" -c64 -d"${secs}s" -s "$here/leaderboard/add.lua" "$base/" -- "$priv" >"$tmp/wrk-add.txt"
   kill -KILL "$svc_pid"  # right after the last reply: nothing gets to close or flush
   wait "$svc_pid" 2>/dev/null || true
   pids=""
@@ -299,7 +319,7 @@ if wants addflood; then
     base="http://127.0.0.1:$svc_port/lb/"
     before=$(rss_kb "$svc_pid")
     for c in 1 2; do
-      $wrk -t2 -c32 -d"${flood_secs}s" -H "X-Forwarded-For: 198.51.100.$c" -s "$here/leaderboard/add.lua" \
+      wrk -t2 -c32 -d"${flood_secs}s" -H "X-Forwarded-For: 198.51.100.$c" -s "$here/leaderboard/add.lua" \
         "$base" -- "$priv" "c$c" >"$tmp/wrk-af$c.txt" &
       eval "af_pid$c=\$!"
     done
@@ -314,12 +334,12 @@ if wants addflood; then
   done
 fi
 
-if wants pg; then
+# A PostgreSQL server of our own (initdb in a temporary folder, fsync on as shipped);
+# sets pg_bin and pg_port, or returns 1 when PostgreSQL is not installed.
+start_pg() {
+  [ -z "$pg_pid" ] || return 0
   pg_bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)
-  if [ -z "$pg_bin" ] || [ ! -x "$pg_bin/initdb" ]; then
-    echo "two services over one PostgreSQL: skipped, PostgreSQL is not installed (scripts/setup installs it)"
-    exit 0
-  fi
+  [ -n "$pg_bin" ] && [ -x "$pg_bin/initdb" ] || return 1
   # PostgreSQL refuses to run as root; then it runs as the postgres user the package made.
   as_pg=""
   if [ "$(id -u)" -eq 0 ]; then as_pg="setpriv --reuid=postgres --regid=postgres --init-groups"; chown postgres "$tmp"; fi
@@ -337,13 +357,19 @@ if wants pg; then
       i=$((i + 1))
       sleep 0.05
     done
-    "$pg_bin/pg_isready" -q -h 127.0.0.1 -p "$pg_port" && break
+    "$pg_bin/pg_isready" -q -h 127.0.0.1 -p "$pg_port" && return 0
     kill -INT "$pg_pid" 2>/dev/null || true
     wait "$pg_pid" 2>/dev/null || true
     pg_pid=""
     tries=$((tries + 1))  # most likely the random port was taken
     [ $tries -lt 5 ] || { echo "leaderboard_http: PostgreSQL did not start" >&2; tail "$tmp/pg/server.log" >&2; exit 1; }
   done
+}
+
+no_pg="skipped, PostgreSQL is not installed (scripts/setup installs it)"
+if wants pg && ! start_pg; then
+  echo "two services over one PostgreSQL: $no_pg"
+elif wants pg; then
   store="postgres://qh@127.0.0.1:$pg_port/postgres"
   start_service "$tmp/pg-a" --store "$store"
   a_pid=$svc_pid a_port=$svc_port
@@ -351,15 +377,15 @@ if wants pg; then
   b_pid=$svc_pid b_port=$svc_port
   fill "http://127.0.0.1:$a_port/lb" 1000
   echo "two services over one PostgreSQL, wrk -t$wt -d${secs}s on each at once:"
-  $wrk -t"$wt" -c32 -d"${secs}s" -s "$here/leaderboard/add.lua" "http://127.0.0.1:$a_port/lb/" -- "$priv" >"$tmp/wrk-pga.txt" &
+  wrk -t"$wt" -c32 -d"${secs}s" -s "$here/leaderboard/add.lua" "http://127.0.0.1:$a_port/lb/" -- "$priv" >"$tmp/wrk-pga.txt" &
   w1=$!
-  $wrk -t"$wt" -c32 -d"${secs}s" -s "$here/leaderboard/add.lua" "http://127.0.0.1:$b_port/lb/" -- "$priv" >"$tmp/wrk-pgb.txt"
+  wrk -t"$wt" -c32 -d"${secs}s" -s "$here/leaderboard/add.lua" "http://127.0.0.1:$b_port/lb/" -- "$priv" >"$tmp/wrk-pgb.txt"
   wait "$w1"
   printf '  adds, 32 clients on each: %.0f/s + %.0f/s\n' "$(rate "$tmp/wrk-pga.txt")" "$(rate "$tmp/wrk-pgb.txt")"
   sleep 1
-  $wrk -t"$wt" -c32 -d"${secs}s" "http://127.0.0.1:$a_port/lb/$pub/json" >"$tmp/wrk-pgfa.txt" &
+  wrk -t"$wt" -c32 -d"${secs}s" "http://127.0.0.1:$a_port/lb/$pub/json" >"$tmp/wrk-pgfa.txt" &
   w1=$!
-  $wrk -t"$wt" -c32 -d"${secs}s" "http://127.0.0.1:$b_port/lb/$pub/json" >"$tmp/wrk-pgfb.txt"
+  wrk -t"$wt" -c32 -d"${secs}s" "http://127.0.0.1:$b_port/lb/$pub/json" >"$tmp/wrk-pgfb.txt"
   wait "$w1"
   curl -sf -o "$tmp/pg-a.json" "http://127.0.0.1:$a_port/lb/$pub/json"
   curl -sf -o "$tmp/pg-b.json" "http://127.0.0.1:$b_port/lb/$pub/json"
@@ -384,4 +410,38 @@ print("  an add on one served by the other after: median %.1f ms, slowest %.1f m
 PY
   stop_service "$a_pid"
   stop_service "$b_pid"
+fi
+
+if wants scale && ! start_pg; then
+  echo "services behind nginx over one PostgreSQL: $no_pg"
+elif wants scale; then
+  conns=${SCALE_CONNECTIONS:-128}
+  echo "adds through nginx to N services over one PostgreSQL (fsync on), capacity 1000, wrk -t$wt -c$conns -d${secs}s:"
+  for n in 1 2 3; do
+    "$pg_bin/createdb" -h 127.0.0.1 -p "$pg_port" -U qh "scale$n"
+    store="postgres://qh@127.0.0.1:$pg_port/scale$n"
+    ports="" spids="" upstream=""
+    for k in $(seq "$n"); do
+      start_service "$tmp/scale$n-$k" --store "$store" --capacity 1000
+      ports="$ports $svc_port" spids="$spids $svc_pid" upstream="$upstream server 127.0.0.1:$svc_port;"
+    done
+    fill "http://127.0.0.1:$(echo $ports | cut -d' ' -f1)/lb" 1000
+    start_nginx "upstream fleet { $upstream keepalive 64; }" \
+      'location / { proxy_pass http://fleet; proxy_http_version 1.1; proxy_set_header Connection ""; }'
+    wrk -t"$wt" -c"$conns" -d"${secs}s" -s "$here/leaderboard/scale_add.lua" "http://127.0.0.1:$nginx_port/lb/" -- "$priv" \
+      >"$tmp/wrk-scale$n.txt"
+    warn_errors "$tmp/wrk-scale$n.txt"
+    eval "scale_rate_$n=$(rate "$tmp/wrk-scale$n.txt")"
+    awk -v n="$n" -v r="$(rate "$tmp/wrk-scale$n.txt")" '
+      /^adds_ok/ { ok = $2 } /^adds_full/ { full = $2 } /^adds_refused/ { bad = $2 }
+      END { printf "  %d service(s): %8.0f adds/s (%d placed, %d not making the full board, %d refused)\n", n, r, ok, full, bad }
+    ' "$tmp/wrk-scale$n.txt"
+    STORE_ORDER="'$pg_bin/psql' -h 127.0.0.1 -p $pg_port -U qh -d scale$n -At -c \
+      'SELECT name FROM entries ORDER BY score DESC, reached ASC LIMIT 1000'" \
+      python3 "$here/leaderboard/fleet_check.py" "$nginx_port" "$priv" "$pub" 1000 $ports
+    stop_nginx
+    for p in $spids; do stop_service "$p"; done
+  done
+  awk -v a="$scale_rate_2" -v b="$scale_rate_1" 'BEGIN { printf "  %-40s %8.2f\n", "adds/s, 2 services / 1", a / b }'
+  ratio_line "adds/s, 3 services / 1" "$(awk -v a="$scale_rate_3" -v b="$scale_rate_1" 'BEGIN { print a / b }')" 2.0
 fi

@@ -11,9 +11,14 @@
 // copy; after a change the finisher joins the entries' rendered pieces before it
 // answers the adds (or, when nobody has fetched since the last change, the next fetch
 // does), and compresses them after (when clients asked for gzip).
-// On a store other services share, a watcher thread takes in their adds.
+// A watcher thread takes in what others write to the store: other services' adds, and
+// moderations, after which it reads the whole board again.
+// While the store fails, an add waits for it up to kStoreWait and is then answered
+// Unavailable; the writer looks at an idle store once a second, so store_up() tells
+// whether a write would be taken now.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -25,12 +30,15 @@
 #include <vector>
 
 #include "services/leaderboard/cached_reply.h"
+#include "services/leaderboard/log.h"
+#include "services/leaderboard/metrics.h"
 #include "services/leaderboard/rank_index.h"
 #include "services/leaderboard/store.h"
 
 namespace qh::lb {
 
-// Called once, on the finisher thread; error is set for AddOutcome::Failed.
+// Called once, on the finisher thread (off it when the board is closed: Unavailable);
+// error is set for AddOutcome::Failed.
 using AddDone = std::function<void(AddOutcome outcome, const std::string& error)>;
 
 class Board {
@@ -40,10 +48,13 @@ class Board {
   Board(const Board&) = delete;
   Board& operator=(const Board&) = delete;
 
+  static constexpr std::chrono::milliseconds kStoreWait{2000};
+
+  using LogFn = std::function<void(LogLevel level, std::string_view line)>;
   // Takes an open store; capacity as the store's (0: no limit). log gets the lines of
-  // trouble that no request answers for (a lost link to a shared store).
-  bool Open(std::unique_ptr<Store> store, int capacity, std::function<void(std::string_view)> log,
-            std::string* error);
+  // trouble that no request answers for (the store failing and coming back), once per
+  // change. metrics (may be null) gets the commits and the store's state.
+  bool Open(std::unique_ptr<Store> store, int capacity, LogFn log, Metrics* metrics, std::string* error);
   // Commits what is queued, answers it, and closes the store.
   void Close();
 
@@ -56,16 +67,20 @@ class Board {
   std::shared_ptr<const CachedReply> Reply(bool wants_gzip, std::string* error);
   bool List(std::vector<Entry>* out, std::string* error);
   int trimmed_at_open() const { return trimmed_at_open_; }
-  // Called on the finisher thread after each batch's completions (to flush their log).
-  void SetAfterBatch(std::function<void()> after) { after_batch_ = std::move(after); }
+  bool store_up() const { return store_up_.load(std::memory_order_relaxed); }
+  std::size_t entries();
+  long store_connect_attempts() const { return connect_attempts_.load(std::memory_order_relaxed); }
+  std::size_t queued();
 
  private:
   struct Pending {
     Entry entry;
     std::string json;  // rendered by the caller, so the writer does not
     AddDone done;
+    std::chrono::steady_clock::time_point deadline;  // to wait for a failing store
   };
   struct Committed {
+    std::uint64_t number = 0;  // of this board's commits, counted from 1
     std::vector<Pending> batch;
     std::vector<Entry> adds;
     std::vector<AddResult> results;
@@ -74,9 +89,13 @@ class Board {
   void WriterLoop();
   void FinisherLoop();
   void WatcherLoop();
-  void Commit(Committed& c);
+  void Commit(Committed& c, std::vector<Pending>* retry);
+  void StoreState(bool up, const std::string& why);
+  void PushFinished(Committed c);
   void Finish(Committed& c);
-  bool Reload(std::string* error);
+  // Reads the whole board from the store (through `list`) and puts it in place of
+  // the one in memory, while no commit runs.
+  bool Reload(bool (Store::*list)(std::vector<RankedEntry>*, std::string*), std::string* error);
   void DropCacheLocked();
   // Returns the new reply when one was rendered, to be compressed once the adds are answered.
   std::shared_ptr<const CachedReply> ChangedLocked();
@@ -85,8 +104,11 @@ class Board {
   std::unique_ptr<Store> store_;
   int capacity_ = 0;
   int trimmed_at_open_ = 0;
-  std::function<void(std::string_view)> log_;
-  std::function<void()> after_batch_;
+  LogFn log_;
+  Metrics* metrics_ = nullptr;
+  std::atomic<bool> store_up_{true};
+  std::atomic<long> connect_attempts_{0};  // the store's count, taken by the writer
+  std::chrono::steady_clock::time_point store_down_since_;  // writer thread only
 
   std::mutex queue_mutex_;
   std::condition_variable queue_cv_;
@@ -105,7 +127,13 @@ class Board {
   // board before a change can never be left cached after that change.
   std::mutex index_mutex_;
   RankIndex index_;
-  std::int64_t seen_reached_ = 0;  // of the shared store: what the watcher has taken in
+  // Held by the writer across each commit and by a reload across reading the store
+  // and replacing the board in memory: so a reload holds every commit done before it
+  // and none after, and the finisher need not put those in again (which could bring
+  // back an entry that a moderation removed after its commit).
+  std::mutex commit_mutex_;
+  std::uint64_t commits_done_ = 0;      // under commit_mutex_
+  std::uint64_t commits_in_index_ = 0;  // under index_mutex_
   // A plain mutex, held only to copy the pointer: libstdc++ 12's
   // atomic<shared_ptr>::load unlocks with relaxed order, which is a data race. Only the
   // cache and the connections sending a version hold it, so a superseded one is freed

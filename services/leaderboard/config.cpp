@@ -87,8 +87,13 @@ std::optional<NameRule> ParseNameRule(std::string_view text) {
 }
 
 bool LoadServiceConfig(ServiceConfig* config, std::string* error, const EnvLookup& env) {
-  std::filesystem::path file = config->data_dir / kConfigFileName;
+  const std::filesystem::path file =
+      config->settings_file.empty() ? config->data_dir / kConfigFileName : config->settings_file;
   std::ifstream in(file, std::ios::binary);
+  if (!in && !config->settings_file.empty()) {
+    if (error) *error = file.string() + ": cannot be read";
+    return false;
+  }
   if (in) {
     std::stringstream buf;
     buf << in.rdbuf();
@@ -133,7 +138,10 @@ std::string CheckServiceConfig(const ServiceConfig& config) {
   if (!(config.add_rate >= 0)) return "the add rate must not be negative";
   if (std::string bad; !ParseCidrs(config.trusted_proxies, &bad))
     return "\"" + bad + "\" is not an address block such as 10.0.0.0/8";
+  if (std::string bad; !ParseCidrs(config.metrics_allow, &bad))
+    return "--metrics-allow: \"" + bad + "\" is not an address or address block";
   if (config.data_dir.empty()) return "no data folder given";
+  if (config.summary_seconds < 1) return "the summary period must be at least 1 s";
   return {};
 }
 

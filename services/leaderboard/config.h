@@ -38,18 +38,24 @@ struct ServiceConfig {
   // Where the board is kept: empty for the SQLite file in data_dir, or a PostgreSQL
   // address (postgres://... or postgresql://...) that several services may share.
   std::string store;
-  int threads = 0;                      // threads serving HTTP; 0: one per core
+  int threads = 0;                      // threads serving HTTP; 0: one per usable CPU (UsableCpus)
   // Start on the store's schema as it is, running no DDL (for a role that may only read
   // and write rows); a schema of another version is refused. Else an older one is migrated.
   bool no_ddl = false;
-  LogFn log;                            // empty: lines go to stderr
+  LogFn log;                            // empty: lines go to log_file, else stderr
+  std::filesystem::path log_file;       // appended to, and opened again on Service::Reload
+  // The codes' file; empty: data_dir / leaderboard-service.json.
+  std::filesystem::path settings_file;
+  std::vector<std::string> metrics_allow;  // peers besides loopback that may read /metrics
+  int summary_seconds = 60;                // the log's summary line comes this often
   std::filesystem::path web_root;       // the browser build's files, served beside the board; empty: none
 };
 
 using EnvLookup = std::function<std::optional<std::string>(const char* name)>;
 std::optional<std::string> ProcessEnv(const char* name);
 
-// Fills *config from config->data_dir/leaderboard-service.json (keys "privateCode",
+// Fills *config from config->settings_file (by default
+// config->data_dir/leaderboard-service.json; keys "privateCode",
 // "publicCode", "port", "capacity", "maxScore", "addRate", "trustedProxies" (a list of
 // address blocks), "names" ("game" or "any"); a missing file is fine), then
 // takes the codes from the environment, which wins over the file. Fields neither gives

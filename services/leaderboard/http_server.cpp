@@ -9,6 +9,8 @@
 #include <boost/beast/http.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
+#include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <array>
 #include <boost/asio/write.hpp>
@@ -73,6 +75,20 @@ struct HttpServer::Impl {
   HttpLimits limits;
   HttpHandler handler;
   std::function<void(std::string_view)> log;
+  // Before the workers: sessions that go with their loops still count themselves out.
+  std::atomic<long> open{0};
+  std::atomic<std::uint64_t> sent{0};
+  std::atomic<bool> draining{false};
+  std::atomic<long> in_flight{0};  // requests handed to the handler, not answered yet
+  std::mutex flight_mutex;          // for Drain's wait on in_flight
+  std::condition_variable flight_cv;
+
+  void Landed() {
+    if (in_flight.fetch_sub(1) == 1 && draining) {
+      std::lock_guard lock(flight_mutex);
+      flight_cv.notify_all();
+    }
+  }
   std::vector<std::unique_ptr<Worker>> workers;
   std::size_t next_worker = 0;
   net::io_context accept_ioc{1};
@@ -90,9 +106,14 @@ class Session : public std::enable_shared_from_this<Session> {
  public:
   Session(tcp::socket socket, HttpServer::Impl& server, Worker& worker)
       : stream_(std::move(socket)), server_(server), worker_(worker) {
+    server_.open.fetch_add(1, std::memory_order_relaxed);
     beast::error_code ec;
     auto peer = stream_.socket().remote_endpoint(ec);
     if (!ec) peer_ = ParseClientAddress(peer.address().to_string()).value_or(ClientAddress{});
+  }
+  ~Session() {
+    if (answering_) server_.Landed();  // the connection went before its reply
+    server_.open.fetch_sub(1, std::memory_order_relaxed);
   }
 
   void Start() { net::post(worker_.ioc, beast::bind_front_handler(&Session::Read, shared_from_this())); }
@@ -123,8 +144,11 @@ class Session : public std::enable_shared_from_this<Session> {
     stream_.expires_never();
     auto self = shared_from_this();
     auto view = [](beast::string_view v) { return std::string_view(v.data(), v.size()); };
+    server_.in_flight.fetch_add(1);
+    answering_ = true;
+    const bool forwarded = req.count("X-Forwarded-For") > 0 || req.count(http::field::forwarded) > 0;
     server_.handler(HttpRequest{view(req.method_string()), view(req.target()), view(req[http::field::accept_encoding]),
-                                view(req[http::field::if_none_match]), Client(req)},
+                                view(req[http::field::if_none_match]), Client(req), peer_, forwarded},
                     [self](HttpReply reply) {
       net::dispatch(self->stream_.get_executor(),
                     [self, reply = std::move(reply)]() mutable { self->Write(std::move(reply)); });
@@ -150,6 +174,7 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   void Write(HttpReply reply) {
+    if (server_.draining.load(std::memory_order_relaxed)) keep_alive_ = false;
     body_ = std::move(reply.body);
     // The head is a few fixed lines: written by hand, it costs one small string rather
     // than a map of fields per reply, and a cached reply brings its own.
@@ -166,6 +191,7 @@ class Session : public std::enable_shared_from_this<Session> {
         net::buffer(std::string_view(version_ == 10 ? "HTTP/1.0 " : "HTTP/1.1 ")), net::buffer(head),
         net::buffer(end), send_body ? net::buffer(*body_) : net::const_buffer()});
     ++reply_number_;
+    written_ = 0;
     write_timed_ = false;
     Send();
   }
@@ -181,6 +207,7 @@ class Session : public std::enable_shared_from_this<Session> {
       if (ec == net::error::would_block || ec == net::error::try_again) break;
       if (ec) return OnWrite(ec);
       pending_->consume(n);
+      written_ += n;
       if (net::buffer_size(*pending_) == 0) return OnWrite({});
     }
     if (!write_timed_) {
@@ -202,9 +229,14 @@ class Session : public std::enable_shared_from_this<Session> {
     pending_.reset();
     body_.reset();
     prepared_head_.reset();
+    server_.sent.fetch_add(written_, std::memory_order_relaxed);
     if (write_timed_) {
       write_timed_ = false;
       write_timer_->cancel();
+    }
+    if (answering_) {
+      answering_ = false;
+      server_.Landed();
     }
     if (ec) return Close();
     if (keep_alive_) return Read();
@@ -233,6 +265,7 @@ class Session : public std::enable_shared_from_this<Session> {
   HttpServer::Impl& server_;
   Worker& worker_;
   ClientAddress peer_;
+  bool answering_ = false;  // a request was handed to the handler and its reply is not written yet
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   std::string own_head_;
@@ -241,6 +274,7 @@ class Session : public std::enable_shared_from_this<Session> {
   std::optional<beast::buffers_suffix<std::array<net::const_buffer, 4>>> pending_;  // of the reply being written
   std::optional<net::steady_timer> write_timer_;  // made for the first reply that does not go out at once
   std::uint64_t reply_number_ = 0;
+  std::size_t written_ = 0;  // of the reply being written
   bool write_timed_ = false;
   char scratch_[4096];
   unsigned version_ = 11;
@@ -310,6 +344,21 @@ bool HttpServer::Listen(const std::string& address, int port, int threads, std::
   impl_->accept_thread = std::thread([this] { impl_->accept_ioc.run(); });
   return true;
 }
+
+bool HttpServer::Drain(std::chrono::milliseconds limit) {
+  if (!impl_->accept_thread.joinable()) return true;
+  impl_->draining = true;
+  net::post(impl_->accept_ioc, [this] {
+    beast::error_code ignored;
+    impl_->acceptor.close(ignored);
+  });
+  std::unique_lock lock(impl_->flight_mutex);
+  return impl_->flight_cv.wait_for(lock, limit, [this] { return impl_->in_flight == 0; });
+}
+
+long HttpServer::open_connections() const { return impl_->open.load(std::memory_order_relaxed); }
+
+std::uint64_t HttpServer::bytes_sent() const { return impl_->sent.load(std::memory_order_relaxed); }
 
 void HttpServer::Stop() {
   if (!impl_->accept_thread.joinable()) return;

@@ -4,6 +4,10 @@
 #include <sys/resource.h>
 
 #include <charconv>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -12,15 +16,17 @@
 #include <string_view>
 #include <vector>
 
-#include "services/leaderboard/client_address.h"
+#include "services/leaderboard/admin.h"
 #include "services/leaderboard/config.h"
 #include "services/leaderboard/open_store.h"
+#include "services/leaderboard/client_address.h"
 #include "services/leaderboard/seed.h"
 #include "services/leaderboard/server.h"
 
 namespace {
 
 constexpr const char* kHelp = R"(Usage: quickhands-leaderboard [options]
+       quickhands-leaderboard admin COMMAND ...   (moderation; admin --help)
 
 The Quick Hands leaderboard service: a dreamlo-compatible board over plain HTTP.
   GET /lb/{private code}/add/{name}/{score}[/{seconds}[/{text}]]  adds an entry, replies "OK"
@@ -64,13 +70,16 @@ Options:
                     any: any printable text for other clients of the
                     protocol, except invisible characters, spaces and line
                     breaks.
-  --threads N       threads serving HTTP (default 0: one per core). Open
+  --threads N       threads serving HTTP (default 0: one per CPU this process
+                    may use: its affinity mask, or a cgroup CPU quota). Open
                     connections do not hold a thread; idle ones cost a little
                     memory and are closed after 10 s without a request.
   --store ADDRESS   keep the board in PostgreSQL instead of the SQLite file,
                     e.g. postgres://leaderboard@db.internal:5432/quickhands.
                     Several services on one address serve one board. The
                     password goes in PGPASSWORD or ~/.pgpass, never here.
+                    A connection attempt gives up after connect_timeout
+                    seconds (default 5; ?connect_timeout=N in the address).
   --web-root DIR    also serve the browser build's files from DIR (make web
                     writes them to build-web/) on the same address, so a
                     phone opens http://ADDR:PORT/ to play. The page is given
@@ -83,6 +92,15 @@ Options:
                     rows; a schema of another version is refused. Without
                     it an older schema is migrated at start.
   --seed-demo       on an empty board, add 40 made-up players first.
+  --settings FILE   the settings file (default DIR/leaderboard-service.json,
+                    see below); read again on SIGHUP.
+  --log-file FILE   append the log to FILE instead of stderr; SIGHUP opens it
+                    again (for logrotate). Lines start with an RFC 3339 UTC
+                    time and a level; a summary comes once a minute.
+  --metrics-allow CIDR
+                    also answer GET /metrics to these peers (an address or a
+                    block such as 10.0.0.0/8; may be given again); loopback
+                    always may. Others get 404.
   --help            this text.
 
 Codes (never taken from the command line, where other users could read them):
@@ -99,7 +117,14 @@ Codes (never taken from the command line, where other users could read them):
 Storage: SQLite in WAL mode (or PostgreSQL with --store); adds that arrive
 together share one commit, and each is committed before its "OK" is sent, so
 a killed service loses nothing it acknowledged.
-SIGINT or SIGTERM stops the service cleanly.
+Routes for operators: GET /healthz (200 while the service runs; its body says
+whether the store takes writes), GET /readyz (200 while serving, 503 while
+stopping), GET /metrics (Prometheus text; loopback and --metrics-allow only).
+
+Signals: SIGHUP opens the log file again and reads the codes again from the
+settings file and the environment (a bad file is refused, the codes in use
+stay). SIGTERM or SIGINT stops accepting, answers what is in flight (up to
+10 s), commits what is queued and exits 0, at any moment, also while starting.
 )";
 
 bool ParseRate(std::string_view text, double* out) {
@@ -116,15 +141,6 @@ bool ParseNumber(std::string_view text, int lo, int hi, int* out) {
   if (ec != std::errc() || end != text.data() + text.size() || v < lo || v > hi) return false;
   *out = v;
   return true;
-}
-
-// postgres://user:secret@host/db or ...?password=secret
-bool AddressHoldsPassword(std::string_view address) {
-  if (address.find("password=") != std::string_view::npos) return true;
-  std::string_view rest = address.substr(address.find("://") + 3);
-  std::string_view authority = rest.substr(0, rest.find('/'));
-  auto at = authority.rfind('@');
-  return at != std::string_view::npos && authority.substr(0, at).find(':') != std::string_view::npos;
 }
 
 // Every open connection is a file descriptor; the usual soft limit of 1024 would cap
@@ -156,6 +172,59 @@ int InitStore(qh::lb::ServiceConfig config) {
   return 0;
 }
 
+// The signals, from the first moment: a stop before the service is serving ends the
+// process at once (nothing is acknowledged yet, and both stores keep only whole
+// commits); later it stops the service cleanly. SIGHUP reloads while serving.
+class Lifecycle {
+ public:
+  Lifecycle() {
+    sigemptyset(&signals_);
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals_, s);
+    // Blocked before any other thread exists, so each inherits the mask and only
+    // the watcher receives them.
+    pthread_sigmask(SIG_BLOCK, &signals_, nullptr);
+  }
+  ~Lifecycle() {
+    if (watcher_.joinable()) watcher_.detach();  // blocked in sigwait until the process ends
+  }
+
+  void Watch(qh::lb::Service& service) {
+    watcher_ = std::thread([this, &service] {
+      while (true) {
+        int sig = 0;
+        if (sigwait(&signals_, &sig) != 0) continue;
+        std::unique_lock lock(mutex_);
+        if (sig == SIGHUP) {
+          if (serving_ && !stop_) service.Reload();
+          continue;
+        }
+        if (!serving_) {
+          service.Log(std::string("stopping on ") + (sig == SIGINT ? "SIGINT" : "SIGTERM") + " while starting");
+          std::_Exit(0);
+        }
+        if (stop_ == 0) stop_ = sig;
+        cv_.notify_all();
+      }
+    });
+  }
+
+  // Marks the service as serving and waits for SIGTERM or SIGINT; returns which.
+  int Serve() {
+    std::unique_lock lock(mutex_);
+    serving_ = true;
+    cv_.wait(lock, [this] { return stop_ != 0; });
+    return stop_;
+  }
+
+ private:
+  sigset_t signals_;
+  std::thread watcher_;
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  bool serving_ = false;
+  int stop_ = 0;
+};
+
 int Usage(const std::string& message) {
   std::cerr << "quickhands-leaderboard: " << message << "\n(see --help)\n";
   return 2;
@@ -164,6 +233,8 @@ int Usage(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string_view(argv[1]) == "admin")
+    return qh::lb::RunAdmin(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
   qh::lb::ServiceConfig config;
   config.data_dir = ".";
   int port = -1, capacity = -1, threads = -1, max_score = -1;
@@ -224,13 +295,23 @@ int main(int argc, char** argv) {
       bind = v;
     } else if (arg == "--store") {
       if (!next(&v) || !qh::lb::IsPostgresAddress(v)) return Usage("--store needs a postgres:// address");
-      if (AddressHoldsPassword(v))
+      if (qh::lb::AddressHoldsPassword(v))
         return Usage("--store must not hold a password, which other users could read; put it in PGPASSWORD or "
                      "~/.pgpass");
       store = v;
     } else if (arg == "--web-root") {
       if (!next(&v) || v.empty()) return Usage("--web-root needs a folder");
       config.web_root = std::string(v);
+    } else if (arg == "--settings") {
+      if (!next(&v) || v.empty()) return Usage("--settings needs a file");
+      config.settings_file = std::string(v);
+    } else if (arg == "--log-file") {
+      if (!next(&v) || v.empty()) return Usage("--log-file needs a file");
+      config.log_file = std::string(v);
+    } else if (arg == "--metrics-allow") {
+      if (!next(&v) || !qh::lb::Cidr::Parse(v))
+        return Usage("--metrics-allow needs an address or an address block such as 10.0.0.0/8");
+      config.metrics_allow.emplace_back(v);
     } else if (arg == "--data-dir") {
       if (!next(&v) || v.empty()) return Usage("--data-dir needs a folder");
       config.data_dir = std::string(v);
@@ -262,18 +343,12 @@ int main(int argc, char** argv) {
   if (threads > 0) config.threads = threads;
   if (!bind.empty()) config.bind_address = bind;
   config.store = store;
-  if (init_store) return InitStore(config);
+  if (init_store) return InitStore(config);  // signals keep their default: they end it
   RaiseOpenFileLimit();
 
-  // Block the stop signals before any thread exists, so every thread inherits the
-  // mask and only sigwait below receives them.
-  sigset_t stop_signals;
-  sigemptyset(&stop_signals);
-  sigaddset(&stop_signals, SIGINT);
-  sigaddset(&stop_signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
-
+  Lifecycle life;
   qh::lb::Service service(config);
+  life.Watch(service);
   if (!service.Start(&error)) {
     std::cerr << "quickhands-leaderboard: " << error << "\n";
     return 1;
@@ -285,8 +360,7 @@ int main(int argc, char** argv) {
   std::printf("listening on %s:%d\n", config.bind_address.c_str(), service.port());
   std::fflush(stdout);
 
-  int sig = 0;
-  sigwait(&stop_signals, &sig);
+  int sig = life.Serve();
   service.Log(std::string("stopping on ") + (sig == SIGINT ? "SIGINT" : "SIGTERM"));
   service.Stop();
   return 0;

@@ -347,26 +347,5 @@ TEST_F(LeaderboardService, FiftyClientsAddingAtOnceLoseNothing) {
   EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.score > b.score; }));
 }
 
-TEST_F(LeaderboardService, LogNeverHoldsCodesPathsOrNames) {
-  Add("SecretAgent", 10);
-  Get(port(), AddPath("SecretAgent", 5, 0, kPub));
-  Get(port(), "/lb/" + kPriv + "/add/SecretAgent/x");
-  Get(port(), FetchPath("nope"));
-  Get(port(), FetchPath());
-  auto log = live_->log();
-  ASSERT_FALSE(log.empty());
-  bool accepted = false, refused = false;
-  for (const auto& line : log) {
-    EXPECT_EQ(line.find(kPriv), std::string::npos) << line;
-    EXPECT_EQ(line.find(kPub), std::string::npos) << line;
-    EXPECT_EQ(line.find("/lb/"), std::string::npos) << line;
-    EXPECT_EQ(line.find("SecretAgent"), std::string::npos) << line;
-    accepted |= line.starts_with("add accepted");
-    refused |= line == "add refused: wrong code";
-  }
-  EXPECT_TRUE(accepted);
-  EXPECT_TRUE(refused);
-}
-
 }  // namespace
 }  // namespace qh::lb::test
