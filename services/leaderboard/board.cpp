@@ -25,10 +25,8 @@ bool Board::Open(std::unique_ptr<Store> store, int capacity, LogFn log, Metrics*
     return false;
   }
   stopping_ = false;
-  writer_done_ = false;
   open_ = true;
   writer_ = std::thread([this] { WriterLoop(); });
-  finisher_ = std::thread([this] { FinisherLoop(); });
   watching_ = true;
   watcher_ = std::thread([this] { WatcherLoop(); });
   return true;
@@ -42,7 +40,6 @@ void Board::Close() {
   }
   queue_cv_.notify_all();
   writer_.join();
-  finisher_.join();
   watching_ = false;
   store_->StopWaiting();
   watcher_.join();
@@ -155,23 +152,12 @@ void Board::WriterLoop() {
       Commit(c, &retry);
       c.number = ++commits_done_;
     }
-    if (!c.batch.empty()) PushFinished(std::move(c));
+    // Answered from here: handing the commit to another thread first would cost a
+    // wake-up per commit, and the adds of the next commit queue up meanwhile anyway.
+    if (!c.batch.empty()) Finish(c);
     store_->Publish();
     lock.lock();
   }
-  {
-    std::lock_guard finish_lock(finish_mutex_);
-    writer_done_ = true;
-  }
-  finish_cv_.notify_one();
-}
-
-void Board::PushFinished(Committed c) {
-  {
-    std::lock_guard finish_lock(finish_mutex_);
-    finish_queue_.push_back(std::move(c));
-  }
-  finish_cv_.notify_one();
 }
 
 void Board::StoreState(bool up, const std::string& why) {
@@ -188,19 +174,6 @@ void Board::StoreState(bool up, const std::string& why) {
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - store_down_since_).count();
   if (log_) log_(LogLevel::Info, "store working again after " + std::to_string(ms / 1000) + "." +
                                      std::to_string(ms % 1000 / 100) + " s");
-}
-
-void Board::FinisherLoop() {
-  std::unique_lock lock(finish_mutex_);
-  while (true) {
-    finish_cv_.wait(lock, [this] { return writer_done_ || !finish_queue_.empty(); });
-    if (finish_queue_.empty()) return;  // the writer is done and everything is answered
-    Committed c = std::move(finish_queue_.front());
-    finish_queue_.pop_front();
-    lock.unlock();
-    Finish(c);
-    lock.lock();
-  }
 }
 
 void Board::Commit(Committed& c, std::vector<Pending>* retry) {

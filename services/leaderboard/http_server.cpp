@@ -1,6 +1,5 @@
 #include "services/leaderboard/http_server.h"
 
-#include <boost/asio/dispatch.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -150,8 +149,10 @@ class Session : public std::enable_shared_from_this<Session> {
     server_.handler(HttpRequest{view(req.method_string()), view(req.target()), view(req[http::field::accept_encoding]),
                                 view(req[http::field::if_none_match]), Client(req), peer_, forwarded},
                     [self](HttpReply reply) {
-      net::dispatch(self->stream_.get_executor(),
-                    [self, reply = std::move(reply)]() mutable { self->Write(std::move(reply)); });
+      // From another thread (the board's writer answering a commit's adds) through the
+      // loop's mailbox, so the whole commit costs each loop one wake-up.
+      if (self->worker_.ioc.get_executor().running_in_this_thread()) return self->Write(std::move(reply));
+      self->worker_.Deliver([self, reply = std::move(reply)]() mutable { self->Write(std::move(reply)); });
     });
   }
 
