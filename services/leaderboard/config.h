@@ -39,7 +39,7 @@ struct ServiceConfig {
   // store, the log and the web files need.
   int max_connections = 0;
   // Requests of one client address being answered at once; 0: no cap.
-  int max_in_flight = 64;
+  int max_in_flight = 256;
   // Where the board is kept: empty for the SQLite file in data_dir, or a PostgreSQL
   // address (postgres://... or postgresql://...) that several services may share.
   std::string store;

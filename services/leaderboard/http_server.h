@@ -70,7 +70,7 @@ struct HttpLimits {
   std::size_t max_connections = 0;
   // Requests of one client address being answered at once (a reply not yet taken counts);
   // past it 429 and the connection closes. 0: no cap.
-  std::size_t max_in_flight_per_client = 64;
+  std::size_t max_in_flight_per_client = 256;
 };
 
 class HttpServer {

@@ -68,9 +68,11 @@ Options:
                     cap a new connection closes the one that has waited
                     longest for a request, so idle hoarders lose first.
   --max-in-flight N requests one client address may have being answered at
-                    once, a reply not yet taken included (default 64, or
+                    once, a reply not yet taken included (default 256, or
                     "maxInFlight"; 0: no cap); past it 429 and the connection
-                    closes.
+                    closes. Players behind one NAT share an address, and so
+                    do all clients behind a proxy not named by
+                    --trusted-proxy.
   --names game|any  which names an add may carry (or "names" in the config
                     file). game (default): the game's own rule, ASCII letters,
                     digits and CJK ideographs U+4E00 to U+9FA5, so no name can
