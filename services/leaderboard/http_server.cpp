@@ -91,6 +91,7 @@ struct HttpServer::Impl {
   std::function<void(std::string_view)> log;
   // Before the workers: sessions that go with their loops still count themselves out.
   std::atomic<long> open{0};
+  std::atomic<long> evicting{0};  // of those, told to close to make room and not gone yet
   std::atomic<std::uint64_t> sent{0};
   std::atomic<bool> draining{false};
   std::atomic<long> in_flight{0};  // requests handed to the handler, not answered yet
@@ -150,7 +151,8 @@ class Session : public std::enable_shared_from_this<Session> {
   ~Session() {
     Answered();  // the connection went before its reply
     Busy();
-    server_.open.fetch_sub(1, std::memory_order_relaxed);
+    if (evicted_) server_.evicting.fetch_sub(1);
+    server_.open.fetch_sub(1);
   }
 
   void Start() { net::post(worker_.ioc, beast::bind_front_handler(&Session::Begin, shared_from_this())); }
@@ -160,11 +162,13 @@ class Session : public std::enable_shared_from_this<Session> {
   // room, or this one goes when none waits.
   void Begin() {
     const std::size_t cap = server_.limits.max_connections;
-    if (cap > 0 && static_cast<std::size_t>(server_.open.load(std::memory_order_relaxed)) > cap) {
+    if (cap > 0 && static_cast<std::size_t>(server_.open.load() - server_.evicting.load()) > cap) {
       std::shared_ptr<Session> victim = TakeLongestIdle();
       if (!victim) return Close();
       net::post(victim->stream_.get_executor(), [victim] {
-        if (victim->waiting_) victim->Close();  // unless a request came meanwhile
+        if (victim->waiting_) return victim->Close();
+        // A request came meanwhile: it stays, and the cap is over by one for its while.
+        if (victim->evicted_.exchange(false)) victim->server_.evicting.fetch_sub(1);
       });
     }
     Read();
@@ -187,6 +191,8 @@ class Session : public std::enable_shared_from_this<Session> {
       oldest->idle.pop_front();
       if (victim) {
         victim->idle_.reset();
+        victim->evicted_ = true;
+        server_.evicting.fetch_add(1);
         return victim;
       }
     }
@@ -333,6 +339,7 @@ class Session : public std::enable_shared_from_this<Session> {
   ClientAddress client_;     // of the request being answered
   std::optional<std::list<Worker::Idle>::iterator> idle_;  // in worker_.idle, under its mutex
   bool waiting_ = false;  // for a request; on the loop's thread
+  std::atomic<bool> evicted_{false};  // counted in server_.evicting
   bool answering_ = false;  // a request was handed to the handler and its reply is not written yet
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;

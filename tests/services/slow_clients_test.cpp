@@ -128,6 +128,23 @@ TEST(SlowClients, OneAddressHoldingTooManyRequestsIsRefusedWhileOthersAreServed)
   EXPECT_EQ(status, 200);
 }
 
+// How many of the connections the service has closed, once at least `want` are (the
+// deadline is a hang guard).
+int ClosedWithin(const std::vector<int>& fds, int want) {
+  int closed = 0;
+  for (auto deadline = Clock::now() + std::chrono::seconds(5); Clock::now() < deadline;) {
+    closed = 0;
+    for (int fd : fds) {
+      pollfd p{fd, POLLIN, 0};
+      char c;
+      if (poll(&p, 1, 0) == 1 && recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT) <= 0) ++closed;
+    }
+    if (closed >= want) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return closed;
+}
+
 TEST(SlowClients, AtTheConnectionCapIdleConnectionsMakeRoomForARealFetch) {
   TempDir dir;
   LiveService live(dir.path(), [](ServiceConfig& c) {
@@ -137,23 +154,15 @@ TEST(SlowClients, AtTheConnectionCapIdleConnectionsMakeRoomForARealFetch) {
   const int port = live.port();
   std::vector<int> idle;
   for (int i = 0; i < 30; ++i) idle.push_back(ConnectRawFrom("127.0.0.2", port, 1));
+  // Each connection past the cap closed an older idle one (or two that came at the very
+  // same moment both did).
+  EXPECT_GE(ClosedWithin(idle, 20), 20);
 
-  // A fetch gets its reply although 30 connections sit idle before it.
+  // With the cap taken by idle connections, a fetch still gets its reply: the longest
+  // idle one makes room.
   Reply r = Get(port, FetchPath());
   EXPECT_EQ(r.status, 200);
-
-  // The service closed the idle ones to stay within its cap.
-  int closed = 0;
-  for (auto deadline = Clock::now() + std::chrono::seconds(5); Clock::now() < deadline && closed < 20;) {
-    closed = 0;
-    for (int fd : idle) {
-      pollfd p{fd, POLLIN, 0};
-      char c;
-      if (poll(&p, 1, 0) == 1 && recv(fd, &c, 1, MSG_PEEK | MSG_DONTWAIT) <= 0) ++closed;
-    }
-    if (closed < 20) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  EXPECT_GE(closed, 20);
+  EXPECT_GE(ClosedWithin(idle, 21), 21);
   for (int fd : idle) close(fd);
 }
 
