@@ -5,7 +5,7 @@
 #   text shapes                   render/gl ttf_raster -> render/web canvas_raster
 #   sound                         audio/mixer          -> audio/web (Web Audio)
 #   HTTP                          net/curl_*           -> net/web (emscripten_fetch)
-#   settings file                 prefs/sqlite_store   -> prefs/web (local storage)
+#   settings file                 prefs/sqlite_store   -> prefs/web (IndexedDB)
 # Left out: AES and the text cipher on it with its developer scene (OpenSSL; nothing in
 # play uses them), the
 # embedded leaderboard service (the page talks to the service that served it) and the
@@ -65,8 +65,10 @@ set(QH_WEB_LINK
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_qh_web_type,_qh_web_escape
   -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency
+  --pre-js ${PROJECT_SOURCE_DIR}/engine/prefs/web/settings_db.js
   --embed-file ${PROJECT_SOURCE_DIR}/content/data@/content/data)
 target_link_options(quickhands PRIVATE ${QH_WEB_LINK})
+set_property(TARGET quickhands APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/engine/prefs/web/settings_db.js)
 set_target_properties(quickhands PROPERTIES SUFFIX ".js")
 
 # The page: content-hashed script and module (cached for long), their gzip forms, and

@@ -113,8 +113,17 @@ export function fingers(game) {
   };
 }
 
+// A setting as the page's IndexedDB holds it (a number or a text), null when unset.
 export async function storedSetting(game, key) {
-  return game.page.evaluate((k) => localStorage.getItem('settings/' + k), key);
+  return game.page.evaluate((k) => new Promise((resolve, reject) => {
+    const open = indexedDB.open('quickhands');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const get = open.result.transaction('settings').objectStore('settings').get(k);
+      get.onsuccess = () => { open.result.close(); resolve(get.result ?? null); };
+      get.onerror = () => reject(get.error);
+    };
+  }), key);
 }
 
 // A picture shrunk to a w x h grid of grey levels.
