@@ -8,6 +8,7 @@
 #include "engine/core/time.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/ui/event_system.h"
+#include "game/pending_high_scores.h"
 #include "menu/shop_ui_controller.h"
 #include "profile/prefs_keys.h"
 
@@ -21,6 +22,8 @@ void StartScript::Start() {
     countrySpirteArr[static_cast<std::size_t>(i)] =
         qh::Resources::Load<qh::Sprite>(countryFileName + "/" + std::to_string(i + 1));
 
+  // As the play scene's fetch cycle does: each stored add waits out its own pause.
+  InvokeRepeating("ResendPendingAdds", 1.0f, 2.0f);
   outsideSeen_ = qh::PlayerPrefs::OutsideChanges();
   if (storageNotice) storageNotice->SetActive(false);
   ShowStored();
@@ -34,6 +37,8 @@ void StartScript::ShowStored() {
   const std::int32_t best = qh::PlayerPrefs::GetInt(PrefsKeys::UserBestScore, PrefsKeys::kUserBestScoreDefault);
   if (highestScoreText) highestScoreText->text = std::to_string(best);
 }
+
+void StartScript::ResendPendingAdds() { PendingHighScores::Retry(*this); }
 
 void StartScript::Update() {
   if (const std::uint64_t outside = qh::PlayerPrefs::OutsideChanges(); outside != outsideSeen_) {

@@ -45,10 +45,13 @@ class StartScript : public qh::Behaviour {
   // Deletes every stored key; the labels keep what they show until the menu loads again.
   void ResetData();
 
+  // Sends again the board adds the service has not taken yet (made offline, say).
+  void ResendPendingAdds();
+
   void Dump(nlohmann::json& out) const override;
 
   QH_METHODS(StartScript, QH_METHOD(AdultMode), QH_METHOD(ChildMode), QH_METHOD(ShowRankingUI),
-             QH_METHOD(ShowShopUI), QH_METHOD(CloseBtn), QH_METHOD(ResetData))
+             QH_METHOD(ShowShopUI), QH_METHOD(CloseBtn), QH_METHOD(ResetData), QH_METHOD(ResendPendingAdds))
 
  private:
   void ShowStored();

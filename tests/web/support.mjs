@@ -59,10 +59,13 @@ export async function launchBrowser() {
 }
 
 // A portrait phone: touch, no mouse, the page's own pixel ratio. Console errors, page errors
-// and failed requests are collected; the game's log lines kept in order.
-export async function openGame(browser, url, { ratio = 1 } = {}) {
+// and failed requests are collected; the game's log lines kept in order. `browser` may be a
+// browser context (a fresh profile: storage of its own); `before(page)` runs before the page
+// loads; `firstFrame: false` returns without waiting for the game to draw.
+export async function openGame(browser, url, { ratio = 1, width = 540, height = 960, before, firstFrame = true } = {}) {
   const page = await browser.newPage();
-  await page.setViewport({ width: 540, height: 960, deviceScaleFactor: ratio, isMobile: true, hasTouch: true });
+  await page.setViewport({ width, height, deviceScaleFactor: ratio, isMobile: true, hasTouch: true });
+  if (before) await before(page);
   const game = { page, errors: [], lines: [] };
   page.on('console', (m) => {
     if (m.type() === 'error') game.errors.push(m.text());
@@ -71,7 +74,7 @@ export async function openGame(browser, url, { ratio = 1 } = {}) {
   page.on('pageerror', (e) => game.errors.push('page error: ' + e.message));
   page.on('requestfailed', (r) => game.errors.push('request failed: ' + r.url()));
   await page.goto(url);
-  await page.waitForFunction('window.qhFirstFrameAt !== undefined', { timeout: 30000 });
+  if (firstFrame) await page.waitForFunction('window.qhFirstFrameAt !== undefined', { timeout: 30000 });
   game.cdp = await page.createCDPSession();
   return game;
 }

@@ -4,10 +4,10 @@
 
 #include <cstdlib>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <unordered_set>
 
 #include "engine/core/log.h"
+#include "engine/text/json.h"
 
 namespace qh::prefs {
 namespace {
@@ -54,8 +54,6 @@ bool FromJson(const nlohmann::json& j, Value& out) {
   return false;
 }
 
-std::string Dump(const nlohmann::json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
-
 const char* OpName(Step::Kind kind) {
   switch (kind) {
     case Step::Kind::kSet: return "set";
@@ -75,8 +73,12 @@ IndexedStore::OpenResult IndexedStore::Open(const std::filesystem::path&, ValueM
     Debug::LogError("PlayerPrefs: the page did not load the settings store; settings last until the page closes");
     return OpenResult::kFailed;
   }
-  const nlohmann::json snapshot = nlohmann::json::parse(raw, nullptr, false);
+  const nlohmann::json snapshot = text::ParseJson(raw).value_or(nullptr);
   std::free(raw);
+  if (!snapshot.is_object()) {
+    Debug::LogError("PlayerPrefs: the page's settings could not be read; settings last until the page closes");
+    return OpenResult::kFailed;
+  }
   int unreadable = snapshot.value("unreadable", 0);
   if (snapshot.contains("values") && snapshot["values"].is_object()) {
     for (const auto& [key, stored] : snapshot["values"].items()) {
@@ -119,12 +121,12 @@ bool IndexedStore::Commit(const std::vector<Step>& steps, const ValueMap&) {
   nlohmann::json list = nlohmann::json::array();
   for (const Step& step : steps)
     list.push_back({{"op", OpName(step.kind)}, {"key", step.key}, {"value", ToJson(step.value)}});
-  return Submit(Dump({{"steps", list}}), steps);
+  return Submit(text::DumpJson({{"steps", list}}), steps);
 }
 
-bool IndexedStore::Erase(std::string_view key) { return Submit(Dump({{"erase", std::string(key)}}), {}); }
+bool IndexedStore::Erase(std::string_view key) { return Submit(text::DumpJson({{"erase", std::string(key)}}), {}); }
 
-bool IndexedStore::EraseAll() { return Submit(Dump({{"clear", true}}), {}); }
+bool IndexedStore::EraseAll() { return Submit(text::DumpJson({{"clear", true}}), {}); }
 
 void IndexedStore::Done(int seq, bool applied) {
   while (!pending_.empty() && pending_.front().seq <= seq) pending_.pop_front();
@@ -148,7 +150,7 @@ void IndexedStore::SetSaving(bool on) {
 // they replace ours, and our changes still on their way are applied over them again.
 void IndexedStore::Refreshed(std::string_view json) {
   if (!values_) return;
-  const nlohmann::json j = nlohmann::json::parse(json, nullptr, false);
+  const nlohmann::json j = text::ParseJson(json).value_or(nullptr);
   if (!j.is_object() || !j.contains("values")) return;
   const bool all = j.value("all", false);
   const int upTo = j.value("upTo", 0);
