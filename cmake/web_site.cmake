@@ -1,13 +1,21 @@
 # Writes the page's files into SITE from the build in BUILD: quickhands.<hash>.js and
 # .wasm, index.html naming them, the service worker sw.js that keeps them for offline play,
 # the manifest and its icons (from APP, the page's source folder), each text file with its
-# gzip form beside it.
+# gzip form beside it (zopfli's: a tenth smaller than gzip -9's, read by every browser).
 #
 # A tab that started loading the previous build must still find its files after a
 # redeploy: a build's hashed files stay for a day after a newer build replaced them (the
 # hidden .retired file says since when), and only then are they removed.
 cmake_minimum_required(VERSION 3.20)
 file(MAKE_DIRECTORY ${SITE})
+
+function(qh_compress file)
+  execute_process(COMMAND zopfli ${file} RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "zopfli failed on ${file}")
+  endif()
+endfunction()
+
 string(TIMESTAMP now "%s" UTC)
 set(kept_for 86400)
 
@@ -25,14 +33,10 @@ foreach(kind js wasm)
   if(NOT EXISTS ${SITE}/${name})
     file(COPY_FILE ${BUILD}/quickhands.${kind} ${SITE}/${name})
   endif()
-  execute_process(COMMAND gzip -9 -k -f -n ${SITE}/${name} RESULT_VARIABLE rc)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "gzip failed on ${name}")
-  endif()
+  qh_compress(${SITE}/${name})
 endforeach()
 
 # Each line of .retired: "<seconds since 1970> <name>", when that file stopped being current.
-set(retired_since)
 if(EXISTS ${SITE}/.retired)
   file(STRINGS ${SITE}/.retired lines)
   foreach(line ${lines})
@@ -66,8 +70,5 @@ foreach(icon icon-192.png icon-512.png)
 endforeach()
 foreach(page index.html sw.js manifest.webmanifest)
   configure_file(${APP}/${page}.in ${SITE}/${page} @ONLY)
-  execute_process(COMMAND gzip -9 -k -f -n ${SITE}/${page} RESULT_VARIABLE rc)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "gzip failed on ${page}")
-  endif()
+  qh_compress(${SITE}/${page})
 endforeach()

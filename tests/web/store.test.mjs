@@ -50,14 +50,14 @@ test('an old save moves over once, and two tabs grabbing and buying at once both
   const context = await browser.createBrowserContext();
   try {
     await oldSave(context, [['UserTotalMoney', 'i:600'], ['UserBestScore', 'i:55']]);
-    const menu = await openGame(context, service.url + '/');
+    const menu = await openGame(context, service.url + '/', { ownWindow: true });
     await waitForLine(menu, '用户总金钱：600');
     assert.equal(await storedSetting(menu, 'UserTotalMoney'), 600);
     assert.equal(await storedSetting(menu, 'UserBestScore'), 55);
     assert.equal(await menu.page.evaluate(() => localStorage.getItem('settings/UserTotalMoney')), null,
       'the old entries are gone once moved');
 
-    const play = await openGame(context, service.url + playPage);
+    const play = await openGame(context, service.url + playPage, { ownWindow: true });
     await sleep(800);
     await holdToGrab(play, 1200);
     await sleep(400);
@@ -105,7 +105,9 @@ test('a link cannot change what is stored nor where the board is', async () => {
     const game = await openGame(context, service.url +
       '/?pref-int=UserTotalMoney=0&pref-int=UserBestScore=0&pref-int=Hand02=0&pref-text=handPrefab=X' +
       '&leaderboard=http://127.0.0.1:9/lb/&network=off&dev=x%0A--pref-int%0AUserTotalMoney%3D0&scene=01_Start', {
-      before: (page) => page.on('request', (r) => { if (!r.url().startsWith(service.url)) elsewhere.push(r.url()); }),
+      before: (page) => page.on('request', (r) => {
+        if (!r.url().startsWith(service.url) && !r.url().startsWith('blob:' + service.url)) elsewhere.push(r.url());
+      }),
     });
     await sleep(1500);
     assert.ok(game.lines.some((l) => l.startsWith('address: ignoring pref-int, pref-int, pref-int, pref-text, leaderboard, network, dev')),
@@ -139,7 +141,7 @@ test('storage refused or full: the game reads what it can, plays on and says so 
               });
             } else {
               const cdp = await page.createCDPSession();
-              await cdp.send('Storage.overrideQuotaForOrigin', { origin: service.url, quotaSize: 0 });
+              await cdp.send('Storage.overrideQuotaForOrigin', { origin: service.url, quotaSize: 1 });
             }
           },
         });
@@ -148,9 +150,11 @@ test('storage refused or full: the game reads what it can, plays on and says so 
         const shot = join(shots.dir, `${kind}.png`);
         await game.page.screenshot({ path: shot });
         if (process.env.QH_KEEP_SHOTS) await game.page.screenshot({ path: join(process.env.QH_KEEP_SHOTS, `storage-${kind}.png`) });
-        // Still a game to play: the play button starts it.
+        // Still a game to play: the play button starts it, and a grab counts.
         await fingers(game).tap(270, 960 - 254 - 50);
-        await waitForLine(game, '当前武器名称');
+        await sleep(1500);
+        await holdToGrab(game, 1200);
+        await waitForLine(game, 'grab: +10');
         assert.equal(game.lines.filter((l) => l.includes('Menu: progress cannot be saved')).length, 1);
         assert.ok(!game.errors.some((e) => e.startsWith('page error')), game.errors.join('\n'));
       } finally {

@@ -58,12 +58,25 @@ export async function launchBrowser() {
   return puppeteer.launch({ executablePath: chromium, headless: true, args });
 }
 
+// A page in a window of its own: a second tab of one window would be hidden, and a hidden
+// page runs no frames.
+export async function newWindow(context) {
+  const session = await context.browser().target().createCDPSession();
+  const { targetId } = await session.send('Target.createTarget',
+    { url: 'about:blank', newWindow: true, browserContextId: context.id });
+  await session.detach();
+  const target = await context.browser().waitForTarget((t) => t._targetId === targetId);
+  return target.page();
+}
+
 // A portrait phone: touch, no mouse, the page's own pixel ratio. Console errors, page errors
 // and failed requests are collected; the game's log lines kept in order. `browser` may be a
 // browser context (a fresh profile: storage of its own); `before(page)` runs before the page
-// loads; `firstFrame: false` returns without waiting for the game to draw.
-export async function openGame(browser, url, { ratio = 1, width = 540, height = 960, before, firstFrame = true } = {}) {
-  const page = await browser.newPage();
+// loads; `firstFrame: false` returns without waiting for the game to draw; `ownWindow`
+// opens it beside the others instead of as a tab behind them.
+export async function openGame(browser, url,
+  { ratio = 1, width = 540, height = 960, before, firstFrame = true, ownWindow = false } = {}) {
+  const page = ownWindow ? await newWindow(browser) : await browser.newPage();
   await page.setViewport({ width, height, deviceScaleFactor: ratio, isMobile: true, hasTouch: true });
   if (before) await before(page);
   const game = { page, errors: [], lines: [] };

@@ -15,12 +15,12 @@ namespace {
 IndexedStore* current = nullptr;
 
 // clang-format off
-// What settings_db.js read before main: {"usable":bool,"unreadable":n,"values":{...}};
+// What settings_db.js read before main: {"usable":bool,"saving":bool,"unreadable":n,"values":{...}};
 // null when the page has no such script. Malloc'd, freed by the caller.
 EM_JS(char*, qh_settings_snapshot, (), {
   const s = Module.qhSettings;
   if (!s) return 0;
-  const text = JSON.stringify({ usable: s.usable, unreadable: s.unreadable, values: s.values });
+  const text = JSON.stringify({ usable: s.usable, saving: s.saving, unreadable: s.unreadable, values: s.values });
   s.values = {};
   const bytes = lengthBytesUTF8(text) + 1;
   const p = _malloc(bytes);
@@ -97,8 +97,8 @@ IndexedStore::OpenResult IndexedStore::Open(const std::filesystem::path&, ValueM
     return OpenResult::kReadOnly;
   }
   values_ = &values;
-  saving_ = true;
   current = this;
+  SetSaving(snapshot.value("saving", true));
   return OpenResult::kOpened;
 }
 

@@ -6,7 +6,7 @@
 // read the keys again. Saves kept in local storage by earlier builds move over once, when
 // the database is first made.
 (function () {
-  const kDb = 'quickhands', kStore = 'settings', kLegacyPrefix = 'settings/';
+  const kDb = 'quickhands', kStore = 'settings', kLegacyPrefix = 'settings/', kProbe = '__quickhands_probe__';
   const kInt32 = 2147483647;
   const s = {
     db: null,
@@ -208,6 +208,24 @@
     }).catch(() => {});
   }
 
+  // A full store is known before the first grab: a write that takes nothing away.
+  function probe() {
+    return new Promise((resolve) => {
+      try {
+        const tx = s.db.transaction(kStore, 'readwrite');
+        const store = tx.objectStore(kStore);
+        store.put(1, kProbe);
+        store.delete(kProbe);
+        tx.oncomplete = () => resolve();
+        tx.onerror = (e) => e.preventDefault();
+        tx.onabort = () => { s.saving = false; resolve(); };
+      } catch (e) {
+        s.saving = false;
+        resolve();
+      }
+    });
+  }
+
   s.submit = function (json) {
     const seq = ++s.created;
     run(seq, JSON.parse(json));
@@ -226,6 +244,7 @@
     return readKeys(null).then((all) => {
       s.values = gameValues(all);
       if (channel) channel.onmessage = (e) => refresh(e.data.keys);
+      return probe();
     }, () => {});
   });
   Module.preRun = [].concat(Module.preRun || [], function () {
