@@ -9,10 +9,15 @@
 // fetch that starts after an "OK" includes that add.
 // Fetches far outnumber adds (every game polls), so a fetch is usually a pointer
 // copy; after a change the finisher joins the entries' rendered pieces before it
-// answers the adds (or, when nobody has fetched since the last change, the next fetch does).
+// answers the adds (or, when nobody has fetched since the last change, the next fetch
+// does), and compresses them after (when clients asked for gzip).
 // On a store other services share, a watcher thread takes in their adds.
+// While the store fails, an add waits for it up to kStoreWait and is then answered
+// Unavailable; the writer looks at an idle store once a second, so store_up() tells
+// whether a write would be taken now.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -23,25 +28,32 @@
 #include <thread>
 #include <vector>
 
+#include "services/leaderboard/cached_reply.h"
+#include "services/leaderboard/log.h"
+#include "services/leaderboard/metrics.h"
 #include "services/leaderboard/rank_index.h"
 #include "services/leaderboard/store.h"
 
 namespace qh::lb {
 
-// Called once, on the finisher thread; error is set for AddOutcome::Failed.
+// Called once, on the finisher thread (off it when the board is closed: Unavailable);
+// error is set for AddOutcome::Failed.
 using AddDone = std::function<void(AddOutcome outcome, const std::string& error)>;
 
 class Board {
  public:
-  Board();
+  Board() = default;
   ~Board();
   Board(const Board&) = delete;
   Board& operator=(const Board&) = delete;
 
+  static constexpr std::chrono::milliseconds kStoreWait{2000};
+
+  using LogFn = std::function<void(LogLevel level, std::string_view line)>;
   // Takes an open store; capacity as the store's (0: no limit). log gets the lines of
-  // trouble that no request answers for (a lost link to a shared store).
-  bool Open(std::unique_ptr<Store> store, int capacity, std::function<void(std::string_view)> log,
-            std::string* error);
+  // trouble that no request answers for (the store failing and coming back), once per
+  // change. metrics (may be null) gets the commits and the store's state.
+  bool Open(std::unique_ptr<Store> store, int capacity, LogFn log, Metrics* metrics, std::string* error);
   // Commits what is queued, answers it, and closes the store.
   void Close();
 
@@ -49,18 +61,22 @@ class Board {
   // Waits for the commit.
   AddOutcome Add(const Entry& entry, std::string* error);
   int InsertIfEmpty(const std::vector<Entry>& entries, std::string* error);
-  // The fetch reply for the board as it is now; null when the board is closed.
-  std::shared_ptr<const std::string> Json(std::string* error);
+  // The fetch reply for the board as it is now; null when the board is closed. wants_gzip:
+  // the client takes gzip, so later versions are compressed before anyone asks.
+  std::shared_ptr<const CachedReply> Reply(bool wants_gzip, std::string* error);
   bool List(std::vector<Entry>* out, std::string* error);
   int trimmed_at_open() const { return trimmed_at_open_; }
-  // Called on the finisher thread after each batch's completions (to flush their log).
-  void SetAfterBatch(std::function<void()> after) { after_batch_ = std::move(after); }
+  bool store_up() const { return store_up_.load(std::memory_order_relaxed); }
+  std::size_t entries();
+  long store_connect_attempts() const { return connect_attempts_.load(std::memory_order_relaxed); }
+  std::size_t queued();
 
  private:
   struct Pending {
     Entry entry;
     std::string json;  // rendered by the caller, so the writer does not
     AddDone done;
+    std::chrono::steady_clock::time_point deadline;  // to wait for a failing store
   };
   struct Committed {
     std::vector<Pending> batch;
@@ -71,17 +87,24 @@ class Board {
   void WriterLoop();
   void FinisherLoop();
   void WatcherLoop();
-  void Commit(Committed& c);
+  void Commit(Committed& c, std::vector<Pending>* retry);
+  void StoreState(bool up, const std::string& why);
+  void PushFinished(Committed c);
   void Finish(Committed& c);
   bool Reload(std::string* error);
   void DropCacheLocked();
-  void ChangedLocked();
+  // Returns the new reply when one was rendered, to be compressed once the adds are answered.
+  std::shared_ptr<const CachedReply> ChangedLocked();
+  std::shared_ptr<const CachedReply> RenderLocked();
 
   std::unique_ptr<Store> store_;
   int capacity_ = 0;
   int trimmed_at_open_ = 0;
-  std::function<void(std::string_view)> log_;
-  std::function<void()> after_batch_;
+  LogFn log_;
+  Metrics* metrics_ = nullptr;
+  std::atomic<bool> store_up_{true};
+  std::atomic<long> connect_attempts_{0};  // the store's count, taken by the writer
+  std::chrono::steady_clock::time_point store_down_since_;  // writer thread only
 
   std::mutex queue_mutex_;
   std::condition_variable queue_cv_;
@@ -102,16 +125,13 @@ class Board {
   RankIndex index_;
   std::int64_t seen_reached_ = 0;  // of the shared store: what the watcher has taken in
   // A plain mutex, held only to copy the pointer: libstdc++ 12's
-  // atomic<shared_ptr>::load unlocks with relaxed order, which is a data race.
+  // atomic<shared_ptr>::load unlocks with relaxed order, which is a data race. Only the
+  // cache and the connections sending a version hold it, so a superseded one is freed
+  // as soon as its last write is done.
   std::mutex cache_mutex_;
-  std::shared_ptr<const std::string> cache_;
-  // Bumped with every change, under both locks. A fetch compares it with the copy its
-  // thread keeps of the reply, and so takes no lock and touches no shared count
-  // while the board stays as it is.
-  std::atomic<std::uint64_t> version_{0};
-  std::uint64_t cache_version_ = 0;
+  std::shared_ptr<const CachedReply> cache_;
   std::atomic<bool> fetched_{false};  // since the last change
-  const std::uint64_t id_;
+  std::atomic<bool> gzip_fetched_{false};
   std::atomic<bool> open_{false};
 };
 

@@ -10,6 +10,7 @@
 //   http.Listen("127.0.0.1", 0, threads, &error);  // serving when it returns
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,21 +18,39 @@
 #include <utility>
 #include <vector>
 
+#include "services/leaderboard/client_address.h"
+
 namespace qh::lb {
 
 struct HttpRequest {
   std::string_view method;
   std::string_view target;
   std::string_view accept_encoding;  // the Accept-Encoding header, empty when absent
+  std::string_view if_none_match;    // the If-None-Match header, empty when absent
+  ClientAddress client;              // the peer, or the client a trusted proxy names
+  ClientAddress peer;                // the connection's own remote address
+  bool forwarded = false;            // carries X-Forwarded-For or Forwarded: came through a proxy
 };
+
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 
 struct HttpReply {
   int status = 200;
   const char* content_type = "text/plain; charset=utf-8";
   std::shared_ptr<const std::string> body;  // shared, so a cached reply is never copied
-  std::vector<std::pair<std::string, std::string>> headers;  // more header fields, as they are
+  HttpHeaders headers;  // more header fields, as they are
+  // A head made once for a reply sent many times (RenderHead's form); when set, the
+  // transport sends it as it is and status, content_type and headers only tell a 304
+  // (no body) from others.
+  std::shared_ptr<const std::string> prepared_head;
 };
 HttpReply TextReply(int status, std::string text);
+
+// A reply's head from the status code on ("200 OK\r\nContent-Type: ...\r\n"), each line
+// ending in CRLF; the transport adds the HTTP version before it, and Connection and the
+// blank line after it. A 304 gets neither Content-Type nor Content-Length (the length
+// would have to be the full reply's); a null content_type leaves it out.
+std::string RenderHead(int status, const char* content_type, std::size_t content_length, const HttpHeaders& headers);
 
 // Must be called exactly once per request.
 using HttpRespond = std::function<void(HttpReply reply)>;
@@ -43,6 +62,8 @@ struct HttpLimits {
   // From the end of one reply (or the accept) to the end of the next request's head.
   std::chrono::milliseconds read_timeout{10000};
   std::chrono::milliseconds write_timeout{30000};
+  // Peers whose X-Forwarded-For is believed (see ResolveClient).
+  std::vector<Cidr> trusted_proxies;
 };
 
 class HttpServer {
@@ -56,8 +77,14 @@ class HttpServer {
   // cannot be bound.
   bool Listen(const std::string& address, int port, int threads, std::string* error);
   int port() const { return port_; }
+  // Stops accepting and waits up to `limit` for the replies of the requests in flight;
+  // replies from then on close their connection. False when some were still missing.
+  bool Drain(std::chrono::milliseconds limit);
   // Stops accepting, then stops every connection and joins the threads. Idempotent.
   void Stop();
+
+  long open_connections() const;
+  std::uint64_t bytes_sent() const;
 
   struct Impl;
 

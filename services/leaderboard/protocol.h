@@ -28,14 +28,26 @@ struct Route {
 // views point into target.
 Route ParseRoute(std::string_view target);
 
+// Which names an add may carry. Game: the game's own rule (ASCII letters, digits, CJK
+// ideographs U+4E00 to U+9FA5), which no look-alike passes. Any: any printable text,
+// without invisible characters, spaces or line breaks, for other clients of the protocol.
+enum class NameRule { Game, Any };
+
+struct AddRules {
+  NameRule names = NameRule::Game;
+  std::int32_t max_score = 100000000;  // higher scores are refused
+};
+
 // Decodes and checks the add's segments. On failure returns nullopt and sets
 // *error to the reply text ("ERROR: ..."). The date is left for the caller.
-std::optional<Entry> ParseAddArgs(const std::vector<std::string_view>& args, std::string* error);
+std::optional<Entry> ParseAddArgs(const std::vector<std::string_view>& args, const AddRules& rules,
+                                  std::string* error);
 
 // The fetch reply is {"dreamlo":{"leaderboard":{"entry":[...]}}}, every value a
 // string; a single entry as an object (dreamlo's own quirk, which clients rely on);
 // an empty board as {"dreamlo":{"leaderboard":null}}. Its pieces: head, then one
 // entry or "[" entries joined by "," "]", then tail.
+inline constexpr const char* kJsonType = "application/json; charset=utf-8";
 inline constexpr std::string_view kEmptyBoardJson = R"({"dreamlo":{"leaderboard":null}})";
 inline constexpr std::string_view kBoardJsonHead = R"({"dreamlo":{"leaderboard":{"entry":)";
 inline constexpr std::string_view kBoardJsonTail = "}}}";

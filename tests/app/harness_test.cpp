@@ -130,8 +130,9 @@ TEST_F(HarnessTest, ScriptedInputReachesTheGameOnTheRightFrame) {
   const auto log = dir_ / "log.txt";
   ASSERT_EQ(Run("--headless --scene 00_EngineTest --seconds 2 --input " + script.string() + " --log " + log.string()), 0);
   const std::string text = Read(log);
-  EXPECT_NE(text.find("touch began"), std::string::npos);
-  EXPECT_NE(text.find("space"), std::string::npos);
+  EXPECT_NE(text.find("touch 0 began at 270,480"), std::string::npos);
+  EXPECT_NE(text.find("touch 0 ended at 270,480"), std::string::npos);
+  EXPECT_NE(text.find("key space"), std::string::npos);
 }
 
 // A window run keeps the terminal to warnings and errors and the whole log in the data

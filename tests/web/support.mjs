@@ -21,7 +21,9 @@ export function tempDir(prefix) {
 // The service on a free loopback port; stop() ends it by the pid started here.
 export async function startService({ codes, dataDir }) {
   const env = { ...process.env, QUICKHANDS_LB_PRIVATE_CODE: codes.private, QUICKHANDS_LB_PUBLIC_CODE: codes.public };
-  const child = spawn(join(build, 'quickhands-leaderboard'), ['--port', '0', '--data-dir', dataDir, '--web-root', webRoot],
+  // No per-address limit on adds: the tests seed their boards from one address at once.
+  const child = spawn(join(build, 'quickhands-leaderboard'),
+    ['--port', '0', '--data-dir', dataDir, '--web-root', webRoot, '--add-rate', '0'],
     { env, stdio: ['ignore', 'pipe', 'pipe'] });
   let log = '';
   child.stderr.on('data', (d) => { log += d; });
@@ -111,13 +113,18 @@ export async function waitForLine(game, text, timeout = 20000) {
 // Fingers on the screen, in CSS pixels of the 540x960 page.
 export function fingers(game) {
   const held = new Map();
-  const send = (type) => game.cdp.send('Input.dispatchTouchEvent', {
-    type, touchPoints: [...held].map(([id, [x, y]]) => ({ x, y, id, radiusX: 4, radiusY: 4, force: 1 })),
+  const send = (type, points = held) => game.cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: [...points].map(([id, [x, y]]) => ({ x, y, id, radiusX: 4, radiusY: 4, force: 1 })),
   });
   return {
     down: async (x, y, id = 0) => { held.set(id, [x, y]); await send('touchStart'); },
     move: async (x, y, id = 0) => { held.set(id, [x, y]); await send('touchMove'); },
-    up: async (id = 0) => { held.delete(id); await send('touchEnd'); },
+    // An end lifts the fingers it lists, the others stay down.
+    up: async (id = 0) => {
+      const lifted = new Map([[id, held.get(id)]]);
+      held.delete(id);
+      await send('touchEnd', lifted);
+    },
     tap: async (x, y) => {
       held.set(0, [x, y]);
       await send('touchStart');
