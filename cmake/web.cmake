@@ -7,7 +7,7 @@
 #   HTTP                          net/curl_*           -> net/web (emscripten_fetch)
 #   settings file                 prefs/sqlite_store   -> prefs/web (IndexedDB)
 # Left out: AES and the text cipher on it (OpenSSL; nothing in play uses them), the
-# developer and engine test scenes, the embedded leaderboard service (the page talks to
+# developer scenes and the render demo, the embedded leaderboard service (the page talks to
 # the service that served it) and the desktop harness.
 
 # Header-only libraries by their own folders: all of /usr/include would bring the
@@ -42,12 +42,12 @@ add_subdirectory(engine)
 
 qh_sources(WEB_GAME game actors levels leaderboard profile menu ads devtools content)
 list(FILTER WEB_GAME EXCLUDE REGEX "/leaderboard/embedded_leaderboard\\.cpp$")
-# The text cipher is OpenSSL's, and nothing in play uses it; the developer and engine test
-# scenes and their behaviours stay on the desktop too.
+# The text cipher is OpenSSL's, and nothing in play uses it; the developer scenes, their
+# behaviours and the render demo stay on the desktop too.
 list(FILTER WEB_GAME EXCLUDE REGEX "/profile/data_encryption_and_decryption_manager\\.cpp$")
 list(FILTER WEB_GAME EXCLUDE REGEX "/devtools/")
 list(FILTER WEB_GAME EXCLUDE REGEX "/content/scenes/dev/")
-list(FILTER WEB_GAME EXCLUDE REGEX "/content/scenes/(engine_test|demo)_scene\\.cpp$")
+list(FILTER WEB_GAME EXCLUDE REGEX "/content/scenes/demo_scene\\.cpp$")
 list(APPEND WEB_GAME ${PROJECT_SOURCE_DIR}/services/leaderboard/code_form.cpp)
 add_library(qh_game STATIC ${WEB_GAME})
 qh_defaults(qh_game)

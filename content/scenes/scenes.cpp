@@ -14,10 +14,11 @@ struct SceneRow {
   const char* about;
 };
 
-// The browser build ships what play uses: the menu and the two modes.
+// The browser build ships what play uses (the menu and the two modes) and the engine's
+// small check scene, which its tests drive.
 constexpr SceneRow kScenes[] = {
-#ifndef __EMSCRIPTEN__
     {"00_EngineTest", BuildEngineTestScene, "engine check: routines, delayed calls, templates, random sources"},
+#ifndef __EMSCRIPTEN__
     {"00_RenderDemo", BuildRenderDemoScene, "one of everything the renderer and the interface draw"},
 #endif
     {"01_Start", BuildStartScene, "the start menu"},

@@ -48,10 +48,16 @@ test('the download shows its bytes on a slow network, and a failed one says so u
     assert.ok(counts.length >= 3, `the bytes are counted as they come: ${[...seen].join(' | ')}`);
     assert.equal(await shown(slow.page, 'qh-loading'), false, 'the first frame takes the loading screen away');
     await slow.page.close();
+  } finally {
+    await context.close();
+  }
 
-    // The module's request fails: a message and a button, not a black screen.
+  // The module's request fails: a message and a button, not a black screen. (A fresh
+  // profile: the first one's service worker has the module by now.)
+  const fresh = await browser.createBrowserContext();
+  try {
     let fail = true;
-    const game = await openGame(context, service.url + '/', {
+    const game = await openGame(fresh, service.url + '/', {
       firstFrame: false,
       before: async (page) => {
         await page.setRequestInterception(true);
@@ -65,7 +71,7 @@ test('the download shows its bytes on a slow network, and a failed one says so u
     await game.page.waitForFunction('window.qhFirstFrameAt !== undefined', { timeout: 30000 });
     assert.equal(await shown(game.page, 'qh-retry'), false);
   } finally {
-    await context.close();
+    await fresh.close();
   }
 });
 
