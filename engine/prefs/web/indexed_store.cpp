@@ -65,7 +65,7 @@ const char* OpName(Step::Kind kind) {
 
 }  // namespace
 
-IndexedStore::OpenResult IndexedStore::Open(const std::filesystem::path&, ValueMap& values) {
+IndexedStore::OpenResult IndexedStore::Open(const std::filesystem::path&, ValueMap& values, bool) {
   Close();
   values.clear();
   char* raw = qh_settings_snapshot();

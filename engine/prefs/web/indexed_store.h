@@ -17,7 +17,8 @@ namespace qh::prefs {
 
 class IndexedStore {
  public:
-  enum class OpenResult { kOpened, kReplacedDamaged, kReadOnly, kFailed };
+  // kLocked never comes: the page's storage has no lock to wait for.
+  enum class OpenResult { kOpened, kReplacedDamaged, kReadOnly, kLocked, kFailed };
 
   IndexedStore() = default;
   IndexedStore(const IndexedStore&) = delete;
@@ -26,7 +27,7 @@ class IndexedStore {
 
   // `values` gets what is stored and is kept up to date with other tabs' changes until
   // Close. The file name is not used: a page has one store.
-  OpenResult Open(const std::filesystem::path& file, ValueMap& values);
+  OpenResult Open(const std::filesystem::path& file, ValueMap& values, bool waitForLock = true);
   void Close();
   bool IsOpen() const { return values_ != nullptr; }
 

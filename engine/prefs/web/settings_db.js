@@ -29,8 +29,8 @@
         const raw = localStorage.getItem(name);
         let value;
         if (raw.startsWith('s:')) value = raw.substring(2);
-        else if (raw.startsWith('i:') && /^-?\d+$/.test(raw.substring(2))) value = Number(raw.substring(2));
-        if (value === undefined || (typeof value === 'number' && Math.abs(value) > kInt32 + 1)) { s.unreadable++; continue; }
+        else if (raw.startsWith('i:') && /^-?\d+$/.test(raw.substring(2))) value = gameValue(Number(raw.substring(2)), raw.substring(2));
+        if (value === undefined) { s.unreadable++; continue; }
         out.push([name.substring(kLegacyPrefix.length), value]);
       }
     } catch (e) {
@@ -93,21 +93,30 @@
     });
   }
 
-  // Only integers and texts are the game's; anything else is left alone and read as unset.
+  // Only integers and texts are the game's; a whole number past 32 bits goes to the game as
+  // its digits (which it reads as the nearest bound and keeps aside), anything else is left
+  // alone and read as unset.
+  function gameValue(v, digits) {
+    if (v === null || typeof v === 'string' || (Number.isInteger(v) && Math.abs(v) <= kInt32 + 1)) return v;
+    if (Number.isInteger(v)) return digits !== undefined ? digits : String(v);
+    return undefined;
+  }
+
   function gameValues(all) {
     const out = {};
     for (const key in all) {
-      const v = all[key];
-      if (v === null || typeof v === 'string' || (Number.isInteger(v) && Math.abs(v) <= kInt32 + 1)) out[key] = v;
-      else s.unreadable++;
+      const v = gameValue(all[key]);
+      if (v === undefined) s.unreadable++;
+      else out[key] = v;
     }
     return out;
   }
 
+  // As the game reads a stored value as a number: beyond 32 bits, the nearest bound.
   function wholeNumber(v) {
     if (v === undefined) return 0;
     const n = typeof v === 'number' ? v : typeof v === 'string' && v.trim() !== '' ? Number(v) : NaN;
-    return Number.isInteger(n) && n >= -kInt32 - 1 && n <= kInt32 ? n : null;
+    return Number.isInteger(n) ? Math.max(-kInt32 - 1, Math.min(kInt32, n)) : null;
   }
 
   function tell(keys) {
