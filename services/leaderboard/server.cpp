@@ -200,7 +200,8 @@ void Service::HandleAdd(const Route& route, const ClientAddress& client, std::ch
   }
   if (auto limited = add_limiter_.Take(client); limited.wait_seconds > 0) {
     // One line when an address starts flooding, not one per refusal.
-    if (limited.first) Log(LogLevel::Warn, "add refused: too many adds from " + client.ToString() + ", limiting it");
+    if (limited.first)
+      logger_.Trouble(LogLevel::Warn, "add refused: too many adds from " + client.ToString() + ", limiting it");
     metrics_.AddRefused("rate_limited");
     const std::string wait = std::to_string(limited.wait_seconds);
     HttpReply reply = TextReply(429, "ERROR: too many adds from this address; try again in " + wait + " s");
