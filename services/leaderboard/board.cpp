@@ -1,6 +1,8 @@
 #include "services/leaderboard/board.h"
 
+#include <algorithm>
 #include <future>
+#include <iterator>
 #include <utility>
 
 namespace qh::lb {
@@ -25,8 +27,10 @@ bool Board::Open(std::unique_ptr<Store> store, int capacity, LogFn log, Metrics*
     return false;
   }
   stopping_ = false;
+  expiring_ = true;
   open_ = true;
   writer_ = std::thread([this] { WriterLoop(); });
+  expirer_ = std::thread([this] { ExpiryLoop(); });
   watching_ = true;
   watcher_ = std::thread([this] { WatcherLoop(); });
   return true;
@@ -40,6 +44,12 @@ void Board::Close() {
   }
   queue_cv_.notify_all();
   writer_.join();
+  {
+    std::lock_guard lock(expiry_mutex_);
+    expiring_ = false;
+  }
+  expiry_cv_.notify_one();
+  expirer_.join();
   watching_ = false;
   store_->StopWaiting();
   watcher_.join();
@@ -163,6 +173,7 @@ void Board::WriterLoop() {
 void Board::StoreState(bool up, const std::string& why) {
   const auto now = std::chrono::steady_clock::now();
   connect_attempts_.store(store_->connect_attempts(), std::memory_order_relaxed);
+  std::lock_guard lock(state_mutex_);  // the writer, and the expirer for a commit that hangs
   if (up == store_up_.load(std::memory_order_relaxed)) return;
   store_up_.store(up, std::memory_order_relaxed);
   if (metrics_) metrics_->SetStoreUp(up);
@@ -174,6 +185,31 @@ void Board::StoreState(bool up, const std::string& why) {
   const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - store_down_since_).count();
   if (log_) log_(LogLevel::Info, "store working again after " + std::to_string(ms / 1000) + "." +
                                      std::to_string(ms % 1000 / 100) + " s");
+}
+
+void Board::ExpiryLoop() {
+  std::unique_lock lock(expiry_mutex_);
+  while (!expiry_cv_.wait_for(lock, std::chrono::milliseconds(100), [this] { return !expiring_; })) {
+    lock.unlock();  // never held while taking the queue's lock
+    ExpireQueued();
+    lock.lock();
+  }
+}
+
+void Board::ExpireQueued() {
+  // A commit that hangs (a frozen database answers nothing) holds up the adds queued
+  // behind it; those never reached the store, so past their wait they are refused.
+  const auto now = std::chrono::steady_clock::now();
+  std::vector<Pending> expired;
+  {
+    std::lock_guard lock(queue_mutex_);
+    auto late = std::stable_partition(queue_.begin(), queue_.end(), [&](const Pending& p) { return p.deadline > now; });
+    std::move(late, queue_.end(), std::back_inserter(expired));
+    queue_.erase(late, queue_.end());
+  }
+  if (expired.empty()) return;
+  StoreState(false, "a commit has had no answer for " + std::to_string(kStoreWait.count() / 1000) + " s");
+  for (Pending& p : expired) p.done(AddOutcome::Unavailable, "");
 }
 
 void Board::Commit(Committed& c, std::vector<Pending>* retry) {

@@ -5,15 +5,16 @@
 // previous commit ran in one transaction, so many clients' adds share one durable
 // commit. The writer then puts each commit into the board in memory and calls its adds'
 // completions; so each completion comes after its commit and after the board in memory
-// shows it, and a fetch that starts after an "OK" includes that add.
+// shows it, and a fetch that starts after an "OK" includes that add. While a commit
+// hangs, an expirer refuses the adds queued behind it once their wait is over.
 // Fetches far outnumber adds (every game polls), so a fetch is usually a pointer
 // copy; after a change the writer joins the entries' rendered pieces before it
 // answers the adds (or, when nobody has fetched since the last change, the next fetch
 // does), and compresses them after (when clients asked for gzip).
 // A watcher thread takes in what others write to the store: other services' adds, and
 // moderations, after which it reads the whole board again.
-// While the store fails, an add waits for it up to kStoreWait and is then answered
-// Unavailable; the writer looks at an idle store once a second, so store_up() tells
+// While the store fails, or a commit hangs, an add waits for it up to kStoreWait and is
+// then answered Unavailable (unless it is in the commit that hangs); the writer looks at an idle store once a second, so store_up() tells
 // whether a write would be taken now.
 
 #include <atomic>
@@ -35,7 +36,8 @@
 
 namespace qh::lb {
 
-// Called once, on the writer thread (off it when the board is closed: Unavailable);
+// Called once, on the writer thread (off it when the board is closed or a commit hangs:
+// Unavailable);
 // error is set for AddOutcome::Failed.
 using AddDone = std::function<void(AddOutcome outcome, const std::string& error)>;
 
@@ -85,9 +87,11 @@ class Board {
     std::vector<std::string> errors;
   };
   void WriterLoop();
+  void ExpiryLoop();
   void WatcherLoop();
   void Commit(Committed& c, std::vector<Pending>* retry);
   void StoreState(bool up, const std::string& why);
+  void ExpireQueued();
   void Finish(Committed& c);
   // Reads the whole board from the store (through `list`) and puts it in place of
   // the one in memory, while no commit runs.
@@ -104,7 +108,8 @@ class Board {
   Metrics* metrics_ = nullptr;
   std::atomic<bool> store_up_{true};
   std::atomic<long> connect_attempts_{0};  // the store's count, taken by the writer
-  std::chrono::steady_clock::time_point store_down_since_;  // writer thread only
+  std::mutex state_mutex_;  // store_up_'s changes and store_down_since_
+  std::chrono::steady_clock::time_point store_down_since_;
 
   std::mutex queue_mutex_;
   std::condition_variable queue_cv_;
@@ -112,6 +117,10 @@ class Board {
   bool stopping_ = false;
   std::atomic<bool> watching_{false};
   std::thread writer_;
+  std::mutex expiry_mutex_;
+  std::condition_variable expiry_cv_;
+  bool expiring_ = false;
+  std::thread expirer_;
   std::thread watcher_;
 
   // Held while changing the index and while rendering, so a render that read the
