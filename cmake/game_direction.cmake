@@ -20,4 +20,5 @@ set(QH_GAME_UPWARD
   actors   game/game_manager.h         "the hand and the knife reach the controller through its single instance"
   ads      game/game_manager.h         "the ad wrapper reaches the controller through its single instance"
   profile  game/game_manager.h         "the registration panel reaches the controller through its single instance"
-  profile  game/pending_high_scores.h  "a registration's add joins the adds the controller keeps till the service has them")
+  profile  game/pending_high_scores.h  "a registration's add joins the adds the controller keeps till the service has them"
+  menu     game/pending_high_scores.h  "the start menu sends again the adds kept from earlier games")
