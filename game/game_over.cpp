@@ -8,6 +8,7 @@
 #include "engine/net/network.h"
 #include "engine/prefs/player_prefs.h"
 #include "game/game_manager.h"
+#include "levels/level_from_json.h"
 #include "profile/name_rule.h"
 #include "profile/prefs_keys.h"
 
@@ -75,7 +76,7 @@ void GameManager::Lose() {
 
   const UserDataListPtr snapshot = _userDatasList ? _userDatasList : std::make_shared<UserDataList>();
   const UserDataList& board = *snapshot;
-  if (currentLevel == 30) {
+  if (currentLevel == LevelFromJson::kFinalStage) {
     SetActive(SettleAccountsLBUI, true);
     SetActive(LBUIGameClearance, true);
     qh::Text* money = TextOn(LBUIGameClearance, "GCMoneyText");
