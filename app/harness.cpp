@@ -11,6 +11,7 @@
 #include "app/input_script.h"
 #include "app/options.h"
 #include "app/run_setup.h"
+#include "app/verify.h"
 #include "content/content.h"
 #include "content/scenes/scenes.h"
 #include "engine/core/application.h"
@@ -25,6 +26,7 @@
 #include "engine/text/json.h"
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/platform/sdl/window_platform.h"
+#include "game/game_replays.h"
 
 namespace qh::app {
 namespace {
@@ -97,6 +99,8 @@ int RunHarness(int argc, char** argv) {
     return 0;
   }
 
+  if (!options.verify.empty()) return RunVerify(options);
+
   std::vector<ScriptEvent> script;
   if (!options.input.empty() && !LoadInputScript(options.input, script, error)) return Refuse(error);
 
@@ -140,6 +144,17 @@ int RunHarness(int argc, char** argv) {
   });
   FrameLoop::SetEndOfFrameHook([&outputs] { outputs.DumpsDue(Time::unscaledTime()); });
 
+  // The first finished game's replay, written as soon as the game ends.
+  bool replayWritten = false;
+  if (!options.replayOut.empty())
+    GameReplays::SetOnFinished([&options, &replayWritten](const GameReplays::Finished& game) {
+      if (replayWritten) return;
+      replayWritten = true;
+      std::ofstream out(options.replayOut, std::ios::binary | std::ios::trunc);
+      out.write(game.bytes.data(), static_cast<std::streamsize>(game.bytes.size()));
+      if (!out) Debug::LogError("cannot write the replay to " + options.replayOut.string());
+    });
+
   StartServices(options);
   auto frameStart = std::chrono::steady_clock::now();
   SceneManager::LoadSceneNow(scene);
@@ -164,6 +179,7 @@ int RunHarness(int argc, char** argv) {
   for (double ms : frameMs) frameTimes << ms << '\n';
   frameTimes.close();
 
+  GameReplays::SetOnFinished(nullptr);
   World::Get().Reset();
   StopServices();
   platform.reset();

@@ -8,6 +8,7 @@
 #include "engine/net/network.h"
 #include "engine/prefs/player_prefs.h"
 #include "game/game_manager.h"
+#include "game/game_replays.h"
 #include "profile/name_rule.h"
 #include "profile/prefs_keys.h"
 
@@ -63,6 +64,7 @@ void GameManager::NotThanksBtn() {
 void GameManager::Lose() {
   gameState = false;
   countdownTime = 5;
+  GameReplays::EndGame(*this);
   ShowPlayControls(false);  // a cleared final stage ends here without a cut
 
   if (qh::PlayerPrefs::GetInt(PrefsKeys::UserBestScore, PrefsKeys::kUserBestScoreDefault) < currentScore) {

@@ -50,7 +50,7 @@ EM_JS(void, qh_page_first_frame, (), {
 
 // Options that make no sense in a page: it has no files of its own and runs in real time.
 const char* const kDesktopOnly[] = {"--headless", "--dt", "--seconds", "--frames", "--input", "--log",
-                                    "--data-dir", "--dump", "--screenshot"};
+                                    "--data-dir", "--dump", "--screenshot", "--replay-out", "--verify", "--cpu-limit"};
 
 int Fail(const std::string& message) {
   qh::Debug::LogError(message);

@@ -15,13 +15,8 @@ constexpr std::array<std::string_view, 46> kKeyNames = {
     "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s", "t",
     "u", "v", "w", "x", "y", "z", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
 
-enum class EventKind { Down, Move, Up, Cancel, Key };
-struct Event {
-  EventKind kind;
-  int finger = 0;
-  glm::vec2 position{0.0f};
-  KeyCode key = KeyCode::None;
-};
+using EventKind = InputEvent::Kind;
+using Event = InputEvent;
 
 struct Finger {
   int id = 0;
@@ -38,6 +33,7 @@ struct State {
   bool pointerDown = false, pointerUp = false, pointerHeld = false;
   glm::vec2 pointer{0.0f};
   float stationary = 0.0f;
+  std::function<void(const InputEvent&)> observer;
 };
 
 State& St() {
@@ -93,11 +89,17 @@ bool GetMouseButtonUp(int button) { return button == 0 && St().pointerUp; }
 bool GetMouseButton(int button) { return button == 0 && St().pointerHeld; }
 glm::vec2 mousePosition() { return St().pointer; }
 
-void FingerDown(int finger, glm::vec2 p) { St().queue.push_back({EventKind::Down, finger, p, KeyCode::None}); }
-void FingerMove(int finger, glm::vec2 p) { St().queue.push_back({EventKind::Move, finger, p, KeyCode::None}); }
-void FingerUp(int finger) { St().queue.push_back({EventKind::Up, finger, {}, KeyCode::None}); }
-void FingerCancel(int finger) { St().queue.push_back({EventKind::Cancel, finger, {}, KeyCode::None}); }
-void KeyPressed(KeyCode key) { St().queue.push_back({EventKind::Key, 0, {}, key}); }
+void Feed(const InputEvent& e) {
+  State& s = St();
+  if (s.observer) s.observer(e);
+  s.queue.push_back(e);
+}
+void FingerDown(int finger, glm::vec2 p) { Feed({EventKind::Down, finger, p, KeyCode::None}); }
+void FingerMove(int finger, glm::vec2 p) { Feed({EventKind::Move, finger, p, KeyCode::None}); }
+void FingerUp(int finger) { Feed({EventKind::Up, finger, {}, KeyCode::None}); }
+void FingerCancel(int finger) { Feed({EventKind::Cancel, finger, {}, KeyCode::None}); }
+void KeyPressed(KeyCode key) { Feed({EventKind::Key, 0, {}, key}); }
+void SetFeedObserver(std::function<void(const InputEvent&)> observer) { St().observer = std::move(observer); }
 void SetStationaryThreshold(float pixels) { St().stationary = pixels; }
 
 void BeginFrame() {
@@ -158,7 +160,11 @@ void BeginFrame() {
   s.pointerUp = wasHeld && (!first || first->ending);
 }
 
-void Reset() { St() = State{}; }
+void Reset() {
+  auto observer = std::move(St().observer);  // a reset between frames keeps the recording on
+  St() = State{};
+  St().observer = std::move(observer);
+}
 
 }  // namespace Input
 }  // namespace qh

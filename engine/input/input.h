@@ -6,6 +6,7 @@
 // Rules: the frame in which a touch ends still counts it (phase Ended); a touch never
 // begins and ends in the same frame (the end waits for the next frame); positions are
 // window pixels of the 540x960 reference window, origin top left, y down.
+#include <functional>
 #include <string_view>
 
 #include <glm/glm.hpp>
@@ -30,6 +31,15 @@ enum class KeyCode {
 KeyCode KeyFromName(std::string_view name);
 std::string_view KeyName(KeyCode key);
 
+// One event as a platform (or the script) fed it, before the frame's state is built from it.
+struct InputEvent {
+  enum class Kind : unsigned char { Down, Move, Up, Cancel, Key };
+  Kind kind = Kind::Down;
+  int finger = 0;
+  glm::vec2 position{0.0f};  // Down and Move
+  KeyCode key = KeyCode::None;
+};
+
 namespace Input {
 // Reading, for game code.
 int touchCount();
@@ -46,6 +56,10 @@ void FingerMove(int finger, glm::vec2 position);
 void FingerUp(int finger);
 void FingerCancel(int finger);
 void KeyPressed(KeyCode key);
+// The same, as one event (replays feed what they recorded).
+void Feed(const InputEvent& event);
+// Called with every event fed, as it is fed (replays record here); empty: none.
+void SetFeedObserver(std::function<void(const InputEvent&)> observer);
 // Movement below this many pixels in a frame reads as Stationary (a resting finger trembles).
 void SetStationaryThreshold(float pixels);
 

@@ -1,5 +1,7 @@
 #include "engine/platform/frame_loop.h"
 
+#include <cmath>
+
 #include "engine/ads/house_network.h"
 #include "engine/anim/animator_system.h"
 #include "engine/core/invoke.h"
@@ -18,10 +20,19 @@ namespace qh::FrameLoop {
 namespace {
 std::function<void()> inputHook;
 std::function<void()> endOfFrameHook;
+std::function<void(double, bool)> frameObserver;
+
+// A real clock's delta in whole microseconds: a replay then keeps it in two bytes or so,
+// and it reads back in the same bits. Fixed steps stay as they are.
+double FrameDelta(Platform& platform) {
+  const double dt = platform.FrameDelta();
+  return platform.Deterministic() ? dt : std::round(dt * 1e6) / 1e6;
+}
 }  // namespace
 
 void SetInputHook(std::function<void()> hook) { inputHook = std::move(hook); }
 void SetEndOfFrameHook(std::function<void()> hook) { endOfFrameHook = std::move(hook); }
+void SetFrameObserver(std::function<void(double dt, bool paused)> observer) { frameObserver = std::move(observer); }
 
 // The frame, in its one fixed order. Everything the game sees happen, happens here.
 // A paused scene (engine/core/pause.h) skips steps 3 to 8: its behaviours, routines,
@@ -33,7 +44,9 @@ bool RunFrame(Platform& platform) {
   // 1. The clock, read once: every behaviour of this frame sees the same time. A paused
   //    frame advances only the run clock.
   const bool paused = IsScenePaused();
-  Time::BeginFrame(platform.FrameDelta(), paused);
+  const double dt = FrameDelta(platform);
+  if (frameObserver) frameObserver(dt, paused);
+  Time::BeginFrame(dt, paused);
 
   // 2. Platform events and input: OS events, scripted input, then this frame's touch and
   //    key state; the ads network moves to the run clock (due loads go to its worker, the

@@ -11,6 +11,9 @@ void SetInputHook(std::function<void()> hook);
 // Called after the deferred destroys of each frame (before a requested scene load): the
 // harness writes dumps and screenshots here.
 void SetEndOfFrameHook(std::function<void()> hook);
+// Called first in each frame, before the clock moves, with the delta time the clock will
+// receive and whether the frame is paused: replays record and check here.
+void SetFrameObserver(std::function<void(double dt, bool paused)> observer);
 // Runs one frame. Returns false when the platform asks to quit.
 bool RunFrame(Platform& platform);
 }  // namespace FrameLoop
