@@ -144,15 +144,15 @@ int RunHarness(int argc, char** argv) {
   });
   FrameLoop::SetEndOfFrameHook([&outputs] { outputs.DumpsDue(Time::unscaledTime()); });
 
-  // The first finished game's replay, written as soon as the game ends.
-  bool replayWritten = false;
+  // Finished games' replays, in order, each written as soon as its game ends.
+  std::size_t replaysWritten = 0;
   if (!options.replayOut.empty())
-    GameReplays::SetOnFinished([&options, &replayWritten](const GameReplays::Finished& game) {
-      if (replayWritten) return;
-      replayWritten = true;
-      std::ofstream out(options.replayOut, std::ios::binary | std::ios::trunc);
+    GameReplays::SetOnFinished([&options, &replaysWritten](const GameReplays::Finished& game) {
+      if (replaysWritten >= options.replayOut.size()) return;
+      const std::filesystem::path& file = options.replayOut[replaysWritten++];
+      std::ofstream out(file, std::ios::binary | std::ios::trunc);
       out.write(game.bytes.data(), static_cast<std::streamsize>(game.bytes.size()));
-      if (!out) Debug::LogError("cannot write the replay to " + options.replayOut.string());
+      if (!out) Debug::LogError("cannot write the replay to " + file.string());
     });
 
   StartServices(options);

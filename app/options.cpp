@@ -61,6 +61,7 @@ Usage: quickhands [options]
   --screenshot T:FILE  write a PNG of what the player sees at run time T (repeatable)
   --frame-times FILE   write each frame's wall-clock length in ms to FILE, one a line
   --replay-out FILE    write the replay of the run's first finished game to FILE
+                       (repeatable: the second FILE gets the second game, and so on)
   --verify FILE        play a replay again headless and check its score ("-": standard
                        input); prints "verified SCORE LEVEL" (exit 0) or why not (exit 1)
   --cpu-limit SECONDS  with --verify: give up past this much CPU time
@@ -145,7 +146,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       o.frameTimes = std::string(v);
     } else if (flag == "--replay-out") {
       if (!value(v)) return false;
-      o.replayOut = std::string(v);
+      o.replayOut.emplace_back(std::string(v));
     } else if (flag == "--verify") {
       if (!value(v)) return false;
       o.verify = std::string(v);

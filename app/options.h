@@ -33,7 +33,7 @@ struct Options {
   std::vector<TimedFile> dumps;
   std::vector<TimedFile> screenshots;
   std::filesystem::path frameTimes;  // each frame's wall-clock length, for benchmarks
-  std::filesystem::path replayOut;   // the first finished game's replay goes here
+  std::vector<std::filesystem::path> replayOut;  // the k-th finished game's replay goes to the k-th
   std::filesystem::path verify;      // a replay to play again and check ("-": standard input)
   std::optional<double> cpuLimit;    // --verify: CPU seconds the check may take
   std::vector<std::pair<std::string, int>> prefInts;

@@ -25,12 +25,14 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
+#include "engine/input/input.h"
 #include "engine/net/network.h"
 #include "engine/platform/frame_loop.h"
 #include "engine/platform/platform.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/replay/player.h"
 #include "engine/replay/replay_format.h"
+#include "game/game_manager.h"
 #include "game/game_replays.h"
 
 namespace qh::app {
@@ -52,6 +54,18 @@ class ReplayPlatform final : public Platform {
 
  private:
   const replay::Player& player_;
+};
+
+// Frames of no length that start a play scene before a restart is replayed on it.
+constexpr int kWarmUpFrames = 2;
+class WarmUpPlatform final : public Platform {
+ public:
+  bool PollEvents() override { return true; }
+  double FrameDelta() override { return 0.0; }
+  void Render() override {}
+  void Present() override {}
+  bool SaveScreenshot(const std::filesystem::path&, std::string*) override { return false; }
+  bool Deterministic() const override { return true; }
 };
 
 double CpuSeconds() {
@@ -153,18 +167,35 @@ VerifyOutcome VerifyReplay(const replay::Replay& r, std::optional<double> cpuLim
   ads::HouseAds::SetReplaying(true);
   GameReplays::SetVerifying(true);
 
-  replay::Player player(r);
+  // A restarted game is replayed as one: on a play scene that has started, restarted at
+  // the moment of its frame 0 that the recording says, with its seed.
+  const bool restarts = r.start.restart != replay::Start::Restart::None;
+  auto restart = [&r] {
+    Random::SetGameSeeds(r.start.seed);
+    if (GameManager* gm = GameManager::_instance.get()) gm->ReStart();
+  };
+  replay::Player player(r, restart);
   ReplayPlatform platform(player);
-  FrameLoop::SetFrameObserver([&player](double, bool paused) { player.BeginFrame(paused); });
-  FrameLoop::SetInputHook([&player] { player.FeedFrame(); });
   FrameLoop::SetEndOfFrameHook([&player, &r] {
     if (player.frame() == 1) GameReplays::ApplyStart(r.start);
   });
-
-  Time::SetClock(r.start.time, r.start.unscaledTime, r.start.frame);
   SceneManager::LoadSceneNow(r.start.scene);
+  if (restarts) {
+    WarmUpPlatform warmUp;
+    for (int i = 0; i < kWarmUpFrames; ++i) FrameLoop::RunFrame(warmUp);
+    if (!GameManager::_instance) {
+      out.why = "cannot verify: the play scene did not start";
+    }
+  }
+  FrameLoop::SetFrameObserver([&player](double, bool paused) { player.BeginFrame(paused); });
+  FrameLoop::SetInputHook([&player] { player.FeedFrame(); });
+  FrameLoop::SetAfterPlayHook([&player, &r, &restart] {
+    if (player.frame() == 1 && r.start.restart == replay::Start::Restart::AfterPlay) restart();
+  });
+  Time::SetClock(r.start.time, r.start.unscaledTime, r.start.frame);
+  Input::Restore(r.start.input);
   const int lastFrame = r.start.frame + static_cast<int>(r.frames.size());
-  while (!player.done()) {
+  while (out.why.empty() && !player.done()) {
     FrameLoop::RunFrame(platform);
     if (!player.divergence().empty()) {
       out.why = "does not reproduce: " + player.divergence();
@@ -203,6 +234,7 @@ VerifyOutcome VerifyReplay(const replay::Replay& r, std::optional<double> cpuLim
   FrameLoop::SetFrameObserver(nullptr);
   FrameLoop::SetInputHook(nullptr);
   FrameLoop::SetEndOfFrameHook(nullptr);
+  FrameLoop::SetAfterPlayHook(nullptr);
   World::Get().Reset();
   ads::HouseAds::SetReplaying(false);
   ads::HouseAds::Reset();
@@ -218,6 +250,7 @@ int RunVerify(const Options& options) {
   };
   // Only warnings and worse reach the terminal: the answer is the one line on stdout.
   Debug::SetStderrLevel(Debug::Level::Error);
+  if (!options.log.empty() && !Debug::OpenLogFile(options.log)) return refuse("cannot write log file " + options.log.string());
   if (options.cpuLimit) {
     // A hard stop besides the check between frames, for a run that hangs inside one.
     const rlim_t seconds = static_cast<rlim_t>(std::ceil(*options.cpuLimit)) + 1;

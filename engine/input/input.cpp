@@ -89,17 +89,35 @@ bool GetMouseButtonUp(int button) { return button == 0 && St().pointerUp; }
 bool GetMouseButton(int button) { return button == 0 && St().pointerHeld; }
 glm::vec2 mousePosition() { return St().pointer; }
 
-void Feed(const InputEvent& e) {
-  State& s = St();
-  if (s.observer) s.observer(e);
-  s.queue.push_back(e);
-}
+void Feed(const InputEvent& e) { St().queue.push_back(e); }
 void FingerDown(int finger, glm::vec2 p) { Feed({EventKind::Down, finger, p, KeyCode::None}); }
 void FingerMove(int finger, glm::vec2 p) { Feed({EventKind::Move, finger, p, KeyCode::None}); }
 void FingerUp(int finger) { Feed({EventKind::Up, finger, {}, KeyCode::None}); }
 void FingerCancel(int finger) { Feed({EventKind::Cancel, finger, {}, KeyCode::None}); }
 void KeyPressed(KeyCode key) { Feed({EventKind::Key, 0, {}, key}); }
-void SetFeedObserver(std::function<void(const InputEvent&)> observer) { St().observer = std::move(observer); }
+void SetTakeObserver(std::function<void(const InputEvent&)> observer) { St().observer = std::move(observer); }
+
+Snapshot Save() {
+  const State& s = St();
+  Snapshot out;
+  for (const Finger& f : s.fingers) out.fingers.push_back({f.id, f.position, f.frameStart, f.phase, f.ending});
+  out.pointerHeld = s.pointerHeld;
+  out.pointer = s.pointer;
+  out.stationary = s.stationary;
+  return out;
+}
+
+void Restore(const Snapshot& snapshot) {
+  State& s = St();
+  s.queue.clear();
+  s.keysDown.clear();
+  s.fingers.clear();
+  for (const Snapshot::Finger& f : snapshot.fingers) s.fingers.push_back({f.id, f.position, f.frameStart, f.phase, f.ending});
+  s.pointerDown = s.pointerUp = false;
+  s.pointerHeld = snapshot.pointerHeld;
+  s.pointer = snapshot.pointer;
+  s.stationary = snapshot.stationary;
+}
 void SetStationaryThreshold(float pixels) { St().stationary = pixels; }
 
 void BeginFrame() {
@@ -119,6 +137,7 @@ void BeginFrame() {
                                std::find(begunNow.begin(), begunNow.end(), e.finger) != begunNow.end();
     if (endsNewFinger) break;
     s.queue.pop_front();
+    if (s.observer) s.observer(e);
     switch (e.kind) {
       case EventKind::Down: {
         if (FindFinger(e.finger)) break;

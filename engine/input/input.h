@@ -8,6 +8,7 @@
 // window pixels of the 540x960 reference window, origin top left, y down.
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -31,7 +32,7 @@ enum class KeyCode {
 KeyCode KeyFromName(std::string_view name);
 std::string_view KeyName(KeyCode key);
 
-// One event as a platform (or the script) fed it, before the frame's state is built from it.
+// One event as a platform (or the script) fed it; the frame's state is built from these.
 struct InputEvent {
   enum class Kind : unsigned char { Down, Move, Up, Cancel, Key };
   Kind kind = Kind::Down;
@@ -58,8 +59,28 @@ void FingerCancel(int finger);
 void KeyPressed(KeyCode key);
 // The same, as one event (replays feed what they recorded).
 void Feed(const InputEvent& event);
-// Called with every event fed, as it is fed (replays record here); empty: none.
-void SetFeedObserver(std::function<void(const InputEvent&)> observer);
+// Called with every event a frame takes in, in BeginFrame, in order: the input as the frame
+// saw it (replays record here; an event left for the next frame is told in that one).
+void SetTakeObserver(std::function<void(const InputEvent&)> observer);
+
+// The state a frame's input is built on (not the events waiting): replays begin from it.
+struct Snapshot {
+  struct Finger {
+    int id = 0;
+    glm::vec2 position{0.0f}, frameStart{0.0f};
+    TouchPhase phase = TouchPhase::Began;
+    bool ending = false;
+    bool operator==(const Finger&) const = default;
+  };
+  std::vector<Finger> fingers;
+  bool pointerHeld = false;
+  glm::vec2 pointer{0.0f};
+  float stationary = 0.0f;
+  bool operator==(const Snapshot&) const = default;
+};
+Snapshot Save();
+// Drops waiting events and this frame's keys; the next BeginFrame goes on from `snapshot`.
+void Restore(const Snapshot& snapshot);
 // Movement below this many pixels in a frame reads as Stationary (a resting finger trembles).
 void SetStationaryThreshold(float pixels);
 

@@ -21,6 +21,8 @@ namespace {
 std::function<void()> inputHook;
 std::function<void()> endOfFrameHook;
 std::function<void(double, bool)> frameObserver;
+std::function<void()> afterPlayHook;
+bool playDone = true;
 
 // A real clock's delta in whole microseconds: a replay then keeps it in two bytes or so,
 // and it reads back in the same bits. Fixed steps stay as they are.
@@ -33,6 +35,8 @@ double FrameDelta(Platform& platform) {
 void SetInputHook(std::function<void()> hook) { inputHook = std::move(hook); }
 void SetEndOfFrameHook(std::function<void()> hook) { endOfFrameHook = std::move(hook); }
 void SetFrameObserver(std::function<void(double dt, bool paused)> observer) { frameObserver = std::move(observer); }
+void SetAfterPlayHook(std::function<void()> hook) { afterPlayHook = std::move(hook); }
+bool PlayDone() { return playDone; }
 
 // The frame, in its one fixed order. Everything the game sees happen, happens here.
 // A paused scene (engine/core/pause.h) skips steps 3 to 8: its behaviours, routines,
@@ -46,6 +50,7 @@ bool RunFrame(Platform& platform) {
   const bool paused = IsScenePaused();
   const double dt = FrameDelta(platform);
   if (frameObserver) frameObserver(dt, paused);
+  playDone = false;
   Time::BeginFrame(dt, paused);
 
   // 2. Platform events and input: OS events, scripted input, then this frame's touch and
@@ -80,6 +85,8 @@ bool RunFrame(Platform& platform) {
     // 8. Overlaps of the poses just computed; delivered at step 4 of the next frame.
     Physics::Detect();
   }
+  playDone = true;
+  if (afterPlayHook) afterPlayHook();
 
   // 9. Interface bookkeeping after Update (pointer presses, scroll spring-back, on the run
   //    clock so a pause panel still answers), immediate-mode labels, then drawing.

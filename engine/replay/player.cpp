@@ -15,8 +15,18 @@ void Player::BeginFrame(bool paused) {
 
 void Player::FeedFrame() {
   if (done()) return;
-  for (const Event& e : replay_.frames[next_].events) {
-    switch (e.kind) {
+  const auto& events = replay_.frames[next_].events;
+  const bool restarts = next_ == 0 && replay_.start.restart == Start::Restart::InInput;
+  const std::size_t before = restarts ? std::min<std::size_t>(replay_.start.restartAfterEvents, events.size()) : 0;
+  for (std::size_t i = 0; i < before; ++i)
+    if (events[i].kind != Event::Kind::Press && events[i].kind != Event::Kind::Type) Feed(events[i]);
+  if (restarts && restart_) restart_();
+  for (std::size_t i = before; i < events.size(); ++i) Feed(events[i]);
+  ++next_;
+}
+
+void Player::Feed(const Event& e) {
+  switch (e.kind) {
       case Event::Kind::Down:
       case Event::Kind::Move:
       case Event::Kind::Up:
@@ -36,8 +46,6 @@ void Player::FeedFrame() {
         ads::HouseAds::HandOver({static_cast<ads::AdFormat>(e.adFormat), e.adEvent, e.adDelivered, e.adResumes});
         break;
     }
-  }
-  ++next_;
 }
 
 }  // namespace qh::replay

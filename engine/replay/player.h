@@ -4,6 +4,7 @@
 // input, scripted presses and typing, and ads' events. The pause of each frame is checked
 // against the recording (a replay whose pause differs has left its recorded course).
 #include <cstddef>
+#include <functional>
 #include <string>
 
 #include "engine/replay/replay.h"
@@ -12,7 +13,10 @@ namespace qh::replay {
 
 class Player {
  public:
-  explicit Player(const Replay& replay) : replay_(replay) {}
+  // restart: called where a replay that begins with a restart (Start::Restart::InInput)
+  // restarts; the frame's presses and typing before it belonged to the game before.
+  explicit Player(const Replay& replay, std::function<void()> restart = {})
+      : replay_(replay), restart_(std::move(restart)) {}
 
   // The frame about to run (0-based), and whether all have run.
   std::size_t frame() const { return next_; }
@@ -27,7 +31,10 @@ class Player {
   const std::string& divergence() const { return divergence_; }
 
  private:
+  void Feed(const Event& e);
+
   const Replay& replay_;
+  std::function<void()> restart_;
   std::size_t next_ = 0;
   std::string divergence_;
 };

@@ -15,6 +15,7 @@ struct State {
   Frame current;  // the frame under way, whether or not it is recorded
   double timeBefore = 0.0, unscaledBefore = 0.0;
   int frameBefore = 0;
+  Input::Snapshot inputBefore;
   Replay replay;
 };
 
@@ -25,11 +26,8 @@ State& St() {
 
 void Note(Event e) {
   State& s = St();
-  if (s.recording) {
-    s.replay.frames.back().events.push_back(std::move(e));
-  } else {
-    s.current.events.push_back(std::move(e));
-  }
+  if (s.recording) s.replay.frames.back().events.push_back(e);
+  s.current.events.push_back(std::move(e));
 }
 
 void Install() {
@@ -41,12 +39,13 @@ void Install() {
     st.timeBefore = Time::timeAsDouble();
     st.unscaledBefore = Time::unscaledTime();
     st.frameBefore = Time::frameCount();
+    st.inputBefore = Input::Save();
     st.current.dt = dt;
     st.current.paused = paused;
     st.current.events.clear();
     if (st.recording) st.replay.frames.push_back(Frame{dt, paused, {}});
   });
-  Input::SetFeedObserver([](const InputEvent& in) {
+  Input::SetTakeObserver([](const InputEvent& in) {
     Event e;
     e.kind = static_cast<Event::Kind>(in.kind);
     e.finger = static_cast<std::uint8_t>(in.finger);
@@ -73,21 +72,21 @@ void Install() {
 
 }  // namespace
 
-void Begin(Start start, bool withCurrentFrame) {
+void Begin(Start start, bool sceneStart) {
   Install();
   State& s = St();
+  // The frame so far: its delta, pause and the events fed before this moment.
+  Frame now = s.current;
+  start.time = s.timeBefore;
+  start.unscaledTime = s.unscaledBefore;
+  start.frame = s.frameBefore;
+  start.input = s.inputBefore;
+  start.restart = sceneStart ? Start::Restart::None
+                  : FrameLoop::PlayDone() ? Start::Restart::AfterPlay
+                                          : Start::Restart::InInput;
+  start.restartAfterEvents = start.restart == Start::Restart::InInput ? static_cast<std::uint32_t>(now.events.size()) : 0;
   s.replay = Replay{};
-  if (withCurrentFrame) {
-    start.time = s.timeBefore;
-    start.unscaledTime = s.unscaledBefore;
-    start.frame = s.frameBefore;
-    s.replay.frames.push_back(s.current);
-  } else {
-    start.time = Time::timeAsDouble();
-    start.unscaledTime = Time::unscaledTime();
-    start.frame = Time::frameCount() - 1;
-    s.replay.frames.push_back(Frame{});
-  }
+  s.replay.frames.push_back(std::move(now));
   s.replay.start = std::move(start);
   s.recording = true;
 }

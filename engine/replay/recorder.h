@@ -7,11 +7,10 @@
 
 namespace qh::replay::Recorder {
 
-// Starts a recording. With the current frame: the game began in it (a scene's first frame),
-// so it is the replay's first frame and `start`'s clock is set to before it. Without: the
-// game begins after the current frame's play (a new game from a button), so the replay's
-// first frame is an empty one of no length and the clock is the current frame's.
-void Begin(Start start, bool withCurrentFrame);
+// Starts a recording; the current frame is its first and `start`'s clock is set to before
+// it. At a scene's start, or a restart of the scene's game: then where in the frame it came
+// (Start::Restart) is taken down too.
+void Begin(Start start, bool sceneStart);
 bool Recording();
 // The replay so far, claiming `claimed`; recording stops.
 Replay Finish(const Result& claimed);

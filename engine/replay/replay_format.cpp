@@ -171,6 +171,8 @@ std::string Body(const Replay& replay) {
   w.F64(s.time);
   w.F64(s.unscaledTime);
   w.U(static_cast<std::uint64_t>(std::max(0, s.frame)));
+  w.Byte(static_cast<std::uint8_t>(s.restart));
+  w.U(s.restartAfterEvents);
   const std::size_t settings = std::min(s.settings.size(), kMaxSettings);
   w.U(settings);
   for (std::size_t i = 0; i < settings; ++i) {
@@ -182,6 +184,22 @@ std::string Body(const Replay& replay) {
   w.Byte(static_cast<std::uint8_t>(s.adOnScreen));
   w.F64(s.adVideoSeconds);
   w.F64(s.adCloseDelay);
+  const std::size_t fingers = std::min<std::size_t>(s.input.fingers.size(), kMaxFingers);
+  w.U(fingers);
+  for (std::size_t i = 0; i < fingers; ++i) {
+    const auto& f = s.input.fingers[i];
+    w.U(static_cast<std::uint64_t>(std::max(0, f.id)));
+    w.F32(f.position.x);
+    w.F32(f.position.y);
+    w.F32(f.frameStart.x);
+    w.F32(f.frameStart.y);
+    w.Byte(static_cast<std::uint8_t>(f.phase));
+    w.Byte(f.ending ? 1 : 0);
+  }
+  w.Byte(s.input.pointerHeld ? 1 : 0);
+  w.F32(s.input.pointer.x);
+  w.F32(s.input.pointer.y);
+  w.F32(s.input.stationary);
   w.S(replay.claimed.score);
   w.S(replay.claimed.level);
   w.F64(replay.claimed.seconds);
@@ -284,10 +302,15 @@ Decoded Decode(std::string_view bytes) {
   s.simulation = U32At(bytes, 5);
   Reader r(*body);
   auto bad = [](const char* what) { return Fail(DecodeError::Malformed, std::string("malformed: ") + what); };
-  std::uint64_t frame = 0, settings = 0, flags = 0;
+  std::uint64_t frame = 0, settings = 0, flags = 0, restartAfter = 0;
+  std::uint8_t restart = 0;
   if (!r.Str(s.scene) || !r.Fixed(s.seed, 8) || !r.F64(s.time) || !r.F64(s.unscaledTime) || !r.U(frame) ||
-      !r.U(settings))
+      !r.Byte(restart) || !r.U(restartAfter) || !r.U(settings))
     return bad("the start");
+  if (restart > static_cast<std::uint8_t>(Start::Restart::AfterPlay) || restartAfter > kMaxEventsPerFrame)
+    return bad("the restart");
+  s.restart = static_cast<Start::Restart>(restart);
+  s.restartAfterEvents = static_cast<std::uint32_t>(restartAfter);
   if (!std::isfinite(s.time) || !std::isfinite(s.unscaledTime) || s.time < 0 || s.unscaledTime < 0 ||
       frame > 0x7fffffff)
     return Fail(DecodeError::OutOfBounds, "out of bounds: the start clock");
@@ -307,6 +330,29 @@ Decoded Decode(std::string_view bytes) {
   if (s.adOnScreen > 2 || !std::isfinite(s.adVideoSeconds) || !std::isfinite(s.adCloseDelay) ||
       s.adVideoSeconds < 0 || s.adVideoSeconds > 600 || s.adCloseDelay < 0 || s.adCloseDelay > 600)
     return Fail(DecodeError::OutOfBounds, "out of bounds: the ads' start");
+  std::uint64_t fingers = 0;
+  if (!r.U(fingers)) return bad("the input's start");
+  if (fingers > kMaxFingers) return Fail(DecodeError::OutOfBounds, "out of bounds: too many fingers");
+  auto finite = [](glm::vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); };
+  for (std::uint64_t i = 0; i < fingers; ++i) {
+    Input::Snapshot::Finger f;
+    std::uint64_t id = 0;
+    std::uint8_t phase = 0, ending = 0;
+    if (!r.U(id) || id > 15 || !r.F32(f.position.x) || !r.F32(f.position.y) || !r.F32(f.frameStart.x) ||
+        !r.F32(f.frameStart.y) || !r.Byte(phase) || !r.Byte(ending) || phase > 4 || ending > 1 ||
+        !finite(f.position) || !finite(f.frameStart))
+      return bad("a finger");
+    f.id = static_cast<int>(id);
+    f.phase = static_cast<TouchPhase>(phase);
+    f.ending = ending != 0;
+    s.input.fingers.push_back(f);
+  }
+  std::uint8_t held = 0;
+  if (!r.Byte(held) || held > 1 || !r.F32(s.input.pointer.x) || !r.F32(s.input.pointer.y) ||
+      !r.F32(s.input.stationary) || !finite(s.input.pointer) || !std::isfinite(s.input.stationary) ||
+      s.input.stationary < 0.0f || s.input.stationary > 100.0f)
+    return bad("the pointer's start");
+  s.input.pointerHeld = held != 0;
 
   std::int64_t score = 0, level = 0;
   if (!r.S(score) || !r.S(level) || !r.F64(replay.claimed.seconds)) return bad("the claimed result");

@@ -13,9 +13,13 @@
 //
 // Body:
 //   start:   str scene, u64 seed (8 bytes), f64 time, f64 unscaled time, u frame,
+//            1 byte restart (Start::Restart), u restart after events,
 //            u settings count (at most 16), each str key str value, u game flags,
 //            1 byte ads loaded (bit per AdFormat), 1 byte ad on screen (AdFormat, 0xFF none),
-//            f64 video seconds, f64 interstitial close delay
+//            f64 video seconds, f64 interstitial close delay,
+//            the input core before frame 0: u finger count (at most 10), each u id, f32 x,
+//            f32 y, f32 x and f32 y at the frame's start, 1 byte phase (TouchPhase), 1 byte
+//            ending; 1 byte pointer held, f32 pointer x, f32 pointer y, f32 stationary pixels
 //   claimed: s score, s level, f64 game seconds
 //   u frame count (at most kMaxFrames), then the frames, each starting with a head byte:
 //     bits 0-1  the delta time: 0 the previous frame's (0 before the first), 1 whole
@@ -44,6 +48,7 @@ inline constexpr std::size_t kMaxFrames = 2'000'000;
 inline constexpr std::size_t kMaxEventsPerFrame = 64;
 inline constexpr std::size_t kMaxSettings = 16;
 inline constexpr std::size_t kMaxText = 255;
+inline constexpr std::size_t kMaxFingers = 10;
 
 std::string Encode(const Replay& replay);
 
