@@ -57,8 +57,9 @@ Usage: quickhands [options]
   --ads fill|fail|none how the ads stand-in answers loads
   --dev                show developer controls
   --start-level N      start play scenes at level index N
-  --dump T:FILE        write the scene as JSON after frame T's destroys (repeatable)
-  --screenshot T:FILE  write a PNG of what the player sees at run time T (repeatable)
+  --dump T:FILE        write the scene as JSON after the destroys of the frame at run time T
+                       (seconds since the start; repeatable)
+  --screenshot T:FILE  write a PNG of what the player sees at run time T (seconds; repeatable)
   --frame-times FILE   write each frame's wall-clock length in ms to FILE, one a line
   --replay-out FILE    write the replay of the run's first finished game to FILE
                        (repeatable: the second FILE gets the second game, and so on)

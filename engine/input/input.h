@@ -28,16 +28,20 @@ enum class KeyCode {
   A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
   Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
 };
-// "space", "z", "7", "escape"...; KeyCode::None when unknown.
+// A key by any of its names, in any case: the script's ("space", "z", "7", "escape"), SDL's
+// ("Return", "Keypad Enter", "AC Back") and the browser's ("Enter", " ", "ArrowLeft").
+// KeyCode::None when the game has no such key.
 KeyCode KeyFromName(std::string_view name);
+// The script's name of a key.
 std::string_view KeyName(KeyCode key);
 
-// One event as a platform (or the script) fed it; the frame's state is built from these.
+// One thing that happened to a finger or a key, as the input core is handed it: fingers by
+// the game's own numbers, positions in reference pixels.
 struct InputEvent {
-  enum class Kind : unsigned char { Down, Move, Up, Cancel, Key };
+  enum class Kind { Down, Move, Up, Cancel, Key };
   Kind kind = Kind::Down;
   int finger = 0;
-  glm::vec2 position{0.0f};  // Down and Move
+  glm::vec2 position{0.0f};
   KeyCode key = KeyCode::None;
 };
 
@@ -51,17 +55,29 @@ bool GetMouseButtonUp(int button);
 bool GetMouseButton(int button);
 glm::vec2 mousePosition();
 
-// Feeding, for platforms and the script. Thread: main only.
+// Feeding. Thread: main only.
+// The one door into the input core: every event a frame reads comes in here, from the
+// backends (through engine/input/device_input.h), the harness's script and tests alike,
+// and nowhere else.
+void Enqueue(const InputEvent& event);
+// Called with every event a frame takes in, in BeginFrame, in order: the input as the frame
+// saw it. A recorder of a run's input listens here (an event the core leaves for the next
+// frame, or one a page hands over between frames, is told with the frame that takes it).
+void SetTakeObserver(std::function<void(const InputEvent&)> observer);
+// Shorthands for Enqueue, for the script and tests.
 void FingerDown(int finger, glm::vec2 position);
 void FingerMove(int finger, glm::vec2 position);
 void FingerUp(int finger);
 void FingerCancel(int finger);
 void KeyPressed(KeyCode key);
-// The same, as one event (replays feed what they recorded).
-void Feed(const InputEvent& event);
-// Called with every event a frame takes in, in BeginFrame, in order: the input as the frame
-// saw it (replays record here; an event left for the next frame is told in that one).
-void SetTakeObserver(std::function<void(const InputEvent&)> observer);
+// Movement below this many pixels in a frame reads as Stationary (a resting finger trembles).
+void SetStationaryThreshold(float pixels);
+
+// Frame loop: turn the events fed since the last frame into this frame's state.
+void BeginFrame();
+// Forgets everything: this frame's state, queued events and what the backends hold down
+// (not the observer).
+void Reset();
 
 // The state a frame's input is built on (not the events waiting): replays begin from it.
 struct Snapshot {
@@ -81,12 +97,6 @@ struct Snapshot {
 Snapshot Save();
 // Drops waiting events and this frame's keys; the next BeginFrame goes on from `snapshot`.
 void Restore(const Snapshot& snapshot);
-// Movement below this many pixels in a frame reads as Stationary (a resting finger trembles).
-void SetStationaryThreshold(float pixels);
-
-// Frame loop: turn the events fed since the last frame into this frame's state.
-void BeginFrame();
-void Reset();
 }  // namespace Input
 
 }  // namespace qh

@@ -37,7 +37,7 @@ void Player::Feed(const Event& e) {
         in.finger = e.finger;
         in.position = e.position;
         in.key = static_cast<KeyCode>(e.key);
-        Input::Feed(in);
+        Input::Enqueue(in);
         break;
       }
       case Event::Kind::Press: UISystem::Press(e.text, nullptr); break;

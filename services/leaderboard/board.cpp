@@ -1,24 +1,9 @@
 #include "services/leaderboard/board.h"
 
 #include <future>
+#include <utility>
 
 namespace qh::lb {
-
-namespace {
-
-std::atomic<std::uint64_t> g_next_board_id{1};
-
-// This thread's copy of some board's reply, with a count of its own.
-struct ThreadCopy {
-  std::uint64_t board = 0;
-  std::uint64_t version = 0;
-  std::shared_ptr<const std::string> reply;
-};
-thread_local ThreadCopy t_copy;
-
-}  // namespace
-
-Board::Board() : id_(g_next_board_id++) {}
 
 Board::~Board() { Close(); }
 
@@ -67,19 +52,31 @@ void Board::Close() {
 }
 
 void Board::DropCacheLocked() {
+  std::shared_ptr<const CachedReply> old;
   std::lock_guard lock(cache_mutex_);
-  version_.fetch_add(1, std::memory_order_release);
-  cache_.reset();
+  old.swap(cache_);  // freed after the unlock, if no connection still sends it
 }
 
-void Board::ChangedLocked() {
+std::shared_ptr<const CachedReply> Board::RenderLocked() {
+  return CachedReply::Make(index_.Render(), kJsonType);
+}
+
+std::shared_ptr<const CachedReply> Board::ChangedLocked() {
   // While players fetch, render here, before the adds are answered, so no fetch waits
   // for a render; with nobody fetching, leave it to the first fetch.
-  if (!fetched_.exchange(false, std::memory_order_relaxed)) return DropCacheLocked();
-  auto reply = std::make_shared<const std::string>(index_.Render());
-  std::lock_guard lock(cache_mutex_);
-  cache_version_ = version_.fetch_add(1, std::memory_order_release) + 1;
-  cache_ = std::move(reply);
+  if (!fetched_.exchange(false, std::memory_order_relaxed)) {
+    DropCacheLocked();
+    return nullptr;
+  }
+  auto reply = RenderLocked();
+  std::shared_ptr<const CachedReply> old;
+  {
+    std::lock_guard lock(cache_mutex_);
+    old = std::exchange(cache_, reply);
+  }
+  // The gzip form too, when clients asked for it since the last change; the caller
+  // makes it once the adds are answered, so they do not wait for it.
+  return gzip_fetched_.exchange(false, std::memory_order_relaxed) ? reply : nullptr;
 }
 
 bool Board::Reload(std::string* error) {
@@ -175,6 +172,7 @@ void Board::Finish(Committed& c) {
   auto& adds = c.adds;
   auto& results = c.results;
   auto& errors = c.errors;
+  std::shared_ptr<const CachedReply> compress;
   {
     std::lock_guard lock(index_mutex_);
     bool changed = false;
@@ -185,10 +183,11 @@ void Board::Finish(Committed& c) {
       index_.Put({std::move(adds[i]), r.reached}, std::move(batch[i].json));
       changed = true;
     }
-    if (changed) ChangedLocked();
+    if (changed) compress = ChangedLocked();
   }
   for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done(results[i].outcome, errors[i]);
   if (after_batch_) after_batch_();
+  if (compress) compress->gzip();
 }
 
 void Board::WatcherLoop() {
@@ -210,16 +209,20 @@ void Board::WatcherLoop() {
     if (failing && log_) log_("shared store: reachable again");
     failing = false;
     if (changes.empty()) continue;
-    std::lock_guard lock(index_mutex_);
-    bool changed = false;
-    for (const RankedEntry& r : changes) {
-      changed |= index_.Put(r);  // this service's own adds are there already
-      seen_reached_ = std::max(seen_reached_, r.reached);
+    std::shared_ptr<const CachedReply> compress;
+    {
+      std::lock_guard lock(index_mutex_);
+      bool changed = false;
+      for (const RankedEntry& r : changes) {
+        changed |= index_.Put(r);  // this service's own adds are there already
+        seen_reached_ = std::max(seen_reached_, r.reached);
+      }
+      if (!changed) continue;
+      // Another service's add may have pushed a lowest entry off a full board.
+      index_.TrimTo(capacity_);
+      compress = ChangedLocked();
     }
-    if (!changed) continue;
-    // Another service's add may have pushed a lowest entry off a full board.
-    index_.TrimTo(capacity_);
-    ChangedLocked();
+    if (compress) compress->gzip();
   }
 }
 
@@ -233,34 +236,21 @@ int Board::InsertIfEmpty(const std::vector<Entry>& entries, std::string* error) 
   return n;
 }
 
-std::shared_ptr<const std::string> Board::Json(std::string* error) {
+std::shared_ptr<const CachedReply> Board::Reply(bool gzip, std::string* error) {
   if (!fetched_.load(std::memory_order_relaxed)) fetched_.store(true, std::memory_order_relaxed);
-  const std::uint64_t now = version_.load(std::memory_order_acquire);
-  if (t_copy.board == id_ && t_copy.version == now && t_copy.reply) return t_copy.reply;
-  std::shared_ptr<const std::string> reply;
-  std::uint64_t version = 0;
+  if (gzip && !gzip_fetched_.load(std::memory_order_relaxed)) gzip_fetched_.store(true, std::memory_order_relaxed);
   {
     std::lock_guard cache_lock(cache_mutex_);
-    reply = cache_;
-    version = cache_version_;
+    if (cache_) return cache_;
   }
-  if (!reply) {
-    std::lock_guard lock(index_mutex_);
-    if (!open_) {
-      if (error) *error = "board closed";
-      return nullptr;
-    }
-    std::lock_guard cache_lock(cache_mutex_);
-    if (!cache_) {  // unless another fetch rendered it meanwhile
-      cache_ = std::make_shared<const std::string>(index_.Render());
-      cache_version_ = version_.load(std::memory_order_relaxed);
-    }
-    reply = cache_;
-    version = cache_version_;
+  std::lock_guard lock(index_mutex_);
+  if (!open_) {
+    if (error) *error = "board closed";
+    return nullptr;
   }
-  auto holder = std::make_shared<std::shared_ptr<const std::string>>(std::move(reply));
-  t_copy = {id_, version, std::shared_ptr<const std::string>(holder, holder->get())};
-  return t_copy.reply;
+  std::lock_guard cache_lock(cache_mutex_);
+  if (!cache_) cache_ = RenderLocked();  // unless another fetch rendered it meanwhile
+  return cache_;
 }
 
 bool Board::List(std::vector<Entry>* out, std::string* error) {

@@ -9,7 +9,8 @@
 // fetch that starts after an "OK" includes that add.
 // Fetches far outnumber adds (every game polls), so a fetch is usually a pointer
 // copy; after a change the finisher joins the entries' rendered pieces before it
-// answers the adds (or, when nobody has fetched since the last change, the next fetch does).
+// answers the adds (or, when nobody has fetched since the last change, the next fetch
+// does), and compresses them after (when clients asked for gzip).
 // On a store other services share, a watcher thread takes in their adds.
 
 #include <atomic>
@@ -23,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "services/leaderboard/cached_reply.h"
 #include "services/leaderboard/rank_index.h"
 #include "services/leaderboard/store.h"
 
@@ -33,7 +35,7 @@ using AddDone = std::function<void(AddOutcome outcome, const std::string& error)
 
 class Board {
  public:
-  Board();
+  Board() = default;
   ~Board();
   Board(const Board&) = delete;
   Board& operator=(const Board&) = delete;
@@ -49,8 +51,9 @@ class Board {
   // Waits for the commit.
   AddOutcome Add(const Entry& entry, std::string* error);
   int InsertIfEmpty(const std::vector<Entry>& entries, std::string* error);
-  // The fetch reply for the board as it is now; null when the board is closed.
-  std::shared_ptr<const std::string> Json(std::string* error);
+  // The fetch reply for the board as it is now; null when the board is closed. wants_gzip:
+  // the client takes gzip, so later versions are compressed before anyone asks.
+  std::shared_ptr<const CachedReply> Reply(bool wants_gzip, std::string* error);
   bool List(std::vector<Entry>* out, std::string* error);
   int trimmed_at_open() const { return trimmed_at_open_; }
   // Called on the finisher thread after each batch's completions (to flush their log).
@@ -75,7 +78,9 @@ class Board {
   void Finish(Committed& c);
   bool Reload(std::string* error);
   void DropCacheLocked();
-  void ChangedLocked();
+  // Returns the new reply when one was rendered, to be compressed once the adds are answered.
+  std::shared_ptr<const CachedReply> ChangedLocked();
+  std::shared_ptr<const CachedReply> RenderLocked();
 
   std::unique_ptr<Store> store_;
   int capacity_ = 0;
@@ -102,16 +107,13 @@ class Board {
   RankIndex index_;
   std::int64_t seen_reached_ = 0;  // of the shared store: what the watcher has taken in
   // A plain mutex, held only to copy the pointer: libstdc++ 12's
-  // atomic<shared_ptr>::load unlocks with relaxed order, which is a data race.
+  // atomic<shared_ptr>::load unlocks with relaxed order, which is a data race. Only the
+  // cache and the connections sending a version hold it, so a superseded one is freed
+  // as soon as its last write is done.
   std::mutex cache_mutex_;
-  std::shared_ptr<const std::string> cache_;
-  // Bumped with every change, under both locks. A fetch compares it with the copy its
-  // thread keeps of the reply, and so takes no lock and touches no shared count
-  // while the board stays as it is.
-  std::atomic<std::uint64_t> version_{0};
-  std::uint64_t cache_version_ = 0;
+  std::shared_ptr<const CachedReply> cache_;
   std::atomic<bool> fetched_{false};  // since the last change
-  const std::uint64_t id_;
+  std::atomic<bool> gzip_fetched_{false};
   std::atomic<bool> open_{false};
 };
 
