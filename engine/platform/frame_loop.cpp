@@ -1,7 +1,5 @@
 #include "engine/platform/frame_loop.h"
 
-#include <cmath>
-
 #include "engine/ads/house_network.h"
 #include "engine/anim/animator_system.h"
 #include "engine/audio/audio_source.h"
@@ -25,13 +23,6 @@ std::function<void()> endOfFrameHook;
 std::function<void(double, bool)> frameObserver;
 std::function<void()> afterPlayHook;
 bool playDone = true;
-
-// A real clock's delta in whole microseconds: a replay then keeps it in two bytes or so,
-// and it reads back in the same bits. Fixed steps stay as they are.
-double FrameDelta(Platform& platform) {
-  const double dt = platform.FrameDelta();
-  return platform.Deterministic() ? dt : std::round(dt * 1e6) / 1e6;
-}
 }  // namespace
 
 void SetInputHook(std::function<void()> hook) { inputHook = std::move(hook); }
@@ -50,7 +41,7 @@ bool RunFrame(Platform& platform) {
   // 1. The clock, read once: every behaviour of this frame sees the same time. A paused
   //    frame advances only the run clock.
   const bool paused = IsScenePaused();
-  const double dt = FrameDelta(platform);
+  const double dt = platform.FrameDelta();
   if (frameObserver) frameObserver(dt, paused);
   playDone = false;
   Time::BeginFrame(dt, paused);
