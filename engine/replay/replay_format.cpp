@@ -9,7 +9,6 @@
 namespace qh::replay {
 namespace {
 
-constexpr char kMagic[4] = {'Q', 'H', 'R', 'P'};
 constexpr unsigned kDtSame = 0, kDtMicros = 1, kDtRaw = 2;
 constexpr unsigned kMaxRepeat = 15;
 
@@ -200,8 +199,6 @@ std::string Body(const Replay& replay) {
   w.F32(s.input.pointer.x);
   w.F32(s.input.pointer.y);
   w.F32(s.input.stationary);
-  w.S(replay.claimed.score);
-  w.S(replay.claimed.level);
   w.F64(replay.claimed.seconds);
 
   const auto& frames = replay.frames;
@@ -255,11 +252,6 @@ Decoded Fail(DecodeError error, std::string why) {
   return d;
 }
 
-std::uint32_t U32At(std::string_view bytes, std::size_t at) {
-  std::uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes[at + i])) << (8 * i);
-  return v;
-}
 
 }  // namespace
 
@@ -270,26 +262,23 @@ std::string Encode(const Replay& replay) {
   for (char c : kMagic) w.Byte(static_cast<std::uint8_t>(c));
   w.Byte(kFormatVersion);
   w.Fixed(replay.start.simulation, 4);
+  w.Fixed(static_cast<std::uint32_t>(replay.claimed.score), 4);
+  w.Fixed(static_cast<std::uint32_t>(replay.claimed.level), 4);
   w.Fixed(body.size(), 4);
   w.Fixed(stream.size(), 4);
   w.out().append(stream);
   return std::move(w.out());
 }
 
-std::uint32_t PeekSimulation(std::string_view bytes) {
-  if (bytes.size() < kHeaderBytes || std::memcmp(bytes.data(), kMagic, 4) != 0) return 0;
-  return U32At(bytes, 5);
-}
-
 Decoded Decode(std::string_view bytes) {
   if (bytes.size() < 4 || std::memcmp(bytes.data(), kMagic, 4) != 0) return Fail(DecodeError::NotAReplay, "not a replay");
-  if (bytes.size() < kHeaderBytes) return Fail(DecodeError::Truncated, "truncated: the header is cut short");
-  if (static_cast<std::uint8_t>(bytes[4]) != kFormatVersion)
-    return Fail(DecodeError::OtherFormat, "other version: replay format " +
-                                              std::to_string(static_cast<std::uint8_t>(bytes[4])) + ", this game reads " +
-                                              std::to_string(kFormatVersion));
-  const std::uint32_t bodyLength = U32At(bytes, 9);
-  const std::uint32_t stored = U32At(bytes, 13);
+  Header header;
+  if (!ReadHeader(bytes, header)) return Fail(DecodeError::Truncated, "truncated: the header is cut short");
+  if (header.format != kFormatVersion)
+    return Fail(DecodeError::OtherFormat, "other version: replay format " + std::to_string(header.format) +
+                                              ", this game reads " + std::to_string(kFormatVersion));
+  const std::uint32_t bodyLength = header.bodyLength;
+  const std::uint32_t stored = header.storedLength;
   if (bodyLength > kMaxBody) return Fail(DecodeError::OutOfBounds, "out of bounds: the body is too large");
   if (bytes.size() - kHeaderBytes < stored) return Fail(DecodeError::Truncated, "truncated: the body is cut short");
   if (bytes.size() - kHeaderBytes > stored) return Fail(DecodeError::Malformed, "malformed: bytes after the body");
@@ -299,7 +288,9 @@ Decoded Decode(std::string_view bytes) {
   Decoded d;
   Replay& replay = d.replay;
   Start& s = replay.start;
-  s.simulation = U32At(bytes, 5);
+  s.simulation = header.simulation;
+  replay.claimed.score = header.score;
+  replay.claimed.level = header.level;
   Reader r(*body);
   auto bad = [](const char* what) { return Fail(DecodeError::Malformed, std::string("malformed: ") + what); };
   std::uint64_t frame = 0, settings = 0, flags = 0, restartAfter = 0;
@@ -354,13 +345,8 @@ Decoded Decode(std::string_view bytes) {
     return bad("the pointer's start");
   s.input.pointerHeld = held != 0;
 
-  std::int64_t score = 0, level = 0;
-  if (!r.S(score) || !r.S(level) || !r.F64(replay.claimed.seconds)) return bad("the claimed result");
-  if (score < INT32_MIN || score > INT32_MAX || level < INT32_MIN || level > INT32_MAX ||
-      !std::isfinite(replay.claimed.seconds))
-    return Fail(DecodeError::OutOfBounds, "out of bounds: the claimed result");
-  replay.claimed.score = static_cast<std::int32_t>(score);
-  replay.claimed.level = static_cast<std::int32_t>(level);
+  if (!r.F64(replay.claimed.seconds)) return bad("the claimed result");
+  if (!std::isfinite(replay.claimed.seconds)) return Fail(DecodeError::OutOfBounds, "out of bounds: the claimed seconds");
 
   std::uint64_t count = 0;
   if (!r.U(count)) return bad("the frame count");

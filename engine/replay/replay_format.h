@@ -3,13 +3,15 @@
 // unsigned LEB128 varint, "s" a zigzag-encoded signed one; "f64"/"f32" are the IEEE-754
 // bits, little-endian; "str" is u length then that many UTF-8 bytes (at most 255).
 //
-// Outer, 17 bytes then the body:
+// Outer, 25 bytes then the body (replay_header.h reads it):
 //   0   4  magic "QHRP"
 //   4   1  format version (1)
-//   5   4  simulation version (u32), readable without inflating
-//   9   4  body length once inflated (u32, at most kMaxBody)
-//  13   4  body length as stored (u32): exactly the bytes that follow
-//  17   .  body, a zlib stream (RFC 1950)
+//   5   4  simulation version (u32)
+//   9   4  claimed score (i32)
+//  13   4  claimed level (i32)
+//  17   4  body length once inflated (u32, at most kMaxBody)
+//  21   4  body length as stored (u32): exactly the bytes that follow
+//  25   .  body, a zlib stream (RFC 1950)
 //
 // Body:
 //   start:   str scene, u64 seed (8 bytes), f64 time, f64 unscaled time, u frame,
@@ -20,7 +22,7 @@
 //            the input core before frame 0: u finger count (at most 10), each u id, f32 x,
 //            f32 y, f32 x and f32 y at the frame's start, 1 byte phase (TouchPhase), 1 byte
 //            ending; 1 byte pointer held, f32 pointer x, f32 pointer y, f32 stationary pixels
-//   claimed: s score, s level, f64 game seconds
+//   claimed: f64 game seconds
 //   u frame count (at most kMaxFrames), then the frames, each starting with a head byte:
 //     bits 0-1  the delta time: 0 the previous frame's (0 before the first), 1 whole
 //               microseconds given as s (difference from the previous whole-microsecond
@@ -38,11 +40,11 @@
 #include <string_view>
 
 #include "engine/replay/replay.h"
+#include "engine/replay/replay_header.h"
 
 namespace qh::replay {
 
 inline constexpr std::uint8_t kFormatVersion = 1;
-inline constexpr std::size_t kHeaderBytes = 17;
 inline constexpr std::size_t kMaxBody = 16u << 20;
 inline constexpr std::size_t kMaxFrames = 2'000'000;
 inline constexpr std::size_t kMaxEventsPerFrame = 64;
@@ -61,8 +63,5 @@ struct Decoded {
   Replay replay;
 };
 Decoded Decode(std::string_view bytes);
-
-// The simulation version from the outer header, or 0 when the bytes are no replay.
-std::uint32_t PeekSimulation(std::string_view bytes);
 
 }  // namespace qh::replay
