@@ -264,6 +264,7 @@ std::string Encode(const Replay& replay) {
   w.Fixed(replay.start.simulation, 4);
   w.Fixed(static_cast<std::uint32_t>(replay.claimed.score), 4);
   w.Fixed(static_cast<std::uint32_t>(replay.claimed.level), 4);
+  w.Fixed(replay.frames.size(), 4);
   w.Fixed(body.size(), 4);
   w.Fixed(stream.size(), 4);
   w.out().append(stream);
@@ -351,6 +352,7 @@ Decoded Decode(std::string_view bytes) {
   std::uint64_t count = 0;
   if (!r.U(count)) return bad("the frame count");
   if (count > kMaxFrames) return Fail(DecodeError::OutOfBounds, "out of bounds: too many frames");
+  if (count != header.frames) return bad("the frame counts of the header and the body differ");
   auto& frames = replay.frames;
   frames.reserve(count);
   double previousDt = 0.0;

@@ -3,15 +3,16 @@
 // unsigned LEB128 varint, "s" a zigzag-encoded signed one; "f64"/"f32" are the IEEE-754
 // bits, little-endian; "str" is u length then that many UTF-8 bytes (at most 255).
 //
-// Outer, 25 bytes then the body (replay_header.h reads it):
+// Outer, 29 bytes then the body (replay_header.h reads it):
 //   0   4  magic "QHRP"
 //   4   1  format version (1)
 //   5   4  simulation version (u32)
 //   9   4  claimed score (i32)
 //  13   4  claimed level (i32)
-//  17   4  body length once inflated (u32, at most kMaxBody)
-//  21   4  body length as stored (u32): exactly the bytes that follow
-//  25   .  body, a zlib stream (RFC 1950)
+//  17   4  frame count (u32), the same as the body's
+//  21   4  body length once inflated (u32, at most kMaxBody)
+//  25   4  body length as stored (u32): exactly the bytes that follow
+//  29   .  body, a zlib stream (RFC 1950)
 //
 // Body:
 //   start:   str scene, u64 seed (8 bytes), f64 time, f64 unscaled time, u frame,

@@ -10,13 +10,14 @@
 namespace qh::replay {
 
 inline constexpr char kMagic[4] = {'Q', 'H', 'R', 'P'};
-inline constexpr std::size_t kHeaderBytes = 25;
+inline constexpr std::size_t kHeaderBytes = 29;
 
 struct Header {
   std::uint8_t format = 0;
   std::uint32_t simulation = 0;
   std::int32_t score = 0;  // the claimed result
   std::int32_t level = 0;
+  std::uint32_t frames = 0;      // what playing it costs
   std::uint32_t bodyLength = 0;  // once inflated
   std::uint32_t storedLength = 0;
 };
@@ -34,8 +35,9 @@ inline bool ReadHeader(std::string_view bytes, Header& h) {
   h.simulation = HeaderU32(bytes, 5);
   h.score = static_cast<std::int32_t>(HeaderU32(bytes, 9));
   h.level = static_cast<std::int32_t>(HeaderU32(bytes, 13));
-  h.bodyLength = HeaderU32(bytes, 17);
-  h.storedLength = HeaderU32(bytes, 21);
+  h.frames = HeaderU32(bytes, 17);
+  h.bodyLength = HeaderU32(bytes, 21);
+  h.storedLength = HeaderU32(bytes, 25);
   return true;
 }
 

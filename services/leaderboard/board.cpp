@@ -58,7 +58,7 @@ void Board::DropCacheLocked() {
 }
 
 std::shared_ptr<const CachedReply> Board::RenderLocked() {
-  return CachedReply::Make(index_.Render(), kJsonType);
+  return CachedReply::Make(index_.Render(verifying_), kJsonType);
 }
 
 std::shared_ptr<const CachedReply> Board::ChangedLocked() {
@@ -84,7 +84,10 @@ bool Board::Reload(std::string* error) {
   if (!store_->List(&all, error)) return false;
   std::lock_guard lock(index_mutex_);
   index_.Clear();
-  for (const RankedEntry& r : all) index_.Put(r);
+  for (RankedEntry& r : all) {
+    if (is_verified_) r.entry.verified = is_verified_(r.entry);
+    index_.Put(r);
+  }
   seen_reached_ = index_.latest_reached();
   DropCacheLocked();
   return true;
@@ -213,7 +216,8 @@ void Board::WatcherLoop() {
     {
       std::lock_guard lock(index_mutex_);
       bool changed = false;
-      for (const RankedEntry& r : changes) {
+      for (RankedEntry& r : changes) {
+        if (is_verified_) r.entry.verified = is_verified_(r.entry);
         changed |= index_.Put(r);  // this service's own adds are there already
         seen_reached_ = std::max(seen_reached_, r.reached);
       }
@@ -251,6 +255,29 @@ std::shared_ptr<const CachedReply> Board::Reply(bool gzip, std::string* error) {
   std::lock_guard cache_lock(cache_mutex_);
   if (!cache_) cache_ = RenderLocked();  // unless another fetch rendered it meanwhile
   return cache_;
+}
+
+Board::Standing Board::StandingOf(const std::string& name) {
+  std::lock_guard lock(index_mutex_);
+  Standing s;
+  if (const Entry* e = index_.Find(name)) s.entry = *e;
+  if (const Entry* low = index_.Lowest()) s.lowest = *low;
+  s.full = capacity_ > 0 && static_cast<int>(index_.size()) >= capacity_;
+  return s;
+}
+
+void Board::MarkVerified(const std::string& name, std::int32_t score) {
+  std::shared_ptr<const CachedReply> compress;
+  {
+    std::lock_guard lock(index_mutex_);
+    const Entry* e = index_.Find(name);
+    if (!e || e->score != score || e->verified) return;
+    Entry marked = *e;
+    marked.verified = true;
+    index_.Replace(marked);
+    compress = ChangedLocked();
+  }
+  if (compress) compress->gzip();
 }
 
 bool Board::List(std::vector<Entry>* out, std::string* error) {

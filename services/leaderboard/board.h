@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -56,6 +57,22 @@ class Board {
   std::shared_ptr<const CachedReply> Reply(bool wants_gzip, std::string* error);
   bool List(std::vector<Entry>* out, std::string* error);
   int trimmed_at_open() const { return trimmed_at_open_; }
+  // Verified adds. Before Open: the service takes them (the reply says so), and which
+  // stored entries are verified (the stores do not keep it).
+  void SetVerifying(bool on, std::function<bool(const Entry&)> isVerified) {
+    verifying_ = on;
+    is_verified_ = std::move(isVerified);
+  }
+  // What an add under this name would meet: its entry, and whether the board is full
+  // with its lowest entry.
+  struct Standing {
+    std::optional<Entry> entry;
+    std::optional<Entry> lowest;
+    bool full = false;
+  };
+  Standing StandingOf(const std::string& name);
+  // The entry of this name, if it holds this score, is shown as verified from now on.
+  void MarkVerified(const std::string& name, std::int32_t score);
   // Called on the finisher thread after each batch's completions (to flush their log).
   void SetAfterBatch(std::function<void()> after) { after_batch_ = std::move(after); }
 
@@ -87,6 +104,8 @@ class Board {
   int trimmed_at_open_ = 0;
   std::function<void(std::string_view)> log_;
   std::function<void()> after_batch_;
+  bool verifying_ = false;
+  std::function<bool(const Entry&)> is_verified_;
 
   std::mutex queue_mutex_;
   std::condition_variable queue_cv_;

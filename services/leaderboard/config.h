@@ -34,6 +34,13 @@ struct ServiceConfig {
   bool no_ddl = false;
   LogFn log;                            // empty: lines go to stderr
   std::filesystem::path web_root;       // the browser build's files, served beside the board; empty: none
+  // Verified adds (verified_adds.h): the game's executable, which checks a replay with
+  // --verify; empty: the service takes none. Checks run in `verifiers` processes at once
+  // (0: half the cores, at least one).
+  std::filesystem::path verifier;
+  int verifiers = 0;
+  // The plain add is refused: the board takes verified scores only.
+  bool require_verified = false;
 };
 
 using EnvLookup = std::function<std::optional<std::string>(const char* name)>;

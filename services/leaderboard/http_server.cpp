@@ -120,7 +120,7 @@ class Session : public std::enable_shared_from_this<Session> {
     auto self = shared_from_this();
     auto view = [](beast::string_view v) { return std::string_view(v.data(), v.size()); };
     server_.handler(HttpRequest{view(req.method_string()), view(req.target()), view(req[http::field::accept_encoding]),
-                                view(req[http::field::if_none_match])},
+                                view(req[http::field::if_none_match]), view(req.body())},
                     [self](HttpReply reply) {
       net::dispatch(self->stream_.get_executor(),
                     [self, reply = std::move(reply)]() mutable { self->Write(std::move(reply)); });

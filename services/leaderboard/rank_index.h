@@ -23,14 +23,21 @@ class RankIndex {
   // The same with the entry's piece rendered beforehand, off the caller's lock.
   bool Put(const RankedEntry& ranked, std::string json);
   void Remove(const std::string& name);
+  // The held entry of this name gets these fields (same score), its piece rendered again.
+  void Replace(const Entry& entry);
   // Drops the lowest entries beyond capacity (0: no limit).
   void TrimTo(int capacity);
   std::size_t size() const { return by_rank_.size(); }
   // The highest reached of the entries it holds, 0 when empty.
   std::int64_t latest_reached() const { return latest_reached_; }
 
-  // The fetch reply for List(), joined from the rendered entries.
-  std::string Render() const;
+  // The fetch reply for List(), joined from the rendered entries; `verifying` says the
+  // service takes verified adds.
+  std::string Render(bool verifying = false) const;
+  // The entry of this name, or null.
+  const Entry* Find(const std::string& name) const;
+  // The lowest entry, or null on an empty board.
+  const Entry* Lowest() const;
   std::vector<Entry> List() const;
 
  private:

@@ -77,8 +77,18 @@ bool Service::Start(std::string* error) {
   if (!config_.web_root.empty() && !web_root_.Open(config_.web_root, &why)) return fail(why);
   std::unique_ptr<Store> store = OpenStore(config_, &why);
   if (!store) return fail(why);
+  if (!config_.verifier.empty()) {
+    if (!verified_records_.Open(config_.data_dir / kVerifiedRecordsFile, &why)) return fail(why);
+    board_.SetVerifying(true, [this](const Entry& e) { return verified_records_.IsVerified(e.name, e.score); });
+  }
   if (!board_.Open(std::move(store), config_.capacity, [this](std::string_view line) { Log(line); }, &why))
     return fail(why);
+  if (!config_.verifier.empty()) {
+    const int processes =
+        config_.verifiers > 0 ? config_.verifiers : static_cast<int>(std::max(1u, std::thread::hardware_concurrency() / 2));
+    verified_ = std::make_unique<VerifiedAdds>(board_, verified_records_, config_.public_code, config_.verifier,
+                                               processes, [this](std::string_view line) { Log(line); });
+  }
   board_.SetAfterBatch([this] { FlushAddLog(); });
   if (int trimmed = board_.trimmed_at_open(); trimmed > 0)
     Log("capacity " + std::to_string(config_.capacity) + ": dropped the " + std::to_string(trimmed) +
@@ -105,6 +115,8 @@ bool Service::Start(std::string* error) {
 void Service::Stop() {
   if (!http_) return;
   http_->Stop();
+  // Checks under way finish (into the board), those waiting are answered as failed.
+  verified_.reset();
   // Adds already queued are committed and answered (into a stopped server) before the
   // connections they would answer on go away with it.
   board_.Close();
@@ -114,6 +126,10 @@ void Service::Stop() {
 }
 
 void Service::Handle(const HttpRequest& req, HttpRespond respond) {
+  if (verified_ && VerifiedAdds::Handles(req.target)) {
+    verified_->Handle(req, std::move(respond));
+    return;
+  }
   if (req.method != "GET" && req.method != "HEAD") {
     respond(TextReply(405, "ERROR: only GET is supported"));
     return;
@@ -147,6 +163,11 @@ void Service::Handle(const HttpRequest& req, HttpRespond respond) {
       if (!CodeMatches(route.code, config_.private_code)) {
         Log("add refused: wrong code");
         respond(TextReply(403, "ERROR: wrong code"));
+        return;
+      }
+      if (config_.require_verified) {
+        Log("add refused: verified scores only");
+        respond(TextReply(403, "ERROR: this board takes verified scores only"));
         return;
       }
       auto entry = ParseAddArgs(route.args, &why);

@@ -15,6 +15,8 @@
 #include "services/leaderboard/board.h"
 #include "services/leaderboard/config.h"
 #include "services/leaderboard/http_server.h"
+#include "services/leaderboard/verified_adds.h"
+#include "services/leaderboard/verified_records.h"
 #include "services/leaderboard/web_root.h"
 
 namespace qh::lb {
@@ -38,6 +40,8 @@ class Service {
 
   const ServiceConfig& config() const { return config_; }
   Board& board() { return board_; }
+  // Verified adds waiting for a check (0 when the service takes none).
+  std::size_t verify_queue() const { return verified_ ? verified_->queued() : 0; }
   // Through the configured log callback; calls are serialised.
   void Log(std::string_view line);
 
@@ -51,6 +55,8 @@ class Service {
   ServiceConfig config_;
   Board board_;
   WebRoot web_root_;
+  VerifiedRecords verified_records_;
+  std::unique_ptr<VerifiedAdds> verified_;
   std::unique_ptr<HttpServer> http_;
   std::mutex log_mutex_;
   std::vector<std::string> add_log_;  // only on the board's finisher thread
