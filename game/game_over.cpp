@@ -9,6 +9,7 @@
 #include "engine/prefs/player_prefs.h"
 #include "game/game_manager.h"
 #include "game/game_replays.h"
+#include "leaderboard/leader_board_manager.h"
 #include "profile/name_rule.h"
 #include "profile/prefs_keys.h"
 
@@ -181,6 +182,8 @@ void GameManager::WhenLoseLocalDataExist() {
 void GameManager::ShowCurrentRankingData(std::string name, std::int32_t score, std::int32_t countryID) {
   SetText(nameLB, name);
   SetText(scoreLB, std::to_string(score));
+  const GameReplays::Finished* game = GameReplays::Latest();
+  SetActive(VerifiedMarkLB, LeaderBoardManager::boardVerifies && game && game->score == score);
   if (countryImgLB) {
     if (countryID >= 0 && static_cast<std::size_t>(countryID) < countrySpirteArr.size()) {
       countryImgLB->sprite = countrySpirteArr[static_cast<std::size_t>(countryID)];
