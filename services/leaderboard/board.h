@@ -12,8 +12,12 @@
 // answers the adds (or, when nobody has fetched since the last change, the next fetch
 // does), and compresses them after (when clients asked for gzip).
 // On a store other services share, a watcher thread takes in their adds.
+// While the store fails, an add waits for it up to kStoreWait and is then answered
+// Unavailable; the writer looks at an idle store once a second, so store_up() tells
+// whether a write would be taken now.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -26,12 +30,15 @@
 #include <vector>
 
 #include "services/leaderboard/cached_reply.h"
+#include "services/leaderboard/log.h"
+#include "services/leaderboard/metrics.h"
 #include "services/leaderboard/rank_index.h"
 #include "services/leaderboard/store.h"
 
 namespace qh::lb {
 
-// Called once, on the finisher thread; error is set for AddOutcome::Failed.
+// Called once, on the finisher thread (off it when the board is closed: Unavailable);
+// error is set for AddOutcome::Failed.
 using AddDone = std::function<void(AddOutcome outcome, const std::string& error)>;
 
 class Board {
@@ -41,10 +48,13 @@ class Board {
   Board(const Board&) = delete;
   Board& operator=(const Board&) = delete;
 
+  static constexpr std::chrono::milliseconds kStoreWait{2000};
+
+  using LogFn = std::function<void(LogLevel level, std::string_view line)>;
   // Takes an open store; capacity as the store's (0: no limit). log gets the lines of
-  // trouble that no request answers for (a lost link to a shared store).
-  bool Open(std::unique_ptr<Store> store, int capacity, std::function<void(std::string_view)> log,
-            std::string* error);
+  // trouble that no request answers for (the store failing and coming back), once per
+  // change. metrics (may be null) gets the commits and the store's state.
+  bool Open(std::unique_ptr<Store> store, int capacity, LogFn log, Metrics* metrics, std::string* error);
   // Commits what is queued, answers it, and closes the store.
   void Close();
 
@@ -57,6 +67,11 @@ class Board {
   std::shared_ptr<const CachedReply> Reply(bool wants_gzip, std::string* error);
   bool List(std::vector<Entry>* out, std::string* error);
   int trimmed_at_open() const { return trimmed_at_open_; }
+  bool store_up() const { return store_up_.load(std::memory_order_relaxed); }
+  std::size_t entries();
+  long store_connect_attempts() const { return connect_attempts_.load(std::memory_order_relaxed); }
+  std::size_t queued();
+
   // Verified adds. Before Open: the service takes them (the reply says so), and which
   // stored entries are verified (the stores do not keep it).
   void SetVerifying(bool on, std::function<bool(const Entry&)> isVerified) {
@@ -73,14 +88,13 @@ class Board {
   Standing StandingOf(const std::string& name);
   // The entry of this name, if it holds this score, is shown as verified from now on.
   void MarkVerified(const std::string& name, std::int32_t score);
-  // Called on the finisher thread after each batch's completions (to flush their log).
-  void SetAfterBatch(std::function<void()> after) { after_batch_ = std::move(after); }
 
  private:
   struct Pending {
     Entry entry;
     std::string json;  // rendered by the caller, so the writer does not
     AddDone done;
+    std::chrono::steady_clock::time_point deadline;  // to wait for a failing store
   };
   struct Committed {
     std::vector<Pending> batch;
@@ -91,7 +105,9 @@ class Board {
   void WriterLoop();
   void FinisherLoop();
   void WatcherLoop();
-  void Commit(Committed& c);
+  void Commit(Committed& c, std::vector<Pending>* retry);
+  void StoreState(bool up, const std::string& why);
+  void PushFinished(Committed c);
   void Finish(Committed& c);
   bool Reload(std::string* error);
   void DropCacheLocked();
@@ -102,10 +118,11 @@ class Board {
   std::unique_ptr<Store> store_;
   int capacity_ = 0;
   int trimmed_at_open_ = 0;
-  std::function<void(std::string_view)> log_;
-  std::function<void()> after_batch_;
-  bool verifying_ = false;
-  std::function<bool(const Entry&)> is_verified_;
+  LogFn log_;
+  Metrics* metrics_ = nullptr;
+  std::atomic<bool> store_up_{true};
+  std::atomic<long> connect_attempts_{0};  // the store's count, taken by the writer
+  std::chrono::steady_clock::time_point store_down_since_;  // writer thread only
 
   std::mutex queue_mutex_;
   std::condition_variable queue_cv_;
@@ -134,6 +151,8 @@ class Board {
   std::atomic<bool> fetched_{false};  // since the last change
   std::atomic<bool> gzip_fetched_{false};
   std::atomic<bool> open_{false};
+  bool verifying_ = false;
+  std::function<bool(const Entry&)> is_verified_;
 };
 
 }  // namespace qh::lb

@@ -413,6 +413,18 @@ AddResult SqliteStore::AddLocked(const Entry& e, std::string* error) {
   return result;
 }
 
+bool SqliteStore::CheckWritable(std::string* error) {
+  std::lock_guard lock(mutex_);
+  if (!db_) {
+    if (error) *error = "store not open";
+    return false;
+  }
+  // Takes the write lock and writes nothing; refused on a read-only file or folder.
+  bool ok = Exec("BEGIN IMMEDIATE; UPDATE entries SET score = score WHERE 0;", error);
+  Exec("ROLLBACK;", nullptr);
+  return ok;
+}
+
 bool SqliteStore::List(std::vector<RankedEntry>* out, std::string* error) {
   std::lock_guard lock(mutex_);
   out->clear();

@@ -36,6 +36,7 @@ class SqliteStore : public Store {
   bool List(std::vector<RankedEntry>* out, std::string* error) override;
   int InsertIfEmpty(const std::vector<Entry>& entries, std::string* error) override;
   int trimmed_at_open() const override { return trimmed_at_open_; }
+  bool CheckWritable(std::string* error) override;
 
  private:
   struct Statements;

@@ -62,11 +62,13 @@ double CheckCpuSeconds(std::uint32_t frames) {
   return std::max(1.0, 3.0 * (kCheckStartSeconds + kCheckSecondsPerFrame * static_cast<double>(frames)));
 }
 
-VerifiedAdds::VerifiedAdds(Board& board, VerifiedRecords& records, std::string publicCode,
-                           const std::filesystem::path& verifier, int processes, LogFn log)
+VerifiedAdds::VerifiedAdds(Board& board, VerifiedRecords& records, std::string publicCode, AddRules rules,
+                           const std::filesystem::path& verifier, int processes,
+                           std::function<void(std::string_view)> log)
     : board_(board),
       records_(records),
       public_code_(std::move(publicCode)),
+      rules_(rules),
       log_(std::move(log)),
       pool_(verifier, processes, kQueuePerProcess * static_cast<std::size_t>(std::max(1, processes))) {}
 
@@ -85,12 +87,14 @@ void VerifiedAdds::Handle(const HttpRequest& req, HttpRespond respond) {
   if (!SplitPath(req.target, code, nameSegment, countrySegment)) return refuse(404, "ERROR: unknown path");
   if (!CodeMatches(code, public_code_)) return refuse(403, "ERROR: wrong code");
   std::string why;
-  std::optional<Entry> entry = ParseAddArgs({nameSegment, "0", countrySegment}, &why);
+  std::optional<Entry> entry = ParseAddArgs({nameSegment, "0", countrySegment}, rules_, &why);
   if (!entry) return refuse(400, why);
   if (req.body.size() > kMaxReplayBytes)
     return refuse(413, "ERROR: the replay is over " + std::to_string(kMaxReplayBytes) + " bytes");
   replay::Header header;
   if (!replay::ReadHeader(req.body, header)) return refuse(400, "ERROR: malformed: the body is not a replay");
+  if (header.score > rules_.max_score)
+    return refuse(400, "ERROR: score over the board's highest (" + std::to_string(rules_.max_score) + ")");
 
   const std::string digest = Digest(req.body);
   if (std::optional<std::string> holder = records_.Holder(digest)) {
@@ -166,6 +170,12 @@ void VerifiedAdds::Checked(const VerifierResult& r, Entry entry, const std::stri
       case AddOutcome::BoardFull:
         respond(TextReply(409, "ERROR: board full and the score is too low to be placed"));
         return;
+      case AddOutcome::Unavailable: {
+        HttpReply reply = TextReply(503, "ERROR: the board's store is not answering; try again later");
+        reply.headers.emplace_back("Retry-After", std::to_string(kRetryAfterSeconds));
+        respond(std::move(reply));
+        return;
+      }
       case AddOutcome::Failed:
         if (log_) log_("verified add failed: " + error);
         respond(TextReply(500, "ERROR: storage failure"));

@@ -24,6 +24,7 @@
 #include "services/leaderboard/board.h"
 #include "services/leaderboard/config.h"
 #include "services/leaderboard/http_server.h"
+#include "services/leaderboard/protocol.h"
 #include "services/leaderboard/verified_records.h"
 #include "services/leaderboard/verifier_pool.h"
 
@@ -36,8 +37,8 @@ double CheckCpuSeconds(std::uint32_t frames);
 
 class VerifiedAdds {
  public:
-  VerifiedAdds(Board& board, VerifiedRecords& records, std::string publicCode, const std::filesystem::path& verifier,
-               int processes, LogFn log);
+  VerifiedAdds(Board& board, VerifiedRecords& records, std::string publicCode, AddRules rules,
+               const std::filesystem::path& verifier, int processes, std::function<void(std::string_view)> log);
 
   // The path is a verified add's (whatever the method).
   static bool Handles(std::string_view target);
@@ -53,7 +54,8 @@ class VerifiedAdds {
   Board& board_;
   VerifiedRecords& records_;
   const std::string public_code_;
-  LogFn log_;
+  const AddRules rules_;
+  std::function<void(std::string_view)> log_;
   std::mutex mutex_;
   std::set<std::string> in_flight_;  // names being checked
   VerifierPool pool_;                // last: its threads stop before the rest goes
