@@ -248,8 +248,8 @@ int RunVerify(const Options& options) {
     std::fprintf(stdout, "%s\n", why.c_str());
     return 1;
   };
-  // Only warnings and worse reach the terminal: the answer is the one line on stdout.
-  Debug::SetStderrLevel(Debug::Level::Error);
+  // The answer is the one line on stdout; the game's log goes only to --log.
+  Debug::SetStderr(false);
   if (!options.log.empty() && !Debug::OpenLogFile(options.log)) return refuse("cannot write log file " + options.log.string());
   if (options.cpuLimit) {
     // A hard stop besides the check between frames, for a run that hangs inside one.

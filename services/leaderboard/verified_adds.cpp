@@ -15,8 +15,8 @@ namespace {
 
 // Measured by bench/verify_bench.cpp (see the service's README): a check's process
 // start-up and one frame of play, in CPU seconds.
-constexpr double kCheckStartSeconds = 0.05;
-constexpr double kCheckSecondsPerFrame = 30e-6;
+constexpr double kCheckStartSeconds = 0.03;
+constexpr double kCheckSecondsPerFrame = 3e-6;
 constexpr int kRetryAfterSeconds = 2;
 constexpr std::size_t kQueuePerProcess = 16;
 

@@ -126,7 +126,8 @@ TEST_F(VerifiedServiceTest, ForgedAndDamagedReplaysAreRefusedWithTheirReasonAndN
     int status;
     const char* reason;
   } cases[] = {
-      {"a forged score", changed([](auto& r) { r.claimed.score = 2147483647; }), 422, "ERROR: does not reproduce"},
+      {"a forged score", changed([](auto& r) { r.claimed.score += 1000; }), 422, "ERROR: does not reproduce"},
+      {"a score no game reaches", changed([](auto& r) { r.claimed.score = 2147483647; }), 400, "ERROR: score over"},
       {"a frame's delta out of bounds", changed([](auto& r) { r.frames[5].dt = 0.5; }), 422, "ERROR: out of bounds"},
       {"another version", changed([](auto& r) { r.start.simulation += 1; }), 422, "ERROR: other version"},
       {"too many frames", changed([](auto& r) { r.frames.insert(r.frames.end(), 5000, qh::replay::Frame{}); }), 422,
