@@ -14,12 +14,13 @@ bool Board::Open(std::unique_ptr<Store> store, int capacity, LogFn log, Metrics*
   }
   store_ = std::move(store);
   capacity_ = capacity > 0 ? capacity : 0;
+  index_.set_capacity(capacity_);
   trimmed_at_open_ = store_->trimmed_at_open();
   log_ = std::move(log);
   metrics_ = metrics;
   store_up_ = true;
   if (metrics_) metrics_->SetStoreUp(true);
-  if (!Reload(error)) {
+  if (!Reload(&Store::List, error)) {
     store_.reset();
     return false;
   }
@@ -28,10 +29,8 @@ bool Board::Open(std::unique_ptr<Store> store, int capacity, LogFn log, Metrics*
   open_ = true;
   writer_ = std::thread([this] { WriterLoop(); });
   finisher_ = std::thread([this] { FinisherLoop(); });
-  if (store_->shared()) {
-    watching_ = true;
-    watcher_ = std::thread([this] { WatcherLoop(); });
-  }
+  watching_ = true;
+  watcher_ = std::thread([this] { WatcherLoop(); });
   return true;
 }
 
@@ -45,7 +44,8 @@ void Board::Close() {
   writer_.join();
   finisher_.join();
   watching_ = false;
-  if (watcher_.joinable()) watcher_.join();
+  store_->StopWaiting();
+  watcher_.join();
   open_ = false;
   store_.reset();
   std::lock_guard lock(index_mutex_);
@@ -81,17 +81,22 @@ std::shared_ptr<const CachedReply> Board::ChangedLocked() {
   return gzip_fetched_.exchange(false, std::memory_order_relaxed) ? reply : nullptr;
 }
 
-bool Board::Reload(std::string* error) {
-  std::vector<RankedEntry> all;
-  if (!store_->List(&all, error)) return false;
-  std::lock_guard lock(index_mutex_);
-  index_.Clear();
-  for (RankedEntry& r : all) {
-    if (is_verified_) r.entry.verified = is_verified_(r.entry);
-    index_.Put(r);
+bool Board::Reload(bool (Store::*list)(std::vector<RankedEntry>*, std::string*), std::string* error) {
+  std::shared_ptr<const CachedReply> compress;
+  {
+    std::lock_guard commit_lock(commit_mutex_);
+    std::vector<RankedEntry> board;
+    if (!(store_.get()->*list)(&board, error)) return false;
+    if (is_verified_)
+      for (RankedEntry& r : board) r.entry.verified = is_verified_(r.entry);
+    std::lock_guard lock(index_mutex_);
+    commits_in_index_ = commits_done_;
+    if (index_.Matches(board)) return true;
+    index_.Clear();
+    for (const RankedEntry& r : board) index_.Put(r);
+    compress = ChangedLocked();
   }
-  seen_reached_ = index_.latest_reached();
-  DropCacheLocked();
+  if (compress) compress->gzip();
   return true;
 }
 
@@ -147,8 +152,13 @@ void Board::WriterLoop() {
     for (Pending& p : queue_) c.batch.push_back(std::move(p));
     queue_.clear();
     lock.unlock();
-    Commit(c, &retry);
+    {
+      std::lock_guard commit_lock(commit_mutex_);
+      Commit(c, &retry);
+      c.number = ++commits_done_;
+    }
     if (!c.batch.empty()) PushFinished(std::move(c));
+    store_->Publish();
     lock.lock();
   }
   {
@@ -254,12 +264,14 @@ void Board::Finish(Committed& c) {
   {
     std::lock_guard lock(index_mutex_);
     bool changed = false;
-    for (std::size_t i = 0; i < adds.size(); ++i) {
-      const AddResult& r = results[i];
+    for (std::size_t i = 0; i < adds.size() && c.number > commits_in_index_; ++i) {
+      AddResult& r = results[i];
       if (r.outcome != AddOutcome::Inserted && r.outcome != AddOutcome::Raised) continue;
-      if (!r.pushed_out.empty()) index_.Remove(r.pushed_out);
-      index_.Put({std::move(adds[i]), r.reached}, std::move(batch[i].json));
-      changed = true;
+      const bool taken = index_.Put({adds[i], r.reached}, std::move(batch[i].json));
+      changed |= taken;
+      // A store that trims after the commit stored it for the moment; it will go.
+      if (!taken && r.outcome == AddOutcome::Inserted && !index_.Contains(adds[i].name))
+        r.outcome = AddOutcome::BoardFull;
     }
     if (changed) compress = ChangedLocked();
   }
@@ -270,36 +282,29 @@ void Board::Finish(Committed& c) {
 void Board::WatcherLoop() {
   bool failing = false;
   while (watching_) {
-    std::int64_t after;
-    {
-      std::lock_guard lock(index_mutex_);
-      after = seen_reached_;
-    }
-    std::vector<RankedEntry> changes;
+    std::vector<RankedEntry> entries;
+    bool whole = false;
     std::string why;
-    if (!store_->WaitForChanges(after, 200, &changes, &why)) {
-      if (!failing && log_) log_(LogLevel::Warn, "other services' adds not seen: " + why + "; retrying");
+    bool ok = store_->WaitForChanges(200, &entries, &whole, &why) && (!whole || Reload(&Store::ListWatched, &why));
+    if (!ok) {
+      if (!failing && log_) log_(LogLevel::Warn, "other services' writes not seen: " + why + "; retrying");
       failing = true;
       // The store spaces out its attempts to reconnect; this only keeps the loop calm.
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       continue;
     }
-    if (failing && log_) log_(LogLevel::Info, "other services' adds seen again");
+    if (failing && log_) log_(LogLevel::Info, "other services' writes seen again");
     failing = false;
-    if (changes.empty()) continue;
+    if (entries.empty()) continue;
     std::shared_ptr<const CachedReply> compress;
     {
       std::lock_guard lock(index_mutex_);
       bool changed = false;
-      for (RankedEntry& r : changes) {
+      for (RankedEntry& r : entries) {
         if (is_verified_) r.entry.verified = is_verified_(r.entry);
-        changed |= index_.Put(r);  // this service's own adds are there already
-        seen_reached_ = std::max(seen_reached_, r.reached);
+        changed |= index_.Put(r);  // this service's own are there already
       }
-      if (!changed) continue;
-      // Another service's add may have pushed a lowest entry off a full board.
-      index_.TrimTo(capacity_);
-      compress = ChangedLocked();
+      if (changed) compress = ChangedLocked();
     }
     if (compress) compress->gzip();
   }
@@ -311,7 +316,7 @@ int Board::InsertIfEmpty(const std::vector<Entry>& entries, std::string* error) 
     return -1;
   }
   int n = store_->InsertIfEmpty(entries, error);
-  if (n > 0 && !Reload(error)) return -1;
+  if (n > 0 && !Reload(&Store::List, error)) return -1;
   return n;
 }
 

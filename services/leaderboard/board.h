@@ -11,7 +11,8 @@
 // copy; after a change the finisher joins the entries' rendered pieces before it
 // answers the adds (or, when nobody has fetched since the last change, the next fetch
 // does), and compresses them after (when clients asked for gzip).
-// On a store other services share, a watcher thread takes in their adds.
+// A watcher thread takes in what others write to the store: other services' adds, and
+// moderations, after which it reads the whole board again.
 // While the store fails, an add waits for it up to kStoreWait and is then answered
 // Unavailable; the writer looks at an idle store once a second, so store_up() tells
 // whether a write would be taken now.
@@ -97,6 +98,7 @@ class Board {
     std::chrono::steady_clock::time_point deadline;  // to wait for a failing store
   };
   struct Committed {
+    std::uint64_t number = 0;  // of this board's commits, counted from 1
     std::vector<Pending> batch;
     std::vector<Entry> adds;
     std::vector<AddResult> results;
@@ -109,7 +111,9 @@ class Board {
   void StoreState(bool up, const std::string& why);
   void PushFinished(Committed c);
   void Finish(Committed& c);
-  bool Reload(std::string* error);
+  // Reads the whole board from the store (through `list`) and puts it in place of
+  // the one in memory, while no commit runs.
+  bool Reload(bool (Store::*list)(std::vector<RankedEntry>*, std::string*), std::string* error);
   void DropCacheLocked();
   // Returns the new reply when one was rendered, to be compressed once the adds are answered.
   std::shared_ptr<const CachedReply> ChangedLocked();
@@ -141,7 +145,13 @@ class Board {
   // board before a change can never be left cached after that change.
   std::mutex index_mutex_;
   RankIndex index_;
-  std::int64_t seen_reached_ = 0;  // of the shared store: what the watcher has taken in
+  // Held by the writer across each commit and by a reload across reading the store
+  // and replacing the board in memory: so a reload holds every commit done before it
+  // and none after, and the finisher need not put those in again (which could bring
+  // back an entry that a moderation removed after its commit).
+  std::mutex commit_mutex_;
+  std::uint64_t commits_done_ = 0;      // under commit_mutex_
+  std::uint64_t commits_in_index_ = 0;  // under index_mutex_
   // A plain mutex, held only to copy the pointer: libstdc++ 12's
   // atomic<shared_ptr>::load unlocks with relaxed order, which is a data race. Only the
   // cache and the connections sending a version hold it, so a superseded one is freed

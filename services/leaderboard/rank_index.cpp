@@ -1,25 +1,38 @@
 #include "services/leaderboard/rank_index.h"
 
+#include <algorithm>
+
 namespace qh::lb {
 
 void RankIndex::Clear() {
   by_rank_.clear();
   by_name_.clear();
   json_bytes_ = 0;
-  latest_reached_ = 0;
 }
 
 bool RankIndex::Put(const RankedEntry& ranked, std::string json) {
-  if (auto it = by_name_.find(ranked.entry.name); it != by_name_.end()) {
-    if (it->second.reached >= ranked.reached) return false;
-    Remove(ranked.entry.name);
-  }
   Key key{ranked.entry.score, ranked.reached};
+  if (auto it = by_name_.find(ranked.entry.name); it != by_name_.end()) {
+    if (it->second.score >= ranked.entry.score) return false;
+    Remove(ranked.entry.name);
+  } else if (capacity_ > 0 && by_rank_.size() >= capacity_) {
+    auto lowest = std::prev(by_rank_.end());
+    if (!(key < lowest->first)) return false;
+    Remove(lowest->second.entry.name);
+  }
   Slot slot{ranked.entry, std::move(json)};
   json_bytes_ += slot.json.size();
   by_rank_.emplace(key, std::move(slot));
   by_name_.emplace(ranked.entry.name, key);
-  if (ranked.reached > latest_reached_) latest_reached_ = ranked.reached;
+  return true;
+}
+
+bool RankIndex::Matches(const std::vector<RankedEntry>& ranked) const {
+  std::size_t n = capacity_ > 0 ? std::min(ranked.size(), capacity_) : ranked.size();
+  if (n != by_rank_.size()) return false;
+  auto it = by_rank_.begin();
+  for (std::size_t i = 0; i < n; ++i, ++it)
+    if (it->first.reached != ranked[i].reached || it->second.entry != ranked[i].entry) return false;
   return true;
 }
 
@@ -41,11 +54,6 @@ void RankIndex::Replace(const Entry& entry) {
   slot.entry = entry;
   slot.json = RenderEntryJson(entry);
   json_bytes_ += slot.json.size();
-}
-
-void RankIndex::TrimTo(int capacity) {
-  if (capacity <= 0) return;
-  while (by_rank_.size() > static_cast<std::size_t>(capacity)) Remove(std::prev(by_rank_.end())->second.entry.name);
 }
 
 const Entry* RankIndex::Find(const std::string& name) const {

@@ -16,28 +16,30 @@ namespace qh::lb {
 
 class RankIndex {
  public:
+  // Entries kept at most (0: no limit); set before the first Put.
+  void set_capacity(int capacity) { capacity_ = capacity > 0 ? static_cast<std::size_t>(capacity) : 0; }
   void Clear();
-  // Takes the entry unless the index already holds its name reached as late or later;
-  // true when it did.
+  // Takes the entry unless the index already holds its name with an equal or higher
+  // score (a name's score only rises; moderation replaces the whole index), or it is
+  // full and the entry would rank below all; a full index drops its lowest entry to
+  // take a new name. True when it took the entry.
   bool Put(const RankedEntry& ranked) { return Put(ranked, RenderEntryJson(ranked.entry)); }
   // The same with the entry's piece rendered beforehand, off the caller's lock.
   bool Put(const RankedEntry& ranked, std::string json);
-  void Remove(const std::string& name);
+  std::size_t size() const { return by_rank_.size(); }
+  bool Contains(const std::string& name) const { return by_name_.count(name) > 0; }
+  // Whether it holds just these entries (in rank order), as far as its capacity goes.
+  bool Matches(const std::vector<RankedEntry>& ranked) const;
+
   // The held entry of this name gets these fields (same score), its piece rendered again.
   void Replace(const Entry& entry);
-  // Drops the lowest entries beyond capacity (0: no limit).
-  void TrimTo(int capacity);
-  std::size_t size() const { return by_rank_.size(); }
-  // The highest reached of the entries it holds, 0 when empty.
-  std::int64_t latest_reached() const { return latest_reached_; }
+  // The entry of this name, or null; the lowest entry, or null on an empty board.
+  const Entry* Find(const std::string& name) const;
+  const Entry* Lowest() const;
 
   // The fetch reply for List(), joined from the rendered entries; `verifying` says the
   // service takes verified adds.
   std::string Render(bool verifying = false) const;
-  // The entry of this name, or null.
-  const Entry* Find(const std::string& name) const;
-  // The lowest entry, or null on an empty board.
-  const Entry* Lowest() const;
   std::vector<Entry> List() const;
 
  private:
@@ -53,8 +55,10 @@ class RankIndex {
   };
   std::map<Key, Slot> by_rank_;
   std::unordered_map<std::string, Key> by_name_;
+  void Remove(const std::string& name);
+
   std::size_t json_bytes_ = 0;
-  std::int64_t latest_reached_ = 0;
+  std::size_t capacity_ = 0;
 };
 
 }  // namespace qh::lb

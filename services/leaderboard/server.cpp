@@ -242,6 +242,9 @@ void Service::HandleAdd(const Route& route, const ClientAddress& client, std::ch
         metrics_.AddRefused("board_full");
         return Answer(RouteKind::Add, started, respond,
                       TextReply(409, "ERROR: board full and the score is too low to be placed"));
+      case AddOutcome::Banned:
+        metrics_.AddRefused("banned");
+        return Answer(RouteKind::Add, started, respond, TextReply(403, "ERROR: this name is banned from the board"));
       case AddOutcome::Unavailable:  // also when the board has closed, off the finisher thread
         metrics_.AddRefused("store_unavailable");
         return Answer(RouteKind::Add, started, respond,
@@ -258,7 +261,8 @@ std::optional<HttpReply> Service::Limited(const ClientAddress& client) {
   auto limited = add_limiter_.Take(client);
   if (limited.wait_seconds <= 0) return std::nullopt;
   // One line when an address starts flooding, not one per refusal.
-  if (limited.first) Log(LogLevel::Warn, "add refused: too many adds from " + client.ToString() + ", limiting it");
+  if (limited.first)
+    logger_.Trouble(LogLevel::Warn, "add refused: too many adds from " + client.ToString() + ", limiting it");
   metrics_.AddRefused("rate_limited");
   const std::string wait = std::to_string(limited.wait_seconds);
   HttpReply reply = TextReply(429, "ERROR: too many adds from this address; try again in " + wait + " s");

@@ -170,6 +170,9 @@ void VerifiedAdds::Checked(const VerifierResult& r, Entry entry, const std::stri
       case AddOutcome::BoardFull:
         respond(TextReply(409, "ERROR: board full and the score is too low to be placed"));
         return;
+      case AddOutcome::Banned:
+        respond(TextReply(403, "ERROR: this name is banned from the board"));
+        return;
       case AddOutcome::Unavailable: {
         HttpReply reply = TextReply(503, "ERROR: the board's store is not answering; try again later");
         reply.headers.emplace_back("Retry-After", std::to_string(kRetryAfterSeconds));

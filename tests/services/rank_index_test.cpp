@@ -70,7 +70,7 @@ TEST(RankIndex, ReplyIsWhatAJsonLibraryWritesForTheSameBoard) {
   }
 }
 
-TEST(RankIndex, KeepsTheRankingRuleThroughRaisesRemovalsAndTrims) {
+TEST(RankIndex, KeepsTheRankingRuleThroughRaises) {
   RankIndex index;
   index.Put(At("Bea", 100, 1));
   index.Put(At("Cal", 100, 2));
@@ -81,19 +81,53 @@ TEST(RankIndex, KeepsTheRankingRuleThroughRaisesRemovalsAndTrims) {
   EXPECT_TRUE(index.Put(At("Eve", 100, 5)));    // Eve reaches 100 last
   EXPECT_FALSE(index.Put(At("Eve", 10, 4)));    // an older state of a name is ignored
   EXPECT_FALSE(index.Put(At("Cal", 100, 2)));   // and so is the same one again
+  // Services draw their places in the order of reaching before they commit, so a
+  // higher score may come with an earlier place than the one it raises.
+  EXPECT_TRUE(index.Put(At("Dan", 120, 0)));
+  EXPECT_FALSE(index.Put(At("Dan", 100, 3)));
   EXPECT_TRUE(index.Put(At("Top", 101, 6)));
-  EXPECT_EQ(Names(index), (std::vector<std::string>{"Top", "Bea", "Cal", "Dan", "Eve"}));
-  EXPECT_EQ(index.latest_reached(), 6);
-
-  index.Remove("Cal");
-  index.Remove("nobody");
-  index.TrimTo(3);  // the lowest go
-  EXPECT_EQ(Names(index), (std::vector<std::string>{"Top", "Bea", "Dan"}));
+  EXPECT_EQ(Names(index), (std::vector<std::string>{"Dan", "Top", "Bea", "Cal", "Eve"}));
   EXPECT_EQ(index.Render(), Reference(index.List()));
-  index.TrimTo(0);  // no limit
-  EXPECT_EQ(index.size(), 3u);
   index.Clear();
   EXPECT_EQ(index.Render(), R"({"dreamlo":{"leaderboard":null}})");
+}
+
+// A full index takes what a full board would: a newcomer above the lowest pushes it
+// out, one at or below it (an equal score reached later ranks below) is turned away.
+TEST(RankIndex, FullIndexTakesOnlyWhatWouldMakeTheBoard) {
+  RankIndex index;
+  index.set_capacity(3);
+  for (auto r : {At("A", 30, 1), At("B", 20, 2), At("C", 10, 3)}) EXPECT_TRUE(index.Put(r));
+  struct Case {
+    RankedEntry put;
+    bool taken;
+    std::vector<std::string> names;
+  } cases[] = {
+      {At("D", 10, 4), false, {"A", "B", "C"}},   // equal to the lowest, reached later
+      {At("D", 5, 5), false, {"A", "B", "C"}},
+      {At("D", 11, 6), true, {"A", "B", "D"}},    // C goes
+      {At("B", 40, 7), true, {"B", "A", "D"}},    // a raise pushes nobody out
+      {At("C", 10, 8), false, {"B", "A", "D"}},   // a name pushed out comes back only as a newcomer
+      {At("C", 12, 9), true, {"B", "A", "C"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(index.Put(c.put), c.taken) << c.put.entry.name << " " << c.put.entry.score;
+    EXPECT_EQ(Names(index), c.names) << c.put.entry.name << " " << c.put.entry.score;
+  }
+}
+
+TEST(RankIndex, MatchesABoardReadFromTheStoreAsFarAsItsCapacityGoes) {
+  RankIndex index;
+  index.set_capacity(2);
+  index.Put(At("A", 30, 1));
+  index.Put(At("B", 20, 2));
+  std::vector<RankedEntry> store = {At("A", 30, 1), At("B", 20, 2), At("C", 10, 3)};  // not trimmed yet
+  EXPECT_TRUE(index.Matches(store));
+  store[1].entry.seconds = 7;  // any field differing
+  EXPECT_FALSE(index.Matches(store));
+  store[1] = At("B", 20, 9);   // or the order of reaching
+  EXPECT_FALSE(index.Matches(store));
+  EXPECT_FALSE(index.Matches({At("A", 30, 1)}));
 }
 
 }  // namespace
