@@ -159,6 +159,15 @@ void Drop(const std::string& name, std::int64_t serial) {
   if (plan != Plans().end() && plan->second.serial == serial) Plans().erase(plan);
 }
 
+// The add goes on without its replay.
+void ForgetReplay(const std::string& name, std::int64_t serial) {
+  std::vector<Entry> entries = Load();
+  auto it = FindSent(entries, name, serial);
+  if (it == entries.end() || it->replay.empty()) return;
+  it->replay.clear();
+  Save(entries);
+}
+
 void Failed(const std::string& name, std::int64_t serial) {
   std::vector<Entry> entries = Load();
   auto it = FindSent(entries, name, serial);
@@ -214,6 +223,25 @@ qh::Routine PendingHighScores::Send(Entry entry) {
       verified ? qh::Http::Post(LeaderBoardManager::VerifiedAddAddress(entry.user), entry.replay)
                : qh::Http::Get(LeaderBoardManager::AddAddress(entry.user));
   co_await request;
+  const long status = request->status();
+  const bool answered = !request->isNetworkError() && status > 0;
+  const std::string body = Trimmed(request->text()).substr(0, 80);
+  if (verified && answered && status >= 400 && status < 500 && !WorthAnotherTry(status)) {
+    // The board would not take the proof (a build whose replays it cannot reproduce, say):
+    // the score still goes, as a plain add, which a board of verified scores only refuses.
+    qh::Debug::LogError("Leaderboard verified add for " + name + " refused (" + body + "); sent as a plain add");
+    ForgetReplay(name, entry.serial);
+    entry.replay.clear();
+    const std::shared_ptr<qh::HttpRequest> plain = qh::Http::Get(LeaderBoardManager::AddAddress(entry.user));
+    co_await plain;
+    co_await Answered(std::move(entry), plain, false);
+    co_return;
+  }
+  co_await Answered(std::move(entry), request, verified);
+}
+
+qh::Routine PendingHighScores::Answered(Entry entry, std::shared_ptr<qh::HttpRequest> request, bool verified) {
+  const std::string name = entry.user.userName;
   const long status = request->status();
   const bool answered = !request->isNetworkError() && status > 0;
   const std::string body = Trimmed(request->text()).substr(0, 80);

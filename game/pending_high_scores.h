@@ -10,17 +10,20 @@
 //  - one add per name: the higher score stays, as the service keeps the higher score;
 //  - at most kMaxPending adds; past that the lowest score is dropped with a log line;
 //  - an add carries the replay of the game whose score it is, when that game can be
-//    verified; it goes as a verified add while the board says it takes them, else plain.
-//    Stored replays take at most kMaxReplayBytes in all: past that the lowest scores'
+//    verified; it goes as a verified add while the board says it takes them, else plain;
+//    a verified add the board refuses (400..499 but 408 and 429) goes at once as a plain
+//    one. Stored replays take at most kMaxReplayBytes in all: past that the lowest scores'
 //    replays are dropped first, and their adds go plain.
 // A fresh add goes out at once; stored adds are sent again one at a time.
 // Main thread only.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/net/http_request.h"
 #include "engine/routine/routine.h"
 #include "leaderboard/user_data.h"
 
@@ -53,4 +56,6 @@ class PendingHighScores {
 
  private:
   static qh::Routine Send(Entry entry);
+  // What the service's reply to a sent add means for the stored add.
+  static qh::Routine Answered(Entry entry, std::shared_ptr<qh::HttpRequest> request, bool verified);
 };

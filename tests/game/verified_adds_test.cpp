@@ -79,6 +79,22 @@ TEST_F(VerifiedAddsTest, ABoardThatChecksReplaysGetsTheGameAndListsItVerified) {
       5.0));
 }
 
+TEST_F(VerifiedAddsTest, AProofTheBoardRefusesStillPlacesTheScoreAsAPlainAdd) {
+  VerifyingService();
+  Seed(Ladder(30, 29, 1));
+  Random::SetGameSeeds(1);
+  GameManager& g = LoadPlay();
+  // A score and a cut the game's own rules did not make: the check cannot reproduce them.
+  g.currentScore = 50;
+  CutHand();
+  ASSERT_NE(GameReplays::Latest(), nullptr);
+  ASSERT_TRUE(RunUntilTrue([&] { return OnBoard("Returner") != nullptr; }, 20.0)) << "never delivered";
+  EXPECT_EQ(OnBoard("Returner")->score, 50);
+  EXPECT_FALSE(OnBoard("Returner")->verified);
+  EXPECT_TRUE(LoggedContaining("does not reproduce"));
+  EXPECT_TRUE(Logged("Leaderboard add: OK"));
+}
+
 TEST_F(VerifiedAddsTest, AGameWithTheDevelopersNextLevelPressGoesPlain) {
   VerifyingService();
   Seed(Ladder(30, 29, 1));
