@@ -1,7 +1,7 @@
 #!/bin/sh
 # The leaderboard service under load on loopback, with wrk, every service without a
-# capacity or an add limit (so adds and big boards can be measured) unless said
-# otherwise; each aim is a ratio or a figure from this one run:
+# capacity, an add limit or a cap on one address's requests (wrk is one address), so
+# adds and big boards can be measured, unless said otherwise; each aim is a ratio or a figure from this one run:
 #  fetch  a 1,000-entry board against nginx serving the same bytes, at 32 and at
 #         1,000 connections (nginx from a config of its own);
 #  busy   a 10,000-entry board's fetch rate while 100 adds a second run, against
@@ -78,7 +78,7 @@ start_service() {
   shift
   out="$tmp/svc.$$.$(od -An -N4 -tu4 /dev/urandom | tr -d ' ').out"
   : >"$out"
-  "$bin" --port 0 --data-dir "$dir" --add-rate 0 --capacity 0 "$@" >"$out" 2>>"$tmp/svc.log" &
+  "$bin" --port 0 --data-dir "$dir" --add-rate 0 --capacity 0 --max-in-flight 0 "$@" >"$out" 2>>"$tmp/svc.log" &
   svc_pid=$!
   pids="$pids $svc_pid"
   i=0

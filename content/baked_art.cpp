@@ -15,7 +15,7 @@ namespace qh::content {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr char kMagic[4] = {'Q', 'H', 'B', 'A'};
+[[maybe_unused]] constexpr char kMagic[4] = {'Q', 'H', 'B', 'A'};  // the browser keeps no baked files
 
 #ifndef __EMSCRIPTEN__
 // This build of the game: its program file's size and time, which any rebuild changes.
