@@ -56,7 +56,7 @@ TEST_F(VerifiedAddsTest, ABoardThatDoesNotCheckReplaysGetsAPlainAdd) {
   ASSERT_TRUE(RunUntilTrue([&] { return OnBoard("Returner") != nullptr; }, 10.0));
   EXPECT_EQ(OnBoard("Returner")->score, g.currentScore);
   EXPECT_FALSE(OnBoard("Returner")->verified);
-  EXPECT_TRUE(Logged("Leaderboard add: OK"));
+  EXPECT_TRUE(RunUntilTrue([&] { return Logged("Leaderboard add: OK"); }, 5.0)) << "the reply reaches the game after the commit";
 }
 
 TEST_F(VerifiedAddsTest, ABoardThatChecksReplaysGetsTheGameAndListsItVerified) {
@@ -68,7 +68,7 @@ TEST_F(VerifiedAddsTest, ABoardThatChecksReplaysGetsTheGameAndListsItVerified) {
   ASSERT_TRUE(RunUntilTrue([&] { return OnBoard("Returner") != nullptr; }, 20.0)) << "never delivered";
   EXPECT_EQ(OnBoard("Returner")->score, g.currentScore);
   EXPECT_TRUE(OnBoard("Returner")->verified);
-  EXPECT_TRUE(Logged("Leaderboard verified add: OK"));
+  EXPECT_TRUE(RunUntilTrue([&] { return Logged("Leaderboard verified add: OK"); }, 5.0));
   // The next fetch hands the mark to the game's own snapshot.
   ASSERT_TRUE(RunUntilTrue(
       [&] {
@@ -92,7 +92,7 @@ TEST_F(VerifiedAddsTest, AProofTheBoardRefusesStillPlacesTheScoreAsAPlainAdd) {
   EXPECT_EQ(OnBoard("Returner")->score, 50);
   EXPECT_FALSE(OnBoard("Returner")->verified);
   EXPECT_TRUE(LoggedContaining("does not reproduce"));
-  EXPECT_TRUE(Logged("Leaderboard add: OK"));
+  EXPECT_TRUE(RunUntilTrue([&] { return Logged("Leaderboard add: OK"); }, 5.0));
 }
 
 TEST_F(VerifiedAddsTest, AGameWithTheDevelopersNextLevelPressGoesPlain) {
