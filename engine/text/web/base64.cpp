@@ -9,7 +9,7 @@ namespace {
 
 // clang-format off
 EM_JS(void, qh_base64_encode, (const unsigned char* data, int size, char* out), {
-  let s = '';
+  let s = "";
   for (let i = 0; i < size; i += 0x8000)
     s += String.fromCharCode.apply(null, HEAPU8.subarray(data + i, data + Math.min(i + 0x8000, size)));
   const b = btoa(s);
