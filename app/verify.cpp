@@ -28,6 +28,7 @@
 #include "engine/input/input.h"
 #include "engine/net/network.h"
 #include "engine/platform/frame_loop.h"
+#include "engine/platform/headless/headless_platform.h"
 #include "engine/platform/platform.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/replay/player.h"
@@ -58,15 +59,6 @@ class ReplayPlatform final : public Platform {
 
 // Frames of no length that start a play scene before a restart is replayed on it.
 constexpr int kWarmUpFrames = 2;
-class WarmUpPlatform final : public Platform {
- public:
-  bool PollEvents() override { return true; }
-  double FrameDelta() override { return 0.0; }
-  void Render() override {}
-  void Present() override {}
-  bool SaveScreenshot(const std::filesystem::path&, std::string*) override { return false; }
-  bool Deterministic() const override { return true; }
-};
 
 double CpuSeconds() {
   timespec t{};
@@ -181,7 +173,7 @@ VerifyOutcome VerifyReplay(const replay::Replay& r, std::optional<double> cpuLim
   });
   SceneManager::LoadSceneNow(r.start.scene);
   if (restarts) {
-    WarmUpPlatform warmUp;
+    HeadlessPlatform warmUp(0.0);
     for (int i = 0; i < kWarmUpFrames; ++i) FrameLoop::RunFrame(warmUp);
     if (!GameManager::_instance) {
       out.why = "cannot verify: the play scene did not start";

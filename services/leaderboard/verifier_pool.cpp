@@ -70,11 +70,6 @@ std::size_t VerifierPool::queued() const {
   return queue_.size();
 }
 
-int VerifierPool::running() const {
-  std::lock_guard lock(mutex_);
-  return running_;
-}
-
 void VerifierPool::Loop() {
   std::unique_lock lock(mutex_);
   while (true) {
@@ -82,12 +77,10 @@ void VerifierPool::Loop() {
     if (stopping_) return;
     VerifierJob job = std::move(queue_.front());
     queue_.pop_front();
-    ++running_;
     lock.unlock();
     const VerifierResult result = Run(command_, job.replay, job.cpuSeconds);
     job.done(result);
     lock.lock();
-    --running_;
   }
 }
 

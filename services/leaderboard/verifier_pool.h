@@ -43,9 +43,8 @@ class VerifierPool {
 
   // False when the queue is full (the job is dropped, done not called).
   bool Submit(VerifierJob job);
-  // For metrics: checks waiting, and checks running.
+  // For metrics: checks waiting for a process.
   std::size_t queued() const;
-  int running() const;
 
   // One check, here and now (the pool's threads run this).
   static VerifierResult Run(const std::filesystem::path& command, const std::string& replay, double cpuSeconds);
@@ -58,7 +57,6 @@ class VerifierPool {
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<VerifierJob> queue_;
-  int running_ = 0;
   bool stopping_ = false;
   std::vector<std::thread> threads_;
 };

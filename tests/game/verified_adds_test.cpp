@@ -21,22 +21,7 @@ class VerifiedAddsTest : public PlayTest {
     PlayerPrefs::SetInt("LocalUserScore", 5);
     PlayerPrefs::SetInt("LocalUserCountryID", 4);
   }
-  void VerifyingService() {
-    StopService();
-    ReleasePort();
-    lb::ServiceConfig config;
-    config.data_dir = dir_ / "verifying-board";
-    std::filesystem::create_directories(config.data_dir);
-    config.threads = 2;
-    config.verifier = QuickhandsBinary();
-    config.verifiers = 1;
-    config.log = [](std::string_view) {};
-    service_ = std::make_unique<lb::Service>(config);
-    std::string error;
-    ASSERT_TRUE(service_->Start(&error)) << error;
-    port_ = service_->port();
-    LeaderBoardManager::url = "http://127.0.0.1:" + std::to_string(port_) + "/lb/";
-  }
+  void VerifyingService() { StartService(0, QuickhandsBinary()); }
   // A game held into the blade from its start.
   GameManager& PlayToTheCut() {
     Random::SetGameSeeds(1);
