@@ -1,5 +1,7 @@
 #include "services/leaderboard/board.h"
 
+#include <algorithm>
+#include <ctime>
 #include <future>
 
 namespace qh::lb {
@@ -8,13 +10,19 @@ namespace {
 
 std::atomic<std::uint64_t> g_next_board_id{1};
 
-// This thread's copy of some board's reply, with a count of its own.
+// This thread's copies of some board's replies, each with a count of its own: the
+// all-time board, this week's and a few countries' are what players fetch.
 struct ThreadCopy {
   std::uint64_t board = 0;
+  std::pair<std::int64_t, std::int64_t> view;
   std::uint64_t version = 0;
   std::shared_ptr<const std::string> reply;
 };
-thread_local ThreadCopy t_copy;
+constexpr std::size_t kThreadCopies = 4;
+thread_local ThreadCopy t_copies[kThreadCopies];
+thread_local std::size_t t_next_copy = 0;
+
+constexpr std::size_t kAround = 5;  // entries shown above and below a place
 
 }  // namespace
 
@@ -22,7 +30,9 @@ Board::Board() : id_(g_next_board_id++) {}
 
 Board::~Board() { Close(); }
 
-bool Board::Open(std::unique_ptr<Store> store, int capacity, std::function<void(std::string_view)> log,
+std::int64_t Board::Now() const { return clock_ ? clock_() : static_cast<std::int64_t>(std::time(nullptr)); }
+
+bool Board::Open(std::unique_ptr<Store> store, int capacity, std::function<void(std::string_view)> log, Clock clock,
                  std::string* error) {
   if (open_) {
     if (error) *error = "board already open";
@@ -32,6 +42,7 @@ bool Board::Open(std::unique_ptr<Store> store, int capacity, std::function<void(
   capacity_ = capacity > 0 ? capacity : 0;
   trimmed_at_open_ = store_->trimmed_at_open();
   log_ = std::move(log);
+  clock_ = std::move(clock);
   if (!Reload(error)) {
     store_.reset();
     return false;
@@ -62,39 +73,120 @@ void Board::Close() {
   open_ = false;
   store_.reset();
   std::lock_guard lock(index_mutex_);
-  index_.Clear();
+  all_time_ = SpanBoard();
+  weeks_.clear();
   DropCacheLocked();
 }
 
 void Board::DropCacheLocked() {
+  touched_.clear();
   std::lock_guard lock(cache_mutex_);
   version_.fetch_add(1, std::memory_order_release);
-  cache_.reset();
+  cache_.clear();
+}
+
+Board::ViewKey Board::KeyOf(const BoardView& view) const {
+  std::int64_t week = 0;
+  if (view.span != Span::AllTime) week = WeekOf(Now()) - (view.span == Span::LastWeek ? 1 : 0);
+  return {week, view.country ? *view.country : kWhole};
+}
+
+const RankIndex* Board::IndexLocked(const ViewKey& key) const {
+  const SpanBoard* board = &all_time_;
+  if (key.first != 0) {
+    auto it = weeks_.find(key.first);
+    if (it == weeks_.end()) return nullptr;
+    board = &it->second;
+  }
+  return key.second == kWhole ? &board->all() : board->country(static_cast<std::int32_t>(key.second));
 }
 
 void Board::ChangedLocked() {
-  // While players fetch, render here, before the adds are answered, so no fetch waits
-  // for a render; with nobody fetching, leave it to the first fetch.
-  if (!fetched_.exchange(false, std::memory_order_relaxed)) return DropCacheLocked();
-  auto reply = std::make_shared<const std::string>(index_.Render());
+  if (touched_.empty()) return;
+  // While players fetch a view, render it here, before the adds are answered, so no
+  // fetch waits for a render; with nobody fetching it, leave it to the first fetch.
+  std::sort(touched_.begin(), touched_.end());
+  touched_.erase(std::unique(touched_.begin(), touched_.end()), touched_.end());
+  std::vector<std::pair<ViewKey, std::shared_ptr<const std::string>>> fresh;
+  {
+    std::lock_guard lock(cache_mutex_);
+    for (const ViewKey& key : touched_) {
+      auto it = cache_.find(key);
+      if (it == cache_.end()) continue;
+      if (it->second.fetched) fresh.emplace_back(key, nullptr);
+      cache_.erase(it);
+    }
+  }
+  for (auto& [key, reply] : fresh) {
+    const RankIndex* index = IndexLocked(key);
+    reply = std::make_shared<const std::string>(index ? index->Render() : std::string(kEmptyBoardJson));
+  }
   std::lock_guard lock(cache_mutex_);
-  cache_version_ = version_.fetch_add(1, std::memory_order_release) + 1;
-  cache_ = std::move(reply);
+  for (auto& [key, reply] : fresh) cache_[key] = Cached{std::move(reply), false};
+  std::erase_if(cache_, [this](const auto& cached) {
+    return cached.first.first != 0 && !weeks_.contains(cached.first.first);  // a week gone by
+  });
+  version_.fetch_add(1, std::memory_order_release);
+  touched_.clear();
+}
+
+bool Board::PutLocked(const RankedEntry& ranked, std::shared_ptr<const std::string> json) {
+  SpanBoard* board = &all_time_;
+  if (ranked.week != 0) {
+    // Only this week and the last are read: a week two turns old goes.
+    if (!weeks_.empty() && ranked.week < weeks_.rbegin()->first - 1) return false;
+    board = &weeks_[ranked.week];
+    while (weeks_.begin()->first < weeks_.rbegin()->first - 1) weeks_.erase(weeks_.begin());
+  }
+  const Entry* old = board->all().Find(ranked.entry.name);
+  const std::optional<std::int32_t> old_country = old ? std::optional(old->seconds) : std::nullopt;
+  if (!board->Put(ranked, std::move(json))) return false;
+  touched_.push_back({ranked.week, kWhole});
+  touched_.push_back({ranked.week, ranked.entry.seconds});
+  if (old_country) touched_.push_back({ranked.week, *old_country});
+  return true;
+}
+
+void Board::RemoveLocked(std::int64_t week, const std::string& name) {
+  SpanBoard* board = &all_time_;
+  if (week != 0) {
+    auto it = weeks_.find(week);
+    if (it == weeks_.end()) return;
+    board = &it->second;
+  }
+  if (std::optional<std::int32_t> country = board->Remove(name)) {
+    touched_.push_back({week, kWhole});
+    touched_.push_back({week, *country});
+  }
+}
+
+void Board::TrimLocked() {
+  auto trim = [this](std::int64_t week, SpanBoard& board) {
+    for (std::int32_t country : board.TrimTo(capacity_)) {
+      touched_.push_back({week, kWhole});
+      touched_.push_back({week, country});
+    }
+  };
+  trim(0, all_time_);
+  for (auto& [week, board] : weeks_) trim(week, board);
 }
 
 bool Board::Reload(std::string* error) {
-  std::vector<RankedEntry> all;
-  if (!store_->List(&all, error)) return false;
+  std::vector<RankedEntry> all, weeks;
+  if (!store_->List(&all, error) || !store_->ListWeeks(WeekOf(Now()) - 1, &weeks, error)) return false;
   std::lock_guard lock(index_mutex_);
-  index_.Clear();
-  for (const RankedEntry& r : all) index_.Put(r);
-  seen_reached_ = index_.latest_reached();
+  all_time_ = SpanBoard();
+  weeks_.clear();
+  for (const RankedEntry& r : all) all_time_.Put(r);
+  for (const RankedEntry& r : weeks) weeks_[r.week].Put(r);
+  seen_reached_ = all_time_.latest_reached();
+  for (const auto& [week, board] : weeks_) seen_reached_ = std::max(seen_reached_, board.latest_reached());
   DropCacheLocked();
   return true;
 }
 
 void Board::AddAsync(Entry entry, AddDone done) {
-  std::string json = RenderEntryJson(entry);
+  auto json = std::make_shared<const std::string>(RenderEntryJson(entry));
   {
     std::lock_guard lock(queue_mutex_);
     if (open_ && !stopping_) {
@@ -103,13 +195,13 @@ void Board::AddAsync(Entry entry, AddDone done) {
       return;
     }
   }
-  done(AddOutcome::Failed, "board closed");
+  done(AddOutcome::Failed, false, "board closed");
 }
 
 AddOutcome Board::Add(const Entry& entry, std::string* error) {
   std::promise<std::pair<AddOutcome, std::string>> result;
   auto got = result.get_future();
-  AddAsync(entry, [&result](AddOutcome o, const std::string& why) { result.set_value({o, why}); });
+  AddAsync(entry, [&result](AddOutcome o, bool, const std::string& why) { result.set_value({o, why}); });
   auto [outcome, why] = got.get();
   if (outcome == AddOutcome::Failed && error) *error = why;
   return outcome;
@@ -177,17 +269,20 @@ void Board::Finish(Committed& c) {
   auto& errors = c.errors;
   {
     std::lock_guard lock(index_mutex_);
-    bool changed = false;
     for (std::size_t i = 0; i < adds.size(); ++i) {
       const AddResult& r = results[i];
+      if (r.week_taken) {
+        const std::int64_t week = WeekOf(adds[i].date);
+        if (!r.week_pushed_out.empty()) RemoveLocked(week, r.week_pushed_out);
+        PutLocked({adds[i], r.reached, week}, batch[i].json);
+      }
       if (r.outcome != AddOutcome::Inserted && r.outcome != AddOutcome::Raised) continue;
-      if (!r.pushed_out.empty()) index_.Remove(r.pushed_out);
-      index_.Put({std::move(adds[i]), r.reached}, std::move(batch[i].json));
-      changed = true;
+      if (!r.pushed_out.empty()) RemoveLocked(0, r.pushed_out);
+      PutLocked({std::move(adds[i]), r.reached, 0}, std::move(batch[i].json));
     }
-    if (changed) ChangedLocked();
+    ChangedLocked();
   }
-  for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done(results[i].outcome, errors[i]);
+  for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done(results[i].outcome, results[i].week_taken, errors[i]);
   if (after_batch_) after_batch_();
 }
 
@@ -211,14 +306,12 @@ void Board::WatcherLoop() {
     failing = false;
     if (changes.empty()) continue;
     std::lock_guard lock(index_mutex_);
-    bool changed = false;
     for (const RankedEntry& r : changes) {
-      changed |= index_.Put(r);  // this service's own adds are there already
+      PutLocked(r, std::make_shared<const std::string>(RenderEntryJson(r.entry)));  // this service's own adds are there already
       seen_reached_ = std::max(seen_reached_, r.reached);
     }
-    if (!changed) continue;
     // Another service's add may have pushed a lowest entry off a full board.
-    index_.TrimTo(capacity_);
+    if (!touched_.empty()) TrimLocked();
     ChangedLocked();
   }
 }
@@ -233,34 +326,55 @@ int Board::InsertIfEmpty(const std::vector<Entry>& entries, std::string* error) 
   return n;
 }
 
-std::shared_ptr<const std::string> Board::Json(std::string* error) {
-  if (!fetched_.load(std::memory_order_relaxed)) fetched_.store(true, std::memory_order_relaxed);
+std::shared_ptr<const std::string> Board::Json(const BoardView& view, std::string* error) {
+  const ViewKey key = KeyOf(view);
   const std::uint64_t now = version_.load(std::memory_order_acquire);
-  if (t_copy.board == id_ && t_copy.version == now && t_copy.reply) return t_copy.reply;
+  for (const ThreadCopy& copy : t_copies)
+    if (copy.board == id_ && copy.view == key && copy.version == now && copy.reply) return copy.reply;
   std::shared_ptr<const std::string> reply;
   std::uint64_t version = 0;
+  auto take = [&] {
+    auto it = cache_.find(key);
+    if (it == cache_.end()) return false;
+    it->second.fetched = true;
+    reply = it->second.reply;
+    version = version_.load(std::memory_order_relaxed);
+    return true;
+  };
+  bool found;
   {
     std::lock_guard cache_lock(cache_mutex_);
-    reply = cache_;
-    version = cache_version_;
+    found = take();
   }
-  if (!reply) {
+  if (!found) {
     std::lock_guard lock(index_mutex_);
     if (!open_) {
       if (error) *error = "board closed";
       return nullptr;
     }
     std::lock_guard cache_lock(cache_mutex_);
-    if (!cache_) {  // unless another fetch rendered it meanwhile
-      cache_ = std::make_shared<const std::string>(index_.Render());
-      cache_version_ = version_.load(std::memory_order_relaxed);
+    if (!take()) {  // unless another fetch rendered it meanwhile
+      const RankIndex* index = IndexLocked(key);
+      cache_[key] = Cached{std::make_shared<const std::string>(index ? index->Render() : std::string(kEmptyBoardJson)),
+                           true};
+      take();
     }
-    reply = cache_;
-    version = cache_version_;
   }
+  ThreadCopy& copy = t_copies[t_next_copy++ % kThreadCopies];
   auto holder = std::make_shared<std::shared_ptr<const std::string>>(std::move(reply));
-  t_copy = {id_, version, std::shared_ptr<const std::string>(holder, holder->get())};
-  return t_copy.reply;
+  copy = {id_, key, version, std::shared_ptr<const std::string>(holder, holder->get())};
+  return copy.reply;
+}
+
+std::optional<std::string> Board::Rank(const BoardView& view, const std::string& name, std::string* error) {
+  const ViewKey key = KeyOf(view);
+  std::lock_guard lock(index_mutex_);
+  if (!open_) {
+    if (error) *error = "board closed";
+    return std::nullopt;
+  }
+  const RankIndex* index = IndexLocked(key);
+  return index ? index->RenderAround(name, kAround) : std::nullopt;
 }
 
 bool Board::List(std::vector<Entry>* out, std::string* error) {
@@ -269,7 +383,7 @@ bool Board::List(std::vector<Entry>* out, std::string* error) {
     if (error) *error = "board closed";
     return false;
   }
-  *out = index_.List();
+  *out = all_time_.all().List();
   return true;
 }
 

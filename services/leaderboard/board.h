@@ -11,6 +11,10 @@
 // copy; after a change the finisher joins the entries' rendered pieces before it
 // answers the adds (or, when nobody has fetched since the last change, the next fetch does).
 // On a store other services share, a watcher thread takes in their adds.
+//
+// Beside the all-time board it keeps the week boards of this week and the last (each
+// add goes to the board of the week its date falls in), and every board by country;
+// each of these views has its cached reply, dropped when an add changes that view.
 
 #include <atomic>
 #include <condition_variable>
@@ -23,13 +27,20 @@
 #include <thread>
 #include <vector>
 
-#include "services/leaderboard/rank_index.h"
+#include <map>
+#include <optional>
+
+#include "services/leaderboard/protocol.h"
+#include "services/leaderboard/span_board.h"
 #include "services/leaderboard/store.h"
 
 namespace qh::lb {
 
-// Called once, on the finisher thread; error is set for AddOutcome::Failed.
-using AddDone = std::function<void(AddOutcome outcome, const std::string& error)>;
+// Called once, on the finisher thread; error is set for AddOutcome::Failed. week_taken:
+// the week's board took the add (so a full all-time board's refusal is not the whole story).
+using AddDone = std::function<void(AddOutcome outcome, bool week_taken, const std::string& error)>;
+// Unix time now; the week boards turn by it.
+using Clock = std::function<std::int64_t()>;
 
 class Board {
  public:
@@ -40,7 +51,8 @@ class Board {
 
   // Takes an open store; capacity as the store's (0: no limit). log gets the lines of
   // trouble that no request answers for (a lost link to a shared store).
-  bool Open(std::unique_ptr<Store> store, int capacity, std::function<void(std::string_view)> log,
+  // clock: empty for the system's.
+  bool Open(std::unique_ptr<Store> store, int capacity, std::function<void(std::string_view)> log, Clock clock,
             std::string* error);
   // Commits what is queued, answers it, and closes the store.
   void Close();
@@ -50,7 +62,12 @@ class Board {
   AddOutcome Add(const Entry& entry, std::string* error);
   int InsertIfEmpty(const std::vector<Entry>& entries, std::string* error);
   // The fetch reply for the board as it is now; null when the board is closed.
-  std::shared_ptr<const std::string> Json(std::string* error);
+  std::shared_ptr<const std::string> Json(std::string* error) { return Json(BoardView{}, error); }
+  std::shared_ptr<const std::string> Json(const BoardView& view, std::string* error);
+  // The reply for a name's place on a board; nullopt with *error empty when the name is
+  // not on it, with *error set when the board is closed.
+  std::optional<std::string> Rank(const BoardView& view, const std::string& name, std::string* error);
+  std::int64_t Now() const;
   bool List(std::vector<Entry>* out, std::string* error);
   int trimmed_at_open() const { return trimmed_at_open_; }
   // Called on the finisher thread after each batch's completions (to flush their log).
@@ -59,8 +76,15 @@ class Board {
  private:
   struct Pending {
     Entry entry;
-    std::string json;  // rendered by the caller, so the writer does not
+    std::shared_ptr<const std::string> json;  // rendered by the caller, so the writer does not
     AddDone done;
+  };
+  // A view's cache: the week (0 for all time) and the country (kWhole: every one).
+  static constexpr std::int64_t kWhole = INT64_MIN;
+  using ViewKey = std::pair<std::int64_t, std::int64_t>;
+  struct Cached {
+    std::shared_ptr<const std::string> reply;
+    bool fetched = false;  // since it was rendered
   };
   struct Committed {
     std::vector<Pending> batch;
@@ -75,7 +99,14 @@ class Board {
   void Finish(Committed& c);
   bool Reload(std::string* error);
   void DropCacheLocked();
+  // Drops (or, when fetched since, renders afresh) the replies of the views touched_.
   void ChangedLocked();
+  // Takes one row of either board in, noting the views it touches.
+  bool PutLocked(const RankedEntry& ranked, std::shared_ptr<const std::string> json);
+  void RemoveLocked(std::int64_t week, const std::string& name);
+  void TrimLocked();
+  ViewKey KeyOf(const BoardView& view) const;
+  const RankIndex* IndexLocked(const ViewKey& key) const;
 
   std::unique_ptr<Store> store_;
   int capacity_ = 0;
@@ -99,18 +130,19 @@ class Board {
   // Held while changing the index and while rendering, so a render that read the
   // board before a change can never be left cached after that change.
   std::mutex index_mutex_;
-  RankIndex index_;
+  SpanBoard all_time_;
+  std::map<std::int64_t, SpanBoard> weeks_;  // the latest two
+  std::vector<ViewKey> touched_;
   std::int64_t seen_reached_ = 0;  // of the shared store: what the watcher has taken in
+  Clock clock_;
   // A plain mutex, held only to copy the pointer: libstdc++ 12's
   // atomic<shared_ptr>::load unlocks with relaxed order, which is a data race.
   std::mutex cache_mutex_;
-  std::shared_ptr<const std::string> cache_;
+  std::map<ViewKey, Cached> cache_;
   // Bumped with every change, under both locks. A fetch compares it with the copy its
   // thread keeps of the reply, and so takes no lock and touches no shared count
   // while the board stays as it is.
   std::atomic<std::uint64_t> version_{0};
-  std::uint64_t cache_version_ = 0;
-  std::atomic<bool> fetched_{false};  // since the last change
   const std::uint64_t id_;
   std::atomic<bool> open_{false};
 };

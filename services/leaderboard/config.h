@@ -1,6 +1,7 @@
 #pragma once
 // Settings of the leaderboard service, shared by the executable and the game that embeds it.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -31,6 +32,8 @@ struct ServiceConfig {
   int threads = 0;                      // threads serving HTTP; 0: one per core
   LogFn log;                            // empty: lines go to stderr
   std::filesystem::path web_root;       // the browser build's files, served beside the board; empty: none
+  // Unix time now, which dates adds and turns the week boards; empty: the system's.
+  std::function<std::int64_t()> clock;
 };
 
 using EnvLookup = std::function<std::optional<std::string>(const char* name)>;

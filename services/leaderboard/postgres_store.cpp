@@ -1,5 +1,6 @@
 #include "services/leaderboard/postgres_store.h"
 
+#include <algorithm>
 #include <pqxx/pqxx>
 #include <thread>
 
@@ -21,9 +22,26 @@ constexpr const char* kSchema =
     " date BIGINT NOT NULL,"
     " reached BIGINT NOT NULL);"
     "CREATE INDEX IF NOT EXISTS entries_rank ON entries(score DESC, reached ASC);"
-    "CREATE INDEX IF NOT EXISTS entries_reached ON entries(reached);";
+    "CREATE INDEX IF NOT EXISTS entries_reached ON entries(reached);"
+    "CREATE TABLE IF NOT EXISTS week_entries("
+    " week BIGINT NOT NULL,"
+    " name TEXT NOT NULL,"
+    " score INTEGER NOT NULL,"
+    " seconds INTEGER NOT NULL,"
+    " text TEXT NOT NULL,"
+    " date BIGINT NOT NULL,"
+    " reached BIGINT NOT NULL,"
+    " PRIMARY KEY(week, name));"
+    "CREATE INDEX IF NOT EXISTS week_entries_rank ON week_entries(week, score DESC, reached ASC);"
+    "CREATE INDEX IF NOT EXISTS week_entries_reached ON week_entries(reached);";
 
 constexpr const char* kColumns = "name, score, seconds, text, date, reached";
+
+// Rows of both boards, the all-time one as week 0.
+constexpr const char* kSince =
+    "SELECT name, score, seconds, text, date, reached, 0::BIGINT FROM entries WHERE reached > $1"
+    " UNION ALL SELECT name, score, seconds, text, date, reached, week FROM week_entries WHERE reached > $1"
+    " ORDER BY 6";
 
 RankedEntry ReadRow(const pqxx::row& row) {
   RankedEntry r;
@@ -33,6 +51,7 @@ RankedEntry ReadRow(const pqxx::row& row) {
   r.entry.text = row[3].as<std::string>();
   r.entry.date = row[4].as<std::int64_t>();
   r.reached = row[5].as<std::int64_t>();
+  if (row.size() > 6) r.week = row[6].as<std::int64_t>();
   return r;
 }
 
@@ -42,10 +61,44 @@ void Prepare(pqxx::connection& c) {
   c.prepare("insert", "INSERT INTO entries(name, score, seconds, text, date, reached) VALUES($1, $2, $3, $4, $5, $6)");
   c.prepare("lowest", "SELECT name, score FROM entries ORDER BY score ASC, reached DESC LIMIT 1");
   c.prepare("remove", "DELETE FROM entries WHERE name = $1");
+  // Takes the add on its week's board when the name is new there or the score higher.
+  c.prepare("week_put",
+            "INSERT INTO week_entries(week, name, score, seconds, text, date, reached)"
+            " VALUES($7, $1, $2, $3, $4, $5, $6) ON CONFLICT (week, name) DO UPDATE SET score = EXCLUDED.score,"
+            " seconds = EXCLUDED.seconds, text = EXCLUDED.text, date = EXCLUDED.date, reached = EXCLUDED.reached"
+            " WHERE week_entries.score < EXCLUDED.score RETURNING 1");
+  c.prepare("week_find", "SELECT score FROM week_entries WHERE week = $1 AND name = $2");
+  c.prepare("week_count", "SELECT COUNT(*) FROM week_entries WHERE week = $1");
+  c.prepare("week_lowest",
+            "SELECT name, score FROM week_entries WHERE week = $1 ORDER BY score ASC, reached DESC LIMIT 1");
+  c.prepare("week_remove", "DELETE FROM week_entries WHERE week = $1 AND name = $2");
+  c.prepare("week_prune", "DELETE FROM week_entries WHERE week < $1");
 }
 
 std::int64_t NextReached(pqxx::work& w) {
-  return w.exec("SELECT COALESCE(MAX(reached), 0) + 1 FROM entries")[0][0].as<std::int64_t>();
+  return w.exec("SELECT GREATEST((SELECT COALESCE(MAX(reached), 0) FROM entries),"
+                " (SELECT COALESCE(MAX(reached), 0) FROM week_entries)) + 1")[0][0]
+      .as<std::int64_t>();
+}
+
+// Only this week's board and the last one are ever read.
+void PruneWeeks(pqxx::work& w, const std::vector<Entry>& adds) {
+  std::int64_t latest = 0;
+  for (const Entry& e : adds) latest = std::max(latest, WeekOf(e.date));
+  w.exec_prepared("week_prune", latest - 1);
+}
+
+// The add on its week's board, where a full board takes a newcomer only above its lowest.
+void WeekAdd(pqxx::work& w, const Entry& e, std::int64_t reached, int capacity, AddResult* r) {
+  const std::int64_t week = WeekOf(e.date);
+  if (capacity > 0 && w.exec_prepared("week_find", week, e.name).empty() &&
+      w.exec_prepared1("week_count", week)[0].as<std::int64_t>() >= capacity) {
+    pqxx::row lowest = w.exec_prepared1("week_lowest", week);
+    if (e.score <= lowest[1].as<std::int32_t>()) return;
+    r->week_pushed_out = lowest[0].as<std::string>();
+    w.exec_prepared("week_remove", week, r->week_pushed_out);
+  }
+  r->week_taken = !w.exec_prepared("week_put", e.name, e.score, e.seconds, e.text, e.date, reached, week).empty();
 }
 
 std::int64_t Count(pqxx::work& w) { return w.exec("SELECT COUNT(*) FROM entries")[0][0].as<std::int64_t>(); }
@@ -84,7 +137,7 @@ bool PostgresStore::WaitForChanges(std::int64_t after, int timeout_ms, std::vect
     if (!listener_) {
       auto l = std::make_unique<Listener>();
       l->conn = std::make_unique<pqxx::connection>(address_);
-      l->conn->prepare("since", std::string("SELECT ") + kColumns + " FROM entries WHERE reached > $1 ORDER BY reached");
+      l->conn->prepare("since", kSince);
       l->receiver = std::make_unique<Receiver>(*l->conn, &l->woken);
       listener_ = std::move(l);
     }
@@ -151,6 +204,7 @@ bool PostgresStore::AddBatch(const std::vector<Entry>& adds, std::vector<AddResu
     pqxx::work w(*conn_);
     w.exec(kLock);
     std::int64_t next = NextReached(w);
+    PruneWeeks(w, adds);
     if (capacity_ == 0) {
       AddUnlimited(w, adds, next, results);
       w.commit();
@@ -184,7 +238,8 @@ bool PostgresStore::AddBatch(const std::vector<Entry>& adds, std::vector<AddResu
         r.outcome = AddOutcome::Inserted;
         ++count;
       }
-      if (r.outcome == AddOutcome::Inserted || r.outcome == AddOutcome::Raised) {
+      WeekAdd(w, e, next, capacity_, &r);
+      if (r.outcome == AddOutcome::Inserted || r.outcome == AddOutcome::Raised || r.week_taken) {
         r.reached = next++;
         changed = true;
       }
@@ -208,8 +263,9 @@ void PostgresStore::AddUnlimited(pqxx::work& w, const std::vector<Entry>& adds, 
   // Without a capacity an add is one statement that inserts, raises or keeps; the
   // batch's statements go out together instead of one round trip each.
   pqxx::pipeline p(w);
-  std::vector<pqxx::pipeline::query_id> ids;
+  std::vector<pqxx::pipeline::query_id> ids, week_ids;
   ids.reserve(adds.size());
+  week_ids.reserve(adds.size());
   for (std::size_t i = 0; i < adds.size(); ++i) {
     const Entry& e = adds[i];
     ids.push_back(p.insert(
@@ -219,15 +275,22 @@ void PostgresStore::AddUnlimited(pqxx::work& w, const std::vector<Entry>& adds, 
         ") ON CONFLICT (name) DO UPDATE SET score = EXCLUDED.score, seconds = EXCLUDED.seconds,"
         " text = EXCLUDED.text, date = EXCLUDED.date, reached = EXCLUDED.reached"
         " WHERE entries.score < EXCLUDED.score RETURNING (xmax = 0)"));
+    week_ids.push_back(p.insert(
+        "INSERT INTO week_entries(week, name, score, seconds, text, date, reached) VALUES(" +
+        std::to_string(WeekOf(e.date)) + ", " + w.quote(e.name) + ", " + std::to_string(e.score) + ", " +
+        std::to_string(e.seconds) + ", " + w.quote(e.text) + ", " + std::to_string(e.date) + ", " +
+        std::to_string(next + static_cast<std::int64_t>(i)) +
+        ") ON CONFLICT (week, name) DO UPDATE SET score = EXCLUDED.score, seconds = EXCLUDED.seconds,"
+        " text = EXCLUDED.text, date = EXCLUDED.date, reached = EXCLUDED.reached"
+        " WHERE week_entries.score < EXCLUDED.score RETURNING 1"));
   }
   bool changed = false;
   for (std::size_t i = 0; i < adds.size(); ++i) {
     pqxx::result r = p.retrieve(ids[i]);
     AddResult result;
-    if (r.empty()) {
-      result.outcome = AddOutcome::Kept;
-    } else {
-      result.outcome = r[0][0].as<bool>() ? AddOutcome::Inserted : AddOutcome::Raised;
+    result.outcome = r.empty() ? AddOutcome::Kept : r[0][0].as<bool>() ? AddOutcome::Inserted : AddOutcome::Raised;
+    result.week_taken = !p.retrieve(week_ids[i]).empty();
+    if (!r.empty() || result.week_taken) {
       result.reached = next + static_cast<std::int64_t>(i);
       changed = true;
     }
@@ -251,6 +314,25 @@ bool PostgresStore::List(std::vector<RankedEntry>* out, std::string* error) {
     out->clear();
     if (error) *error = e.what();
     conn_.reset();  // opened afresh on the next call: cheap, and errors are rare
+    return false;
+  }
+}
+
+bool PostgresStore::ListWeeks(std::int64_t from_week, std::vector<RankedEntry>* out, std::string* error) {
+  std::lock_guard lock(mutex_);
+  out->clear();
+  if (!Connect(error)) return false;
+  try {
+    pqxx::nontransaction n(*conn_);
+    for (const pqxx::row& row : n.exec_params(std::string("SELECT ") + kColumns +
+                                                  ", week FROM week_entries WHERE week >= $1",
+                                              from_week))
+      out->push_back(ReadRow(row));
+    return true;
+  } catch (const std::exception& e) {
+    out->clear();
+    if (error) *error = e.what();
+    conn_.reset();
     return false;
   }
 }

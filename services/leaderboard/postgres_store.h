@@ -30,6 +30,7 @@ class PostgresStore : public Store {
 
   bool AddBatch(const std::vector<Entry>& adds, std::vector<AddResult>* results, std::string* error) override;
   bool List(std::vector<RankedEntry>* out, std::string* error) override;
+  bool ListWeeks(std::int64_t from_week, std::vector<RankedEntry>* out, std::string* error) override;
   int InsertIfEmpty(const std::vector<Entry>& entries, std::string* error) override;
   int trimmed_at_open() const override { return trimmed_at_open_; }
   bool WaitForChanges(std::int64_t after, int timeout_ms, std::vector<RankedEntry>* out, std::string* error) override;

@@ -9,15 +9,14 @@ void RankIndex::Clear() {
   latest_reached_ = 0;
 }
 
-bool RankIndex::Put(const RankedEntry& ranked, std::string json) {
+bool RankIndex::Put(const RankedEntry& ranked, std::shared_ptr<const std::string> json) {
   if (auto it = by_name_.find(ranked.entry.name); it != by_name_.end()) {
     if (it->second.reached >= ranked.reached) return false;
     Remove(ranked.entry.name);
   }
   Key key{ranked.entry.score, ranked.reached};
-  Slot slot{ranked.entry, std::move(json)};
-  json_bytes_ += slot.json.size();
-  by_rank_.emplace(key, std::move(slot));
+  json_bytes_ += json->size();
+  by_rank_.insert({key, Slot{ranked.entry, std::move(json)}});
   by_name_.emplace(ranked.entry.name, key);
   if (ranked.reached > latest_reached_) latest_reached_ = ranked.reached;
   return true;
@@ -27,20 +26,20 @@ void RankIndex::Remove(const std::string& name) {
   auto it = by_name_.find(name);
   if (it == by_name_.end()) return;
   auto slot = by_rank_.find(it->second);
-  json_bytes_ -= slot->second.json.size();
+  json_bytes_ -= slot->second.json->size();
   by_rank_.erase(slot);
   by_name_.erase(it);
 }
 
-void RankIndex::TrimTo(int capacity) {
-  if (capacity <= 0) return;
-  while (by_rank_.size() > static_cast<std::size_t>(capacity)) Remove(std::prev(by_rank_.end())->second.entry.name);
+const Entry* RankIndex::Find(const std::string& name) const {
+  auto it = by_name_.find(name);
+  return it == by_name_.end() ? nullptr : &by_rank_.find(it->second)->second.entry;
 }
 
 std::string RankIndex::Render() const {
   if (by_rank_.empty()) return std::string(kEmptyBoardJson);
   if (by_rank_.size() == 1)
-    return std::string(kBoardJsonHead).append(by_rank_.begin()->second.json).append(kBoardJsonTail);
+    return std::string(kBoardJsonHead).append(*by_rank_.begin()->second.json).append(kBoardJsonTail);
   std::string out;
   out.reserve(kBoardJsonHead.size() + json_bytes_ + by_rank_.size() + 2 + kBoardJsonTail.size());
   out.append(kBoardJsonHead).push_back('[');
@@ -48,7 +47,7 @@ std::string RankIndex::Render() const {
   for (const auto& [key, slot] : by_rank_) {
     if (!first) out.push_back(',');
     first = false;
-    out.append(slot.json);
+    out.append(*slot.json);
   }
   out.push_back(']');
   out.append(kBoardJsonTail);
@@ -59,6 +58,28 @@ std::vector<Entry> RankIndex::List() const {
   std::vector<Entry> out;
   out.reserve(by_rank_.size());
   for (const auto& [key, slot] : by_rank_) out.push_back(slot.entry);
+  return out;
+}
+
+std::size_t RankIndex::RankOf(const std::string& name) const {
+  auto it = by_name_.find(name);
+  return it == by_name_.end() ? 0 : by_rank_.order_of_key(it->second) + 1;
+}
+
+std::optional<std::string> RankIndex::RenderAround(const std::string& name, std::size_t around) const {
+  const std::size_t rank = RankOf(name);
+  if (rank == 0) return std::nullopt;
+  const std::size_t first = rank > around ? rank - around : 1;
+  const std::size_t last = std::min(by_rank_.size(), rank + around);
+  std::string out(kBoardJsonHead);
+  if (first != last) out.push_back('[');
+  auto it = by_rank_.find_by_order(first - 1);
+  for (std::size_t r = first; r <= last; ++r, ++it) {
+    if (r != first) out.push_back(',');
+    AppendWithRank(*it->second.json, r, &out);
+  }
+  if (first != last) out.push_back(']');
+  out.append(kBoardJsonTail);
   return out;
 }
 

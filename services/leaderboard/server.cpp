@@ -79,7 +79,8 @@ bool Service::Start(std::string* error) {
   if (!config_.web_root.empty() && !web_root_.Open(config_.web_root, &why)) return fail(why);
   std::unique_ptr<Store> store = OpenStore(config_, &why);
   if (!store) return fail(why);
-  if (!board_.Open(std::move(store), config_.capacity, [this](std::string_view line) { Log(line); }, &why))
+  if (!board_.Open(std::move(store), config_.capacity, [this](std::string_view line) { Log(line); }, config_.clock,
+                   &why))
     return fail(why);
   board_.SetAfterBatch([this] { FlushAddLog(); });
   if (int trimmed = board_.trimmed_at_open(); trimmed > 0)
@@ -130,13 +131,21 @@ void Service::Handle(const HttpRequest& req, HttpRespond respond) {
     case Route::Kind::Unknown:
       if (!ServeWeb(req, respond)) respond(TextReply(404, "ERROR: unknown path"));
       return;
-    case Route::Kind::Fetch: {
+    case Route::Kind::Fetch:
+    case Route::Kind::Rank: {
+      const bool fetch = route.kind == Route::Kind::Fetch;
       if (!CodeMatches(route.code, config_.public_code)) {
-        Log("fetch refused: wrong code");
+        Log(fetch ? "fetch refused: wrong code" : "place refused: wrong code");
         respond(TextReply(403, "ERROR: wrong code"));
         return;
       }
-      auto json = board_.Json(&why);
+      std::optional<BoardView> view = ParseView(route.query, &why);
+      if (!view) {
+        respond(TextReply(400, why));
+        return;
+      }
+      if (!fetch) return Place(*view, route.args[0], respond);
+      auto json = board_.Json(*view, &why);
       if (!json) {
         Log("fetch failed: " + why);
         respond(TextReply(500, "ERROR: storage failure"));
@@ -157,10 +166,15 @@ void Service::Handle(const HttpRequest& req, HttpRespond respond) {
         respond(TextReply(400, why));
         return;
       }
-      entry->date = static_cast<std::int64_t>(std::time(nullptr));
+      entry->date = board_.Now();
       // Answered once the add is committed, on the board's finisher thread.
-      board_.AddAsync(std::move(*entry), [this, respond = std::move(respond)](AddOutcome outcome,
+      board_.AddAsync(std::move(*entry), [this, respond = std::move(respond)](AddOutcome outcome, bool week_taken,
                                                                              const std::string& error) {
+        if (outcome == AddOutcome::BoardFull && week_taken) {
+          add_log_.emplace_back("add accepted: this week's board only (the all-time board is full)");
+          respond(OkReply());
+          return;
+        }
         switch (outcome) {
           case AddOutcome::Inserted:
           case AddOutcome::Raised:
@@ -180,6 +194,24 @@ void Service::Handle(const HttpRequest& req, HttpRespond respond) {
       });
       return;
     }
+  }
+}
+
+void Service::Place(const BoardView& view, std::string_view raw_name, const HttpRespond& respond) {
+  std::optional<std::string> name = DecodeName(raw_name);
+  if (!name || name->empty()) {
+    respond(TextReply(400, "ERROR: bad name encoding"));
+    return;
+  }
+  std::string why;
+  std::optional<std::string> reply = board_.Rank(view, *name, &why);
+  if (reply) {
+    respond(HttpReply{200, kJsonType, std::make_shared<const std::string>(std::move(*reply)), {}});
+  } else if (why.empty()) {
+    respond(TextReply(404, "ERROR: name not on this board"));
+  } else {
+    Log("place failed: " + why);
+    respond(TextReply(500, "ERROR: storage failure"));
   }
 }
 

@@ -43,6 +43,8 @@ class Service {
 
  private:
   void Handle(const HttpRequest& req, HttpRespond respond);
+  // A name's place on a board, with its neighbours.
+  void Place(const BoardView& view, std::string_view raw_name, const HttpRespond& respond);
   // The web game's files and its settings; false when `req` is for neither.
   bool ServeWeb(const HttpRequest& req, const HttpRespond& respond);
   // The adds' lines of one commit, written out together.

@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <optional>
 #include <system_error>
 
@@ -55,7 +56,17 @@ constexpr const char* kSchema =
     " text TEXT NOT NULL,"
     " date INTEGER NOT NULL,"
     " reached INTEGER NOT NULL);"
-    "CREATE INDEX IF NOT EXISTS entries_rank ON entries(score DESC, reached ASC);";
+    "CREATE INDEX IF NOT EXISTS entries_rank ON entries(score DESC, reached ASC);"
+    "CREATE TABLE IF NOT EXISTS week_entries("
+    " week INTEGER NOT NULL,"
+    " name TEXT NOT NULL,"
+    " score INTEGER NOT NULL,"
+    " seconds INTEGER NOT NULL,"
+    " text TEXT NOT NULL,"
+    " date INTEGER NOT NULL,"
+    " reached INTEGER NOT NULL,"
+    " PRIMARY KEY(week, name));"
+    "CREATE INDEX IF NOT EXISTS week_entries_rank ON week_entries(week, score DESC, reached ASC);";
 
 }  // namespace
 
@@ -70,9 +81,17 @@ struct SqliteStore::Statements {
   sqlite3_stmt* lowest = nullptr;
   sqlite3_stmt* remove = nullptr;
   sqlite3_stmt* list = nullptr;
+  sqlite3_stmt* week_find = nullptr;
+  sqlite3_stmt* week_put = nullptr;
+  sqlite3_stmt* week_count = nullptr;
+  sqlite3_stmt* week_lowest = nullptr;
+  sqlite3_stmt* week_remove = nullptr;
+  sqlite3_stmt* week_prune = nullptr;
+  sqlite3_stmt* week_list = nullptr;
 
   ~Statements() {
-    for (sqlite3_stmt* s : {begin, commit, rollback, find, raise, insert, count, lowest, remove, list})
+    for (sqlite3_stmt* s : {begin, commit, rollback, find, raise, insert, count, lowest, remove, list, week_find,
+                            week_put, week_count, week_lowest, week_remove, week_prune, week_list})
       sqlite3_finalize(s);
   }
 };
@@ -135,7 +154,10 @@ bool SqliteStore::Open(const std::filesystem::path& data_dir, int capacity, std:
   }
   if (ok) {
     sqlite3_stmt* s = nullptr;
-    ok = sqlite3_prepare_v2(db_, "SELECT COALESCE(MAX(reached), 0) FROM entries;", -1, &s, nullptr) == SQLITE_OK &&
+    ok = sqlite3_prepare_v2(db_,
+                            "SELECT MAX((SELECT COALESCE(MAX(reached), 0) FROM entries),"
+                            " (SELECT COALESCE(MAX(reached), 0) FROM week_entries));",
+                            -1, &s, nullptr) == SQLITE_OK &&
          sqlite3_step(s) == SQLITE_ROW;
     if (ok) next_reached_ = sqlite3_column_int64(s, 0) + 1;
     sqlite3_finalize(s);
@@ -170,6 +192,16 @@ bool SqliteStore::Prepare(std::string* error) {
       {&st_->lowest, "SELECT name, score FROM entries ORDER BY score ASC, reached DESC LIMIT 1;"},
       {&st_->remove, "DELETE FROM entries WHERE name = ?1;"},
       {&st_->list, "SELECT name, score, seconds, text, date, reached FROM entries ORDER BY score DESC, reached ASC;"},
+      {&st_->week_find, "SELECT score FROM week_entries WHERE week = ?7 AND name = ?1;"},
+      {&st_->week_put,
+       "INSERT OR REPLACE INTO week_entries(week, name, score, seconds, text, date, reached)"
+       " VALUES(?7, ?1, ?2, ?3, ?4, ?5, ?6);"},
+      {&st_->week_count, "SELECT COUNT(*) FROM week_entries WHERE week = ?1;"},
+      {&st_->week_lowest,
+       "SELECT name, score FROM week_entries WHERE week = ?1 ORDER BY score ASC, reached DESC LIMIT 1;"},
+      {&st_->week_remove, "DELETE FROM week_entries WHERE week = ?1 AND name = ?2;"},
+      {&st_->week_prune, "DELETE FROM week_entries WHERE week < ?1;"},
+      {&st_->week_list, "SELECT name, score, seconds, text, date, reached, week FROM week_entries WHERE week >= ?1;"},
   };
   for (auto& item : items) {
     if (sqlite3_prepare_v3(db_, item.sql, -1, SQLITE_PREPARE_PERSISTENT, item.slot, nullptr) != SQLITE_OK) {
@@ -295,10 +327,12 @@ bool SqliteStore::AddBatch(const std::vector<Entry>& adds, std::vector<AddResult
   if (!Step(st_->begin, error)) return false;
   const std::int64_t first_reached = next_reached_;
   bool changed = false;
+  bool failed = !PruneWeeksLocked(adds, error);
   for (const Entry& e : adds) {
+    if (failed) break;
     AddResult r = AddLocked(e, error);
-    if (r.outcome == AddOutcome::Failed) break;
-    if (r.outcome == AddOutcome::Inserted || r.outcome == AddOutcome::Raised) {
+    if (r.outcome == AddOutcome::Failed || !WeekAddLocked(e, &r, error)) break;
+    if (r.outcome == AddOutcome::Inserted || r.outcome == AddOutcome::Raised || r.week_taken) {
       r.reached = next_reached_++;
       changed = true;
     }
@@ -369,6 +403,96 @@ AddResult SqliteStore::AddLocked(const Entry& e, std::string* error) {
   }
   if (InsertLocked(e, error)) result.outcome = AddOutcome::Inserted;
   return result;
+}
+
+bool SqliteStore::PruneWeeksLocked(const std::vector<Entry>& adds, std::string* error) {
+  // Only this week's board and the last one are ever read.
+  std::int64_t latest = 0;
+  for (const Entry& e : adds) latest = std::max(latest, WeekOf(e.date));
+  Use p(st_->week_prune);
+  sqlite3_bind_int64(*p, 1, latest - 1);
+  if (sqlite3_step(*p) == SQLITE_DONE) return true;
+  if (error) *error = LastError();
+  return false;
+}
+
+bool SqliteStore::WeekAddLocked(const Entry& e, AddResult* result, std::string* error) {
+  const std::int64_t week = WeekOf(e.date);
+  auto fail = [&] {
+    if (error) *error = LastError();
+    result->outcome = AddOutcome::Failed;
+    return false;
+  };
+  bool there = false;
+  {
+    Use f(st_->week_find);
+    BindText(*f, 1, e.name);
+    sqlite3_bind_int64(*f, 7, week);
+    int rc = sqlite3_step(*f);
+    if (rc == SQLITE_ROW) {
+      if (e.score <= sqlite3_column_int64(*f, 0)) return true;
+      there = true;
+    } else if (rc != SQLITE_DONE) {
+      return fail();
+    }
+  }
+  if (!there && capacity_ > 0) {
+    std::int64_t count = 0;
+    {
+      Use c(st_->week_count);
+      sqlite3_bind_int64(*c, 1, week);
+      if (sqlite3_step(*c) != SQLITE_ROW) return fail();
+      count = sqlite3_column_int64(*c, 0);
+    }
+    if (count >= capacity_) {
+      {
+        Use l(st_->week_lowest);
+        sqlite3_bind_int64(*l, 1, week);
+        if (sqlite3_step(*l) != SQLITE_ROW) return fail();
+        if (e.score <= sqlite3_column_int64(*l, 1)) return true;
+        result->week_pushed_out = ColumnText(*l, 0);
+      }
+      Use d(st_->week_remove);
+      sqlite3_bind_int64(*d, 1, week);
+      BindText(*d, 2, result->week_pushed_out);
+      if (sqlite3_step(*d) != SQLITE_DONE) return fail();
+    }
+  }
+  Use u(st_->week_put);
+  BindEntry(*u, e, next_reached_);
+  sqlite3_bind_int64(*u, 7, week);
+  if (sqlite3_step(*u) != SQLITE_DONE) return fail();
+  result->week_taken = true;
+  return true;
+}
+
+bool SqliteStore::ListWeeks(std::int64_t from_week, std::vector<RankedEntry>* out, std::string* error) {
+  std::lock_guard lock(mutex_);
+  out->clear();
+  if (!db_) {
+    if (error) *error = "store not open";
+    return false;
+  }
+  Use s(st_->week_list);
+  sqlite3_bind_int64(*s, 1, from_week);
+  int rc;
+  while ((rc = sqlite3_step(*s)) == SQLITE_ROW) {
+    RankedEntry r;
+    r.entry.name = ColumnText(*s, 0);
+    r.entry.score = sqlite3_column_int(*s, 1);
+    r.entry.seconds = sqlite3_column_int(*s, 2);
+    r.entry.text = ColumnText(*s, 3);
+    r.entry.date = sqlite3_column_int64(*s, 4);
+    r.reached = sqlite3_column_int64(*s, 5);
+    r.week = sqlite3_column_int64(*s, 6);
+    out->push_back(std::move(r));
+  }
+  if (rc != SQLITE_DONE) {
+    if (error) *error = LastError();
+    out->clear();
+    return false;
+  }
+  return true;
 }
 
 bool SqliteStore::List(std::vector<RankedEntry>* out, std::string* error) {

@@ -31,6 +31,7 @@ class SqliteStore : public Store {
 
   bool AddBatch(const std::vector<Entry>& adds, std::vector<AddResult>* results, std::string* error) override;
   bool List(std::vector<RankedEntry>* out, std::string* error) override;
+  bool ListWeeks(std::int64_t from_week, std::vector<RankedEntry>* out, std::string* error) override;
   int InsertIfEmpty(const std::vector<Entry>& entries, std::string* error) override;
   int trimmed_at_open() const override { return trimmed_at_open_; }
 
@@ -38,6 +39,10 @@ class SqliteStore : public Store {
   struct Statements;
   void CloseLocked();
   AddResult AddLocked(const Entry& entry, std::string* error);
+  // The add on its week's board, with the reached number it will take; false on a
+  // storage error.
+  bool WeekAddLocked(const Entry& entry, AddResult* result, std::string* error);
+  bool PruneWeeksLocked(const std::vector<Entry>& adds, std::string* error);
   bool InsertLocked(const Entry& entry, std::string* error);
   bool Step(sqlite3_stmt* s, std::string* error);
   bool Exec(const char* sql, std::string* error);

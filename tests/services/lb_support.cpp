@@ -87,9 +87,11 @@ std::vector<Row> Board(int port) {
   return Rows(r.body);
 }
 
-LiveService::LiveService(const std::filesystem::path& dir, int capacity, const std::string& store)
+LiveService::LiveService(const std::filesystem::path& dir, int capacity, const std::string& store,
+                         std::function<std::int64_t()> clock)
     : log_(std::make_shared<LogLines>()) {
   config_.data_dir = dir;
+  config_.clock = std::move(clock);
   config_.capacity = capacity;
   config_.store = store;
   config_.threads = 16;

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -58,7 +59,9 @@ std::vector<Row> Board(int port);
 // the store at that address, when one is given).
 class LiveService {
  public:
-  explicit LiveService(const std::filesystem::path& dir, int capacity = 0, const std::string& store = "");
+  // clock: the time the service dates adds by and turns its weeks by; empty: the system's.
+  explicit LiveService(const std::filesystem::path& dir, int capacity = 0, const std::string& store = "",
+                       std::function<std::int64_t()> clock = {});
   ~LiveService();
   void Restart();
   int port() const { return service_->port(); }

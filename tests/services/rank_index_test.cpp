@@ -7,6 +7,7 @@
 
 #include "services/leaderboard/protocol.h"
 #include "services/leaderboard/rank_index.h"
+#include "services/leaderboard/span_board.h"
 
 namespace qh::lb {
 namespace {
@@ -85,15 +86,47 @@ TEST(RankIndex, KeepsTheRankingRuleThroughRaisesRemovalsAndTrims) {
   EXPECT_EQ(Names(index), (std::vector<std::string>{"Top", "Bea", "Cal", "Dan", "Eve"}));
   EXPECT_EQ(index.latest_reached(), 6);
 
+  EXPECT_EQ(index.RankOf("Top"), 1u);
+  EXPECT_EQ(index.RankOf("Eve"), 5u);
+  EXPECT_EQ(index.RankOf("nobody"), 0u);
+
   index.Remove("Cal");
   index.Remove("nobody");
-  index.TrimTo(3);  // the lowest go
-  EXPECT_EQ(Names(index), (std::vector<std::string>{"Top", "Bea", "Dan"}));
+  EXPECT_EQ(Names(index), (std::vector<std::string>{"Top", "Bea", "Dan", "Eve"}));
+  EXPECT_EQ(index.RankOf("Eve"), 4u);
   EXPECT_EQ(index.Render(), Reference(index.List()));
-  index.TrimTo(0);  // no limit
-  EXPECT_EQ(index.size(), 3u);
   index.Clear();
   EXPECT_EQ(index.Render(), R"({"dreamlo":{"leaderboard":null}})");
+}
+
+RankedEntry From(const char* name, std::int32_t score, std::int32_t country, std::int64_t reached) {
+  RankedEntry r = At(name, score, reached);
+  r.entry.seconds = country;
+  return r;
+}
+
+TEST(SpanBoard, CountryBoardsFollowRaisesMovesAndTrims) {
+  SpanBoard board;
+  board.Put(From("Ann", 300, 7, 1));
+  board.Put(From("Bob", 200, 3, 2));
+  board.Put(From("Cid", 100, 7, 3));
+  ASSERT_NE(board.country(7), nullptr);
+  EXPECT_EQ(Names(*board.country(7)), (std::vector<std::string>{"Ann", "Cid"}));
+  EXPECT_EQ(board.country(12), nullptr);
+
+  board.Put(From("Cid", 400, 3, 4));  // raised under another flag: moves
+  EXPECT_EQ(Names(*board.country(7)), (std::vector<std::string>{"Ann"}));
+  EXPECT_EQ(Names(*board.country(3)), (std::vector<std::string>{"Cid", "Bob"}));
+  EXPECT_EQ(board.country(3)->RankOf("Bob"), 2u);
+  EXPECT_EQ(board.country(3)->Render(), Reference(board.country(3)->List()));
+
+  EXPECT_EQ(board.TrimTo(1), (std::vector<std::int32_t>{3, 7}));  // Bob, then Ann
+  EXPECT_EQ(Names(board.all()), (std::vector<std::string>{"Cid"}));
+  EXPECT_EQ(board.country(7), nullptr);  // a country with nobody left has no board
+  EXPECT_TRUE(board.TrimTo(0).empty());  // no limit
+  EXPECT_EQ(board.Remove("Cid"), std::optional<std::int32_t>(3));
+  EXPECT_EQ(board.Remove("Cid"), std::nullopt);
+  EXPECT_EQ(board.size(), 0u);
 }
 
 }  // namespace
