@@ -143,6 +143,14 @@ class PlayTest : public EngineTest {
       ASSERT_TRUE(error.empty()) << error;
     }
   }
+  // The same, dated now by the service's clock: on this week's board too.
+  void SeedThisWeek(const std::vector<Player>& players) {
+    for (const auto& p : players) {
+      std::string error;
+      service_->board().Add(lb::Entry{p.name, p.score, p.country, "", service_->board().Now()}, &error);
+      ASSERT_TRUE(error.empty()) << error;
+    }
+  }
   std::vector<lb::Entry> BoardEntries() {
     std::vector<lb::Entry> out;
     std::string error;
