@@ -12,6 +12,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/prefs/player_prefs.h"
+#include "engine/prefs/prefs_change.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "game/game_manager.h"
@@ -166,7 +167,7 @@ void HandController::GetScoreAndMoney() {
   gm->currentScore = qh::SaturatingAdd(gm->currentScore, 10);
   gm->currentMoney = qh::SaturatingAdd(gm->currentMoney, 10);
   // Stored at every grab, so a game cut short keeps what it earned.
-  qh::PlayerPrefs::SetInt("UserTotalMoney", qh::SaturatingAdd(qh::PlayerPrefs::GetInt("UserTotalMoney", 0), 10));
+  qh::PlayerPrefs::Commit(qh::PrefsChange().AddInt("UserTotalMoney", 10));
   gm->thisTimeearnTotalMoney = qh::SaturatingAdd(gm->thisTimeearnTotalMoney, 10);
 }
 

@@ -77,7 +77,21 @@ class TimedOutputs {
     }
   }
 
+  // What the run ended before: said on exit, since a file that never appears is
+  // otherwise a silent mystery.
+  void ReportMissed(double endedAt) const {
+    for (const auto& [flag, list] : {std::pair{"--dump", &dumps_}, {"--screenshot", &shots_}})
+      for (const TimedFile& f : *list)
+        Debug::LogWarning(std::string(flag) + " " + FormatSeconds(f.time) + " (" + f.file.string() +
+                          "): the run ended at " + FormatSeconds(endedAt) + " s, before that time; nothing written");
+  }
+
  private:
+  static std::string FormatSeconds(double s) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", s);
+    return buf;
+  }
   std::vector<TimedFile> dumps_;
   std::vector<TimedFile> shots_;
   Platform& platform_;
@@ -161,6 +175,7 @@ int RunHarness(int argc, char** argv) {
     if (seconds && Time::unscaledTime() + std::max(step, 1e-9) > *seconds + 1e-9) break;
   }
 
+  outputs.ReportMissed(Time::unscaledTime());
   for (double ms : frameMs) frameTimes << ms << '\n';
   frameTimes.close();
 

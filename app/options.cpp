@@ -57,8 +57,9 @@ Usage: quickhands [options]
   --ads fill|fail|none how the ads stand-in answers loads
   --dev                show developer controls
   --start-level N      start play scenes at level index N
-  --dump T:FILE        write the scene as JSON after frame T's destroys (repeatable)
-  --screenshot T:FILE  write a PNG of what the player sees at run time T (repeatable)
+  --dump T:FILE        write the scene as JSON after the destroys of the frame at run time T
+                       (seconds since the start; repeatable)
+  --screenshot T:FILE  write a PNG of what the player sees at run time T (seconds; repeatable)
   --frame-times FILE   write each frame's wall-clock length in ms to FILE, one a line
   --pref-int KEY=N     write an integer setting before the first scene (repeatable)
   --pref-text KEY=TEXT write a text setting before the first scene (repeatable)

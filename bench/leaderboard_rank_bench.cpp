@@ -108,7 +108,7 @@ class CachedFetch : public benchmark::Fixture {
     Shared() {
       auto store = std::make_unique<qh::lb::SqliteStore>();
       std::string error;
-      if (!store->Open(dir, 0, &error)) throw std::runtime_error(error);
+      if (!store->Open(dir, 0, qh::lb::SchemaDdl::IfOld, nullptr, &error)) throw std::runtime_error(error);
       store->InsertIfEmpty(Players(100'000), &error);
       if (!board->Open(std::move(store), 0, nullptr, nullptr, &error)) throw std::runtime_error(error);
     }
@@ -126,12 +126,12 @@ class CachedFetch : public benchmark::Fixture {
 };
 
 BENCHMARK_F(CachedFetch, Whole)(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(board_->Json(qh::lb::BoardView{}, nullptr));
+  for (auto _ : state) benchmark::DoNotOptimize(board_->Reply(qh::lb::BoardView{}, false, nullptr));
 }
 BENCHMARK_F(CachedFetch, Country)(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(board_->Json(qh::lb::BoardView{qh::lb::Span::AllTime, 7}, nullptr));
+  for (auto _ : state) benchmark::DoNotOptimize(board_->Reply(qh::lb::BoardView{qh::lb::Span::AllTime, 7}, false, nullptr));
 }
 BENCHMARK_F(CachedFetch, WeekCountry)(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(board_->Json(qh::lb::BoardView{qh::lb::Span::Week, 7}, nullptr));
+  for (auto _ : state) benchmark::DoNotOptimize(board_->Reply(qh::lb::BoardView{qh::lb::Span::Week, 7}, false, nullptr));
 }
 }  // namespace

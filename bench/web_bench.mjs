@@ -1,6 +1,7 @@
 // The browser build's size and speed: bytes a first visit transfers (as served, compressed),
-// load to first frame on loopback, and the play scene's frame in headless Chromium on
-// SwiftShader, beside the desktop renderer's figure (bench_render_bench, llvmpipe).
+// load to first frame on loopback and on a slow phone network (1.6 Mbit/s down, 750 kbit/s
+// up, 150 ms round trip), and the play scene's frame in headless Chromium on SwiftShader,
+// beside the desktop renderer's figure (bench_render_bench, llvmpipe).
 //   node bench/web_bench.mjs        (make bench-web builds what it needs first)
 import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
@@ -15,12 +16,16 @@ const service = await startService({ codes: { private: 'benchPrivate_0123', publ
 const browser = await launchBrowser();
 try {
   // A first visit: nothing cached, every response's bytes on the wire.
-  async function visit(path) {
+  async function visit(path, { slow = false } = {}) {
     const page = await browser.newPage();
     await page.setViewport({ width: 540, height: 960, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
     const cdp = await page.createCDPSession();
     await cdp.send('Network.enable');
     await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
+    if (slow) {
+      await cdp.send('Network.emulateNetworkConditions',
+        { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 });
+    }
     const bytes = new Map();
     cdp.on('Network.loadingFinished', (e) => bytes.set(e.requestId, e.encodedDataLength));
     // Every animation frame's callback, timed: the game's own work per frame.
@@ -35,7 +40,7 @@ try {
       });
     });
     await page.goto(service.url + path);
-    await page.waitForFunction('window.qhFirstFrameAt !== undefined', { timeout: 30000 });
+    await page.waitForFunction('window.qhFirstFrameAt !== undefined', { timeout: 60000 });
     const firstFrame = await page.evaluate('window.qhFirstFrameAt');
     return { page, firstFrame, bytes: () => [...bytes.values()].reduce((a, b) => a + b, 0) };
   }
@@ -52,6 +57,13 @@ try {
     }
   }
 
+  const slowLoads = [];
+  for (let i = 0; i < 3; ++i) {
+    const v = await visit('/', { slow: true });
+    slowLoads.push(v.firstFrame);
+    await v.page.close();
+  }
+
   // The play scene running: work inside each frame, and the time from frame to frame.
   const v = await visit('/?scene=02_AdultMode&start-level=20&seed=1');
   await sleep(2000);
@@ -65,6 +77,7 @@ try {
   console.log(`page transferred (first visit, compressed as served): ${(transferred / 1024).toFixed(1)} KiB`);
   console.log(`load to first frame, start scene: median ${median(loads.start).toFixed(0)} ms of ${runs} (${loads.start.map((x) => x.toFixed(0)).join(', ')})`);
   console.log(`load to first frame, play scene:  median ${median(loads.play).toFixed(0)} ms of ${runs} (${loads.play.map((x) => x.toFixed(0)).join(', ')})`);
+  console.log(`load to first frame, start scene, 1.6 Mbit/s 150 ms: median ${median(slowLoads).toFixed(0)} ms of 3 (${slowLoads.map((x) => x.toFixed(0)).join(', ')})`);
   console.log(`play scene in Chromium/SwiftShader, 540x960: frame callbacks median ${median(work).toFixed(2)} ms, p95 ${percentile(work, 0.95).toFixed(2)} ms; ` +
     `frame to frame median ${median(gaps).toFixed(2)} ms, p95 ${percentile(gaps, 0.95).toFixed(2)} ms (${gaps.length} frames)`);
 } finally {

@@ -49,6 +49,9 @@ qh::Routine GameManager::CountdownToRevival() {
 void GameManager::GetReward() {
   StopCountdown();
   gameState = true;
+  // The streak the cut ended is over: a revived hand starts a new one (its next press
+  // would start over anyway), so its count leaves the screen now.
+  if (HandController::_insdence) HandController::_insdence->extraScore = 0;
   if (_HandAnimator) _HandAnimator->Play("HandIdle");
   SetActive(RevivalPanal, false);
   ShowPlayControls(true);  // play goes on

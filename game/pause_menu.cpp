@@ -23,14 +23,15 @@ void PauseMenu::ShowSwitches() {
   if (musicLabel) musicLabel->text = On(PrefsKeys::MusicOn) ? "Music: on" : "Music: off";
 }
 
-// Escape (the back key maps to it) opens the panel; while paused Update does not run, so
-// the panel listens for it in OnGUI.
-void PauseMenu::Update() {
-  if (!open_ && qh::Input::GetKeyDown(qh::KeyCode::Escape)) PauseBtn();
-}
-
+// Escape (the back key maps to it) toggles the panel. Only OnGUI listens: it runs every
+// frame, paused or not, so one press is seen once (Update and OnGUI both listening saw the
+// opening press again and closed the panel in the same frame).
 void PauseMenu::OnGUI() {
-  if (open_ && qh::IsScenePaused() && qh::Input::GetKeyDown(qh::KeyCode::Escape)) ResumeBtn();
+  if (!qh::Input::GetKeyDown(qh::KeyCode::Escape)) return;
+  if (open_)
+    ResumeBtn();
+  else
+    PauseBtn();
 }
 
 void PauseMenu::OnDestroy() {

@@ -17,7 +17,6 @@ class PauseMenu : public qh::Behaviour {
   qh::Ref<qh::Text> musicLabel;
 
   void Start() override;
-  void Update() override;
   void OnGUI() override;
   void OnDestroy() override;
 

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/prefs/player_prefs.h"
+#include "engine/prefs/prefs_change.h"
 #include "engine/text/number.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
@@ -131,21 +132,26 @@ void ShopUIController::SelectHand() {
     if (offerCostText) offerCostText->text = cost ? cost->text : std::string();
     return;
   }
-  Choose(*item);
+  qh::PrefsChange choice;
+  StoreChoice(*item, choice);
+  qh::PlayerPrefs::Commit(choice);
+  Highlight(*item);
   Log("handPrefab: " + StoredHand());
 }
 
-void ShopUIController::Choose(qh::GameObject& item) {
+// The steps that make `item` the hand for play.
+void ShopUIController::StoreChoice(const qh::GameObject& item, qh::PrefsChange& change) {
+  change.SetString(PrefsKeys::handPrefab, item.name);
+  if (const qh::GameObject* list = item.parent()) change.SetString(PrefsKeys::ShopListName, list->name);
+}
+
+void ShopUIController::Highlight(qh::GameObject& item) {
   if (seletedHandImg) seletedHandImg->color = qh::Colors::White;
   PlayState(&item, "Selected");
-  qh::PlayerPrefs::SetString(PrefsKeys::handPrefab, item.name);
   lastmouseSelectedGo = &item;
   seletedHandImg = item.GetComponent<qh::UIImage>();
   if (seletedHandImg) seletedHandImg->color = kHighlight;
-  if (qh::GameObject* list = item.parent()) {
-    ShopListGO = list;
-    qh::PlayerPrefs::SetString(PrefsKeys::ShopListName, list->name);
-  }
+  if (qh::GameObject* list = item.parent()) ShopListGO = list;
 }
 
 void ShopUIController::BtnConfirm() {
@@ -163,23 +169,23 @@ void ShopUIController::BtnConfirm() {
                         (cost ? cost->text : std::string("no Cost label")) + "\"); nothing bought");
     return;
   }
-  const std::int32_t total = qh::PlayerPrefs::GetInt(PrefsKeys::UserTotalMoney, PrefsKeys::kUserTotalMoneyDefault);
-  if (total < price) {
+  // The money, the ownership and the choice are one change: all stored or none.
+  qh::PrefsChange purchase;
+  purchase.SpendIfAtLeast(PrefsKeys::UserTotalMoney, price).SetInt(item->name, PrefsKeys::kPurchasedValue);
+  StoreChoice(*item, purchase);
+  if (!qh::PlayerPrefs::Commit(purchase)) {
     Log("提示用户金钱不足！");
     if (MoneyAnimation) MoneyAnimation->Play("MoneyFlicker");
     return;
   }
-  if (seletedHandImg) seletedHandImg->color = qh::Colors::White;
-  const std::int32_t left = total - price;
+  const std::int32_t left = qh::PlayerPrefs::GetInt(PrefsKeys::UserTotalMoney, PrefsKeys::kUserTotalMoneyDefault);
   StartScript::MoneyFormatConversionS(_userTotalMoneyText, left);
   if (StartScript* menu = StartScript::_instance.get())
     StartScript::MoneyFormatConversionS(menu->userTotalMoneyText, left);
-  qh::PlayerPrefs::SetInt(PrefsKeys::UserTotalMoney, left);
   Show(ChildAt(*item, 1), false);
-  qh::PlayerPrefs::SetInt(item->name, PrefsKeys::kPurchasedValue);
   Show(ChildAt(*item, 2), false);
   Show(ChildAt(*item, 3), true);
-  Choose(*item);
+  Highlight(*item);
   Log("购买成功：" + item->name + "，handPrefab: " + StoredHand());
 }
 

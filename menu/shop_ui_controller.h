@@ -19,6 +19,7 @@
 #include "engine/core/color.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
+#include "engine/prefs/prefs_change.h"
 #include "engine/ui/image.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
@@ -77,6 +78,7 @@ class ShopUIController : public qh::Behaviour {
   QH_METHODS(ShopUIController, QH_METHOD(SelectHand), QH_METHOD(BtnConfirm), QH_METHOD(BtnCancel))
 
  private:
-  void Choose(qh::GameObject& item);
+  static void StoreChoice(const qh::GameObject& item, qh::PrefsChange& change);
+  void Highlight(qh::GameObject& item);
   static bool Owned(const qh::GameObject& item);
 };

@@ -98,6 +98,22 @@ SoundData MakeCut(float len) {
   return Finish(std::move(b), 0.003f, 0.04f);
 }
 
+// The blade's edge over the cut: a bright crack and a fast falling hiss, with no body, so
+// it sits on top of the wet cut sound rather than muddying it.
+SoundData MakeCutSlash(float len) {
+  Buffer b = Silence(len);
+  Noise noise(406);
+  BandPass edge(4.0f);
+  for (size_t i = 0; i < b.size(); ++i) {
+    const float t = Time(i);
+    const float centre = 1500.0f + 3000.0f * std::exp(-t / 0.03f);
+    b[i] = 1.6f * edge.Step(noise.Next(), centre) * AttackDecay(t, 0.003f, 0.05f);
+  }
+  Soften(b, 4000.0f);
+  AddHarmonics(b, 0.0f, len, 2350.0f, 0.12f, 1, 1.0f, 0.001f, 0.04f);  // a glint of steel
+  return Finish(std::move(b), 0.001f, 0.03f);
+}
+
 SoundData MakeBossSting(float len) {
   Buffer b = Silence(len);
   // A diminished chord on D: ominous, brassy.
@@ -223,6 +239,7 @@ constexpr SoundKind kSounds[] = {
     {.name = "ButtonClick", .seconds = 0.07f, .make = MakeButtonClick},
     {.name = "KnifeWhoosh", .seconds = 0.42f, .make = MakeKnifeWhoosh},  // the wind-up: rising air and a glint of steel
     {.name = "LevelCleared", .seconds = 1.3f, .make = MakeLevelCleared},  // a level's target reached: ka-ching and a chord
+    {.name = "CutSlash", .seconds = 0.22f, .make = MakeCutSlash},          // the edge over the cut: crack and falling hiss
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 // "00_EngineTest": a small scene that exercises the frame loop, routines, delayed calls,
-// templates, destroys and both random sources, logging as it goes. Two runs with the same
-// seed and input must log the same lines.
+// templates, destroys and both random sources, logging them and the input it reads. Two
+// runs with the same seed and input must log the same lines.
+#include <cmath>
 #include <string>
 
 #include "content/scenes/scenes.h"
@@ -47,9 +48,19 @@ class Spawner final : public Behaviour {
     Invoke("Announce", 1.0f);
     StartCoroutine("Countdown", Countdown());
   }
+  // Each finger's start and end, and each key, as the input core reports them.
   void Update() override {
-    if (Input::touchCount() > 0 && Input::GetTouch(0).phase == TouchPhase::Began) Debug::Log("touch began");
-    if (Input::GetKeyDown(KeyCode::Space)) Debug::Log("space");
+    for (int i = 0; i < Input::touchCount(); ++i) {
+      const Touch t = Input::GetTouch(i);
+      const char* what = t.phase == TouchPhase::Began ? "began"
+                         : t.phase == TouchPhase::Ended ? "ended"
+                         : t.phase == TouchPhase::Canceled ? "canceled" : nullptr;
+      if (what)
+        Debug::Log("touch " + std::to_string(t.fingerId) + " " + what + " at " + std::to_string(std::lround(t.position.x)) +
+                   "," + std::to_string(std::lround(t.position.y)));
+    }
+    for (int k = 1; k <= static_cast<int>(KeyCode::Alpha9); ++k)
+      if (Input::GetKeyDown(static_cast<KeyCode>(k))) Debug::Log("key " + std::string(KeyName(static_cast<KeyCode>(k))));
   }
   void Spawn() {
     GameObject* s = Instantiate(spark, &transform());

@@ -13,6 +13,7 @@
 #include "content/gen/desk.h"
 #include "content/music_clips.h"
 #include "content/play_resources.h"
+#include "content/scenes/play_cut_beat.h"
 #include "content/scenes/play_hints.h"
 #include "content/scenes/play_pause.h"
 #include "content/scenes/play_title.h"
@@ -32,7 +33,6 @@
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/text/number.h"
-#include "game/cut_beat.h"
 #include "game/game_manager.h"
 #include "game/panel_pop_in.h"
 #include "levels/level_from_json.h"
@@ -185,7 +185,7 @@ GameManager& BuildPlayScene(Scene& scene, const PlaySceneOptions& options) {
   gm->PauseButton = BuildPauseMenu(canvas, options.childMode);
   BuildTitleBesideStack(canvas);
   // The end of a game: a beat after the cut, then each board pops in.
-  Place(scene, "CutBeat", {0.0f, 0.0f, 0.0f})->AddComponent<CutBeat>()->childMode = options.childMode;
+  BuildCutBeat(scene, canvas, options.childMode);
   for (GameObject* board : {gm->SettleAccountsNotLBUI.get(), gm->SettleAccountsLBUI.get(), gm->UserRegistrationUI.get(),
                             gm->RevivalPanal.get(), gm->RenameUI.get()})
     if (board) board->AddComponent<PanelPopIn>()->card = board->FindChild("Card");

@@ -41,8 +41,8 @@ class AudioSource : public Component {
 
   void Dump(nlohmann::json& out) const override;
 
-  // The window platform, once a frame: pushes volume changes to the mixer and stops the
-  // sources of inactive objects.
+  // The frame loop, once a frame while a device is open: pushes volume changes to the
+  // mixer and stops the sources of inactive objects.
   static void SyncAll();
 
  private:

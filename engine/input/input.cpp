@@ -1,5 +1,7 @@
 #include "engine/input/input.h"
 
+#include "engine/input/device_input.h"
+
 #include <algorithm>
 #include <cmath>
 #include <array>
@@ -10,17 +12,23 @@
 namespace qh {
 namespace {
 
-constexpr std::array<std::string_view, 46> kKeyNames = {
+// The script's name of each key, in KeyCode order.
+constexpr auto kKeyNames = std::to_array<std::string_view>({
     "none", "space", "escape", "return", "backspace", "left", "right", "up", "down",
     "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p", "q", "r", "s", "t",
-    "u", "v", "w", "x", "y", "z", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+    "u", "v", "w", "x", "y", "z", "0", "1", "2", "3", "4", "5", "6", "7", "8", "9"});
+static_assert(kKeyNames.size() == static_cast<size_t>(KeyCode::Alpha9) + 1, "a name for every key");
 
-enum class EventKind { Down, Move, Up, Cancel, Key };
-struct Event {
-  EventKind kind;
-  int finger = 0;
-  glm::vec2 position{0.0f};
-  KeyCode key = KeyCode::None;
+// The other names the backends and the script give keys (lower case): SDL's key names and
+// the browser's KeyboardEvent.key values. Letters and digits go by their character in all.
+struct KeyAlias {
+  std::string_view name;
+  KeyCode key;
+};
+constexpr KeyAlias kKeyAliases[] = {
+    {" ", KeyCode::Space},           {"esc", KeyCode::Escape},        {"ac back", KeyCode::Escape},
+    {"enter", KeyCode::Return},      {"keypad enter", KeyCode::Return}, {"arrowleft", KeyCode::Left},
+    {"arrowright", KeyCode::Right},  {"arrowup", KeyCode::Up},        {"arrowdown", KeyCode::Down},
 };
 
 struct Finger {
@@ -32,7 +40,7 @@ struct Finger {
 };
 
 struct State {
-  std::deque<Event> queue;
+  std::deque<InputEvent> queue;
   std::vector<Finger> fingers;  // in the order they went down
   std::vector<KeyCode> keysDown;
   bool pointerDown = false, pointerUp = false, pointerHeld = false;
@@ -56,10 +64,10 @@ Finger* FindFinger(int id) {
 KeyCode KeyFromName(std::string_view name) {
   std::string lower(name);
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-  if (lower == "enter") lower = "return";
-  if (lower == "esc") lower = "escape";
   for (size_t i = 1; i < kKeyNames.size(); ++i)
     if (kKeyNames[i] == lower) return static_cast<KeyCode>(i);
+  for (const KeyAlias& a : kKeyAliases)
+    if (a.name == lower) return a.key;
   return KeyCode::None;
 }
 
@@ -93,11 +101,13 @@ bool GetMouseButtonUp(int button) { return button == 0 && St().pointerUp; }
 bool GetMouseButton(int button) { return button == 0 && St().pointerHeld; }
 glm::vec2 mousePosition() { return St().pointer; }
 
-void FingerDown(int finger, glm::vec2 p) { St().queue.push_back({EventKind::Down, finger, p, KeyCode::None}); }
-void FingerMove(int finger, glm::vec2 p) { St().queue.push_back({EventKind::Move, finger, p, KeyCode::None}); }
-void FingerUp(int finger) { St().queue.push_back({EventKind::Up, finger, {}, KeyCode::None}); }
-void FingerCancel(int finger) { St().queue.push_back({EventKind::Cancel, finger, {}, KeyCode::None}); }
-void KeyPressed(KeyCode key) { St().queue.push_back({EventKind::Key, 0, {}, key}); }
+void Enqueue(const InputEvent& event) { St().queue.push_back(event); }
+
+void FingerDown(int finger, glm::vec2 p) { Enqueue({InputEvent::Kind::Down, finger, p, KeyCode::None}); }
+void FingerMove(int finger, glm::vec2 p) { Enqueue({InputEvent::Kind::Move, finger, p, KeyCode::None}); }
+void FingerUp(int finger) { Enqueue({InputEvent::Kind::Up, finger, {}, KeyCode::None}); }
+void FingerCancel(int finger) { Enqueue({InputEvent::Kind::Cancel, finger, {}, KeyCode::None}); }
+void KeyPressed(KeyCode key) { Enqueue({InputEvent::Kind::Key, 0, {}, key}); }
 void SetStationaryThreshold(float pixels) { St().stationary = pixels; }
 
 void BeginFrame() {
@@ -111,14 +121,14 @@ void BeginFrame() {
   }
   std::vector<int> begunNow;
   while (!s.queue.empty()) {
-    const Event e = s.queue.front();
+    const InputEvent e = s.queue.front();
     // An end for a finger that began this frame waits for the next frame.
-    const bool endsNewFinger = (e.kind == EventKind::Up || e.kind == EventKind::Cancel) &&
+    const bool endsNewFinger = (e.kind == InputEvent::Kind::Up || e.kind == InputEvent::Kind::Cancel) &&
                                std::find(begunNow.begin(), begunNow.end(), e.finger) != begunNow.end();
     if (endsNewFinger) break;
     s.queue.pop_front();
     switch (e.kind) {
-      case EventKind::Down: {
+      case InputEvent::Kind::Down: {
         if (FindFinger(e.finger)) break;
         Finger f;
         f.id = e.finger;
@@ -128,17 +138,17 @@ void BeginFrame() {
         begunNow.push_back(e.finger);
         break;
       }
-      case EventKind::Move:
+      case InputEvent::Kind::Move:
         if (Finger* f = FindFinger(e.finger)) f->position = e.position;
         break;
-      case EventKind::Up:
-      case EventKind::Cancel:
+      case InputEvent::Kind::Up:
+      case InputEvent::Kind::Cancel:
         if (Finger* f = FindFinger(e.finger)) {
-          f->phase = e.kind == EventKind::Up ? TouchPhase::Ended : TouchPhase::Canceled;
+          f->phase = e.kind == InputEvent::Kind::Up ? TouchPhase::Ended : TouchPhase::Canceled;
           f->ending = true;
         }
         break;
-      case EventKind::Key:
+      case InputEvent::Kind::Key:
         s.keysDown.push_back(e.key);
         break;
     }
@@ -158,7 +168,10 @@ void BeginFrame() {
   s.pointerUp = wasHeld && (!first || first->ending);
 }
 
-void Reset() { St() = State{}; }
+void Reset() {
+  St() = State{};
+  DeviceInput::Reset();
+}
 
 }  // namespace Input
 }  // namespace qh

@@ -26,9 +26,22 @@ enum class KeyCode {
   A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
   Alpha0, Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
 };
-// "space", "z", "7", "escape"...; KeyCode::None when unknown.
+// A key by any of its names, in any case: the script's ("space", "z", "7", "escape"), SDL's
+// ("Return", "Keypad Enter", "AC Back") and the browser's ("Enter", " ", "ArrowLeft").
+// KeyCode::None when the game has no such key.
 KeyCode KeyFromName(std::string_view name);
+// The script's name of a key.
 std::string_view KeyName(KeyCode key);
+
+// One thing that happened to a finger or a key, as the input core is handed it: fingers by
+// the game's own numbers, positions in reference pixels.
+struct InputEvent {
+  enum class Kind { Down, Move, Up, Cancel, Key };
+  Kind kind = Kind::Down;
+  int finger = 0;
+  glm::vec2 position{0.0f};
+  KeyCode key = KeyCode::None;
+};
 
 namespace Input {
 // Reading, for game code.
@@ -40,7 +53,12 @@ bool GetMouseButtonUp(int button);
 bool GetMouseButton(int button);
 glm::vec2 mousePosition();
 
-// Feeding, for platforms and the script. Thread: main only.
+// Feeding. Thread: main only.
+// The one door into the input core: every event a frame reads comes in here, from the
+// backends (through engine/input/device_input.h), the harness's script and tests alike,
+// and nowhere else. A recorder of a run's input listens here.
+void Enqueue(const InputEvent& event);
+// Shorthands for Enqueue, for the script and tests.
 void FingerDown(int finger, glm::vec2 position);
 void FingerMove(int finger, glm::vec2 position);
 void FingerUp(int finger);
@@ -51,6 +69,7 @@ void SetStationaryThreshold(float pixels);
 
 // Frame loop: turn the events fed since the last frame into this frame's state.
 void BeginFrame();
+// Forgets everything: this frame's state, queued events and what the backends hold down.
 void Reset();
 }  // namespace Input
 

@@ -2,6 +2,8 @@
 
 #include "engine/ads/house_network.h"
 #include "engine/anim/animator_system.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/mixer.h"
 #include "engine/core/invoke.h"
 #include "engine/core/main_thread.h"
 #include "engine/core/pause.h"
@@ -69,18 +71,28 @@ bool RunFrame(Platform& platform) {
   }
 
   // 9. Interface bookkeeping after Update (pointer presses, scroll spring-back, on the run
-  //    clock so a pause panel still answers), immediate-mode labels, then drawing.
+  //    clock so a pause panel still answers), then immediate-mode labels.
   UISystem::AfterUpdate(Time::unscaledDeltaTime());
   UISystem::BeginGUI();
   world.RunOnGUI();
+
+  // 10. Sound: every source hands the mixer this frame's volumes and stops (an inactive
+  //     object falls silent), and the mixer lets go of clips nobody holds. With no device
+  //     (headless) there is nobody to tell.
+  if (Mixer::isOpen()) {
+    AudioSource::SyncAll();
+    Mixer::Update();
+  }
+
+  // 11. Drawing: the 3D scene, the interface and this frame's labels.
   platform.Render();
 
-  // 10. Deferred destroys: Refs to destroyed objects read as empty from here on.
+  // 12. Deferred destroys: Refs to destroyed objects read as empty from here on.
   world.FlushDestroys();
   if (endOfFrameHook) endOfFrameHook();
   platform.Present();
 
-  // 11. A scene load requested during the frame.
+  // 13. A scene load requested during the frame.
   SceneManager::ApplyPendingLoad();
   return keepRunning;
 }

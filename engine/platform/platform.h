@@ -1,7 +1,14 @@
 #pragma once
-// What a platform backend provides. Two exist: headless/ (no window, fixed steps, the
-// harness's default for tests) and sdl/ (a real window, GL drawing, sound, mouse and
-// touch). The frame loop (frame_loop.h) calls these, and nothing else of the OS.
+// What a platform backend provides. Three exist: headless/ (no window, fixed steps, the
+// harness's default for tests), sdl/ (a desktop window, GL drawing, sound, mouse and
+// touch) and web/ (the browser: WebGL2, Web Audio, touches). The frame loop
+// (frame_loop.h) calls these, and nothing else of the OS.
+//
+// A backend only translates. What every one needs is written once beside this file and in
+// engine/input: the device input state that numbers fingers and cancels them
+// (device_input.h), the letterbox between window units and reference pixels (surface.h),
+// the frame clock (frame_clock.h) and typing into fields (text_entry.h). Sound is a step
+// of the frame, not of a backend.
 #include <filesystem>
 #include <string>
 
@@ -11,7 +18,7 @@ class Platform {
  public:
   virtual ~Platform() = default;
 
-  // Pumps OS events into Input (engine/input) and text into the focused field.
+  // Hands OS events to engine/input/device_input.h and typed text to text_entry.h.
   // Returns false when the player has asked to quit (window closed).
   virtual bool PollEvents() = 0;
   // Game seconds the coming frame covers: fixed when headless, the real clock (clamped)

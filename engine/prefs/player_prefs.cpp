@@ -4,8 +4,8 @@
 #include <unordered_set>
 
 #include "engine/core/log.h"
+#include "engine/prefs/prefs_change.h"
 #include "engine/prefs/settings_store.h"
-#include "engine/text/number.h"
 
 namespace qh {
 namespace {
@@ -30,44 +30,21 @@ void NoteMemoryOnly(State& s, std::string_view change) {
                     " and later changes are kept in memory only");
 }
 
-// The integer a value stands for: an integer, or a text or foreign value that holds a
-// whole number in range.
-std::optional<std::int32_t> WholeNumber(const prefs::Value& value) {
-  if (const auto* i = std::get_if<std::int32_t>(&value)) return *i;
-  const std::string& text =
-      std::holds_alternative<std::string>(value) ? std::get<std::string>(value) : std::get<prefs::Foreign>(value).text;
-  std::int32_t n = 0;
-  if (text::ParseWholeInt32(text, n)) return n;
-  return std::nullopt;
-}
-
 const std::string& TextOf(const prefs::Value& value) {
   return std::holds_alternative<std::string>(value) ? std::get<std::string>(value) : std::get<prefs::Foreign>(value).text;
 }
 
 std::string Shown(const std::string& text) { return "\"" + (text.size() > 40 ? text.substr(0, 40) + "..." : text) + "\""; }
 
-template <typename T>
-void Set(std::string_view key, T&& value) {
-  State& s = state();
-  if (!s.store.IsOpen()) NoteMemoryOnly(s, "setting '" + std::string(key) + "'");
-  auto it = s.values.find(key);
-  if (it == s.values.end()) {
-    it = s.values.emplace(std::string(key), prefs::Value(std::forward<T>(value))).first;
-  } else {
-    it->second = std::forward<T>(value);
-  }
-  s.store.Put(key, it->second);
-}
-
 // Before an integer replaces a value that reads as no integer, the old value moves to a
 // key of its own, so a total counted on from the default never wipes what was there.
-void SetAsideUnreadable(State& s, std::string_view key, const prefs::Value& old) {
-  std::string aside = std::string(key) + ".unreadable";
-  for (int n = 2; s.values.find(aside) != s.values.end(); ++n) aside = std::string(key) + ".unreadable-" + std::to_string(n);
-  Debug::LogWarning("PlayerPrefs: '" + std::string(key) + "' held " + Shown(TextOf(old)) +
+void SetAsideUnreadable(const State& s, const std::string& key, const prefs::Value& old,
+                        std::vector<prefs::Step>& steps) {
+  std::string aside = key + ".unreadable";
+  for (int n = 2; s.values.find(aside) != s.values.end(); ++n) aside = key + ".unreadable-" + std::to_string(n);
+  Debug::LogWarning("PlayerPrefs: '" + key + "' held " + Shown(TextOf(old)) +
                     ", no 32-bit whole number; kept under '" + aside + "' before it is written");
-  Set(aside, std::string(TextOf(old)));
+  steps.push_back({prefs::Step::Kind::kSet, aside, std::string(TextOf(old))});
 }
 
 }  // namespace
@@ -100,7 +77,7 @@ std::int32_t PlayerPrefs::GetInt(std::string_view key, std::int32_t defaultValue
   s.store.RetryUnsaved();
   auto it = s.values.find(key);
   if (it == s.values.end()) return defaultValue;
-  if (std::optional<std::int32_t> n = WholeNumber(it->second)) return *n;
+  if (std::optional<std::int32_t> n = prefs::WholeNumber(it->second)) return *n;
   if (s.warnedNotWhole.insert(std::string(key)).second) {
     Debug::LogWarning("PlayerPrefs: '" + std::string(key) + "' holds " + Shown(TextOf(it->second)) +
                       ", no 32-bit whole number; read as " + std::to_string(defaultValue) +
@@ -123,16 +100,28 @@ bool PlayerPrefs::HasKey(std::string_view key) {
   return values.find(key) != values.end();
 }
 
-void PlayerPrefs::SetInt(std::string_view key, std::int32_t value) {
-  State& s = state();
-  if (auto it = s.values.find(key); it != s.values.end() && !WholeNumber(it->second)) {
-    const prefs::Value old = it->second;
-    SetAsideUnreadable(s, key, old);
-  }
-  Set(key, value);
+void PlayerPrefs::SetInt(std::string_view key, std::int32_t value) { Commit(PrefsChange().SetInt(key, value)); }
+
+void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
+  Commit(PrefsChange().SetString(key, value));
 }
 
-void PlayerPrefs::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
+bool PlayerPrefs::Commit(const PrefsChange& change) {
+  State& s = state();
+  if (change.steps().empty()) return true;
+  std::vector<prefs::Step> steps;
+  for (const prefs::Step& step : change.steps()) {
+    if (step.kind == prefs::Step::Kind::kSet && !std::holds_alternative<std::int32_t>(step.value)) continue;
+    auto it = s.values.find(step.key);
+    if (it != s.values.end() && !prefs::WholeNumber(it->second) && step.kind != prefs::Step::Kind::kSpendIfAtLeast)
+      SetAsideUnreadable(s, step.key, it->second, steps);
+  }
+  steps.insert(steps.end(), change.steps().begin(), change.steps().end());
+  if (!prefs::ApplySteps(steps, s.values)) return false;
+  if (!s.store.IsOpen()) NoteMemoryOnly(s, "setting '" + steps.back().key + "'");
+  s.store.Commit(steps, s.values);
+  return true;
+}
 
 void PlayerPrefs::DeleteKey(std::string_view key) {
   State& s = state();

@@ -2,7 +2,7 @@
 // The game's settings store, after Unity's PlayerPrefs: integers and texts by key.
 //
 // Reads come from an in-memory copy loaded at Open, so reading every frame costs a hash
-// lookup and no SQL. Every write goes to the SQLite file at once. A key holds one typed
+// lookup and no SQL. Every change goes to the store at once. A key holds one typed
 // value: reading an integer key as a text (or the other way) gives the default.
 // Main thread only, like the rest of the game code.
 #include <cstdint>
@@ -11,6 +11,8 @@
 #include <string_view>
 
 namespace qh {
+
+class PrefsChange;
 
 class PlayerPrefs {
  public:
@@ -27,6 +29,9 @@ class PlayerPrefs {
 
   static void SetInt(std::string_view key, std::int32_t value);
   static void SetString(std::string_view key, std::string_view value);
+  // Every step of `change` or none (see PrefsChange). False, with nothing changed, when a
+  // spend finds less stored than it asks for.
+  static bool Commit(const PrefsChange& change);
   static void DeleteKey(std::string_view key);
   static void DeleteAll();
 };

@@ -461,6 +461,17 @@ void SqliteStore::RetryUnsaved() {
 
 bool SqliteStore::Put(std::string_view key, const Value& value) { return Change(key, value); }
 
+bool SqliteStore::Commit(const std::vector<Step>& steps, const ValueMap& after) {
+  if (!db_) return false;
+  // Kept changes and these go in together (Flush is one transaction), so a refusal or a
+  // crash part way leaves the file as it was.
+  for (const Step& step : steps) {
+    auto it = after.find(step.key);
+    unsaved_.insert_or_assign(step.key, it == after.end() ? std::optional<Value>() : std::optional<Value>(it->second));
+  }
+  return Flush();
+}
+
 bool SqliteStore::Erase(std::string_view key) { return Change(key, std::nullopt); }
 
 bool SqliteStore::EraseAll() {

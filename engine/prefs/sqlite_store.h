@@ -1,6 +1,6 @@
 #pragma once
 // The settings file: one SQLite table of key -> value, the value's SQLite type telling an
-// integer from a text. WAL with synchronous=NORMAL, each write its own transaction, so a
+// integer from a text. WAL with synchronous=NORMAL, each change its own transaction, so a
 // write that has returned survives the process being killed.
 #include <chrono>
 #include <filesystem>
@@ -8,8 +8,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "engine/prefs/pref_value.h"
+#include "engine/prefs/prefs_change.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -40,6 +41,8 @@ class SqliteStore {
   // in order, before the next change, by RetryUnsaved or at Close; the first failure of a
   // kind is logged, the rest are not. False when the change is only kept.
   bool Put(std::string_view key, const Value& value);
+  // The keys `steps` touch, as `after` holds them, in one transaction: all or none.
+  bool Commit(const std::vector<Step>& steps, const ValueMap& after);
   bool Erase(std::string_view key);
   bool EraseAll();
   // Cheap when nothing is kept; otherwise tries again at most every 250 ms.

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/image/image.h"
-#include "engine/render/viewport.h"
+#include "engine/ui/viewport.h"
 #include "engine/ui/rect_transform.h"
 
 namespace qh {

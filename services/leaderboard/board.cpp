@@ -3,30 +3,15 @@
 #include <algorithm>
 #include <ctime>
 #include <future>
+#include <utility>
 
 namespace qh::lb {
 
 namespace {
 
-std::atomic<std::uint64_t> g_next_board_id{1};
-
-// This thread's copies of some board's replies, each with a count of its own: the
-// all-time board, this week's and a few countries' are what players fetch.
-struct ThreadCopy {
-  std::uint64_t board = 0;
-  std::pair<std::int64_t, std::int64_t> view;
-  std::uint64_t version = 0;
-  std::shared_ptr<const std::string> reply;
-};
-constexpr std::size_t kThreadCopies = 4;
-thread_local ThreadCopy t_copies[kThreadCopies];
-thread_local std::size_t t_next_copy = 0;
-
 constexpr std::size_t kAround = 5;  // entries shown above and below a place
 
 }  // namespace
-
-Board::Board() : id_(g_next_board_id++) {}
 
 Board::~Board() { Close(); }
 
@@ -80,9 +65,14 @@ void Board::Close() {
 
 void Board::DropCacheLocked() {
   touched_.clear();
+  std::map<ViewKey, Cached> old;
   std::lock_guard lock(cache_mutex_);
-  version_.fetch_add(1, std::memory_order_release);
-  cache_.clear();
+  old.swap(cache_);  // freed after the unlock, if no connection still sends them
+}
+
+std::shared_ptr<const CachedReply> Board::RenderLocked(const ViewKey& key) const {
+  const RankIndex* index = IndexLocked(key);
+  return CachedReply::Make(index ? index->Render() : std::string(kEmptyBoardJson), kJsonType);
 }
 
 Board::ViewKey Board::KeyOf(const BoardView& view) const {
@@ -101,33 +91,43 @@ const RankIndex* Board::IndexLocked(const ViewKey& key) const {
   return key.second == kWhole ? &board->all() : board->country(static_cast<std::int32_t>(key.second));
 }
 
-void Board::ChangedLocked() {
-  if (touched_.empty()) return;
+std::vector<std::shared_ptr<const CachedReply>> Board::ChangedLocked() {
+  std::vector<std::shared_ptr<const CachedReply>> compress;
+  if (touched_.empty()) return compress;
   // While players fetch a view, render it here, before the adds are answered, so no
   // fetch waits for a render; with nobody fetching it, leave it to the first fetch.
   std::sort(touched_.begin(), touched_.end());
   touched_.erase(std::unique(touched_.begin(), touched_.end()), touched_.end());
-  std::vector<std::pair<ViewKey, std::shared_ptr<const std::string>>> fresh;
+  std::vector<std::pair<ViewKey, Cached>> fresh;
+  std::map<ViewKey, Cached> old;  // freed after the unlock
   {
     std::lock_guard lock(cache_mutex_);
     for (const ViewKey& key : touched_) {
       auto it = cache_.find(key);
       if (it == cache_.end()) continue;
-      if (it->second.fetched) fresh.emplace_back(key, nullptr);
-      cache_.erase(it);
+      if (it->second.fetched) fresh.emplace_back(key, Cached{nullptr, false, it->second.gzip_fetched});
+      old.insert(cache_.extract(it));
     }
   }
-  for (auto& [key, reply] : fresh) {
-    const RankIndex* index = IndexLocked(key);
-    reply = std::make_shared<const std::string>(index ? index->Render() : std::string(kEmptyBoardJson));
+  for (auto& [key, cached] : fresh) {
+    cached.reply = RenderLocked(key);
+    // The gzip form too, when clients asked for it since the last change; the caller
+    // makes it once the adds are answered, so they do not wait for it.
+    if (cached.gzip_fetched) compress.push_back(cached.reply);
+    cached.gzip_fetched = false;
   }
   std::lock_guard lock(cache_mutex_);
-  for (auto& [key, reply] : fresh) cache_[key] = Cached{std::move(reply), false};
-  std::erase_if(cache_, [this](const auto& cached) {
-    return cached.first.first != 0 && !weeks_.contains(cached.first.first);  // a week gone by
-  });
-  version_.fetch_add(1, std::memory_order_release);
+  for (auto& [key, cached] : fresh) cache_[key] = std::move(cached);
+  for (auto it = cache_.begin(); it != cache_.end();) {
+    // A week gone by.
+    if (it->first.first != 0 && !weeks_.contains(it->first.first)) {
+      old.insert(cache_.extract(it++));
+    } else {
+      ++it;
+    }
+  }
   touched_.clear();
+  return compress;
 }
 
 bool Board::PutLocked(const RankedEntry& ranked, std::shared_ptr<const std::string> json) {
@@ -267,6 +267,7 @@ void Board::Finish(Committed& c) {
   auto& adds = c.adds;
   auto& results = c.results;
   auto& errors = c.errors;
+  std::vector<std::shared_ptr<const CachedReply>> compress;
   {
     std::lock_guard lock(index_mutex_);
     for (std::size_t i = 0; i < adds.size(); ++i) {
@@ -280,10 +281,11 @@ void Board::Finish(Committed& c) {
       if (!r.pushed_out.empty()) RemoveLocked(0, r.pushed_out);
       PutLocked({std::move(adds[i]), r.reached, 0}, std::move(batch[i].json));
     }
-    ChangedLocked();
+    compress = ChangedLocked();
   }
   for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done(results[i].outcome, results[i].week_taken, errors[i]);
   if (after_batch_) after_batch_();
+  for (const auto& reply : compress) reply->gzip();
 }
 
 void Board::WatcherLoop() {
@@ -305,14 +307,19 @@ void Board::WatcherLoop() {
     if (failing && log_) log_("shared store: reachable again");
     failing = false;
     if (changes.empty()) continue;
-    std::lock_guard lock(index_mutex_);
-    for (const RankedEntry& r : changes) {
-      PutLocked(r, std::make_shared<const std::string>(RenderEntryJson(r.entry)));  // this service's own adds are there already
-      seen_reached_ = std::max(seen_reached_, r.reached);
+    std::vector<std::shared_ptr<const CachedReply>> compress;
+    {
+      std::lock_guard lock(index_mutex_);
+      for (const RankedEntry& r : changes) {
+        // This service's own adds are there already.
+        PutLocked(r, std::make_shared<const std::string>(RenderEntryJson(r.entry)));
+        seen_reached_ = std::max(seen_reached_, r.reached);
+      }
+      // Another service's add may have pushed a lowest entry off a full board.
+      if (!touched_.empty()) TrimLocked();
+      compress = ChangedLocked();
     }
-    // Another service's add may have pushed a lowest entry off a full board.
-    if (!touched_.empty()) TrimLocked();
-    ChangedLocked();
+    for (const auto& reply : compress) reply->gzip();
   }
 }
 
@@ -326,44 +333,28 @@ int Board::InsertIfEmpty(const std::vector<Entry>& entries, std::string* error) 
   return n;
 }
 
-std::shared_ptr<const std::string> Board::Json(const BoardView& view, std::string* error) {
+std::shared_ptr<const CachedReply> Board::Reply(const BoardView& view, bool wants_gzip, std::string* error) {
   const ViewKey key = KeyOf(view);
-  const std::uint64_t now = version_.load(std::memory_order_acquire);
-  for (const ThreadCopy& copy : t_copies)
-    if (copy.board == id_ && copy.view == key && copy.version == now && copy.reply) return copy.reply;
-  std::shared_ptr<const std::string> reply;
-  std::uint64_t version = 0;
-  auto take = [&] {
+  auto take = [&]() -> std::shared_ptr<const CachedReply> {
     auto it = cache_.find(key);
-    if (it == cache_.end()) return false;
+    if (it == cache_.end()) return nullptr;
     it->second.fetched = true;
-    reply = it->second.reply;
-    version = version_.load(std::memory_order_relaxed);
-    return true;
+    it->second.gzip_fetched |= wants_gzip;
+    return it->second.reply;
   };
-  bool found;
   {
     std::lock_guard cache_lock(cache_mutex_);
-    found = take();
+    if (auto reply = take()) return reply;
   }
-  if (!found) {
-    std::lock_guard lock(index_mutex_);
-    if (!open_) {
-      if (error) *error = "board closed";
-      return nullptr;
-    }
-    std::lock_guard cache_lock(cache_mutex_);
-    if (!take()) {  // unless another fetch rendered it meanwhile
-      const RankIndex* index = IndexLocked(key);
-      cache_[key] = Cached{std::make_shared<const std::string>(index ? index->Render() : std::string(kEmptyBoardJson)),
-                           true};
-      take();
-    }
+  std::lock_guard lock(index_mutex_);
+  if (!open_) {
+    if (error) *error = "board closed";
+    return nullptr;
   }
-  ThreadCopy& copy = t_copies[t_next_copy++ % kThreadCopies];
-  auto holder = std::make_shared<std::shared_ptr<const std::string>>(std::move(reply));
-  copy = {id_, key, version, std::shared_ptr<const std::string>(holder, holder->get())};
-  return copy.reply;
+  std::lock_guard cache_lock(cache_mutex_);
+  if (auto reply = take()) return reply;  // another fetch rendered it meanwhile
+  cache_[key] = Cached{RenderLocked(key), true, wants_gzip};
+  return cache_[key].reply;
 }
 
 std::optional<std::string> Board::Rank(const BoardView& view, const std::string& name, std::string* error) {

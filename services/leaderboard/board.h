@@ -9,7 +9,8 @@
 // fetch that starts after an "OK" includes that add.
 // Fetches far outnumber adds (every game polls), so a fetch is usually a pointer
 // copy; after a change the finisher joins the entries' rendered pieces before it
-// answers the adds (or, when nobody has fetched since the last change, the next fetch does).
+// answers the adds (or, when nobody has fetched since the last change, the next fetch
+// does), and compresses them after (when clients asked for gzip).
 // On a store other services share, a watcher thread takes in their adds.
 //
 // Beside the all-time board it keeps the week boards of this week and the last (each
@@ -30,6 +31,7 @@
 #include <map>
 #include <optional>
 
+#include "services/leaderboard/cached_reply.h"
 #include "services/leaderboard/protocol.h"
 #include "services/leaderboard/span_board.h"
 #include "services/leaderboard/store.h"
@@ -44,7 +46,7 @@ using Clock = std::function<std::int64_t()>;
 
 class Board {
  public:
-  Board();
+  Board() = default;
   ~Board();
   Board(const Board&) = delete;
   Board& operator=(const Board&) = delete;
@@ -61,9 +63,10 @@ class Board {
   // Waits for the commit.
   AddOutcome Add(const Entry& entry, std::string* error);
   int InsertIfEmpty(const std::vector<Entry>& entries, std::string* error);
-  // The fetch reply for the board as it is now; null when the board is closed.
-  std::shared_ptr<const std::string> Json(std::string* error) { return Json(BoardView{}, error); }
-  std::shared_ptr<const std::string> Json(const BoardView& view, std::string* error);
+  // The fetch reply for a view of the board as it is now; null when the board is closed.
+  // wants_gzip: the client takes gzip, so later versions of the view are compressed
+  // before anyone asks.
+  std::shared_ptr<const CachedReply> Reply(const BoardView& view, bool wants_gzip, std::string* error);
   // The reply for a name's place on a board; nullopt with *error empty when the name is
   // not on it, with *error set when the board is closed.
   std::optional<std::string> Rank(const BoardView& view, const std::string& name, std::string* error);
@@ -83,8 +86,9 @@ class Board {
   static constexpr std::int64_t kWhole = INT64_MIN;
   using ViewKey = std::pair<std::int64_t, std::int64_t>;
   struct Cached {
-    std::shared_ptr<const std::string> reply;
-    bool fetched = false;  // since it was rendered
+    std::shared_ptr<const CachedReply> reply;
+    bool fetched = false;       // since it was rendered
+    bool gzip_fetched = false;  // the same, by a client taking gzip
   };
   struct Committed {
     std::vector<Pending> batch;
@@ -100,7 +104,9 @@ class Board {
   bool Reload(std::string* error);
   void DropCacheLocked();
   // Drops (or, when fetched since, renders afresh) the replies of the views touched_.
-  void ChangedLocked();
+  // Returns the new replies to compress once the adds are answered.
+  std::vector<std::shared_ptr<const CachedReply>> ChangedLocked();
+  std::shared_ptr<const CachedReply> RenderLocked(const ViewKey& key) const;
   // Takes one row of either board in, noting the views it touches.
   bool PutLocked(const RankedEntry& ranked, std::shared_ptr<const std::string> json);
   void RemoveLocked(std::int64_t week, const std::string& name);
@@ -136,14 +142,11 @@ class Board {
   std::int64_t seen_reached_ = 0;  // of the shared store: what the watcher has taken in
   Clock clock_;
   // A plain mutex, held only to copy the pointer: libstdc++ 12's
-  // atomic<shared_ptr>::load unlocks with relaxed order, which is a data race.
+  // atomic<shared_ptr>::load unlocks with relaxed order, which is a data race. Only the
+  // cache and the connections sending a version hold it, so a superseded one is freed
+  // as soon as its last write is done.
   std::mutex cache_mutex_;
   std::map<ViewKey, Cached> cache_;
-  // Bumped with every change, under both locks. A fetch compares it with the copy its
-  // thread keeps of the reply, and so takes no lock and touches no shared count
-  // while the board stays as it is.
-  std::atomic<std::uint64_t> version_{0};
-  const std::uint64_t id_;
   std::atomic<bool> open_{false};
 };
 

@@ -30,6 +30,9 @@ struct ServiceConfig {
   // address (postgres://... or postgresql://...) that several services may share.
   std::string store;
   int threads = 0;                      // threads serving HTTP; 0: one per core
+  // Start on the store's schema as it is, running no DDL (for a role that may only read
+  // and write rows); a schema of another version is refused. Else an older one is migrated.
+  bool no_ddl = false;
   LogFn log;                            // empty: lines go to stderr
   std::filesystem::path web_root;       // the browser build's files, served beside the board; empty: none
   // Unix time now, which dates adds and turns the week boards; empty: the system's.

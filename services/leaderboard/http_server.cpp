@@ -24,7 +24,19 @@ namespace http = beast::http;
 using tcp = net::ip::tcp;
 
 HttpReply TextReply(int status, std::string text) {
-  return HttpReply{status, "text/plain; charset=utf-8", std::make_shared<const std::string>(std::move(text)), {}};
+  return HttpReply{status, "text/plain; charset=utf-8", std::make_shared<const std::string>(std::move(text)), {}, {}};
+}
+
+std::string RenderHead(int status, const char* content_type, std::size_t content_length, const HttpHeaders& headers) {
+  beast::string_view reason = http::obsolete_reason(http::int_to_status(static_cast<unsigned>(status)));
+  std::string head = std::to_string(status);
+  head.append(" ").append(reason.data(), reason.size()).append("\r\n");
+  if (status != 304) {
+    if (content_type) head.append("Content-Type: ").append(content_type).append("\r\n");
+    head.append("Content-Length: ").append(std::to_string(content_length)).append("\r\n");
+  }
+  for (const auto& [name, value] : headers) head.append(name).append(": ").append(value).append("\r\n");
+  return head;
 }
 
 // One event loop per thread, each connection on one of them for its whole life: no
@@ -107,7 +119,8 @@ class Session : public std::enable_shared_from_this<Session> {
     stream_.expires_never();
     auto self = shared_from_this();
     auto view = [](beast::string_view v) { return std::string_view(v.data(), v.size()); };
-    server_.handler(HttpRequest{view(req.method_string()), view(req.target()), view(req[http::field::accept_encoding])},
+    server_.handler(HttpRequest{view(req.method_string()), view(req.target()), view(req[http::field::accept_encoding]),
+                                view(req[http::field::if_none_match])},
                     [self](HttpReply reply) {
       net::dispatch(self->stream_.get_executor(),
                     [self, reply = std::move(reply)]() mutable { self->Write(std::move(reply)); });
@@ -123,29 +136,27 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void Write(HttpReply reply) {
     body_ = std::move(reply.body);
-    if (!body_) body_ = std::make_shared<const std::string>();
-    // The head is a few fixed lines: written by hand, it costs one small string
-    // rather than a map of fields per reply.
-    beast::string_view reason = http::obsolete_reason(http::int_to_status(static_cast<unsigned>(reply.status)));
-    head_.assign(version_ == 10 ? "HTTP/1.0 " : "HTTP/1.1 ");
-    head_.append(std::to_string(reply.status)).append(" ").append(reason.data(), reason.size());
-    head_.append("\r\nContent-Type: ").append(reply.content_type);
-    head_.append("\r\nContent-Length: ").append(std::to_string(body_->size()));
-    for (const auto& [name, value] : reply.headers) head_.append("\r\n").append(name).append(": ").append(value);
-    if (!keep_alive_) {
-      head_.append("\r\nConnection: close");
-    } else if (version_ == 10) {
-      head_.append("\r\nConnection: keep-alive");
+    // The head is a few fixed lines: written by hand, it costs one small string rather
+    // than a map of fields per reply, and a cached reply brings its own.
+    prepared_head_ = std::move(reply.prepared_head);
+    if (!prepared_head_) {
+      own_head_ = RenderHead(reply.status, reply.content_type, body_ ? body_->size() : 0, reply.headers);
     }
-    head_.append("\r\n\r\n");
-    std::array<net::const_buffer, 2> buffers{net::buffer(head_),
-                                             head_only_ ? net::const_buffer() : net::buffer(*body_)};
+    const std::string& head = prepared_head_ ? *prepared_head_ : own_head_;
+    const bool send_body = body_ && !head_only_ && reply.status != 304;
+    std::string_view end = !keep_alive_ ? "Connection: close\r\n\r\n"
+                           : version_ == 10 ? "Connection: keep-alive\r\n\r\n"
+                                            : "\r\n";
+    std::array<net::const_buffer, 4> buffers{
+        net::buffer(std::string_view(version_ == 10 ? "HTTP/1.0 " : "HTTP/1.1 ")), net::buffer(head),
+        net::buffer(end), send_body ? net::buffer(*body_) : net::const_buffer()};
     stream_.expires_after(server_.limits.write_timeout);
     net::async_write(stream_, buffers, beast::bind_front_handler(&Session::OnWrite, shared_from_this()));
   }
 
   void OnWrite(beast::error_code ec, std::size_t) {
     body_.reset();
+    prepared_head_.reset();
     if (ec) return Close();
     if (keep_alive_) return Read();
     beast::error_code ignored;
@@ -174,7 +185,8 @@ class Session : public std::enable_shared_from_this<Session> {
   Worker& worker_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
-  std::string head_;
+  std::string own_head_;
+  std::shared_ptr<const std::string> prepared_head_;
   std::shared_ptr<const std::string> body_;
   char scratch_[4096];
   unsigned version_ = 11;

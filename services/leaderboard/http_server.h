@@ -23,15 +23,28 @@ struct HttpRequest {
   std::string_view method;
   std::string_view target;
   std::string_view accept_encoding;  // the Accept-Encoding header, empty when absent
+  std::string_view if_none_match;    // the If-None-Match header, empty when absent
 };
+
+using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
 
 struct HttpReply {
   int status = 200;
   const char* content_type = "text/plain; charset=utf-8";
   std::shared_ptr<const std::string> body;  // shared, so a cached reply is never copied
-  std::vector<std::pair<std::string, std::string>> headers;  // more header fields, as they are
+  HttpHeaders headers;  // more header fields, as they are
+  // A head made once for a reply sent many times (RenderHead's form); when set, the
+  // transport sends it as it is and status, content_type and headers only tell a 304
+  // (no body) from others.
+  std::shared_ptr<const std::string> prepared_head;
 };
 HttpReply TextReply(int status, std::string text);
+
+// A reply's head from the status code on ("200 OK\r\nContent-Type: ...\r\n"), each line
+// ending in CRLF; the transport adds the HTTP version before it, and Connection and the
+// blank line after it. A 304 gets neither Content-Type nor Content-Length (the length
+// would have to be the full reply's); a null content_type leaves it out.
+std::string RenderHead(int status, const char* content_type, std::size_t content_length, const HttpHeaders& headers);
 
 // Must be called exactly once per request.
 using HttpRespond = std::function<void(HttpReply reply)>;

@@ -52,6 +52,12 @@ Options:
                     phone opens http://ADDR:PORT/ to play. The page is given
                     the board's address and both codes: anyone who loads it
                     can read the private code and post any score.
+  --init-store      create the store's schema, or migrate it to this
+                    version, and exit (as a role that may run DDL).
+  --no-ddl          start on the schema as it is, without any DDL, so the
+                    service may run as a role that only reads and writes
+                    rows; a schema of another version is refused. Without
+                    it an older schema is migrated at start.
   --seed-demo       on an empty board, add 40 made-up players first.
   --help            this text.
 
@@ -97,6 +103,25 @@ void RaiseOpenFileLimit() {
   }
 }
 
+// Migrates only: the board's entries are left as they are, whatever the capacity.
+int InitStore(qh::lb::ServiceConfig config) {
+  config.capacity = 0;
+  std::string error;
+  qh::lb::SchemaVersions versions;
+  if (!qh::lb::OpenStore(config, &error, &versions)) {
+    std::cerr << "quickhands-leaderboard: " << error << "\n";
+    return 1;
+  }
+  if (versions.found == versions.now) {
+    std::printf("store schema already at version %d\n", versions.now);
+  } else {
+    std::printf("store schema migrated from version %d to %d:\n", versions.found, versions.now);
+    for (const qh::lb::Migration& m : qh::lb::Migrations())
+      if (m.version > versions.found) std::printf("  %d  %s\n", m.version, m.what);
+  }
+  return 0;
+}
+
 int Usage(const std::string& message) {
   std::cerr << "quickhands-leaderboard: " << message << "\n(see --help)\n";
   return 2;
@@ -109,7 +134,7 @@ int main(int argc, char** argv) {
   config.data_dir = ".";
   int port = -1, capacity = -1, threads = -1;
   std::string bind, store;
-  bool seed_demo = false;
+  bool seed_demo = false, init_store = false;
 
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
@@ -135,6 +160,10 @@ int main(int argc, char** argv) {
       return 0;
     } else if (arg == "--seed-demo") {
       seed_demo = true;
+    } else if (arg == "--init-store") {
+      init_store = true;
+    } else if (arg == "--no-ddl") {
+      config.no_ddl = true;
     } else if (arg == "--port") {
       if (!next(&v) || !ParseNumber(v, 0, 65535, &port)) return Usage("--port needs a number from 0 to 65535");
     } else if (arg == "--capacity") {
@@ -165,6 +194,8 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (init_store && (config.no_ddl || seed_demo)) return Usage("--init-store runs alone, without --no-ddl or --seed-demo");
+
   config.port = 8080;
   std::string error;
   if (!qh::lb::LoadServiceConfig(&config, &error)) {
@@ -176,6 +207,7 @@ int main(int argc, char** argv) {
   if (threads > 0) config.threads = threads;
   if (!bind.empty()) config.bind_address = bind;
   config.store = store;
+  if (init_store) return InitStore(config);
   RaiseOpenFileLimit();
 
   // Block the stop signals before any thread exists, so every thread inherits the

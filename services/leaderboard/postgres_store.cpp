@@ -4,6 +4,8 @@
 #include <pqxx/pqxx>
 #include <thread>
 
+#include "services/leaderboard/postgres_schema.h"
+
 namespace qh::lb {
 
 namespace {
@@ -12,28 +14,6 @@ constexpr const char* kChannel = "quickhands_leaderboard";
 // Taken by every writer for the length of its transaction: commits of all services
 // follow one another, so the order of reaching is the order of committing.
 constexpr const char* kLock = "SELECT pg_advisory_xact_lock(7165512019)";
-
-constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS entries("
-    " name TEXT PRIMARY KEY NOT NULL,"
-    " score INTEGER NOT NULL,"
-    " seconds INTEGER NOT NULL,"
-    " text TEXT NOT NULL,"
-    " date BIGINT NOT NULL,"
-    " reached BIGINT NOT NULL);"
-    "CREATE INDEX IF NOT EXISTS entries_rank ON entries(score DESC, reached ASC);"
-    "CREATE INDEX IF NOT EXISTS entries_reached ON entries(reached);"
-    "CREATE TABLE IF NOT EXISTS week_entries("
-    " week BIGINT NOT NULL,"
-    " name TEXT NOT NULL,"
-    " score INTEGER NOT NULL,"
-    " seconds INTEGER NOT NULL,"
-    " text TEXT NOT NULL,"
-    " date BIGINT NOT NULL,"
-    " reached BIGINT NOT NULL,"
-    " PRIMARY KEY(week, name));"
-    "CREATE INDEX IF NOT EXISTS week_entries_rank ON week_entries(week, score DESC, reached ASC);"
-    "CREATE INDEX IF NOT EXISTS week_entries_reached ON week_entries(reached);";
 
 constexpr const char* kColumns = "name, score, seconds, text, date, reached";
 
@@ -172,15 +152,25 @@ bool PostgresStore::Connect(std::string* error) {
   }
 }
 
-bool PostgresStore::Open(const std::string& address, int capacity, std::string* error) {
+bool PostgresStore::Open(const std::string& address, int capacity, SchemaDdl ddl, SchemaVersions* versions,
+                         std::string* error) {
   address_ = address;
   capacity_ = capacity > 0 ? capacity : 0;
   std::lock_guard lock(mutex_);
-  if (!Connect(error)) return false;
   try {
+    conn_ = std::make_unique<pqxx::connection>(address_);
+  } catch (const std::exception& e) {
+    if (error) *error = std::string("cannot reach PostgreSQL: ") + e.what();
+    return false;
+  }
+  if (!PreparePostgresSchema(*conn_, ddl, versions, error)) {
+    conn_.reset();
+    return false;
+  }
+  try {
+    Prepare(*conn_);
     pqxx::work w(*conn_);
     w.exec(kLock);
-    w.exec(kSchema);
     if (capacity_ > 0) {
       pqxx::result r = w.exec_params(
           "DELETE FROM entries WHERE name IN (SELECT name FROM entries ORDER BY score DESC, reached ASC OFFSET $1)",

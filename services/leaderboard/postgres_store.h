@@ -13,6 +13,7 @@
 #include <pqxx/connection>
 #include <pqxx/transaction>
 
+#include "services/leaderboard/schema.h"
 #include "services/leaderboard/store.h"
 
 namespace qh::lb {
@@ -26,7 +27,8 @@ class PostgresStore : public Store {
 
   // address: a libpq connection URI, postgres://user@host:port/dbname. capacity 0:
   // unlimited; a board holding more is cut to it.
-  bool Open(const std::string& address, int capacity, std::string* error);
+  // The schema is migrated or checked as `ddl` says; *versions (may be null) tells how.
+  bool Open(const std::string& address, int capacity, SchemaDdl ddl, SchemaVersions* versions, std::string* error);
 
   bool AddBatch(const std::vector<Entry>& adds, std::vector<AddResult>* results, std::string* error) override;
   bool List(std::vector<RankedEntry>* out, std::string* error) override;

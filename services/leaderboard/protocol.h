@@ -55,6 +55,7 @@ std::optional<Entry> ParseAddArgs(const std::vector<std::string_view>& args, std
 // string; a single entry as an object (dreamlo's own quirk, which clients rely on);
 // an empty board as {"dreamlo":{"leaderboard":null}}. Its pieces: head, then one
 // entry or "[" entries joined by "," "]", then tail.
+inline constexpr const char* kJsonType = "application/json; charset=utf-8";
 inline constexpr std::string_view kEmptyBoardJson = R"({"dreamlo":{"leaderboard":null}})";
 inline constexpr std::string_view kBoardJsonHead = R"({"dreamlo":{"leaderboard":{"entry":)";
 inline constexpr std::string_view kBoardJsonTail = "}}}";

@@ -14,13 +14,11 @@ namespace qh::lb {
 
 namespace {
 
-constexpr const char* kJsonType = "application/json; charset=utf-8";
-
 std::mutex g_stderr_mutex;
 
 HttpReply OkReply() {
   static const auto ok = std::make_shared<const std::string>("OK");
-  return HttpReply{200, "text/plain; charset=utf-8", ok, {}};
+  return HttpReply{200, "text/plain; charset=utf-8", ok, {}, {}};
 }
 
 const char* Describe(AddOutcome o) {
@@ -145,13 +143,13 @@ void Service::Handle(const HttpRequest& req, HttpRespond respond) {
         return;
       }
       if (!fetch) return Place(*view, route.args[0], respond);
-      auto json = board_.Json(*view, &why);
-      if (!json) {
+      auto reply = board_.Reply(*view, WebRoot::AcceptsGzip(req.accept_encoding), &why);
+      if (!reply) {
         Log("fetch failed: " + why);
         respond(TextReply(500, "ERROR: storage failure"));
         return;
       }
-      respond(HttpReply{200, kJsonType, std::move(json), {}});
+      respond(reply->Answer(req));
       return;
     }
     case Route::Kind::Add: {
@@ -206,7 +204,7 @@ void Service::Place(const BoardView& view, std::string_view raw_name, const Http
   std::string why;
   std::optional<std::string> reply = board_.Rank(view, *name, &why);
   if (reply) {
-    respond(HttpReply{200, kJsonType, std::make_shared<const std::string>(std::move(*reply)), {}});
+    respond(HttpReply{200, kJsonType, std::make_shared<const std::string>(std::move(*reply)), {}, {}});
   } else if (why.empty()) {
     respond(TextReply(404, "ERROR: name not on this board"));
   } else {
@@ -223,14 +221,14 @@ bool Service::ServeWeb(const HttpRequest& req, const HttpRespond& respond) {
   if (path == "/web-config.json") {
     const nlohmann::json config = {
         {"url", "lb/"}, {"privateCode", config_.private_code}, {"publicCode", config_.public_code}};
-    HttpReply reply{200, kJsonType, std::make_shared<const std::string>(config.dump()), {}};
+    HttpReply reply{200, kJsonType, std::make_shared<const std::string>(config.dump()), {}, {}};
     reply.headers = {{"Cache-Control", "no-store"}};
     respond(std::move(reply));
     return true;
   }
   std::optional<StaticFile> file = web_root_.Find(req.target, req.accept_encoding);
   if (!file) return false;
-  HttpReply reply{200, file->type, std::make_shared<const std::string>(std::move(file->body)), {}};
+  HttpReply reply{200, file->type, std::make_shared<const std::string>(std::move(file->body)), {}, {}};
   reply.headers = {{"Cache-Control", file->cacheControl}, {"Vary", "Accept-Encoding"},
                    {"X-Content-Type-Options", "nosniff"}};
   if (file->gzip) reply.headers.emplace_back("Content-Encoding", "gzip");

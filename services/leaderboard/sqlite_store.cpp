@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <system_error>
 
@@ -47,26 +49,6 @@ std::string ColumnText(sqlite3_stmt* s, int i) {
   const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
   return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(s, i))) : std::string();
 }
-
-constexpr const char* kSchema =
-    "CREATE TABLE IF NOT EXISTS entries("
-    " name TEXT PRIMARY KEY NOT NULL,"
-    " score INTEGER NOT NULL,"
-    " seconds INTEGER NOT NULL,"
-    " text TEXT NOT NULL,"
-    " date INTEGER NOT NULL,"
-    " reached INTEGER NOT NULL);"
-    "CREATE INDEX IF NOT EXISTS entries_rank ON entries(score DESC, reached ASC);"
-    "CREATE TABLE IF NOT EXISTS week_entries("
-    " week INTEGER NOT NULL,"
-    " name TEXT NOT NULL,"
-    " score INTEGER NOT NULL,"
-    " seconds INTEGER NOT NULL,"
-    " text TEXT NOT NULL,"
-    " date INTEGER NOT NULL,"
-    " reached INTEGER NOT NULL,"
-    " PRIMARY KEY(week, name));"
-    "CREATE INDEX IF NOT EXISTS week_entries_rank ON week_entries(week, score DESC, reached ASC);";
 
 }  // namespace
 
@@ -110,7 +92,8 @@ bool SqliteStore::Exec(const char* sql, std::string* error) {
   return true;
 }
 
-bool SqliteStore::Open(const std::filesystem::path& data_dir, int capacity, std::string* error) {
+bool SqliteStore::Open(const std::filesystem::path& data_dir, int capacity, SchemaDdl ddl, SchemaVersions* versions,
+                       std::string* error) {
   std::lock_guard lock(mutex_);
   if (db_) {
     if (error) *error = "store already open";
@@ -125,14 +108,23 @@ bool SqliteStore::Open(const std::filesystem::path& data_dir, int capacity, std:
   // One service per data folder: the reply cache assumes nobody else writes the file.
   std::string lock_path = (data_dir / kLockName).string();
   lock_fd_ = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  if (lock_fd_ < 0 || ::flock(lock_fd_, LOCK_EX | LOCK_NB) != 0) {
+  if (lock_fd_ < 0) {
+    if (error) *error = "cannot open " + lock_path + ": " + std::strerror(errno);
+    return false;
+  }
+  if (::flock(lock_fd_, LOCK_EX | LOCK_NB) != 0) {
     if (error) *error = "data folder " + data_dir.string() + " is in use by another leaderboard service";
-    if (lock_fd_ >= 0) ::close(lock_fd_);
+    ::close(lock_fd_);
     lock_fd_ = -1;
     return false;
   }
   capacity_ = capacity > 0 ? capacity : 0;
   std::string file = (data_dir / kFileName).string();
+  if (ddl == SchemaDdl::Never && !std::filesystem::exists(file, ec)) {
+    if (error) *error = "there is no board file " + file + "; run quickhands-leaderboard --init-store first";
+    CloseLocked();
+    return false;
+  }
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   bool ok = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr) == SQLITE_OK;
   std::string why;
@@ -141,7 +133,7 @@ bool SqliteStore::Open(const std::filesystem::path& data_dir, int capacity, std:
     // WAL with synchronous=NORMAL: a commit is in the WAL file before we reply, so a
     // killed process loses nothing; only a power cut may lose the last commits.
     ok = Exec("PRAGMA journal_mode=WAL;", &why) && Exec("PRAGMA synchronous=NORMAL;", &why) &&
-         Exec(kSchema, &why) && Prepare(&why);
+         Migrate(ddl, versions, &why) && Prepare(&why);
   } else {
     why = LastError();
   }
@@ -173,6 +165,46 @@ bool SqliteStore::Open(const std::filesystem::path& data_dir, int capacity, std:
   sqlite3_wal_hook(db_, &SqliteStore::OnWalCommit, this);
   checkpoint_stop_ = false;
   checkpointer_ = std::thread([this, file] { CheckpointLoop(file); });
+  return true;
+}
+
+bool SqliteStore::Migrate(SchemaDdl ddl, SchemaVersions* versions, std::string* error) {
+  // Read and migrate in one write transaction; the folder's lock keeps other services
+  // out, and an interrupted migration leaves the old version whole.
+  if (ddl == SchemaDdl::IfOld && !Exec("BEGIN IMMEDIATE;", error)) return false;
+  auto fail = [&](std::string why) {
+    if (ddl == SchemaDdl::IfOld) Exec("ROLLBACK;", nullptr);
+    if (error) *error = std::move(why);
+    return false;
+  };
+  int found = 0;
+  sqlite3_stmt* s = nullptr;
+  bool ok = sqlite3_prepare_v2(db_, "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'schema_version';",
+                               -1, &s, nullptr) == SQLITE_OK &&
+            sqlite3_step(s) == SQLITE_ROW;
+  const bool has_table = ok && sqlite3_column_int(s, 0) > 0;
+  sqlite3_finalize(s);
+  if (ok && has_table) {
+    ok = sqlite3_prepare_v2(db_, "SELECT COALESCE(MAX(version), 0) FROM schema_version;", -1, &s, nullptr) ==
+             SQLITE_OK &&
+         sqlite3_step(s) == SQLITE_ROW;
+    if (ok) found = sqlite3_column_int(s, 0);
+    sqlite3_finalize(s);
+  }
+  if (!ok) return fail(LastError());
+  if (std::string why = CheckSchemaVersion(found, ddl); !why.empty()) return fail(why);
+  if (versions) *versions = {found, found};
+  if (ddl == SchemaDdl::Never) return true;
+  const int latest = LatestSchemaVersion();
+  if (found == latest) return Exec("COMMIT;", error);
+  std::string why;
+  if (!has_table && !Exec("CREATE TABLE schema_version(version INTEGER NOT NULL);", &why)) return fail(why);
+  for (const Migration& m : Migrations()) {
+    if (m.version > found && !Exec(m.sqlite, &why)) return fail("migration " + std::to_string(m.version) + ": " + why);
+  }
+  const std::string record = "DELETE FROM schema_version; INSERT INTO schema_version VALUES(" + std::to_string(latest) + ");";
+  if (!Exec(record.c_str(), &why) || !Exec("COMMIT;", &why)) return fail(why);
+  if (versions) versions->now = latest;
   return true;
 }
 

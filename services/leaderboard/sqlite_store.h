@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "services/leaderboard/schema.h"
 #include "services/leaderboard/store.h"
 
 struct sqlite3;
@@ -26,7 +27,9 @@ class SqliteStore : public Store {
   SqliteStore& operator=(const SqliteStore&) = delete;
 
   // capacity 0 means unlimited. A board holding more than the capacity is cut to it.
-  bool Open(const std::filesystem::path& data_dir, int capacity, std::string* error);
+  // The schema is migrated or checked as `ddl` says; *versions (may be null) tells how.
+  bool Open(const std::filesystem::path& data_dir, int capacity, SchemaDdl ddl, SchemaVersions* versions,
+            std::string* error);
   void Close();
 
   bool AddBatch(const std::vector<Entry>& adds, std::vector<AddResult>* results, std::string* error) override;
@@ -46,6 +49,7 @@ class SqliteStore : public Store {
   bool InsertLocked(const Entry& entry, std::string* error);
   bool Step(sqlite3_stmt* s, std::string* error);
   bool Exec(const char* sql, std::string* error);
+  bool Migrate(SchemaDdl ddl, SchemaVersions* versions, std::string* error);
   bool Prepare(std::string* error);
   bool TrimToCapacity(std::string* error);
   std::int64_t CountLocked(std::string* error);

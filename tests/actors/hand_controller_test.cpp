@@ -144,7 +144,7 @@ TEST_F(HandTest, StoredMoneyOfAnotherShapeIsReadOrKeptAsideNeverLost) {
     EXPECT_EQ(PlayerPrefs::GetInt("UserTotalMoney", -1), c.after);
     if (c.asideAs) {
       EXPECT_EQ(PlayerPrefs::GetString("UserTotalMoney.unreadable", "<none>"), c.asideAs);
-      EXPECT_EQ(LogLinesWith("no 32-bit whole number; read as 0"), 1) << "warned once, not at every grab";
+      EXPECT_EQ(LogLinesWith("no 32-bit whole number"), 1) << "warned once, not at every grab";
     } else {
       EXPECT_FALSE(PlayerPrefs::HasKey("UserTotalMoney.unreadable"));
     }

@@ -8,6 +8,7 @@
 
 #include "ads/ad_manager.h"
 #include "ads/admob_ads.h"
+#include "ads/interstitial_pacing.h"
 #include "engine/ads/house_network.h"
 #include "engine/core/pause.h"
 #include "engine/render/camera.h"
@@ -54,7 +55,11 @@ class RevivalAds : public PlayTest {
     return Active(gm().SettleAccountsLBUI) || Active(gm().SettleAccountsNotLBUI) || Active(gm().UserRegistrationUI) ||
            Active(gm().RenameUI);
   }
-  bool TipShows(const std::string& text) { return Active(Ref<GameObject>(&gm().TestTipsText->gameObject())) && TextOf(gm().TestTipsText) == text; }
+  static bool TipShows(const Ref<Text>& tip, const std::string& text) {
+    return tip && Active(Ref<GameObject>(&tip->gameObject())) && TextOf(tip) == text;
+  }
+  bool TipShows(const std::string& text) { return TipShows(gm().TestTipsText, text); }
+  bool AdTipShows(const std::string& text) { return TipShows(Ref<Text>(AdmobAds::instance->_TestTips), text); }
   // Cut, wait a little, press the watch control; true when the panel was offered.
   bool CutAndWatch() {
     CutHand();
@@ -68,7 +73,7 @@ class RevivalAds : public PlayTest {
 TEST_F(RevivalAds, AFailedFirstLoadShowsTheTipAndNoRevivalIsOfferedForTheRestOfTheScene) {
   GameManager& g = Play(ads::FillMode::Fail);
   EXPECT_TRUE(Logged("AD can't LoadNo fill: the house network has no ad for this request"));
-  EXPECT_TRUE(TipShows("AD can't Load"));
+  EXPECT_TRUE(AdTipShows("AD can't Load"));
   EXPECT_FALSE(g.isADLoad);
   RunFor(5.0);
   EXPECT_EQ(CountLogged("AD can't LoadNo fill: the house network has no ad for this request"), 1) << "no retry";
@@ -137,7 +142,7 @@ TEST_F(RevivalAds, TheWatchControlWithNoVideoReadyShowsTheTipAndEndsTheGameWithi
   Press("WatchVideoBtn");
   EXPECT_TRUE(Logged("Showing RewardedVideo ad"));
   EXPECT_TRUE(Logged("Rewarded video ad not loaded"));
-  EXPECT_TRUE(TipShows("Rewarded video ad not loaded"));
+  EXPECT_TRUE(AdTipShows("Rewarded video ad not loaded"));
   EXPECT_FALSE(Active(g.RevivalPanal));
   EXPECT_EQ(g.countdownTime, 0);
   EXPECT_FALSE(ads::HouseAds::FullScreenShowing());
@@ -217,7 +222,7 @@ TEST_F(RevivalAds, PlayAgainWithNoInterstitialLoadedJustStartsTheNewGame) {
   CutHand();
   ASSERT_TRUE(Active(g.SettleAccountsNotLBUI) || Active(g.SettleAccountsLBUI));
   Press(Active(g.SettleAccountsNotLBUI) ? "NotLBReStartBtn" : "LBReStartBtn");
-  EXPECT_TRUE(Logged("Showing Interstital ad"));
+  EXPECT_FALSE(Logged("Showing Interstital ad"));
   Frame();
   EXPECT_FALSE(ads::HouseAds::FullScreenShowing());
   EXPECT_FALSE(IsScenePaused());
@@ -225,8 +230,14 @@ TEST_F(RevivalAds, PlayAgainWithNoInterstitialLoadedJustStartsTheNewGame) {
 }
 
 TEST_F(RevivalAds, PlayAgainShowsTheInterstitialAndItsCloseRequestsTheNext) {
+  // Two earlier games of this start; this one is played past the shortest length.
+  InterstitialPacing::ThisRun() = {};
+  InterstitialPacing::ThisRun().GameEnded(60.0);
+  InterstitialPacing::ThisRun().GameEnded(60.0);
   GameManager& g = Play(ads::FillMode::Fill, 0);
   ASSERT_TRUE(AdmobAds::instance->interstitial->IsLoaded());
+  RunFor(InterstitialPacing::kShortestGameSeconds);
+  ASSERT_TRUE(g.gameState) << "an idle hand is not cut";
   CutHand();
   ASSERT_TRUE(Active(g.SettleAccountsNotLBUI));
   Press("NotLBReStartBtn");
@@ -243,6 +254,50 @@ TEST_F(RevivalAds, PlayAgainShowsTheInterstitialAndItsCloseRequestsTheNext) {
   RunFor(0.4);
   EXPECT_TRUE(AdmobAds::instance->interstitial->IsLoaded());
   EXPECT_TRUE(g.gameState);
+}
+
+// A short game, and the first games of a start, end with no interstitial though one is
+// loaded; the ad-failure tip stands clear of the score and the stack.
+TEST_F(RevivalAds, AShortGameEndsWithNoInterstitial) {
+  InterstitialPacing::ThisRun() = {};
+  for (int i = 0; i < 4; ++i) InterstitialPacing::ThisRun().GameEnded(60.0);
+  GameManager& g = Play(ads::FillMode::Fill, 0);
+  ASSERT_TRUE(AdmobAds::instance->interstitial->IsLoaded());
+  CutHand();
+  ASSERT_TRUE(Active(g.SettleAccountsNotLBUI));
+  Press("NotLBReStartBtn");
+  Frame();
+  EXPECT_FALSE(ads::HouseAds::FullScreenShowing()) << "a game of a second earns no ad";
+  EXPECT_TRUE(g.gameState);
+}
+
+TEST_F(RevivalAds, TheAdFailureTipIsASmallLineClearOfTheScoreAndTheStack) {
+  GameManager& g = Play(ads::FillMode::Fail, 0);
+  ASSERT_TRUE(AdTipShows("AD can't Load"));
+  EXPECT_FALSE(Active(Ref<GameObject>(&g.TestTipsText->gameObject()))) << "the big tip pill stays for play's own tips";
+  const UIRect tip = AdmobAds::instance->_TestTips->gameObject().GetComponent<RectTransform>()->CanvasRect();
+  const UIRect pill = Find("TotalMoney")->GetComponent<RectTransform>()->CanvasRect();
+  EXPECT_LE(tip.height, 30.0f);
+  EXPECT_GE(tip.y, pill.yMax()) << "under the money pill";
+  EXPECT_LE(tip.xMax(), pill.xMax() + 4.0f) << "in the pill's column, left of the centred score";
+  Camera* camera = Find("Main Camera")->GetComponent<Camera>();
+  const glm::vec3 stack = camera->WorldToScreenPoint(Find("MoneyManager")->transform.position());
+  EXPECT_LT(tip.yMax(), 960.0f - stack.y - 60.0f) << "well above the stack";
+}
+
+// The banner keeps off a board while a name panel is over it.
+TEST_F(RevivalAds, NoBannerWhileTheRenamePanelIsUp) {
+  GameManager& g = Play(ads::FillMode::Fill, 0);
+  CutHand();
+  ASSERT_TRUE(Active(g.SettleAccountsNotLBUI));
+  RunFor(0.4);
+  ASSERT_TRUE(Find("HouseAdBanner"));
+  g.RenameUI->SetActive(true);
+  RunFor(0.4);
+  EXPECT_FALSE(Find("HouseAdBanner"));
+  g.RenameUI->SetActive(false);
+  RunFor(0.4);
+  EXPECT_TRUE(Find("HouseAdBanner")) << "back when the panel goes";
 }
 
 TEST_F(RevivalAds, TheBannerStandsWithTheResultBoardBelowTheHandAndGoesWithIt) {

@@ -108,8 +108,8 @@ TEST_F(AdsRun, WithNoVideoToOfferACutShowsTheTipAndEndsTheGame) {
       << Read(dir_ / "err.txt");
   const std::string text = Read(log);
   const Moment tip = Dump("a.json"), end = Dump("b.json");
-  EXPECT_TRUE(tip.active.count("TestTipsText"));
-  EXPECT_EQ(tip.Text("TestTipsText"), "AD can't Load");
+  EXPECT_TRUE(tip.active.count("AdTipsText"));
+  EXPECT_EQ(tip.Text("AdTipsText"), "AD can't Load");
   EXPECT_EQ(Count(text, "AD can't LoadNo fill: the house network has no ad for this request"), 1);
   EXPECT_EQ(Count(text, "手被切到了！"), 1);
   EXPECT_FALSE(end.active.count("RevivalPanal"));

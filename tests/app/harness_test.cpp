@@ -107,6 +107,20 @@ TEST_F(HarnessTest, DumpWritesTheSceneAfterThatFramesDestroys) {
   EXPECT_TRUE(sawSpark) << "the first spark is spawned at 0.25 s and fades at least 0.2 s later";
 }
 
+// Times are run seconds, not frames: a dump asked for past the run's end is said on
+// exit, and the run still exits as it would have.
+TEST_F(HarnessTest, ADumpPastTheEndOfTheRunIsReportedOnExit) {
+  const auto early = dir_ / "early.json", late = dir_ / "late.json";
+  ASSERT_EQ(Run("--headless --scene 00_EngineTest --seconds 1 --dump 0.5:" + early.string() + " --dump 60:" +
+                late.string()),
+            0);
+  EXPECT_TRUE(fs::exists(early));
+  EXPECT_FALSE(fs::exists(late));
+  const std::string err = Read(dir_ / "err.txt");
+  EXPECT_NE(err.find("--dump 60 (" + late.string() + "): the run ended at"), std::string::npos) << err;
+  EXPECT_EQ(err.find(early.string()), std::string::npos) << "only what was missed is reported";
+}
+
 TEST_F(HarnessTest, ScriptedInputReachesTheGameOnTheRightFrame) {
   const auto script = Write("input.txt",
                             "# a tap and a key\n"
@@ -116,8 +130,9 @@ TEST_F(HarnessTest, ScriptedInputReachesTheGameOnTheRightFrame) {
   const auto log = dir_ / "log.txt";
   ASSERT_EQ(Run("--headless --scene 00_EngineTest --seconds 2 --input " + script.string() + " --log " + log.string()), 0);
   const std::string text = Read(log);
-  EXPECT_NE(text.find("touch began"), std::string::npos);
-  EXPECT_NE(text.find("space"), std::string::npos);
+  EXPECT_NE(text.find("touch 0 began at 270,480"), std::string::npos);
+  EXPECT_NE(text.find("touch 0 ended at 270,480"), std::string::npos);
+  EXPECT_NE(text.find("key space"), std::string::npos);
 }
 
 // A window run keeps the terminal to warnings and errors and the whole log in the data

@@ -5,10 +5,15 @@
 
 #include <string>
 
+#include "engine/anim/animator.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/dump.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/ui_system.h"
+#include "actors/hand_controller.h"
+#include "engine/render/camera.h"
 #include "game/cut_beat.h"
+#include "game/streak_counter.h"
 #include "game/panel_pop_in.h"
 #include "play_fixture.h"
 
@@ -57,6 +62,64 @@ TEST_F(CutBeatTest, TheBoardIsActiveAtOnceButShowsAndTakesPressesOnlyAfterTheBea
     ASSERT_TRUE(UISystem::Press("NotLBReStartBtn", &error)) << error;
     EXPECT_TRUE(g.gameState) << "the new game began";
   }
+}
+
+// A held finger meets a real strike: the blade stands still for the hit-stop, then moves
+// slowly; the view jolts and comes to rest, the edges flash and fade, the slash sounds.
+TEST_F(CutBeatTest, TheCutStopsTheBladeJoltsTheViewAndFlashesTheEdges) {
+  GameManager& g = LoadPlay();
+  Input::FingerDown(0, {270.0f, 700.0f});
+  glm::vec3 home{0.0f};  // where the camera stands before the cut
+  ASSERT_TRUE(RunUntilTrue(
+      [&] {
+        if (!CutBeat::Holding()) home = Camera::main()->gameObject().transform.localPosition;
+        return CutBeat::Holding();
+      },
+      30.0))
+      << "a held hand is cut by a strike";
+  Input::FingerUp(0);
+  auto* beat = Find("CutBeat")->GetComponent<CutBeat>();
+  ASSERT_TRUE(beat->flash && beat->slash);
+  EXPECT_TRUE(beat->slash->isPlaying());
+  Animator* blade = g.CurrentKnife ? g.CurrentKnife->GetComponent<Animator>() : nullptr;
+  ASSERT_NE(blade, nullptr);
+  const double start = Time::timeAsDouble();
+  float earlyJolt = 0.0f, lateJolt = 1.0f, firstFlash = beat->flash->color.a;
+  while (CutBeat::Holding()) {
+    const double t = Time::timeAsDouble() - start;
+    const glm::vec3 at = Camera::main()->gameObject().transform.localPosition;
+    if (t + kStep < beat->hitStopSeconds) {  // the beat began a frame before this loop
+      EXPECT_EQ(blade->speed, 0.0f) << "hit-stop at " << t;
+      earlyJolt = std::max(earlyJolt, glm::length(at - home));
+    } else if (t > 0.6 * beat->beatSeconds) {
+      lateJolt = std::min(lateJolt, glm::length(at - home));
+    }
+    if (t > beat->flashSeconds + kStep) {
+      EXPECT_FALSE(Active(Ref<GameObject>(&beat->flash->gameObject())));
+    }
+    Frame();
+  }
+  EXPECT_GT(firstFlash, 0.5f);
+  EXPECT_GT(earlyJolt, 0.01f) << "a jolt that is felt";
+  EXPECT_LT(lateJolt, 0.005f) << "and eases out before the boards";
+  EXPECT_EQ(blade->speed, 1.0f) << "the blade has its speed back";
+}
+
+// A revival starts the hand's streak over: the count from before the cut leaves the screen.
+TEST_F(CutBeatTest, ARevivalClearsTheStreakCount) {
+  GameManager& g = LoadPlay(6);
+  g.isADLoad = true;
+  HandController::_insdence->extraScore = 13;
+  Frame(3);
+  auto* streak = Find("StreakCounter") ? Find("StreakCounter")->GetComponent<StreakCounter>() : nullptr;
+  ASSERT_NE(streak, nullptr);
+  ASSERT_EQ(streak->shown(), 13);
+  CutHand();
+  ASSERT_TRUE(Active(g.RevivalPanal));
+  g.GetReward();
+  ASSERT_TRUE(g.gameState);
+  RunUntilTrue([&] { return streak->shown() == 0; }, 1.0);
+  EXPECT_EQ(streak->shown(), 0);
 }
 
 TEST_F(CutBeatTest, TheRevivalCountdownKeepsTheGameClockThroughTheBeat) {

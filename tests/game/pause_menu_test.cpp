@@ -7,10 +7,12 @@
 #include "actors/hand_controller.h"
 #include "actors/knife_ai.h"
 #include "engine/core/pause.h"
+#include "engine/input/input.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
+#include "game/pause_menu.h"
 #include "play_fixture.h"
 #include "profile/prefs_keys.h"
 
@@ -113,6 +115,37 @@ TEST_F(PauseMenuTest, TheCornerButtonShowsOnlyWhileAGameRuns) {
   g.ReStart();
   Frame();
   EXPECT_TRUE(Active(button));
+}
+
+// Escape (and the back key, which maps to it) opens the panel and the next press closes
+// it, in both play modes; one press is one toggle. After a cut it does nothing.
+TEST_F(PauseMenuTest, EscapeOpensThePanelAndTheNextPressClosesItInBothModes) {
+  for (const char* scene : {"02_AdultMode", "03_ChildMode"}) {
+    SCOPED_TRACE(scene);
+    LoadPlay(0, scene);
+    Frame(2);
+    const Ref<GameObject> panel = Find("PauseMenu")->GetComponent<PauseMenu>()->PausePanel;
+    for (int round = 0; round < 2; ++round) {
+      Input::KeyPressed(KeyCode::Escape);
+      Frame();
+      ASSERT_TRUE(IsScenePaused()) << "round " << round;
+      EXPECT_TRUE(Active(panel));
+      Frame(5);
+      EXPECT_TRUE(IsScenePaused()) << "the panel stays open with no further press";
+      Input::KeyPressed(KeyCode::Escape);
+      Frame();
+      EXPECT_FALSE(IsScenePaused()) << "round " << round;
+      EXPECT_FALSE(Active(panel));
+      Frame(5);
+    }
+    EXPECT_EQ(CountLogged("pause: open"), CountLogged("pause: resume"));
+    CutHand();
+    Frame();
+    Input::KeyPressed(KeyCode::Escape);
+    Frame();
+    EXPECT_FALSE(IsScenePaused()) << "nothing to pause once the game is over";
+    EXPECT_FALSE(Active(panel));
+  }
 }
 
 TEST_F(PauseMenuTest, SwitchesWriteTheSoundSettings) {

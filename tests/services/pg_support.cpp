@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <pqxx/pqxx>
 #include <fstream>
 #include <thread>
 #include <vector>
@@ -134,7 +135,23 @@ void PgServer::Stop() {
 
 PgServer::~PgServer() { Stop(); }
 
-std::string PgServer::address() const { return "postgres://qh@127.0.0.1:" + std::to_string(port_) + "/postgres"; }
+std::string PgServer::address() const { return address_as("qh"); }
+
+std::string PgServer::address_as(const std::string& role) const {
+  return "postgres://" + role + "@127.0.0.1:" + std::to_string(port_) + "/postgres";
+}
+
+bool PgServer::Exec(const std::string& sql, std::string* why) const {
+  try {
+    pqxx::connection c(address());
+    pqxx::nontransaction n(c);
+    n.exec(sql);
+    return true;
+  } catch (const std::exception& e) {
+    if (why) *why = e.what();
+    return false;
+  }
+}
 
 bool PgServer::Restart(std::string* why) {
   Stop();

@@ -21,6 +21,10 @@ class PgServer {
   std::string address() const;
   // A fast shutdown, then the same server on the same port again.
   bool Restart(std::string* why);
+  // Runs SQL as the superuser qh; false with *why on an error.
+  bool Exec(const std::string& sql, std::string* why = nullptr) const;
+  // The address with another role in it (every role logs in without a password here).
+  std::string address_as(const std::string& role) const;
 
  private:
   PgServer() = default;

@@ -95,13 +95,18 @@ export async function waitForLine(game, text, timeout = 20000) {
 // Fingers on the screen, in CSS pixels of the 540x960 page.
 export function fingers(game) {
   const held = new Map();
-  const send = (type) => game.cdp.send('Input.dispatchTouchEvent', {
-    type, touchPoints: [...held].map(([id, [x, y]]) => ({ x, y, id, radiusX: 4, radiusY: 4, force: 1 })),
+  const send = (type, points = held) => game.cdp.send('Input.dispatchTouchEvent', {
+    type, touchPoints: [...points].map(([id, [x, y]]) => ({ x, y, id, radiusX: 4, radiusY: 4, force: 1 })),
   });
   return {
     down: async (x, y, id = 0) => { held.set(id, [x, y]); await send('touchStart'); },
     move: async (x, y, id = 0) => { held.set(id, [x, y]); await send('touchMove'); },
-    up: async (id = 0) => { held.delete(id); await send('touchEnd'); },
+    // An end lifts the fingers it lists, the others stay down.
+    up: async (id = 0) => {
+      const lifted = new Map([[id, held.get(id)]]);
+      held.delete(id);
+      await send('touchEnd', lifted);
+    },
     tap: async (x, y) => {
       held.set(0, [x, y]);
       await send('touchStart');

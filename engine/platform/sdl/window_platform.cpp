@@ -11,20 +11,18 @@
 #include <chrono>
 #include <string_view>
 #include <thread>
-#include <unordered_map>
 
-#include "engine/audio/audio_source.h"
 #include "engine/audio/mixer.h"
 #include "engine/core/log.h"
+#include "engine/input/device_input.h"
 #include "engine/input/input.h"
+#include "engine/platform/frame_clock.h"
+#include "engine/platform/surface.h"
+#include "engine/platform/text_entry.h"
 #include "engine/render/gpu.h"
-#include "engine/ui/input_field.h"
-#include "engine/ui/ui_system.h"
 
 namespace qh {
 namespace {
-
-constexpr double kLongestFrame = 0.1;
 
 #if defined(__SANITIZE_ADDRESS__)
 // Under the leak checker: the GL driver's own leaks would be reported from an unloaded,
@@ -42,24 +40,6 @@ void PinGlDriver() {
   }
 }
 #endif
-
-KeyCode MapKey(SDL_Keycode k) {
-  if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
-  if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
-  switch (k) {
-    case SDLK_SPACE: return KeyCode::Space;
-    case SDLK_ESCAPE:
-    case SDLK_AC_BACK: return KeyCode::Escape;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return KeyCode::Return;
-    case SDLK_BACKSPACE: return KeyCode::Backspace;
-    case SDLK_LEFT: return KeyCode::Left;
-    case SDLK_RIGHT: return KeyCode::Right;
-    case SDLK_UP: return KeyCode::Up;
-    case SDLK_DOWN: return KeyCode::Down;
-    default: return KeyCode::None;
-  }
-}
 
 class SdlWindowPlatform final : public WindowPlatform {
  public:
@@ -142,7 +122,7 @@ class SdlWindowPlatform final : public WindowPlatform {
       std::string aerr;
       if (!Mixer::Open(&aerr)) Debug::LogWarning("sound: no audio device (" + aerr + "); running silent");
     }
-    last_ = lastPresent_ = Clock::now();
+    lastPresent_ = Clock::now();
     return true;
   }
 
@@ -154,32 +134,25 @@ class SdlWindowPlatform final : public WindowPlatform {
         case SDL_QUIT: keepRunning = false; break;
         case SDL_WINDOWEVENT:
           if (e.window.event == SDL_WINDOWEVENT_CLOSE) keepRunning = false;
-          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) CancelPointers();
+          if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) DeviceInput::CancelAll();
           break;
         case SDL_MOUSEBUTTONDOWN:
-          if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && !mouseDown_) {
-            mouseFinger_ = FreeFinger();
-            mouseDown_ = true;
-            Input::FingerDown(mouseFinger_, FromWindow(e.button.x, e.button.y));
-          }
+          if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+            DeviceInput::MouseDown(FromWindow(e.button.x, e.button.y));
           break;
         case SDL_MOUSEMOTION:
-          if (e.motion.which != SDL_TOUCH_MOUSEID && mouseDown_)
-            Input::FingerMove(mouseFinger_, FromWindow(e.motion.x, e.motion.y));
+          if (e.motion.which != SDL_TOUCH_MOUSEID) DeviceInput::MouseMove(FromWindow(e.motion.x, e.motion.y));
           break;
         case SDL_MOUSEBUTTONUP:
-          if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
-            Input::FingerMove(mouseFinger_, FromWindow(e.button.x, e.button.y));
-            Input::FingerUp(mouseFinger_);
-            mouseDown_ = false;
-          }
+          if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+            DeviceInput::MouseUp(FromWindow(e.button.x, e.button.y));
           break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: OnFinger(e.tfinger, e.type); break;
         case SDL_KEYDOWN: OnKey(e.key); break;
         case SDL_TEXTINPUT:
-          if (textInput_) UISystem::Type(e.text.text);
+          if (textInput_) TextEntry::Type(e.text.text);
           break;
         default: break;
       }
@@ -188,20 +161,11 @@ class SdlWindowPlatform final : public WindowPlatform {
   }
 
   double FrameDelta() override {
-    const auto now = Clock::now();
-    double dt = std::chrono::duration<double>(now - last_).count();
-    last_ = now;
     if (config_.fixedStep > 0.0) return config_.fixedStep;
-    if (firstFrame_) {
-      firstFrame_ = false;
-      return 1.0 / 60.0;
-    }
-    return std::clamp(dt, 0.0, kLongestFrame);
+    return clock_.Step(std::chrono::duration<double>(Clock::now().time_since_epoch()).count());
   }
 
   void Render() override {
-    AudioSource::SyncAll();
-    Mixer::Update();
     UpdateTextInput();
     int fw = 0, fh = 0;
     SDL_GL_GetDrawableSize(window_, &fw, &fh);
@@ -281,71 +245,38 @@ class SdlWindowPlatform final : public WindowPlatform {
     return false;
   }
 
-  // Window units (SDL's mouse coordinates) to reference pixels through the letterbox.
-  glm::vec2 FromWindow(float x, float y) const {
+  // Window units (SDL's mouse coordinates) and the drawable behind them.
+  Surface WindowSurface() const {
     int ww = 1, wh = 1, fw = 1, fh = 1;
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_GL_GetDrawableSize(window_, &fw, &fh);
-    const Viewport v = Viewport::Fit(fw, fh);
-    const glm::vec2 fb(x * fw / std::max(1, ww), y * fh / std::max(1, wh));
-    return v.ToReference(fb);
+    return Surface{{0.0f, 0.0f}, {static_cast<float>(ww), static_cast<float>(wh)}, {fw, fh}};
   }
 
-  // The lowest finger number not in use, as phones number their touches.
-  int FreeFinger() const {
-    for (int id = 0;; ++id) {
-      bool used = mouseDown_ && mouseFinger_ == id;
-      for (auto& [sdlId, ours] : touches_) used = used || ours == id;
-      if (!used) return id;
-    }
-  }
+  glm::vec2 FromWindow(float x, float y) const { return WindowSurface().ToReference({x, y}); }
 
   void OnFinger(const SDL_TouchFingerEvent& t, Uint32 type) {
     // Touchpads also report fingers; only a screen's touches are touches.
     const SDL_TouchDeviceType kind = SDL_GetTouchDeviceType(t.touchId);
     if (kind == SDL_TOUCH_DEVICE_INDIRECT_ABSOLUTE || kind == SDL_TOUCH_DEVICE_INDIRECT_RELATIVE) return;
-    int ww = 1, wh = 1;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    const glm::vec2 p = FromWindow(t.x * ww, t.y * wh);
-    auto it = touches_.find(t.fingerId);
-    if (type == SDL_FINGERDOWN) {
-      if (it != touches_.end()) return;
-      const int id = FreeFinger();
-      touches_[t.fingerId] = id;
-      Input::FingerDown(id, p);
-    } else if (it != touches_.end()) {
-      Input::FingerMove(it->second, p);
-      if (type == SDL_FINGERUP) {
-        Input::FingerUp(it->second);
-        touches_.erase(it);
-      }
-    }
-  }
-
-  void CancelPointers() {
-    if (mouseDown_) Input::FingerCancel(mouseFinger_);
-    mouseDown_ = false;
-    for (auto& [sdlId, ours] : touches_) Input::FingerCancel(ours);
-    touches_.clear();
+    const Surface surface = WindowSurface();
+    const glm::vec2 p = surface.ToReference(glm::vec2(t.x, t.y) * surface.size);
+    if (type == SDL_FINGERDOWN) DeviceInput::TouchDown(t.fingerId, p);
+    if (type == SDL_FINGERMOTION) DeviceInput::TouchMove(t.fingerId, p);
+    if (type == SDL_FINGERUP) DeviceInput::TouchUp(t.fingerId, p);
   }
 
   void OnKey(const SDL_KeyboardEvent& k) {
-    const KeyCode key = MapKey(k.keysym.sym);
     if (textInput_) {
       // Keys edit the field while it has focus; the game does not see them.
-      if (key == KeyCode::Backspace) UISystem::Type("\b");
-      if (key == KeyCode::Return && !k.repeat) UISystem::Type("\n");
-      if (key == KeyCode::Escape && !k.repeat)
-        if (InputField* f = FocusedInputField()) f->DeactivateInputField();
+      TextEntry::EditKey(KeyFromName(SDL_GetKeyName(k.keysym.sym)), k.repeat != 0);
       return;
     }
-    if (k.repeat || key == KeyCode::None) return;
-    Input::KeyPressed(key);
+    DeviceInput::KeyDown(SDL_GetKeyName(k.keysym.sym), k.repeat != 0);
   }
 
   void UpdateTextInput() {
-    InputField* field = FocusedInputField();
-    const bool want = field && field->isActiveAndEnabled();
+    const bool want = TextEntry::Wanted();
     if (want != textInput_) {
       textInput_ = want;
       if (want) SDL_StartTextInput();
@@ -354,14 +285,9 @@ class SdlWindowPlatform final : public WindowPlatform {
     // The input method's candidate window opens by the caret (last frame's place).
     const UIRect caret = renderer_->caretRect();
     if (textInput_ && caret.height > 0) {
-      int ww = 1, wh = 1, fw = 1, fh = 1;
-      SDL_GetWindowSize(window_, &ww, &wh);
-      SDL_GL_GetDrawableSize(window_, &fw, &fh);
-      const Viewport v = renderer_->viewport();
-      const glm::vec2 a = v.ToFramebuffer({caret.x, caret.y}), b = v.ToFramebuffer({caret.xMax(), caret.yMax()});
-      const float kx = static_cast<float>(ww) / std::max(1, fw), ky = static_cast<float>(wh) / std::max(1, fh);
-      SDL_Rect r{static_cast<int>(a.x * kx), static_cast<int>(a.y * ky), std::max(1, static_cast<int>((b.x - a.x) * kx)),
-                 std::max(1, static_cast<int>((b.y - a.y) * ky))};
+      const UIRect w = WindowSurface().ToWindow(caret);
+      SDL_Rect r{static_cast<int>(w.x), static_cast<int>(w.y), std::max(1, static_cast<int>(w.width)),
+                 std::max(1, static_cast<int>(w.height))};
       SDL_SetTextInputRect(&r);
     }
   }
@@ -370,13 +296,10 @@ class SdlWindowPlatform final : public WindowPlatform {
   SDL_Window* window_ = nullptr;
   SDL_GLContext context_ = nullptr;
   std::unique_ptr<Renderer> renderer_;
-  Clock::time_point last_, lastPresent_;
-  bool firstFrame_ = true;
+  FrameClock clock_;
+  Clock::time_point lastPresent_;
   bool shown_ = false;
   bool keepFrame_ = false;  // the coming frame is read back after the swap
-  bool mouseDown_ = false;
-  int mouseFinger_ = 0;
-  std::unordered_map<SDL_FingerID, int> touches_;
   bool textInput_ = false;
 };
 

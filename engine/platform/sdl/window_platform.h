@@ -13,7 +13,7 @@
 #include "engine/image/image.h"
 #include "engine/platform/platform.h"
 #include "engine/render/renderer.h"
-#include "engine/render/viewport.h"
+#include "engine/ui/viewport.h"
 
 namespace qh {
 

@@ -5,22 +5,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
-#include "engine/audio/audio_source.h"
 #include "engine/audio/mixer.h"
 #include "engine/core/log.h"
+#include "engine/input/device_input.h"
 #include "engine/input/input.h"
+#include "engine/platform/frame_clock.h"
+#include "engine/platform/surface.h"
+#include "engine/platform/text_entry.h"
 #include "engine/render/gl/gl.h"
 #include "engine/render/gpu.h"
-#include "engine/render/viewport.h"
-#include "engine/ui/input_field.h"
-#include "engine/ui/ui_system.h"
 
 namespace qh {
 namespace {
-
-constexpr double kLongestFrame = 0.1;
 
 // clang-format off
 // The canvas's box on the page (CSS pixels) and the device pixel ratio, into out[0..4].
@@ -99,25 +96,6 @@ EM_JS(void, qh_web_audio_pause, (int paused), {
 });
 // clang-format on
 
-KeyCode MapKey(const char* key) {
-  const std::string_view k(key);
-  if (k.size() == 1) {
-    const char c = k[0];
-    if (c >= 'a' && c <= 'z') return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (c - 'a'));
-    if (c >= 'A' && c <= 'Z') return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (c - 'A'));
-    if (c >= '0' && c <= '9') return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (c - '0'));
-    if (c == ' ') return KeyCode::Space;
-  }
-  if (k == "Escape") return KeyCode::Escape;
-  if (k == "Enter") return KeyCode::Return;
-  if (k == "Backspace") return KeyCode::Backspace;
-  if (k == "ArrowLeft") return KeyCode::Left;
-  if (k == "ArrowRight") return KeyCode::Right;
-  if (k == "ArrowUp") return KeyCode::Up;
-  if (k == "ArrowDown") return KeyCode::Down;
-  return KeyCode::None;
-}
-
 class BrowserPlatform;
 BrowserPlatform* current = nullptr;
 
@@ -183,26 +161,14 @@ class BrowserPlatform final : public WebPlatform {
       if (!Mixer::Open(&aerr)) Debug::LogWarning("sound: " + aerr + "; running silent");
     }
     current = this;
-    last_ = emscripten_get_now();
     return true;
   }
 
   bool PollEvents() override { return true; }  // events arrive through the callbacks
 
-  double FrameDelta() override {
-    const double now = emscripten_get_now();
-    const double dt = (now - last_) / 1000.0;
-    last_ = now;
-    if (firstFrame_) {
-      firstFrame_ = false;
-      return 1.0 / 60.0;
-    }
-    return std::clamp(dt, 0.0, kLongestFrame);
-  }
+  double FrameDelta() override { return clock_.Step(emscripten_get_now() / 1000.0); }
 
   void Render() override {
-    AudioSource::SyncAll();
-    Mixer::Update();
     ResizeCanvas();
     UpdateTextInput();
     renderer_->DrawFrame(fbWidth_, fbHeight_, true);  // the canvas has no depth buffer
@@ -220,10 +186,7 @@ class BrowserPlatform final : public WebPlatform {
   FrameStats renderStats() const override { return renderer_->stats(); }
 
   void Type(const char* text) {
-    if (textInput_) UISystem::Type(text);
-  }
-  void Escape() {
-    if (InputField* f = FocusedInputField()) f->DeactivateInputField();
+    if (textInput_) TextEntry::Type(text);
   }
 
  private:
@@ -249,21 +212,16 @@ class BrowserPlatform final : public WebPlatform {
     }
   }
 
-  // Page (client) coordinates to reference pixels through the letterbox.
-  glm::vec2 FromPage(double clientX, double clientY) const {
+  // Page (client) coordinates and the drawing buffer behind them.
+  Surface PageSurface() const {
     const Box b = CanvasBox();
-    const Viewport v = Viewport::Fit(fbWidth_, fbHeight_);
-    const glm::vec2 fb(static_cast<float>((clientX - b.left) * fbWidth_ / b.width),
-                       static_cast<float>((clientY - b.top) * fbHeight_ / b.height));
-    return v.ToReference(fb);
+    return Surface{{static_cast<float>(b.left), static_cast<float>(b.top)},
+                   {static_cast<float>(b.width), static_cast<float>(b.height)},
+                   {fbWidth_, fbHeight_}};
   }
 
-  int FreeFinger() const {
-    for (int id = 0;; ++id) {
-      bool used = mouseDown_ && mouseFinger_ == id;
-      for (auto& [browserId, ours] : touches_) used = used || ours == id;
-      if (!used) return id;
-    }
+  glm::vec2 FromPage(double clientX, double clientY) const {
+    return PageSurface().ToReference({static_cast<float>(clientX), static_cast<float>(clientY)});
   }
 
   static EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
@@ -272,108 +230,66 @@ class BrowserPlatform final : public WebPlatform {
       const EmscriptenTouchPoint& t = e->touches[i];
       if (!t.isChanged) continue;
       const glm::vec2 p = self->FromPage(t.clientX, t.clientY);
-      auto it = self->touches_.find(t.identifier);
-      if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
-        if (it != self->touches_.end()) continue;
-        const int id = self->FreeFinger();
-        self->touches_[t.identifier] = id;
-        Input::FingerDown(id, p);
-      } else if (it != self->touches_.end()) {
-        if (type == EMSCRIPTEN_EVENT_TOUCHCANCEL) {
-          Input::FingerCancel(it->second);
-          self->touches_.erase(it);
-          continue;
-        }
-        Input::FingerMove(it->second, p);
-        if (type == EMSCRIPTEN_EVENT_TOUCHEND) {
-          Input::FingerUp(it->second);
-          self->touches_.erase(it);
-        }
-      }
+      if (type == EMSCRIPTEN_EVENT_TOUCHSTART) DeviceInput::TouchDown(t.identifier, p);
+      if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) DeviceInput::TouchMove(t.identifier, p);
+      if (type == EMSCRIPTEN_EVENT_TOUCHEND) DeviceInput::TouchUp(t.identifier, p);
+      if (type == EMSCRIPTEN_EVENT_TOUCHCANCEL) DeviceInput::TouchCancel(t.identifier);
     }
-    // Handled: no scrolling, no zoom, no mouse events made up from the touch.
-    return EM_TRUE;
+    // Handled: no scrolling, no zoom, no mouse events made up from the touch. A cancel
+    // cannot be refused, and the browser warns of any attempt.
+    return type == EMSCRIPTEN_EVENT_TOUCHCANCEL ? EM_FALSE : EM_TRUE;
   }
 
   static EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
     auto* self = static_cast<BrowserPlatform*>(user);
     if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
-      if (e->button != 0 || self->mouseDown_) return EM_TRUE;
-      self->mouseFinger_ = self->FreeFinger();
-      self->mouseDown_ = true;
-      Input::FingerDown(self->mouseFinger_, self->FromPage(e->clientX, e->clientY));
+      if (e->button == 0) DeviceInput::MouseDown(self->FromPage(e->clientX, e->clientY));
       return EM_TRUE;
     }
-    if (!self->mouseDown_) return EM_FALSE;  // the page's own clicks go on as usual
-    Input::FingerMove(self->mouseFinger_, self->FromPage(e->clientX, e->clientY));
-    if (type == EMSCRIPTEN_EVENT_MOUSEUP && e->button == 0) {
-      Input::FingerUp(self->mouseFinger_);
-      self->mouseDown_ = false;
-    }
+    if (!DeviceInput::mouseHeld()) return EM_FALSE;  // the page's own clicks go on as usual
+    const glm::vec2 p = self->FromPage(e->clientX, e->clientY);
+    if (type == EMSCRIPTEN_EVENT_MOUSEUP && e->button == 0) DeviceInput::MouseUp(p);
+    else DeviceInput::MouseMove(p);
     return EM_TRUE;
   }
 
   static EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* e, void* user) {
     auto* self = static_cast<BrowserPlatform*>(user);
     if (self->textInput_) return EM_FALSE;  // the hidden input takes it
-    const KeyCode key = MapKey(e->key);
-    if (key == KeyCode::None) return EM_FALSE;
-    if (!e->repeat) Input::KeyPressed(key);
-    return EM_TRUE;
+    return DeviceInput::KeyDown(e->key, e->repeat) ? EM_TRUE : EM_FALSE;
   }
 
   static EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
     auto* self = static_cast<BrowserPlatform*>(user);
     if (e->hidden) {
-      self->CancelPointers();
+      DeviceInput::CancelAll();
     } else {
-      self->last_ = emscripten_get_now();  // the time away is not game time
+      self->clock_.Skip(emscripten_get_now() / 1000.0);  // the time away is not game time
     }
     qh_web_audio_pause(e->hidden ? 1 : 0);
     return EM_FALSE;
   }
 
-  static EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* user) {
-    static_cast<BrowserPlatform*>(user)->CancelPointers();
+  static EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void*) {
+    DeviceInput::CancelAll();
     return EM_FALSE;
   }
 
-  void CancelPointers() {
-    if (mouseDown_) Input::FingerCancel(mouseFinger_);
-    mouseDown_ = false;
-    for (auto& [browserId, ours] : touches_) Input::FingerCancel(ours);
-    touches_.clear();
-  }
-
   void UpdateTextInput() {
-    InputField* field = FocusedInputField();
-    const bool want = field && field->isActiveAndEnabled();
+    const bool want = TextEntry::Wanted();
     const UIRect caret = renderer_->caretRect();
     if (!want && !textInput_) return;
     textInput_ = want;
-    double x = 0, y = 0, w = 1, h = 1;
-    if (want && caret.height > 0) {
-      const Box b = CanvasBox();
-      const Viewport v = renderer_->viewport();
-      const glm::vec2 a = v.ToFramebuffer({caret.x, caret.y}), c = v.ToFramebuffer({caret.xMax(), caret.yMax()});
-      const double kx = b.width / fbWidth_, ky = b.height / fbHeight_;
-      x = b.left + a.x * kx;
-      y = b.top + a.y * ky;
-      w = (c.x - a.x) * kx;
-      h = (c.y - a.y) * ky;
-    }
-    qh_web_text_input_focus(config_.textInput.c_str(), want ? 1 : 0, x, y, w, h);
+    UIRect at{0.0f, 0.0f, 1.0f, 1.0f};
+    if (want && caret.height > 0) at = PageSurface().ToWindow(caret);
+    qh_web_text_input_focus(config_.textInput.c_str(), want ? 1 : 0, at.x, at.y, at.width, at.height);
   }
 
   WebConfig config_;
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
   std::unique_ptr<Renderer> renderer_;
   int fbWidth_ = 0, fbHeight_ = 0;
-  double last_ = 0;
-  bool firstFrame_ = true;
-  bool mouseDown_ = false;
-  int mouseFinger_ = 0;
-  std::unordered_map<int, int> touches_;
+  FrameClock clock_;
   bool textInput_ = false;
 };
 
@@ -402,6 +318,4 @@ void RunOnAnimationFrames(std::function<bool()> frame) {
 extern "C" EMSCRIPTEN_KEEPALIVE void qh_web_type(const char* text) {
   if (qh::current) qh::current->Type(text);
 }
-extern "C" EMSCRIPTEN_KEEPALIVE void qh_web_escape() {
-  if (qh::current) qh::current->Escape();
-}
+extern "C" EMSCRIPTEN_KEEPALIVE void qh_web_escape() { qh::TextEntry::Leave(); }

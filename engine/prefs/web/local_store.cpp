@@ -181,6 +181,15 @@ bool LocalStore::Put(std::string_view key, const Value& value) {
   return Submit({Change::Kind::kPut, std::string(key), value});
 }
 
+bool LocalStore::Commit(const std::vector<Step>& steps, const ValueMap& after) {
+  bool ok = true;
+  for (const Step& step : steps) {
+    auto it = after.find(step.key);
+    ok = (it == after.end() ? Erase(step.key) : Put(step.key, it->second)) && ok;
+  }
+  return ok;
+}
+
 bool LocalStore::Erase(std::string_view key) { return Submit({Change::Kind::kErase, std::string(key), {}}); }
 
 bool LocalStore::EraseAll() { return Submit({Change::Kind::kEraseAll, {}, {}}); }

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/prefs/pref_value.h"
+#include "engine/prefs/prefs_change.h"
 
 namespace qh::prefs {
 
@@ -29,6 +29,7 @@ class LocalStore {
   // order, before the next change, by RetryUnsaved or at Close; the first refusal is
   // logged, the rest are not. False when the change is only kept.
   bool Put(std::string_view key, const Value& value);
+  bool Commit(const std::vector<Step>& steps, const ValueMap& after);
   bool Erase(std::string_view key);
   bool EraseAll();
   // Cheap when nothing is kept; otherwise tries again at most every 250 ms.

@@ -11,7 +11,7 @@
 #include "engine/core/color.h"
 #include "engine/render/gl/program.h"
 #include "engine/render/gl/text_cache.h"
-#include "engine/render/viewport.h"
+#include "engine/ui/viewport.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 

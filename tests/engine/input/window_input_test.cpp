@@ -92,6 +92,42 @@ TEST_F(RenderTest, TouchesTakeTheLowestFreeFingerNumber) {
   EXPECT_EQ(Input::GetTouch(1).fingerId, 0) << "finger 0 was free again";
 }
 
+void PushKey(SDL_Keycode key) {
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = key;
+  SDL_PushEvent(&e);
+}
+
+TEST_F(RenderTest, LosingFocusCancelsTheMouseAndEveryTouch) {
+  PushMouse(SDL_MOUSEBUTTONDOWN, 100, 100);
+  PushFinger(SDL_FINGERDOWN, 1001, 0.5f, 0.5f);
+  Frame();
+  ASSERT_EQ(Input::touchCount(), 2);
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  SDL_PushEvent(&e);
+  PushFinger(SDL_FINGERUP, 1001, 0.5f, 0.5f);  // the end the window system sends later
+  Frame();
+  ASSERT_EQ(Input::touchCount(), 2);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Canceled);
+  EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Canceled);
+  Frame();
+  EXPECT_EQ(Input::touchCount(), 0);
+}
+
+TEST_F(RenderTest, SdlKeysReachTheGameByTheirNames) {
+  const std::pair<SDL_Keycode, KeyCode> keys[] = {
+      {SDLK_KP_ENTER, KeyCode::Return}, {SDLK_AC_BACK, KeyCode::Escape}, {SDLK_LEFT, KeyCode::Left},
+      {SDLK_7, KeyCode::Alpha7},        {SDLK_q, KeyCode::Q}};
+  for (const auto& [sdl, key] : keys) {
+    PushKey(sdl);
+    Frame();
+    EXPECT_TRUE(Input::GetKeyDown(key)) << SDL_GetKeyName(sdl);
+  }
+}
+
 TEST_F(RenderTest, KeysArriveOncePerPress) {
   SDL_Event e{};
   e.type = SDL_KEYDOWN;
@@ -105,12 +141,6 @@ TEST_F(RenderTest, KeysArriveOncePerPress) {
   EXPECT_FALSE(Input::GetKeyDown(KeyCode::Space));
 }
 
-void PushKey(SDL_Keycode key) {
-  SDL_Event e{};
-  e.type = SDL_KEYDOWN;
-  e.key.keysym.sym = key;
-  SDL_PushEvent(&e);
-}
 
 void PushText(const char* utf8) {
   SDL_Event e{};

@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "engine/prefs/prefs_change.h"
 #include "prefs_fixture.h"
 
 namespace qh {
@@ -32,6 +33,53 @@ TEST_F(PlayerPrefsStore, ValuesSurviveReopen) {
   EXPECT_EQ(PlayerPrefs::GetString("Binaryish"), std::string("a\0b", 3));
   EXPECT_EQ(PlayerPrefs::GetString(""), "empty key");
   EXPECT_TRUE(log_.empty()) << log_.front();
+}
+
+// A change of several steps is applied whole or not at all, in memory and in the file.
+TEST_F(PlayerPrefsStore, AChangeIsStoredWholeOrNotAtAll) {
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  struct Case {
+    const char* name;
+    const char* money;  // stored before as text ("" for no key), read as an integer
+    PrefsChange change;
+    bool applies;
+    std::int32_t moneyAfter;
+  };
+  const Case cases[] = {
+      {"spend exactly what is there", "500", PrefsChange().SpendIfAtLeast("M", 500).SetInt("Hand", 1), true, 0},
+      {"spend one coin more than there is", "499", PrefsChange().SpendIfAtLeast("M", 500).SetInt("Hand", 1), false, 499},
+      {"spend from nothing stored", "", PrefsChange().SpendIfAtLeast("M", 1).SetInt("Hand", 1), false, -1},
+      {"spend a negative price", "10", PrefsChange().SpendIfAtLeast("M", -5).SetInt("Hand", 1), false, 10},
+      {"spend from a value that is no number", "lots", PrefsChange().SpendIfAtLeast("M", 1).SetInt("Hand", 1), false, -1},
+      {"add after a spend, in order", "100", PrefsChange().SpendIfAtLeast("M", 100).AddInt("M", 10).SetInt("Hand", 1), true, 10},
+      {"a later spend finds the earlier one's result", "100", PrefsChange().SpendIfAtLeast("M", 60).SpendIfAtLeast("M", 60).SetInt("Hand", 1), false, 100},
+      {"add stops at the top of the range", "2147483640", PrefsChange().AddInt("M", 10).SetInt("Hand", 1), true, kMax},
+      {"add to nothing stored", "", PrefsChange().AddInt("M", 10).SetInt("Hand", 1), true, 10},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(file_);
+    ASSERT_TRUE(PlayerPrefs::Open(file_));
+    if (*c.money) PlayerPrefs::SetString("M", c.money);
+    EXPECT_EQ(PlayerPrefs::Commit(c.change), c.applies);
+    for (int pass = 0; pass < 2; ++pass) {
+      EXPECT_EQ(PlayerPrefs::GetInt("M", -1), c.moneyAfter) << (pass ? "in the file" : "in memory");
+      EXPECT_EQ(PlayerPrefs::GetInt("Hand", 0), c.applies ? 1 : 0) << (pass ? "in the file" : "in memory");
+      Reopen();
+    }
+    PlayerPrefs::Close();
+  }
+}
+
+// An add over a value that reads as no number keeps the old value under a key of its own,
+// as a plain write does.
+TEST_F(PlayerPrefsStore, AnAddOverAnUnreadableValueKeepsItAside) {
+  ASSERT_TRUE(PlayerPrefs::Open(file_));
+  PlayerPrefs::SetString("UserTotalMoney", "a lot");
+  EXPECT_TRUE(PlayerPrefs::Commit(PrefsChange().AddInt("UserTotalMoney", 10)));
+  Reopen();
+  EXPECT_EQ(PlayerPrefs::GetInt("UserTotalMoney"), 10);
+  EXPECT_EQ(PlayerPrefs::GetString("UserTotalMoney.unreadable"), "a lot");
 }
 
 TEST_F(PlayerPrefsStore, MissingKeysAndOtherTypeReadAsTheDefault) {

@@ -13,7 +13,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
-#include "engine/render/viewport.h"
+#include "engine/ui/viewport.h"
 
 namespace qh::test {
 namespace {
