@@ -174,7 +174,7 @@ float PendingHighScores::PauseAfter(std::int32_t failures) {
   return std::min(pause, 120.0f);
 }
 
-qh::Routine PendingHighScores::Send(Entry entry) {
+qh::Routine PendingHighScores::Send(Entry entry, Taken taken) {
   const std::string name = entry.user.userName;
   if (LeaderBoardManager::url.empty()) {
     qh::Debug::LogError("Leaderboard add not sent: no leaderboard address");
@@ -194,6 +194,7 @@ qh::Routine PendingHighScores::Send(Entry entry) {
   if (answered && request->error().empty() && status >= 200 && status < 300) {
     if (body == "OK") {
       qh::Debug::Log("Leaderboard add: OK");
+      if (taken) taken();
     } else {
       // A service that answers but does not say it took the add will not take it later.
       qh::Debug::LogError("Leaderboard add for " + name + " refused and dropped: unexpected reply \"" + body + "\"");
@@ -208,7 +209,7 @@ qh::Routine PendingHighScores::Send(Entry entry) {
   Failed(name, entry.serial);
 }
 
-void PendingHighScores::Submit(qh::Behaviour& owner, const UserData& user) {
+void PendingHighScores::Submit(qh::Behaviour& owner, const UserData& user, Taken taken) {
   std::vector<Entry> entries = Load();
   Entry fresh;
   fresh.user = user;
@@ -222,7 +223,7 @@ void PendingHighScores::Submit(qh::Behaviour& owner, const UserData& user) {
     // The service would keep the higher one anyway; this one is sent but not stored.
     qh::Debug::Log("Leaderboard add for " + fresh.user.userName + ": a pending add of " + std::to_string(same->user.score) +
                    " stays in its place");
-    owner.StartCoroutine(Send(fresh));
+    owner.StartCoroutine(Send(fresh, std::move(taken)));
     return;
   }
   if (same != entries.end()) entries.erase(same);
@@ -242,9 +243,9 @@ void PendingHighScores::Submit(qh::Behaviour& owner, const UserData& user) {
   }
   Save(entries);
   if (stored) {
-    StartSending(owner, fresh, Send(fresh));
+    StartSending(owner, fresh, Send(fresh, std::move(taken)));
   } else {
-    owner.StartCoroutine(Send(fresh));
+    owner.StartCoroutine(Send(fresh, std::move(taken)));
   }
 }
 

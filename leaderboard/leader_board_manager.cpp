@@ -70,6 +70,13 @@ std::string LeaderBoardManager::AddAddress(const UserData& userData) {
          "/" + std::to_string(userData.countryIndex);
 }
 
+std::string RankText(std::int32_t rank) {
+  std::string digits = std::to_string(rank);
+  const int first = digits[0] == '-' ? 1 : 0;
+  for (int at = static_cast<int>(digits.size()) - 3; at > first; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
+  return "#" + digits;
+}
+
 std::string BoardQuery::Text() const {
   std::string text;
   if (thisWeek) text = "span=week";

@@ -35,6 +35,8 @@ struct Place {
   std::int32_t rank = 0;
   UserData entry;
 };
+// A rank as the screens write it: "#1,234".
+std::string RankText(std::int32_t rank);
 using PlaceCallBack = std::function<void(const Place&)>;
 
 class LeaderBoardManager : public qh::Behaviour {

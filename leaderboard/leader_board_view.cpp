@@ -33,13 +33,6 @@ const Medal kMedals[3] = {
 };
 constexpr qh::Color kOwnRowTint{0.6f, 0.9f, 1.0f, 1.0f};
 
-// Thousands grouped with commas: 1234 -> "1,234".
-std::string Grouped(std::int32_t n) {
-  std::string digits = std::to_string(n);
-  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
-  return digits;
-}
-
 std::shared_ptr<qh::Sprite> FlagOf(std::int32_t country) {
   StartScript* menu = StartScript::_instance.get();
   if (!menu || country < 0 || static_cast<std::size_t>(country) >= menu->countrySpirteArr.size()) return nullptr;
@@ -76,7 +69,7 @@ BoardQuery LeaderBoardView::Query() const {
 }
 
 std::string LeaderBoardView::PinnedText(std::int32_t rank) {
-  return rank > 0 ? "You: #" + Grouped(rank) : "Not ranked yet";
+  return rank > 0 ? "You: " + RankText(rank) : "Not ranked yet";
 }
 
 void LeaderBoardView::SelectTab(Tab tab) {

@@ -270,6 +270,9 @@ void BuildNotPlacedBoard(GameObject* canvas, GameManager& gm, const Look& look) 
   gm.moneyNotLB = MoneyLine(card, "moneyNotLB", {0.0f, -214.0f}, 38);
   gm.NotPlacedNote = Label(card, "NotPlacedNote", GameManager::kNotPlacedNote, {0.5f, 1.0f}, {0.0f, -290.0f},
                            {440.0f, 70.0f}, 24, look.secondary);
+  // Empty unless the score went onto this week's board.
+  gm.weekRankNotLB = Label(card, "weekRankNotLB", "", {0.5f, 1.0f}, {0.0f, -360.0f}, {440.0f, 44.0f}, 32,
+                           look.primary, true);
   MakeButton(card, "NotLBReStartBtn", "Play again", {0.5f, 0.0f}, {0.0f, 110.0f}, {360.0f, 84.0f}, look.primary, &gm,
              "ReStart", 36);
   MakeButton(card, "NotLBBackMainBtn", "Menu", {0.5f, 0.0f}, {0.0f, 34.0f}, {220.0f, 58.0f}, look.secondary, &gm,

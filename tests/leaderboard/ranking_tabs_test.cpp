@@ -33,8 +33,8 @@ class RankingTabs : public StartTest {
 
 TEST_F(RankingTabs, EachTabShowsItsBoardAndThePlayersPlaceOnIt) {
   // All time: Old leads; this week: Ann, Me and Bob played; country 7: Me and Cid.
-  Seed({{"Old", 9000, 3}, {"Cid", 700, 7}});
-  SeedThisWeek({{"Ann", 800, 3}, {"Me", 600, 7}, {"Bob", 500, 12}});
+  SeedEarlier({{"Old", 9000, 3}, {"Cid", 700, 7}});
+  Seed({{"Ann", 800, 3}, {"Me", 600, 7}, {"Bob", 500, 12}});
   SetProfile("Me", 600, 7);
   LeaderBoardView& view = Open();
 
@@ -68,7 +68,7 @@ TEST_F(RankingTabs, EachTabShowsItsBoardAndThePlayersPlaceOnIt) {
   // A pull refreshes the tab shown, not the first one.
   Press("ThisWeekTab");
   ASSERT_TRUE(UntilShown(view));
-  SeedThisWeek({{"Me", 900, 7}});
+  Seed({{"Me", 900, 7}});
   RunUntilTrue([] { return false; }, 3.1);  // past the refresh guard
   Drag({270.0f, 300.0f}, {270.0f, 420.0f});
   ASSERT_TRUE(view.loading());
