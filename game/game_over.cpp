@@ -69,6 +69,7 @@ void GameManager::Lose() {
   countdownTime = 5;
   weekPlacement_ = false;
   weekRankTarget_ = nullptr;
+  SetText(weekRankNotLB, "");
   ShowPlayControls(false);  // a cleared final stage ends here without a cut
 
   if (qh::PlayerPrefs::GetInt(PrefsKeys::UserBestScore, PrefsKeys::kUserBestScoreDefault) < currentScore) {
@@ -144,14 +145,16 @@ std::function<void()> GameManager::WeekRankAfterAdd(const std::string& name) {
   return [self, name] {
     if (!self) return;
     self->StartCoroutine(LeaderBoardManager::GetPlace(name, BoardQuery{.thisWeek = true, .country = std::nullopt}, [self](const Place& place) {
-      if (self && place.rank > 0) SetText(self->weekRankTarget_, RankText(place.rank) + " this week");
+      if (!self || place.rank <= 0) return;
+      // Under the big rank of the placed board, the words go smaller.
+      const bool big = self->weekRankTarget_ == self->currentRankingLB;
+      SetText(self->weekRankTarget_, RankText(place.rank) + (big ? "<size=40> this week</size>" : " this week"));
     }));
   };
 }
 
 void GameManager::ShowNotPlacedBoard() {
   SetActive(SettleAccountsNotLBUI, true);
-  SetText(weekRankNotLB, "");
   SetText(scoreNotLB, "Score: " + std::to_string(currentScore));
   SetText(moneyNotLB, "+" + std::to_string(thisTimeearnTotalMoney));
   const UserDataListPtr snapshot = _userDatasList ? _userDatasList : std::make_shared<UserDataList>();

@@ -220,7 +220,7 @@ void BuildLeaderboardBoard(GameObject* canvas, GameManager& gm, const Look& look
   FitCard(congrats, card, 612.0f, look.backdrop);
   gm.CongratulationsText = Label(congrats, "CongratulationsText", "Your Current Ranking", {0.5f, 1.0f},
                                  {0.0f, -30.0f}, {440.0f, 96.0f}, 36, look.primary, true);
-  gm.currentRankingLB = Label(congrats, "currentRankingLB", "#", {0.5f, 1.0f}, {0.0f, -126.0f}, {300.0f, 120.0f},
+  gm.currentRankingLB = Label(congrats, "currentRankingLB", "#", {0.5f, 1.0f}, {0.0f, -126.0f}, {440.0f, 120.0f},
                               104, kGold, true);
   GameObject* player = Rect(congrats, "PlayerRow", {0.5f, 1.0f}, {0.0f, -262.0f}, {420.0f, 120.0f});
   AddImage(player, Color{0.93f, 0.90f, 0.84f, 1.0f}, RoundedSprite(420, 120, 22.0f))->raycastTarget = false;

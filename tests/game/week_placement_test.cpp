@@ -90,7 +90,7 @@ TEST_F(PlayTest, ANewPlayerOnThisWeeksBoardRegistersAndSeesTheirPlaceThisWeek) {
   reg->CommitCountryID();
   EXPECT_EQ(TextOf(g.CongratulationsText), "Your Current Ranking");
   ASSERT_TRUE(RunUntilTrue([&] { return !TextOf(g.currentRankingLB).empty(); }, 1.0));
-  EXPECT_EQ(TextOf(g.currentRankingLB), "#2 this week");
+  EXPECT_EQ(TextOf(g.currentRankingLB), "#2<size=40> this week</size>");
   EXPECT_EQ(PlayerPrefs::GetInt("LocalUserScore", 0), 850);
   const lb::Entry* entry = OnBoard("Newbie");
   ASSERT_NE(entry, nullptr);
