@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/platform/text_entry.h"
 #include "engine/text/number.h"
 #include "engine/ui/ui_system.h"
 
@@ -108,13 +109,21 @@ void InputScriptPlayer::ApplyDue(double now) {
       case ScriptEvent::Kind::TouchUp: Input::FingerUp(0); break;
       case ScriptEvent::Kind::Touch2Down: Input::FingerDown(1, e.position); break;
       case ScriptEvent::Kind::Touch2Up: Input::FingerUp(1); break;
-      case ScriptEvent::Kind::Key: Input::KeyPressed(KeyFromName(e.text)); break;
+      case ScriptEvent::Kind::Key: {
+        // As in the window: while a field has focus, keys edit it and the game sees none.
+        const KeyCode key = KeyFromName(e.text);
+        if (TextEntry::Wanted())
+          TextEntry::EditKey(key, false);
+        else
+          Input::KeyPressed(key);
+        break;
+      }
       case ScriptEvent::Kind::Press: {
         std::string error;
         if (!UISystem::Press(e.text, &error)) Debug::LogError("input line " + std::to_string(e.line) + ": " + error);
         break;
       }
-      case ScriptEvent::Kind::Type: UISystem::Type(e.text); break;
+      case ScriptEvent::Kind::Type: TextEntry::Type(e.text.c_str()); break;
     }
   }
 }

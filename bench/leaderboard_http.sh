@@ -1,6 +1,7 @@
 #!/bin/sh
-# The leaderboard service under load on loopback, with wrk, every service on its
-# default settings; each aim is a ratio or a figure from this one run:
+# The leaderboard service under load on loopback, with wrk, every service without a
+# capacity or an add limit (so adds and big boards can be measured) unless said
+# otherwise; each aim is a ratio or a figure from this one run:
 #  fetch  a 1,000-entry board against nginx serving the same bytes, at 32 and at
 #         1,000 connections (nginx from a config of its own);
 #  busy   a 10,000-entry board's fetch rate while 100 adds a second run, against
@@ -10,10 +11,14 @@
 #         service's memory before and after;
 #  adds   durable adds with 64 clients, then kill -9, a restart and a count;
 #  pg     two services over one PostgreSQL of our own (initdb in a temporary folder):
-#         adds and fetches a second, and how long until one serves the other's add.
+#         adds and fetches a second, and how long until one serves the other's add;
+#  addflood  two clients behind a trusted proxy adding new names as fast as they can
+#         for FLOOD_SECONDS, without limits and then on the hosted defaults: the
+#         board's entries, the fetch's bytes, the service's memory, adds accepted.
 # Everything started here is stopped by its pid.
 # Usage: bench/leaderboard_http.sh BUILD_DIR
-#   env: SECONDS_EACH (default 5), WRK_THREADS (4), ONLY (default "fetch busy idle flood adds pg")
+#   env: SECONDS_EACH (default 5), WRK_THREADS (4), FLOOD_SECONDS (40),
+#        ONLY (default "fetch busy idle flood adds pg addflood")
 set -eu
 
 build=${1:-build}
@@ -21,7 +26,8 @@ bin="$build/quickhands-leaderboard"
 here=$(cd "$(dirname "$0")" && pwd)
 wt=${WRK_THREADS:-4}
 secs=${SECONDS_EACH:-5}
-only=${ONLY:-fetch busy idle flood adds pg}
+only=${ONLY:-fetch busy idle flood adds pg addflood}
+flood_secs=${FLOOD_SECONDS:-40}
 
 nginx_bin=$(command -v nginx || echo /usr/sbin/nginx)
 for tool in wrk curl python3 "$nginx_bin"; do
@@ -64,7 +70,7 @@ start_service() {
   shift
   out="$tmp/svc.$$.$(od -An -N4 -tu4 /dev/urandom | tr -d ' ').out"
   : >"$out"
-  "$bin" --port 0 --data-dir "$dir" "$@" >"$out" 2>>"$tmp/svc.log" &
+  "$bin" --port 0 --data-dir "$dir" --add-rate 0 --capacity 0 "$@" >"$out" 2>>"$tmp/svc.log" &
   svc_pid=$!
   pids="$pids $svc_pid"
   i=0
@@ -238,6 +244,36 @@ if wants adds; then
     exit 1
   fi
   echo "  after kill -9 and restart: $after entries; all $((1000 + adds_ok)) acknowledged are there"
+fi
+
+if wants addflood; then
+  echo "two clients adding new names for ${flood_secs}s, wrk -t2 -c32 each, behind a trusted proxy:"
+  for mode in unlimited defaults; do
+    # The same 1,000 entries to start from; the defaults come in with the restart.
+    start_service "$tmp/af-$mode"
+    fill "http://127.0.0.1:$svc_port/lb" 1000
+    stop_service "$svc_pid"
+    if [ "$mode" = unlimited ]; then
+      start_service "$tmp/af-$mode" --trusted-proxy 127.0.0.1
+    else
+      start_service "$tmp/af-$mode" --trusted-proxy 127.0.0.1 --add-rate 2 --capacity 1000
+    fi
+    base="http://127.0.0.1:$svc_port/lb/"
+    before=$(rss_kb "$svc_pid")
+    for c in 1 2; do
+      wrk -t2 -c32 -d"${flood_secs}s" -H "X-Forwarded-For: 198.51.100.$c" -s "$here/leaderboard/add.lua" \
+        "$base" -- "$priv" "c$c" >"$tmp/wrk-af$c.txt" &
+      eval "af_pid$c=\$!"
+    done
+    wait "$af_pid1" "$af_pid2"
+    curl -sf -o "$tmp/af.json" "${base}$pub/json"
+    ok=$(cat "$tmp/wrk-af1.txt" "$tmp/wrk-af2.txt" | sed -n 's/^adds_ok \([0-9]*\)$/\1/p' | awk '{ s += $1 } END { print s }')
+    refused=$(cat "$tmp/wrk-af1.txt" "$tmp/wrk-af2.txt" | sed -n 's/^adds_refused \([0-9]*\)$/\1/p' | awk '{ s += $1 } END { print s }')
+    printf '  %-9s %7d entries, a fetch %9d bytes, memory %6d kB -> %6d kB, adds %d accepted, %d refused\n' \
+      "$mode:" "$(count_entries "$tmp/af.json")" "$(wc -c <"$tmp/af.json" | tr -d ' ')" "$before" "$(rss_kb "$svc_pid")" \
+      "$ok" "$refused"
+    stop_service "$svc_pid"
+  done
 fi
 
 if wants pg; then

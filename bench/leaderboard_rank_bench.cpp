@@ -110,7 +110,7 @@ class CachedFetch : public benchmark::Fixture {
       std::string error;
       if (!store->Open(dir, 0, qh::lb::SchemaDdl::IfOld, nullptr, &error)) throw std::runtime_error(error);
       store->InsertIfEmpty(Players(100'000), &error);
-      if (!board->Open(std::move(store), 0, nullptr, nullptr, &error)) throw std::runtime_error(error);
+      if (!board->Open(std::move(store), 0, nullptr, nullptr, nullptr, &error)) throw std::runtime_error(error);
     }
     ~Shared() {
       board.reset();

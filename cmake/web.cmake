@@ -3,7 +3,7 @@
 # builds each module in its browser form, a desktop backend swapped for engine/*/web/:
 #   window, GL context, input     platform/sdl         -> platform/web
 #   text shapes                   render/gl ttf_raster -> render/web canvas_raster
-#   sound                         audio/mixer          -> audio/web (Web Audio)
+#   sound device                  audio/sdl_mixer_device -> audio/web (Web Audio)
 #   HTTP                          net/curl_*           -> net/web (emscripten_fetch)
 #   settings file                 prefs/sqlite_store   -> prefs/web (local storage)
 # Left out: AES and the text cipher on it with its developer scene (OpenSSL; nothing in

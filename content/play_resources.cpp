@@ -125,10 +125,11 @@ void RegisterPlayResources() {
                               // Unseen until its first update gives it its place in the column.
                               text->color = Color{1.0f, 0.86f, 0.25f, 0.0f};
                               text->raycastTarget = false;
-                              // Gold on light wood needs a border; it fades with the label.
+                              // Gold on light wood, on the green notes and on a boss's steel needs
+                              // a firm dark border; it fades with the label.
                               auto* outline = root.AddComponent<UIOutline>();
-                              outline->effectColor = Color{0.25f, 0.12f, 0.02f, 0.8f};
-                              outline->effectDistance = {2.0f, -2.0f};
+                              outline->effectColor = Color{0.16f, 0.07f, 0.01f, 0.95f};
+                              outline->effectDistance = {3.0f, -3.0f};
                               root.AddComponent<RewardLabelRise>();
                             }));
 }

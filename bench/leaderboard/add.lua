@@ -1,5 +1,6 @@
 -- wrk script: every request adds a name never seen before, so each one is a real
--- insert and a commit. The private code comes as the script's argument.
+-- insert and a commit. The private code comes as the script's first argument; a
+-- second one, when given, starts every name (for several wrk at once).
 local threads = {}
 local next_id = 0
 
@@ -11,6 +12,7 @@ end
 
 function init(args)
   code = args[1]
+  prefix = args[2] or "w"
   counter = 0
   ok = 0
   refused = 0
@@ -18,7 +20,7 @@ end
 
 function request()
   counter = counter + 1
-  local path = "/lb/" .. code .. "/add/w" .. tid .. "n" .. counter .. "/" .. (counter * 7919 % 5000) .. "/" .. (counter % 66)
+  local path = "/lb/" .. code .. "/add/" .. prefix .. tid .. "n" .. counter .. "/" .. (counter * 7919 % 5000) .. "/" .. (counter % 66)
   return wrk.format("GET", path)
 end
 

@@ -80,7 +80,8 @@ void AddBand(MeshData& m, float z, float y, float rx, float ry, float halfWidth,
 }
 
 // Forearm centre line: rises gently toward the elbow, as an arm coming off the desk edge.
-constexpr glm::vec3 kArmA{0.0f, 0.007f, 0.015f}, kArmB{0.0f, 0.030f, 0.600f};
+// Long enough to run off the bottom of the screen however far the hand reaches.
+constexpr glm::vec3 kArmA{0.0f, 0.007f, 0.015f}, kArmB{0.0f, 0.058f, 1.300f};
 constexpr float kArmRy = 0.033f, kArmRx = 0.052f;
 float ArmY(float z) { return kArmA.y + (kArmB.y - kArmA.y) * (z - kArmA.z) / (kArmB.z - kArmA.z); }
 
@@ -90,7 +91,7 @@ MeshData BuildForearm(const HandStyle& s, glm::vec3 at) {
     const glm::vec4 dark = Rgb(s.extraColour);
     Append(m, Cylinder(kArmA, kArmB, kArmRy * 0.8f, kArmRy * 0.95f, 16, true), Scale({1.35f, 1, 1}),
            Rgb(s.sleeveColour));
-    for (int k = 0; k < 5; ++k) {
+    for (int k = 0; k < 12; ++k) {
       const float z = 0.09f + 0.1f * k;
       AddBand(m, z, ArmY(z), 0.047f, 0.034f, 0.012f, dark);
     }
@@ -100,11 +101,14 @@ MeshData BuildForearm(const HandStyle& s, glm::vec3 at) {
     return m;
   }
   Append(m, Capsule(kArmA, kArmB, kArmRy, kArmRy * 1.12f, 14, 4), Scale({kArmRx / kArmRy, 1, 1}));
+  // The wrist: a soft swell the palm's heel sinks into, so palm and arm read as one
+  // surface with no seam where they meet.
+  Append(m, Sphere(1.0f, 18, 12), Translate(glm::vec3(0.0f, 0.006f, 0.018f)) * Scale({0.055f, 0.031f, 0.06f}));
   ShadeSkin(m, s, at, s.extra == HandExtra::Spots || s.extra2 == HandExtra::Spots);
 
   const glm::vec4 sleeve = Rgb(s.sleeveColour), cuff = Rgb(s.cuffColour);
   auto sleeveTube = [&](float z0, float r, glm::vec4 colour) {
-    const glm::vec3 a(0, ArmY(z0) + (r - kArmRy) * 0.6f, z0), b(0, kArmB.y + (r - kArmRy), 0.62f);
+    const glm::vec3 a(0, ArmY(z0) + (r - kArmRy) * 0.6f, z0), b(0, kArmB.y + (r - kArmRy), kArmB.z + 0.02f);
     Append(m, Capsule(a, b, r, r * 1.08f, 16, 3), Scale({1.45f, 1, 1}), colour);
   };
   switch (s.sleeve) {
@@ -211,6 +215,8 @@ MeshData BuildForearm(const HandStyle& s, glm::vec3 at) {
 
 MeshData BuildPalm(const HandStyle& s, glm::vec3 at) {
   MeshData m = s.boxy ? RoundedBox(kPalmHalf, 0.012f, 2) : RoundedBox(kPalmHalf, 0.024f, 4, 8);
+  // How far the back falls away to the sides (a robot's stays a slab).
+  const float sideFall = s.boxy ? 0.0f : 0.3f;
   for (size_t i = 0; i < m.positions.size(); ++i) {
     glm::vec3& p = m.positions[i];
     p.z -= kPalmHalf.z;
@@ -219,15 +225,25 @@ MeshData BuildPalm(const HandStyle& s, glm::vec3 at) {
     // Round the footprint's corners: pull the square toward a superellipse.
     const glm::vec2 f(p.x / kPalmHalf.x, (p.z + kPalmHalf.z) / kPalmHalf.z);
     const float square = std::max(std::abs(f.x), std::abs(f.y));
-    const float super = std::pow(std::pow(std::abs(f.x), 4.0f) + std::pow(std::abs(f.y), 4.0f), 0.25f);
+    // The heel half of a flesh hand rounds toward an ellipse, so it flows into the wrist
+    // instead of ending in a straight edge; the knuckle half keeps its squarer corners.
+    const float e = s.boxy ? 4.0f : 4.0f - 1.8f * glm::smoothstep(0.0f, 1.0f, f.y);
+    const float super = std::pow(std::pow(std::abs(f.x), e) + std::pow(std::abs(f.y), e), 1.0f / e);
     if (super > 1e-6f) {
       const float k = square / super;
       p.x *= k;
       p.z = (p.z + kPalmHalf.z) * k - kPalmHalf.z;
     }
-    p.x *= 0.86f + 0.14f * t;
-    // A low dome over the back of the hand, a little thinner toward the knuckles.
-    if (p.y > 0) p.y = p.y * (1.0f - 0.16f * t) + 0.007f * (1.0f - f.x * f.x) * std::max(0.0f, p.y / kPalmHalf.y);
+    // Narrower at the wrist; a flesh hand narrows further over its heel half to meet the
+    // arm (the knuckle half, which sets the hand's width, is as it was).
+    const float heel = std::max(0.0f, 1.0f - 2.0f * t);
+    p.x *= 0.86f + 0.14f * t - (s.boxy ? 0.0f : 0.12f * heel * heel);
+    // A low dome over the back of the hand, a little thinner toward the knuckles, falling
+    // away to the sides so the back reads round rather than as a slab (the crown, and so
+    // the hand's bounds, stay where they were).
+    if (p.y > 0)
+      p.y = p.y * (1.0f - 0.16f * t) * (1.0f - sideFall * f.x * f.x) +
+            0.007f * (1.0f - f.x * f.x) * std::max(0.0f, p.y / kPalmHalf.y);
     p.x -= 0.006f * (1.0f - t);  // the heel of the thumb side
   }
   if (s.boxy) {
@@ -239,7 +255,7 @@ MeshData BuildPalm(const HandStyle& s, glm::vec3 at) {
   const float dome = s.boxy ? 0.0f : 0.007f;
   auto top = [&](float x, float z) {
     const float t = std::clamp(-z / (2.0f * kPalmHalf.z), 0.0f, 1.0f), f = x / kPalmHalf.x;
-    return kHalfThick * (1.0f - 0.16f * t) + dome * (1.0f - f * f);
+    return kHalfThick * (1.0f - 0.16f * t) * (1.0f - sideFall * f * f) + dome * (1.0f - f * f);
   };
   auto onTop = [&](float x, float z, float lift) { return glm::vec3(x, top(x, z) + lift, z); };
   for (HandExtra e : {s.extra, s.extra2}) {

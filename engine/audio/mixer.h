@@ -1,19 +1,22 @@
 #pragma once
-// The sound device, through SDL2_mixer. Clips are converted to the device's format the
-// first time they play and kept while the game holds them. Without a device everything
-// here is a quiet no-op, so the game runs silent. Headless runs never open it.
-// Thread: main only.
+// The game's sounds on a device (audio_device.h): voices on numbered channels, each clip
+// put in the device's form the first time it plays and kept while the game holds it.
+// Without a device everything here is a quiet no-op, so the game runs silent. Headless
+// runs never open one. Thread: main only.
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_device.h"
 
 namespace qh::Mixer {
 
-// Opens the default device (or the named SDL audio driver: "dummy", "disk"...). False,
+// Opens the platform's device (or the named SDL audio driver: "dummy", "disk"...). False,
 // with error set, when there is none.
 bool Open(std::string* error, const char* driver = nullptr);
+// Plays on the given device (tests). False when it is null.
+bool Open(std::unique_ptr<AudioDevice> device);
 void Close();
 bool isOpen();
 
@@ -28,10 +31,12 @@ struct Voice {
 Voice Play(const std::shared_ptr<AudioClip>& clip, float volume, bool loop);
 void Stop(Voice voice);
 bool IsPlaying(Voice voice);
+// Volumes are 0 to 1; others are clamped.
 void SetVolume(Voice voice, float volume);
-// The voice's channel volume, 0 to 1; -1 for a stale voice.
+// The voice's volume, 0 to 1; -1 for a stale voice.
 float Volume(Voice voice);
-// Once a frame: frees converted clips nobody holds any more.
+// Once a frame: lets go of finished voices' clips and frees the device's form of clips
+// nobody holds any more.
 void Update();
 int convertedClips();
 

@@ -1,7 +1,10 @@
 #include "engine/net/curl_worker.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <map>
+#include <optional>
+#include <string_view>
 
 #include "engine/core/log.h"
 #include "engine/core/main_thread.h"
@@ -16,10 +19,25 @@ constexpr size_t kMaxBody = 32u << 20;
 struct Transfer {
   Job job;
   CURL* easy = nullptr;
+  curl_slist* headers = nullptr;
   std::string body;
   std::string reason;  // reason phrase of the last status line
+  std::string asked;   // the ETag sent in If-None-Match, if any
+  std::string etag;    // of the reply (of its last status line's head)
+  bool noStore = false;
   bool tooLarge = false;
 };
+
+// The value of a header line, when it is the named field; lines end in CRLF.
+std::optional<std::string_view> FieldValue(std::string_view line, std::string_view name) {
+  if (line.size() <= name.size() || line[name.size()] != ':') return std::nullopt;
+  for (std::size_t i = 0; i < name.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(line[i])) != name[i]) return std::nullopt;
+  std::string_view v = line.substr(name.size() + 1);
+  while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
+  while (!v.empty() && (v.back() == '\r' || v.back() == '\n' || v.back() == ' ')) v.remove_suffix(1);
+  return v;
+}
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
@@ -40,6 +58,8 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
     // "HTTP/1.1 404 Not Found\r\n": the text after the code. A redirect or a 100
     // Continue is followed by another status line, which replaces this one.
     t->reason.clear();
+    t->etag.clear();
+    t->noStore = false;
     const size_t code = line.find(' ');
     const size_t text = code == std::string_view::npos ? code : line.find(' ', code + 1);
     if (text != std::string_view::npos) {
@@ -47,6 +67,10 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
       while (!r.empty() && (r.back() == '\r' || r.back() == '\n' || r.back() == ' ')) r.remove_suffix(1);
       t->reason.assign(r);
     }
+  } else if (auto etag = FieldValue(line, "etag")) {
+    t->etag.assign(*etag);
+  } else if (auto cache = FieldValue(line, "cache-control")) {
+    t->noStore = cache->find("no-store") != std::string_view::npos;
   }
   return n;
 }
@@ -123,6 +147,7 @@ void CurlWorker::Stop() {
 void CurlWorker::Run() {
   static const std::string noProxy = NoProxyList();
   std::map<CURL*, std::unique_ptr<Transfer>> active;
+  KeptReplies& kept = kept_;
 
   auto start = [&](Job job) {
     auto t = std::make_unique<Transfer>();
@@ -149,8 +174,17 @@ void CurlWorker::Run() {
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, t.get());
+    // As a browser does: compressed when the server offers it, and asked again with the
+    // kept reply's validator.
+    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    if (std::string_view etag = kept.Validator(t->job.request->url()); !etag.empty()) {
+      t->asked.assign(etag);
+      t->headers = curl_slist_append(nullptr, ("If-None-Match: " + t->asked).c_str());
+      curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headers);
+    }
     if (curl_multi_add_handle(multi_, easy) != CURLM_OK) {
       curl_easy_cleanup(easy);
+      curl_slist_free_all(t->headers);
       Reply r;
       r.networkError = true;
       r.error = CurlErrorText(-1);
@@ -174,8 +208,24 @@ void CurlWorker::Run() {
     }
     r.body = std::move(t.body);
     auto request = std::move(t.job.request);
+    if (code == CURLE_OK) {
+      const std::string& url = request->url();
+      if (r.status == 304 && !t.asked.empty()) {
+        // The kept reply still holds: given back as the full reply it stands for.
+        if (const std::string* body = kept.Body(url, t.asked)) {
+          r.status = 200;
+          r.body = *body;
+          r.revalidated = true;
+        }
+      } else if (r.status == 200 && !t.etag.empty() && !t.noStore) {
+        kept.Keep(url, t.etag, r.body);
+      } else {
+        kept.Forget(url);
+      }
+    }
     curl_multi_remove_handle(multi_, easy);
     curl_easy_cleanup(easy);
+    curl_slist_free_all(t.headers);
     active.erase(it);
     Post(std::move(request), std::move(r));
   };
@@ -209,6 +259,7 @@ void CurlWorker::Run() {
   for (auto& [easy, t] : active) {
     curl_multi_remove_handle(multi_, easy);
     curl_easy_cleanup(easy);
+    curl_slist_free_all(t->headers);
     Post(std::move(t->job.request), Aborted());
   }
 }

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/net/kept_replies.h"
 #include "engine/net/transport.h"
 
 namespace qh::net_detail {
@@ -32,6 +33,7 @@ class CurlWorker {
   bool stopping_ = false;
   std::thread thread_;
   CURLM* multi_ = nullptr;
+  KeptReplies kept_;  // the worker thread's alone; outlives a Stop, as a browser's cache would
 };
 
 }  // namespace qh::net_detail

@@ -25,14 +25,19 @@ class HttpRequest {
   bool isNetworkError() const { return networkError_; }
   // The reply body, also for error statuses.
   const std::string& text() const { return text_; }
-  // The HTTP status, 0 when no reply came.
+  // The HTTP status, 0 when no reply came. A 304 to a request asked with a kept reply's
+  // validator shows as that 200 reply.
   long status() const { return status_; }
+  // The server answered 304 and text() is the body kept from its last full reply (the
+  // desktop transport only; a browser's cache does the same without telling).
+  bool revalidated() const { return revalidated_; }
 
  private:
   friend void net_detail::Complete(HttpRequest&, net_detail::Reply);
   std::string url_;
   bool done_ = false;
   bool networkError_ = false;
+  bool revalidated_ = false;
   long status_ = 0;
   std::string error_;
   std::string text_;

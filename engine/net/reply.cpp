@@ -7,6 +7,7 @@ void Complete(HttpRequest& request, Reply reply) {
   request.networkError_ = reply.networkError;
   request.error_ = std::move(reply.error);
   request.text_ = std::move(reply.body);
+  request.revalidated_ = reply.revalidated;
   request.done_ = true;
 }
 

@@ -11,6 +11,7 @@ struct Reply {
   bool networkError = false;
   std::string error;
   std::string body;
+  bool revalidated = false;
 };
 
 // Main thread only.

@@ -17,7 +17,7 @@ Board::~Board() { Close(); }
 
 std::int64_t Board::Now() const { return clock_ ? clock_() : static_cast<std::int64_t>(std::time(nullptr)); }
 
-bool Board::Open(std::unique_ptr<Store> store, int capacity, std::function<void(std::string_view)> log, Clock clock,
+bool Board::Open(std::unique_ptr<Store> store, int capacity, LogFn log, Metrics* metrics, Clock clock,
                  std::string* error) {
   if (open_) {
     if (error) *error = "board already open";
@@ -27,7 +27,10 @@ bool Board::Open(std::unique_ptr<Store> store, int capacity, std::function<void(
   capacity_ = capacity > 0 ? capacity : 0;
   trimmed_at_open_ = store_->trimmed_at_open();
   log_ = std::move(log);
+  metrics_ = metrics;
   clock_ = std::move(clock);
+  store_up_ = true;
+  if (metrics_) metrics_->SetStoreUp(true);
   if (!Reload(error)) {
     store_.reset();
     return false;
@@ -190,12 +193,12 @@ void Board::AddAsync(Entry entry, AddDone done) {
   {
     std::lock_guard lock(queue_mutex_);
     if (open_ && !stopping_) {
-      queue_.push_back({std::move(entry), std::move(json), std::move(done)});
+      queue_.push_back({std::move(entry), std::move(json), std::move(done), std::chrono::steady_clock::now() + kStoreWait});
       if (queue_.size() == 1) queue_cv_.notify_one();
       return;
     }
   }
-  done(AddOutcome::Failed, false, "board closed");
+  done(AddOutcome::Unavailable, false, "board closed");
 }
 
 AddOutcome Board::Add(const Entry& entry, std::string* error) {
@@ -208,19 +211,37 @@ AddOutcome Board::Add(const Entry& entry, std::string* error) {
 }
 
 void Board::WriterLoop() {
+  using namespace std::chrono;
+  // Adds the failing store has not taken yet, tried again until their deadlines.
+  std::vector<Pending> retry;
   std::unique_lock lock(queue_mutex_);
   while (true) {
-    queue_cv_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-    if (queue_.empty()) break;  // stopping, and everything queued is committed
-    Committed c;
-    c.batch.swap(queue_);
-    lock.unlock();
-    Commit(c);
-    {
-      std::lock_guard finish_lock(finish_mutex_);
-      finish_queue_.push_back(std::move(c));
+    if (retry.empty()) {
+      // An idle store is looked at once a second, so its state is known before an add
+      // finds it out.
+      if (!queue_cv_.wait_for(lock, seconds(1), [this] { return stopping_ || !queue_.empty(); })) {
+        lock.unlock();
+        std::string why;
+        const bool up = store_->CheckWritable(&why);
+        StoreState(up, why);
+        lock.lock();
+        continue;
+      }
+      if (queue_.empty()) break;  // stopping, and everything queued is committed
+    } else {
+      // The store's own back-off decides when a connection is tried again; this only
+      // spaces out the attempts to commit.
+      auto first = std::min_element(retry.begin(), retry.end(),
+                                    [](const Pending& a, const Pending& b) { return a.deadline < b.deadline; });
+      queue_cv_.wait_until(lock, std::min(steady_clock::now() + milliseconds(100), first->deadline));
     }
-    finish_cv_.notify_one();
+    Committed c;
+    c.batch.swap(retry);
+    for (Pending& p : queue_) c.batch.push_back(std::move(p));
+    queue_.clear();
+    lock.unlock();
+    Commit(c, &retry);
+    if (!c.batch.empty()) PushFinished(std::move(c));
     lock.lock();
   }
   {
@@ -228,6 +249,30 @@ void Board::WriterLoop() {
     writer_done_ = true;
   }
   finish_cv_.notify_one();
+}
+
+void Board::PushFinished(Committed c) {
+  {
+    std::lock_guard finish_lock(finish_mutex_);
+    finish_queue_.push_back(std::move(c));
+  }
+  finish_cv_.notify_one();
+}
+
+void Board::StoreState(bool up, const std::string& why) {
+  const auto now = std::chrono::steady_clock::now();
+  connect_attempts_.store(store_->connect_attempts(), std::memory_order_relaxed);
+  if (up == store_up_.load(std::memory_order_relaxed)) return;
+  store_up_.store(up, std::memory_order_relaxed);
+  if (metrics_) metrics_->SetStoreUp(up);
+  if (!up) {
+    store_down_since_ = now;
+    if (log_) log_(LogLevel::Error, "store failing, adds wait for it up to 2 s, then get 503: " + why);
+    return;
+  }
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - store_down_since_).count();
+  if (log_) log_(LogLevel::Info, "store working again after " + std::to_string(ms / 1000) + "." +
+                                     std::to_string(ms % 1000 / 100) + " s");
 }
 
 void Board::FinisherLoop() {
@@ -243,23 +288,54 @@ void Board::FinisherLoop() {
   }
 }
 
-void Board::Commit(Committed& c) {
+void Board::Commit(Committed& c, std::vector<Pending>* retry) {
   auto& batch = c.batch;
   auto& adds = c.adds;
   auto& results = c.results;
   auto& errors = c.errors;
   adds.reserve(batch.size());
-  for (Pending& p : batch) adds.push_back(std::move(p.entry));
+  for (const Pending& p : batch) adds.push_back(p.entry);  // kept in batch, should the store fail
   errors.resize(batch.size());
-  if (!store_->AddBatch(adds, &results, &errors[0])) {
-    // One add's trouble must not fail the others: try each on its own.
-    results.assign(batch.size(), AddResult{});
+  const auto started = std::chrono::steady_clock::now();
+  if (store_->AddBatch(adds, &results, &errors[0])) {
+    if (metrics_)
+      metrics_->Commit(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    StoreState(true, "");
+    return;
+  }
+  // One add's trouble must not fail the others: try each on its own.
+  results.assign(batch.size(), AddResult{});
+  bool store_works = false;
+  if (batch.size() > 1) {
     for (std::size_t i = 0; i < adds.size(); ++i) {
       std::vector<AddResult> one;
       errors[i].clear();
-      if (store_->AddBatch({adds[i]}, &one, &errors[i])) results[i] = std::move(one[0]);
+      if (store_->AddBatch({adds[i]}, &one, &errors[i])) {
+        results[i] = std::move(one[0]);
+        store_works = true;
+      }
     }
   }
+  if (store_works) {
+    StoreState(true, "");
+    return;  // the ones left failed on their own account
+  }
+  StoreState(false, errors[0]);
+  // The store fails: its adds wait for it, each until its deadline.
+  const auto now = std::chrono::steady_clock::now();
+  Committed answered;
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    if (now < batch[i].deadline) {
+      retry->push_back(std::move(batch[i]));
+      continue;
+    }
+    results[i].outcome = AddOutcome::Unavailable;
+    answered.batch.push_back(std::move(batch[i]));
+    answered.adds.push_back(std::move(adds[i]));
+    answered.results.push_back(std::move(results[i]));
+    answered.errors.push_back(std::move(errors[i]));
+  }
+  c = std::move(answered);
 }
 
 void Board::Finish(Committed& c) {
@@ -284,7 +360,6 @@ void Board::Finish(Committed& c) {
     compress = ChangedLocked();
   }
   for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done(results[i].outcome, results[i].week_taken, errors[i]);
-  if (after_batch_) after_batch_();
   for (const auto& reply : compress) reply->gzip();
 }
 
@@ -299,12 +374,13 @@ void Board::WatcherLoop() {
     std::vector<RankedEntry> changes;
     std::string why;
     if (!store_->WaitForChanges(after, 200, &changes, &why)) {
-      if (!failing && log_) log_("shared store: " + why + "; retrying");
+      if (!failing && log_) log_(LogLevel::Warn, "other services' adds not seen: " + why + "; retrying");
       failing = true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      // The store spaces out its attempts to reconnect; this only keeps the loop calm.
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
       continue;
     }
-    if (failing && log_) log_("shared store: reachable again");
+    if (failing && log_) log_(LogLevel::Info, "other services' adds seen again");
     failing = false;
     if (changes.empty()) continue;
     std::vector<std::shared_ptr<const CachedReply>> compress;
@@ -366,6 +442,16 @@ std::optional<std::string> Board::Rank(const BoardView& view, const std::string&
   }
   const RankIndex* index = IndexLocked(key);
   return index ? index->RenderAround(name, kAround) : std::nullopt;
+}
+
+std::size_t Board::entries() {
+  std::lock_guard lock(index_mutex_);
+  return all_time_.size();
+}
+
+std::size_t Board::queued() {
+  std::lock_guard lock(queue_mutex_);
+  return queue_.size();
 }
 
 bool Board::List(std::vector<Entry>* out, std::string* error) {

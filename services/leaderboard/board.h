@@ -16,30 +16,36 @@
 // Beside the all-time board it keeps the week boards of this week and the last (each
 // add goes to the board of the week its date falls in), and every board by country;
 // each of these views has its cached reply, dropped when an add changes that view.
+// While the store fails, an add waits for it up to kStoreWait and is then answered
+// Unavailable; the writer looks at an idle store once a second, so store_up() tells
+// whether a write would be taken now.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
-#include <map>
-#include <optional>
-
 #include "services/leaderboard/cached_reply.h"
+#include "services/leaderboard/log.h"
+#include "services/leaderboard/metrics.h"
 #include "services/leaderboard/protocol.h"
 #include "services/leaderboard/span_board.h"
 #include "services/leaderboard/store.h"
 
 namespace qh::lb {
 
-// Called once, on the finisher thread; error is set for AddOutcome::Failed. week_taken:
-// the week's board took the add (so a full all-time board's refusal is not the whole story).
+// Called once, on the finisher thread (off it when the board is closed: Unavailable);
+// error is set for AddOutcome::Failed. week_taken: the week's board took the add (so a
+// full all-time board's refusal is not the whole story).
 using AddDone = std::function<void(AddOutcome outcome, bool week_taken, const std::string& error)>;
 // Unix time now; the week boards turn by it.
 using Clock = std::function<std::int64_t()>;
@@ -51,11 +57,14 @@ class Board {
   Board(const Board&) = delete;
   Board& operator=(const Board&) = delete;
 
+  static constexpr std::chrono::milliseconds kStoreWait{2000};
+
+  using LogFn = std::function<void(LogLevel level, std::string_view line)>;
   // Takes an open store; capacity as the store's (0: no limit). log gets the lines of
-  // trouble that no request answers for (a lost link to a shared store).
-  // clock: empty for the system's.
-  bool Open(std::unique_ptr<Store> store, int capacity, std::function<void(std::string_view)> log, Clock clock,
-            std::string* error);
+  // trouble that no request answers for (the store failing and coming back), once per
+  // change. metrics (may be null) gets the commits and the store's state. clock: empty
+  // for the system's.
+  bool Open(std::unique_ptr<Store> store, int capacity, LogFn log, Metrics* metrics, Clock clock, std::string* error);
   // Commits what is queued, answers it, and closes the store.
   void Close();
 
@@ -73,14 +82,17 @@ class Board {
   std::int64_t Now() const;
   bool List(std::vector<Entry>* out, std::string* error);
   int trimmed_at_open() const { return trimmed_at_open_; }
-  // Called on the finisher thread after each batch's completions (to flush their log).
-  void SetAfterBatch(std::function<void()> after) { after_batch_ = std::move(after); }
+  bool store_up() const { return store_up_.load(std::memory_order_relaxed); }
+  std::size_t entries();
+  long store_connect_attempts() const { return connect_attempts_.load(std::memory_order_relaxed); }
+  std::size_t queued();
 
  private:
   struct Pending {
     Entry entry;
     std::shared_ptr<const std::string> json;  // rendered by the caller, so the writer does not
     AddDone done;
+    std::chrono::steady_clock::time_point deadline;  // to wait for a failing store
   };
   // A view's cache: the week (0 for all time) and the country (kWhole: every one).
   static constexpr std::int64_t kWhole = INT64_MIN;
@@ -99,7 +111,9 @@ class Board {
   void WriterLoop();
   void FinisherLoop();
   void WatcherLoop();
-  void Commit(Committed& c);
+  void Commit(Committed& c, std::vector<Pending>* retry);
+  void StoreState(bool up, const std::string& why);
+  void PushFinished(Committed c);
   void Finish(Committed& c);
   bool Reload(std::string* error);
   void DropCacheLocked();
@@ -117,8 +131,11 @@ class Board {
   std::unique_ptr<Store> store_;
   int capacity_ = 0;
   int trimmed_at_open_ = 0;
-  std::function<void(std::string_view)> log_;
-  std::function<void()> after_batch_;
+  LogFn log_;
+  Metrics* metrics_ = nullptr;
+  std::atomic<bool> store_up_{true};
+  std::atomic<long> connect_attempts_{0};  // the store's count, taken by the writer
+  std::chrono::steady_clock::time_point store_down_since_;  // writer thread only
 
   std::mutex queue_mutex_;
   std::condition_variable queue_cv_;

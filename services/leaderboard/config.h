@@ -7,8 +7,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "services/leaderboard/codes.h"
+#include "services/leaderboard/protocol.h"
 
 namespace qh::lb {
 
@@ -25,7 +27,15 @@ struct ServiceConfig {
   int port = 0;                         // 0: pick a free port, see Service::port()
   std::string private_code{kDefaultPrivateCode};
   std::string public_code{kDefaultPublicCode};
-  int capacity = 0;                     // entries kept at most; 0: no limit
+  // Entries kept at most; 0: no limit, which lets a flood grow the board past what a
+  // game can fetch.
+  int capacity = 1000;
+  AddRules add_rules;                   // names and the highest score an add may carry
+  // Adds a second per client address, in bursts of 10 x that; 0: no limit (the game's
+  // own board on the player's machine).
+  double add_rate = 0;
+  // Address blocks ("10.0.0.0/8") of the proxies whose X-Forwarded-For names the client.
+  std::vector<std::string> trusted_proxies;
   // Where the board is kept: empty for the SQLite file in data_dir, or a PostgreSQL
   // address (postgres://... or postgresql://...) that several services may share.
   std::string store;
@@ -33,7 +43,12 @@ struct ServiceConfig {
   // Start on the store's schema as it is, running no DDL (for a role that may only read
   // and write rows); a schema of another version is refused. Else an older one is migrated.
   bool no_ddl = false;
-  LogFn log;                            // empty: lines go to stderr
+  LogFn log;                            // empty: lines go to log_file, else stderr
+  std::filesystem::path log_file;       // appended to, and opened again on Service::Reload
+  // The codes' file; empty: data_dir / leaderboard-service.json.
+  std::filesystem::path settings_file;
+  std::vector<std::string> metrics_allow;  // peers besides loopback that may read /metrics
+  int summary_seconds = 60;                // the log's summary line comes this often
   std::filesystem::path web_root;       // the browser build's files, served beside the board; empty: none
   // Unix time now, which dates adds and turns the week boards; empty: the system's.
   std::function<std::int64_t()> clock;
@@ -42,11 +57,16 @@ struct ServiceConfig {
 using EnvLookup = std::function<std::optional<std::string>(const char* name)>;
 std::optional<std::string> ProcessEnv(const char* name);
 
-// Fills codes, port and capacity of *config from config->data_dir/leaderboard-service.json
-// (keys "privateCode", "publicCode", "port", "capacity"; a missing file is fine), then
+// Fills *config from config->settings_file (by default
+// config->data_dir/leaderboard-service.json; keys "privateCode",
+// "publicCode", "port", "capacity", "maxScore", "addRate", "trustedProxies" (a list of
+// address blocks), "names" ("game" or "any"); a missing file is fine), then
 // takes the codes from the environment, which wins over the file. Fields neither gives
 // keep their values. False with *error on a malformed file or a bad value.
 bool LoadServiceConfig(ServiceConfig* config, std::string* error, const EnvLookup& env = ProcessEnv);
+
+// "game" or "any".
+std::optional<NameRule> ParseNameRule(std::string_view text);
 
 // Checks the values Service::Start relies on; empty when fine.
 std::string CheckServiceConfig(const ServiceConfig& config);

@@ -9,6 +9,8 @@
 #include <boost/beast/http.hpp>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
+#include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <array>
 #include <boost/asio/write.hpp>
@@ -73,6 +75,20 @@ struct HttpServer::Impl {
   HttpLimits limits;
   HttpHandler handler;
   std::function<void(std::string_view)> log;
+  // Before the workers: sessions that go with their loops still count themselves out.
+  std::atomic<long> open{0};
+  std::atomic<std::uint64_t> sent{0};
+  std::atomic<bool> draining{false};
+  std::atomic<long> in_flight{0};  // requests handed to the handler, not answered yet
+  std::mutex flight_mutex;          // for Drain's wait on in_flight
+  std::condition_variable flight_cv;
+
+  void Landed() {
+    if (in_flight.fetch_sub(1) == 1 && draining) {
+      std::lock_guard lock(flight_mutex);
+      flight_cv.notify_all();
+    }
+  }
   std::vector<std::unique_ptr<Worker>> workers;
   std::size_t next_worker = 0;
   net::io_context accept_ioc{1};
@@ -89,7 +105,16 @@ namespace {
 class Session : public std::enable_shared_from_this<Session> {
  public:
   Session(tcp::socket socket, HttpServer::Impl& server, Worker& worker)
-      : stream_(std::move(socket)), server_(server), worker_(worker) {}
+      : stream_(std::move(socket)), server_(server), worker_(worker) {
+    server_.open.fetch_add(1, std::memory_order_relaxed);
+    beast::error_code ec;
+    auto peer = stream_.socket().remote_endpoint(ec);
+    if (!ec) peer_ = ParseClientAddress(peer.address().to_string()).value_or(ClientAddress{});
+  }
+  ~Session() {
+    if (answering_) server_.Landed();  // the connection went before its reply
+    server_.open.fetch_sub(1, std::memory_order_relaxed);
+  }
 
   void Start() { net::post(worker_.ioc, beast::bind_front_handler(&Session::Read, shared_from_this())); }
 
@@ -119,12 +144,26 @@ class Session : public std::enable_shared_from_this<Session> {
     stream_.expires_never();
     auto self = shared_from_this();
     auto view = [](beast::string_view v) { return std::string_view(v.data(), v.size()); };
+    server_.in_flight.fetch_add(1);
+    answering_ = true;
+    const bool forwarded = req.count("X-Forwarded-For") > 0 || req.count(http::field::forwarded) > 0;
     server_.handler(HttpRequest{view(req.method_string()), view(req.target()), view(req[http::field::accept_encoding]),
-                                view(req[http::field::if_none_match])},
+                                view(req[http::field::if_none_match]), Client(req), peer_, forwarded},
                     [self](HttpReply reply) {
       net::dispatch(self->stream_.get_executor(),
                     [self, reply = std::move(reply)]() mutable { self->Write(std::move(reply)); });
     });
+  }
+
+  ClientAddress Client(const http::request<http::string_body>& req) const {
+    if (server_.limits.trusted_proxies.empty()) return peer_;
+    // Several header lines are one list, in order.
+    std::string forwarded;
+    for (auto [it, end] = req.equal_range("X-Forwarded-For"); it != end; ++it) {
+      if (!forwarded.empty()) forwarded.push_back(',');
+      forwarded.append(it->value().data(), it->value().size());
+    }
+    return ResolveClient(peer_, forwarded, server_.limits.trusted_proxies);
   }
 
   void Refuse(int status, std::string text) {
@@ -135,6 +174,7 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   void Write(HttpReply reply) {
+    if (server_.draining.load(std::memory_order_relaxed)) keep_alive_ = false;
     body_ = std::move(reply.body);
     // The head is a few fixed lines: written by hand, it costs one small string rather
     // than a map of fields per reply, and a cached reply brings its own.
@@ -154,9 +194,14 @@ class Session : public std::enable_shared_from_this<Session> {
     net::async_write(stream_, buffers, beast::bind_front_handler(&Session::OnWrite, shared_from_this()));
   }
 
-  void OnWrite(beast::error_code ec, std::size_t) {
+  void OnWrite(beast::error_code ec, std::size_t bytes) {
     body_.reset();
     prepared_head_.reset();
+    server_.sent.fetch_add(bytes, std::memory_order_relaxed);
+    if (answering_) {
+      answering_ = false;
+      server_.Landed();
+    }
     if (ec) return Close();
     if (keep_alive_) return Read();
     beast::error_code ignored;
@@ -183,6 +228,8 @@ class Session : public std::enable_shared_from_this<Session> {
   beast::tcp_stream stream_;
   HttpServer::Impl& server_;
   Worker& worker_;
+  ClientAddress peer_;
+  bool answering_ = false;  // a request was handed to the handler and its reply is not written yet
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   std::string own_head_;
@@ -255,6 +302,21 @@ bool HttpServer::Listen(const std::string& address, int port, int threads, std::
   impl_->accept_thread = std::thread([this] { impl_->accept_ioc.run(); });
   return true;
 }
+
+bool HttpServer::Drain(std::chrono::milliseconds limit) {
+  if (!impl_->accept_thread.joinable()) return true;
+  impl_->draining = true;
+  net::post(impl_->accept_ioc, [this] {
+    beast::error_code ignored;
+    impl_->acceptor.close(ignored);
+  });
+  std::unique_lock lock(impl_->flight_mutex);
+  return impl_->flight_cv.wait_for(lock, limit, [this] { return impl_->in_flight == 0; });
+}
+
+long HttpServer::open_connections() const { return impl_->open.load(std::memory_order_relaxed); }
+
+std::uint64_t HttpServer::bytes_sent() const { return impl_->sent.load(std::memory_order_relaxed); }
 
 void HttpServer::Stop() {
   if (!impl_->accept_thread.joinable()) return;

@@ -10,12 +10,15 @@
 //   http.Listen("127.0.0.1", 0, threads, &error);  // serving when it returns
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "services/leaderboard/client_address.h"
 
 namespace qh::lb {
 
@@ -24,6 +27,9 @@ struct HttpRequest {
   std::string_view target;
   std::string_view accept_encoding;  // the Accept-Encoding header, empty when absent
   std::string_view if_none_match;    // the If-None-Match header, empty when absent
+  ClientAddress client;              // the peer, or the client a trusted proxy names
+  ClientAddress peer;                // the connection's own remote address
+  bool forwarded = false;            // carries X-Forwarded-For or Forwarded: came through a proxy
 };
 
 using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
@@ -56,6 +62,8 @@ struct HttpLimits {
   // From the end of one reply (or the accept) to the end of the next request's head.
   std::chrono::milliseconds read_timeout{10000};
   std::chrono::milliseconds write_timeout{30000};
+  // Peers whose X-Forwarded-For is believed (see ResolveClient).
+  std::vector<Cidr> trusted_proxies;
 };
 
 class HttpServer {
@@ -69,8 +77,14 @@ class HttpServer {
   // cannot be bound.
   bool Listen(const std::string& address, int port, int threads, std::string* error);
   int port() const { return port_; }
+  // Stops accepting and waits up to `limit` for the replies of the requests in flight;
+  // replies from then on close their connection. False when some were still missing.
+  bool Drain(std::chrono::milliseconds limit);
   // Stops accepting, then stops every connection and joins the threads. Idempotent.
   void Stop();
+
+  long open_connections() const;
+  std::uint64_t bytes_sent() const;
 
   struct Impl;
 

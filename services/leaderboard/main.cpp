@@ -4,14 +4,22 @@
 #include <sys/resource.h>
 
 #include <charconv>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "services/leaderboard/client_address.h"
 #include "services/leaderboard/config.h"
 #include "services/leaderboard/open_store.h"
+#include "services/leaderboard/client_address.h"
 #include "services/leaderboard/seed.h"
 #include "services/leaderboard/server.h"
 
@@ -34,12 +42,33 @@ Options:
                     other machines, which can then all reach the board).
   --data-dir DIR    folder of the board file (leaderboard.sqlite3) and of the
                     optional config file (default: the current folder).
-  --capacity N      keep at most N entries (default 0: no limit, or
-                    "capacity" from the config file). On a full board an add
-                    that would not make the board is refused; one that does
-                    pushes the lowest entry out. Note: the public dreamlo
-                    free boards hold 25 entries, and under 30 nobody can be
-                    placed by the game.
+  --capacity N      keep at most N entries (default 1000, or "capacity" from
+                    the config file). On a full board an add that would not
+                    make the board is refused (409); one that does pushes the
+                    lowest entry out. The public dreamlo free boards hold
+                    25 entries, and under 30 nobody can be placed by the
+                    game. 0 means no limit: unsafe on a public board, where a
+                    flood of adds grows every fetch past what a game reads.
+  --max-score N     refuse adds scoring above N with 400 (default 100000000,
+                    or "maxScore" from the config file).
+  --add-rate N      adds a second each client address may make, in bursts of
+                    up to 10 x N (default 2, or "addRate" from the config
+                    file; 0: no limit). Past it an add is answered 429 with
+                    Retry-After. An IPv6 client counts per /64.
+  --trusted-proxy CIDR
+                    a load balancer or proxy in front, e.g. 10.0.0.0/8 or
+                    ::1; repeat for several (or "trustedProxies" in the
+                    config file). The client address of a request from one
+                    is taken from its X-Forwarded-For header (the nearest
+                    entry that is not a trusted proxy); every other peer's
+                    header is ignored.
+  --names game|any  which names an add may carry (or "names" in the config
+                    file). game (default): the game's own rule, ASCII letters,
+                    digits and CJK ideographs U+4E00 to U+9FA5, so no name can
+                    pass for another; "ann" beside "Ann" is another player.
+                    any: any printable text for other clients of the
+                    protocol, except invisible characters, spaces and line
+                    breaks.
   --threads N       threads serving HTTP (default 0: one per core). Open
                     connections do not hold a thread; idle ones cost a little
                     memory and are closed after 10 s without a request.
@@ -47,6 +76,8 @@ Options:
                     e.g. postgres://leaderboard@db.internal:5432/quickhands.
                     Several services on one address serve one board. The
                     password goes in PGPASSWORD or ~/.pgpass, never here.
+                    A connection attempt gives up after connect_timeout
+                    seconds (default 5; ?connect_timeout=N in the address).
   --web-root DIR    also serve the browser build's files from DIR (make web
                     writes them to build-web/) on the same address, so a
                     phone opens http://ADDR:PORT/ to play. The page is given
@@ -59,13 +90,24 @@ Options:
                     rows; a schema of another version is refused. Without
                     it an older schema is migrated at start.
   --seed-demo       on an empty board, add 40 made-up players first.
+  --settings FILE   the settings file (default DIR/leaderboard-service.json,
+                    see below); read again on SIGHUP.
+  --log-file FILE   append the log to FILE instead of stderr; SIGHUP opens it
+                    again (for logrotate). Lines start with an RFC 3339 UTC
+                    time and a level; a summary comes once a minute.
+  --metrics-allow CIDR
+                    also answer GET /metrics to these peers (an address or a
+                    block such as 10.0.0.0/8; may be given again); loopback
+                    always may. Others get 404.
   --help            this text.
 
 Codes (never taken from the command line, where other users could read them):
   QUICKHANDS_LB_PRIVATE_CODE   the private code, which authorises adds
   QUICKHANDS_LB_PUBLIC_CODE    the public code, which allows reading
   or the config file DIR/leaderboard-service.json, e.g.
-    {"privateCode": "...", "publicCode": "...", "port": 8080, "capacity": 0}
+    {"privateCode": "...", "publicCode": "...", "port": 8080, "capacity": 1000,
+     "maxScore": 100000000, "addRate": 2, "trustedProxies": ["10.0.0.0/8"],
+     "names": "game"}
   The environment wins over the file; without either, built-in example codes
   are used (fine for a local game, not for a public host). Codes may hold
   letters, digits, '_' and '-'; the two must differ.
@@ -73,8 +115,23 @@ Codes (never taken from the command line, where other users could read them):
 Storage: SQLite in WAL mode (or PostgreSQL with --store); adds that arrive
 together share one commit, and each is committed before its "OK" is sent, so
 a killed service loses nothing it acknowledged.
-SIGINT or SIGTERM stops the service cleanly.
+Routes for operators: GET /healthz (200 while the service runs; its body says
+whether the store takes writes), GET /readyz (200 while serving, 503 while
+stopping), GET /metrics (Prometheus text; loopback and --metrics-allow only).
+
+Signals: SIGHUP opens the log file again and reads the codes again from the
+settings file and the environment (a bad file is refused, the codes in use
+stay). SIGTERM or SIGINT stops accepting, answers what is in flight (up to
+10 s), commits what is queued and exits 0, at any moment, also while starting.
 )";
+
+bool ParseRate(std::string_view text, double* out) {
+  double v = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || !(v >= 0 && v <= 1e6)) return false;
+  *out = v;
+  return true;
+}
 
 bool ParseNumber(std::string_view text, int lo, int hi, int* out) {
   int v = 0;
@@ -122,6 +179,59 @@ int InitStore(qh::lb::ServiceConfig config) {
   return 0;
 }
 
+// The signals, from the first moment: a stop before the service is serving ends the
+// process at once (nothing is acknowledged yet, and both stores keep only whole
+// commits); later it stops the service cleanly. SIGHUP reloads while serving.
+class Lifecycle {
+ public:
+  Lifecycle() {
+    sigemptyset(&signals_);
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signals_, s);
+    // Blocked before any other thread exists, so each inherits the mask and only
+    // the watcher receives them.
+    pthread_sigmask(SIG_BLOCK, &signals_, nullptr);
+  }
+  ~Lifecycle() {
+    if (watcher_.joinable()) watcher_.detach();  // blocked in sigwait until the process ends
+  }
+
+  void Watch(qh::lb::Service& service) {
+    watcher_ = std::thread([this, &service] {
+      while (true) {
+        int sig = 0;
+        if (sigwait(&signals_, &sig) != 0) continue;
+        std::unique_lock lock(mutex_);
+        if (sig == SIGHUP) {
+          if (serving_ && !stop_) service.Reload();
+          continue;
+        }
+        if (!serving_) {
+          service.Log(std::string("stopping on ") + (sig == SIGINT ? "SIGINT" : "SIGTERM") + " while starting");
+          std::_Exit(0);
+        }
+        if (stop_ == 0) stop_ = sig;
+        cv_.notify_all();
+      }
+    });
+  }
+
+  // Marks the service as serving and waits for SIGTERM or SIGINT; returns which.
+  int Serve() {
+    std::unique_lock lock(mutex_);
+    serving_ = true;
+    cv_.wait(lock, [this] { return stop_ != 0; });
+    return stop_;
+  }
+
+ private:
+  sigset_t signals_;
+  std::thread watcher_;
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  bool serving_ = false;
+  int stop_ = 0;
+};
+
 int Usage(const std::string& message) {
   std::cerr << "quickhands-leaderboard: " << message << "\n(see --help)\n";
   return 2;
@@ -132,7 +242,10 @@ int Usage(const std::string& message) {
 int main(int argc, char** argv) {
   qh::lb::ServiceConfig config;
   config.data_dir = ".";
-  int port = -1, capacity = -1, threads = -1;
+  int port = -1, capacity = -1, threads = -1, max_score = -1;
+  double add_rate = -1;
+  std::optional<qh::lb::NameRule> names;
+  std::vector<std::string> trusted_proxies;
   std::string bind, store;
   bool seed_demo = false, init_store = false;
 
@@ -169,6 +282,17 @@ int main(int argc, char** argv) {
     } else if (arg == "--capacity") {
       if (!next(&v) || !ParseNumber(v, 0, 1000000000, &capacity))
         return Usage("--capacity needs a number, 0 for no limit");
+    } else if (arg == "--max-score") {
+      if (!next(&v) || !ParseNumber(v, 0, 2147483647, &max_score))
+        return Usage("--max-score needs a number from 0 to 2147483647");
+    } else if (arg == "--add-rate") {
+      if (!next(&v) || !ParseRate(v, &add_rate)) return Usage("--add-rate needs a number of adds a second, 0 for no limit");
+    } else if (arg == "--trusted-proxy") {
+      if (!next(&v) || !qh::lb::Cidr::Parse(v))
+        return Usage("--trusted-proxy needs an address or address block, such as 10.0.0.0/8");
+      trusted_proxies.emplace_back(v);
+    } else if (arg == "--names") {
+      if (!next(&v) || !(names = qh::lb::ParseNameRule(v))) return Usage("--names needs game or any");
     } else if (arg == "--threads") {
       if (!next(&v) || !ParseNumber(v, 1, 4096, &threads)) return Usage("--threads needs a number from 1 to 4096");
     } else if (arg == "--bind") {
@@ -183,6 +307,16 @@ int main(int argc, char** argv) {
     } else if (arg == "--web-root") {
       if (!next(&v) || v.empty()) return Usage("--web-root needs a folder");
       config.web_root = std::string(v);
+    } else if (arg == "--settings") {
+      if (!next(&v) || v.empty()) return Usage("--settings needs a file");
+      config.settings_file = std::string(v);
+    } else if (arg == "--log-file") {
+      if (!next(&v) || v.empty()) return Usage("--log-file needs a file");
+      config.log_file = std::string(v);
+    } else if (arg == "--metrics-allow") {
+      if (!next(&v) || !qh::lb::Cidr::Parse(v))
+        return Usage("--metrics-allow needs an address or an address block such as 10.0.0.0/8");
+      config.metrics_allow.emplace_back(v);
     } else if (arg == "--data-dir") {
       if (!next(&v) || v.empty()) return Usage("--data-dir needs a folder");
       config.data_dir = std::string(v);
@@ -197,6 +331,9 @@ int main(int argc, char** argv) {
   if (init_store && (config.no_ddl || seed_demo)) return Usage("--init-store runs alone, without --no-ddl or --seed-demo");
 
   config.port = 8080;
+  // A public host gets a limit per address unless told otherwise; the game's own
+  // board on a player's machine has none.
+  config.add_rate = 2;
   std::string error;
   if (!qh::lb::LoadServiceConfig(&config, &error)) {
     std::cerr << "quickhands-leaderboard: " << error << "\n";
@@ -204,21 +341,19 @@ int main(int argc, char** argv) {
   }
   if (port >= 0) config.port = port;
   if (capacity >= 0) config.capacity = capacity;
+  if (max_score >= 0) config.add_rules.max_score = max_score;
+  if (add_rate >= 0) config.add_rate = add_rate;
+  if (names) config.add_rules.names = *names;
+  if (!trusted_proxies.empty()) config.trusted_proxies = trusted_proxies;
   if (threads > 0) config.threads = threads;
   if (!bind.empty()) config.bind_address = bind;
   config.store = store;
-  if (init_store) return InitStore(config);
+  if (init_store) return InitStore(config);  // signals keep their default: they end it
   RaiseOpenFileLimit();
 
-  // Block the stop signals before any thread exists, so every thread inherits the
-  // mask and only sigwait below receives them.
-  sigset_t stop_signals;
-  sigemptyset(&stop_signals);
-  sigaddset(&stop_signals, SIGINT);
-  sigaddset(&stop_signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
-
+  Lifecycle life;
   qh::lb::Service service(config);
+  life.Watch(service);
   if (!service.Start(&error)) {
     std::cerr << "quickhands-leaderboard: " << error << "\n";
     return 1;
@@ -230,8 +365,7 @@ int main(int argc, char** argv) {
   std::printf("listening on %s:%d\n", config.bind_address.c_str(), service.port());
   std::fflush(stdout);
 
-  int sig = 0;
-  sigwait(&stop_signals, &sig);
+  int sig = life.Serve();
   service.Log(std::string("stopping on ") + (sig == SIGINT ? "SIGINT" : "SIGTERM"));
   service.Stop();
   return 0;

@@ -4,6 +4,7 @@
 #include <pqxx/pqxx>
 #include <thread>
 
+#include "services/leaderboard/pg_link.h"
 #include "services/leaderboard/postgres_schema.h"
 
 namespace qh::lb {
@@ -116,7 +117,8 @@ bool PostgresStore::WaitForChanges(std::int64_t after, int timeout_ms, std::vect
   try {
     if (!listener_) {
       auto l = std::make_unique<Listener>();
-      l->conn = std::make_unique<pqxx::connection>(address_);
+      l->conn = listener_reconnect_.Open(address_, error);
+      if (!l->conn) return false;
       l->conn->prepare("since", kSince);
       l->receiver = std::make_unique<Receiver>(*l->conn, &l->woken);
       listener_ = std::move(l);
@@ -141,8 +143,9 @@ bool PostgresStore::WaitForChanges(std::int64_t after, int timeout_ms, std::vect
 
 bool PostgresStore::Connect(std::string* error) {
   if (conn_ && conn_->is_open()) return true;
+  conn_ = writer_reconnect_.Open(address_, error);
+  if (!conn_) return false;
   try {
-    conn_ = std::make_unique<pqxx::connection>(address_);
     Prepare(*conn_);
     return true;
   } catch (const std::exception& e) {
@@ -152,17 +155,30 @@ bool PostgresStore::Connect(std::string* error) {
   }
 }
 
+bool PostgresStore::CheckWritable(std::string* error) {
+  std::lock_guard lock(mutex_);
+  if (!Connect(error)) return false;
+  try {
+    // Refused on a read-only server or transaction, or without the right to write;
+    // touches no row and is rolled back.
+    pqxx::work w(*conn_);
+    w.exec("UPDATE entries SET score = score WHERE false");
+    w.abort();
+    return true;
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    if (!conn_->is_open()) conn_.reset();
+    return false;
+  }
+}
+
 bool PostgresStore::Open(const std::string& address, int capacity, SchemaDdl ddl, SchemaVersions* versions,
                          std::string* error) {
   address_ = address;
   capacity_ = capacity > 0 ? capacity : 0;
   std::lock_guard lock(mutex_);
-  try {
-    conn_ = std::make_unique<pqxx::connection>(address_);
-  } catch (const std::exception& e) {
-    if (error) *error = std::string("cannot reach PostgreSQL: ") + e.what();
-    return false;
-  }
+  conn_ = writer_reconnect_.Open(address_, error);
+  if (!conn_) return false;
   if (!PreparePostgresSchema(*conn_, ddl, versions, error)) {
     conn_.reset();
     return false;

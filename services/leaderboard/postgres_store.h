@@ -3,7 +3,7 @@
 // once. Writers take one advisory lock per commit, so the higher-score rule, the
 // capacity and the order of reaching hold across services; each commit that changes
 // the board sends a NOTIFY, which the other services' watchers wait on.
-// A lost connection is opened again on the next call.
+// A lost connection is opened again on a later call, with a back-off (pg_link.h).
 
 #include <chrono>
 #include <memory>
@@ -13,6 +13,7 @@
 #include <pqxx/connection>
 #include <pqxx/transaction>
 
+#include "services/leaderboard/pg_link.h"
 #include "services/leaderboard/schema.h"
 #include "services/leaderboard/store.h"
 
@@ -37,6 +38,8 @@ class PostgresStore : public Store {
   int trimmed_at_open() const override { return trimmed_at_open_; }
   bool WaitForChanges(std::int64_t after, int timeout_ms, std::vector<RankedEntry>* out, std::string* error) override;
   bool shared() const override { return true; }
+  bool CheckWritable(std::string* error) override;
+  long connect_attempts() const override { return writer_reconnect_.attempts() + listener_reconnect_.attempts(); }
 
  private:
   struct Listener;
@@ -48,7 +51,9 @@ class PostgresStore : public Store {
   int trimmed_at_open_ = 0;
   std::mutex mutex_;  // the writer connection
   std::unique_ptr<pqxx::connection> conn_;
+  PgReconnect writer_reconnect_;
   std::unique_ptr<Listener> listener_;  // used by the watcher thread only
+  PgReconnect listener_reconnect_;
 };
 
 }  // namespace qh::lb

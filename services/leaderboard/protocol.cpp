@@ -35,6 +35,18 @@ std::string DecodeField(std::string_view raw, const char* what, std::size_t max_
   return {};
 }
 
+// Names that would pass for someone else's on the board are refused.
+std::string CheckName(const std::string& name, NameRule rule) {
+  if (rule == NameRule::Game) {
+    if (!FollowsGameNameRule(name))
+      return "ERROR: name may hold only letters A-Z and a-z, digits 0-9 and CJK ideographs (U+4E00 to U+9FA5)";
+    return {};
+  }
+  if (HasInvisibleCharacter(name)) return "ERROR: name holds invisible or direction characters";
+  if (HasBlankCharacter(name)) return "ERROR: name holds spaces or line breaks";
+  return {};
+}
+
 }  // namespace
 
 Route ParseRoute(std::string_view target) {
@@ -95,7 +107,8 @@ std::optional<std::string> DecodeName(std::string_view raw) {
   return decoded;
 }
 
-std::optional<Entry> ParseAddArgs(const std::vector<std::string_view>& args, std::string* error) {
+std::optional<Entry> ParseAddArgs(const std::vector<std::string_view>& args, const AddRules& rules,
+                                  std::string* error) {
   Entry e;
   if (args.empty() || args[0].empty()) {
     *error = "ERROR: name empty";
@@ -109,13 +122,8 @@ std::optional<Entry> ParseAddArgs(const std::vector<std::string_view>& args, std
     *error = "ERROR: name empty";
     return std::nullopt;
   }
-  // Names that would pass for someone else's on the board.
-  if (HasInvisibleCharacter(e.name)) {
-    *error = "ERROR: name holds invisible or direction characters";
-    return std::nullopt;
-  }
-  if (IsBlank(e.name)) {
-    *error = "ERROR: name holds only spaces";
+  if (std::string why = CheckName(e.name, rules.names); !why.empty()) {
+    *error = why;
     return std::nullopt;
   }
   if (args.size() < 2) {
@@ -125,6 +133,10 @@ std::optional<Entry> ParseAddArgs(const std::vector<std::string_view>& args, std
   auto score = ParseInt32(args[1]);
   if (!score) {
     *error = "ERROR: score is not a 32-bit integer";
+    return std::nullopt;
+  }
+  if (*score > rules.max_score) {
+    *error = "ERROR: score above the highest allowed, " + std::to_string(rules.max_score);
     return std::nullopt;
   }
   e.score = *score;

@@ -47,9 +47,20 @@ std::optional<std::string> DecodeName(std::string_view raw);
 // views point into target.
 Route ParseRoute(std::string_view target);
 
+// Which names an add may carry. Game: the game's own rule (ASCII letters, digits, CJK
+// ideographs U+4E00 to U+9FA5), which no look-alike passes. Any: any printable text,
+// without invisible characters, spaces or line breaks, for other clients of the protocol.
+enum class NameRule { Game, Any };
+
+struct AddRules {
+  NameRule names = NameRule::Game;
+  std::int32_t max_score = 100000000;  // higher scores are refused
+};
+
 // Decodes and checks the add's segments. On failure returns nullopt and sets
 // *error to the reply text ("ERROR: ..."). The date is left for the caller.
-std::optional<Entry> ParseAddArgs(const std::vector<std::string_view>& args, std::string* error);
+std::optional<Entry> ParseAddArgs(const std::vector<std::string_view>& args, const AddRules& rules,
+                                  std::string* error);
 
 // The fetch reply is {"dreamlo":{"leaderboard":{"entry":[...]}}}, every value a
 // string; a single entry as an object (dreamlo's own quirk, which clients rely on);

@@ -527,6 +527,18 @@ bool SqliteStore::ListWeeks(std::int64_t from_week, std::vector<RankedEntry>* ou
   return true;
 }
 
+bool SqliteStore::CheckWritable(std::string* error) {
+  std::lock_guard lock(mutex_);
+  if (!db_) {
+    if (error) *error = "store not open";
+    return false;
+  }
+  // Takes the write lock and writes nothing; refused on a read-only file or folder.
+  bool ok = Exec("BEGIN IMMEDIATE; UPDATE entries SET score = score WHERE 0;", error);
+  Exec("ROLLBACK;", nullptr);
+  return ok;
+}
+
 bool SqliteStore::List(std::vector<RankedEntry>* out, std::string* error) {
   std::lock_guard lock(mutex_);
   out->clear();

@@ -37,6 +37,7 @@ class SqliteStore : public Store {
   bool ListWeeks(std::int64_t from_week, std::vector<RankedEntry>* out, std::string* error) override;
   int InsertIfEmpty(const std::vector<Entry>& entries, std::string* error) override;
   int trimmed_at_open() const override { return trimmed_at_open_; }
+  bool CheckWritable(std::string* error) override;
 
  private:
   struct Statements;

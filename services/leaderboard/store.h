@@ -39,6 +39,7 @@ enum class AddOutcome {
   Kept,       // the name was there with an equal or higher score; nothing changed
   BoardFull,  // the board is at capacity and this score would not make it
   Failed,     // storage error; nothing changed
+  Unavailable,  // the store failed and did not come back within the wait; nothing changed
 };
 
 // Every add also goes to the board of the week its date falls in, where the name keeps
@@ -77,6 +78,10 @@ class Store {
     return false;
   }
   virtual bool shared() const { return false; }
+  // Whether a write would be taken now, without changing anything; false with *error.
+  virtual bool CheckWritable(std::string* error) = 0;
+  // Connections to a database server tried so far (none for an embedded store).
+  virtual long connect_attempts() const { return 0; }
 };
 
 }  // namespace qh::lb

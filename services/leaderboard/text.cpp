@@ -1,5 +1,7 @@
 #include "services/leaderboard/text.h"
 
+#include <unicode/uchar.h>
+
 #include <charconv>
 
 namespace qh::lb {
@@ -94,17 +96,18 @@ bool AnyCodePoint(std::string_view s, F f) {
   return false;
 }
 
-bool Invisible(std::uint32_t c) {
-  return c == 0x00AD || c == 0x034F || c == 0x061C || c == 0x115F || c == 0x1160 || c == 0x17B4 || c == 0x17B5 ||
-         c == 0x180E || (c >= 0x200B && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) ||
-         (c >= 0x2060 && c <= 0x206F) || c == 0x3164 || c == 0xFEFF ||
-         c == 0xFFA0 || (c >= 0xFFF0 && c <= 0xFFFB) || (c >= 0x1D173 && c <= 0x1D17A) ||
-         (c >= 0xE0000 && c <= 0xE007F);
+// Unicode's own classes rather than a list of ours, so new invisible characters are
+// caught as ICU learns them.
+bool Invisible(UChar32 c) {
+  const std::int8_t type = u_charType(c);
+  return u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT) || type == U_FORMAT_CHAR ||
+         type == U_PRIVATE_USE_CHAR;
 }
 
-bool Space(std::uint32_t c) {
-  return c == 0x20 || c == 0xA0 || c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 ||
-         c == 0x202F || c == 0x205F || c == 0x3000;
+bool Blank(UChar32 c) {
+  const std::int8_t type = u_charType(c);
+  return u_isUWhiteSpace(c) || type == U_SPACE_SEPARATOR || type == U_LINE_SEPARATOR ||
+         type == U_PARAGRAPH_SEPARATOR || c == 0x2800;  // braille pattern blank
 }
 
 }  // namespace
@@ -114,14 +117,22 @@ bool HasInvisibleCharacter(std::string_view s) {
   std::uint32_t previous = 0;
   return AnyCodePoint(s, [&](std::uint32_t c) {
     const bool selector = (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF);
-    const bool hidden = Invisible(c) || (selector && previous < 0x80);
+    const bool hidden = selector ? previous < 0x80 : Invisible(static_cast<UChar32>(c));
     previous = c;
     return hidden;
   });
 }
 
-bool IsBlank(std::string_view s) {
-  return !AnyCodePoint(s, [](std::uint32_t c) { return !Space(c); });
+bool HasBlankCharacter(std::string_view s) {
+  return AnyCodePoint(s, [](std::uint32_t c) { return Blank(static_cast<UChar32>(c)); });
+}
+
+bool FollowsGameNameRule(std::string_view s) {
+  return !s.empty() && !AnyCodePoint(s, [](std::uint32_t c) {
+    const bool allowed = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                         (c >= 0x4E00 && c <= 0x9FA5);
+    return !allowed;
+  });
 }
 
 std::optional<std::int32_t> ParseInt32(std::string_view s) {

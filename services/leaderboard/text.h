@@ -21,11 +21,17 @@ bool HasControlCharacter(std::string_view s);
 
 // True when valid UTF-8 text holds a character that shows nothing or turns the text
 // around: direction marks and overrides, zero-width and joining characters, fillers,
-// tags. A name with one can pass for another player's on the board.
+// tags, private-use characters. A name with one can pass for another player's on the board.
 bool HasInvisibleCharacter(std::string_view s);
 
-// True when valid UTF-8 text is nothing but spaces of any kind (or empty).
-bool IsBlank(std::string_view s);
+// True when valid UTF-8 text holds a character that renders blank or as a line break:
+// a space of any kind (the plain one too), a line or paragraph separator, a blank
+// braille pattern. "Ruby5 " or "Bob" + U+3000 would pass for "Ruby5" and "Bob".
+bool HasBlankCharacter(std::string_view s);
+
+// The game's own name rule: one or more characters, each an ASCII letter, an ASCII
+// digit or a CJK ideograph from U+4E00 to U+9FA5. No case folding.
+bool FollowsGameNameRule(std::string_view s);
 
 // A decimal 32-bit signed integer: an optional '-' and digits, nothing else.
 std::optional<std::int32_t> ParseInt32(std::string_view s);

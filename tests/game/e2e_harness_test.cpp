@@ -91,13 +91,15 @@ class HarnessGame : public ::testing::Test {
 
 TEST_F(HarnessGame, ANewPlayerRegistersWithAChineseNameAndAFlagAndIsThenOnTheBoard) {
   // Hold at level 20 until the knife finds the hand; register on the panel that opens (no
-  // video ready, so no revival is offered).
+  // video ready, so no revival is offered). A slip of the finger is erased with the
+  // Backspace key, as in the window.
   const fs::path input = Input("register.txt",
                                "0.5 touch-down 270 700\n"
                                "9.0 touch-up\n"
                                "9.5 press Flag45\n"
                                "10.0 press NameInputField\n"
-                               "10.2 type 汉字玩家\n"
+                               "10.2 type 汉字玩家Q\n"
+                               "10.3 key backspace\n"
                                "10.5 press CommitCountryBtn\n");
   const fs::path log = dir_ / "run1.log", dump = dir_ / "run1.json";
   ASSERT_EQ(RunHarness({"--headless", "--scene", "02_AdultMode", "--start-level", "20", "--ads", "none", "--input", input.string(),

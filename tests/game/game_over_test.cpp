@@ -227,7 +227,7 @@ TEST_F(PlayTest, TheRankCountsEveryOtherEntryAtOrAboveTheScoreAndNeverKeepsAnOld
   EXPECT_FALSE(g.countryImgLB->sprite);
 }
 
-TEST_F(PlayTest, AStoredNameThatIsNotUtf8EndsTheGameAndIsPlacedWithReplacementCharacters) {
+TEST_F(PlayTest, AStoredNameThatIsNotUtf8EndsTheGameAndTheBoardRefusesIt) {
   Seed(TopThreeBoard());
   const std::string broken("Zed\xFF", 4);
   PlayerPrefs::SetString("LocalUserName", broken);
@@ -240,8 +240,9 @@ TEST_F(PlayTest, AStoredNameThatIsNotUtf8EndsTheGameAndIsPlacedWithReplacementCh
   EXPECT_EQ(TextOf(g.CongratulationsText), broken + " You're Back On LeaderBoard");
   EXPECT_EQ(TextOf(g.currentRankingLB), "#3");
   Frame(3);
-  ASSERT_NE(OnBoard("Zed\xEF\xBF\xBD"), nullptr) << "sent as valid UTF-8, which the service takes";
-  EXPECT_EQ(OnBoard("Zed\xEF\xBF\xBD")->score, 850);
+  // Sent as valid UTF-8 ("Zed" and a replacement character), which breaks the game's
+  // name rule: the board refuses it, and the game drops the add rather than resend it.
+  EXPECT_EQ(OnBoard("Zed\xEF\xBF\xBD"), nullptr);
   EXPECT_TRUE(PendingHighScores::Pending().empty());
 }
 

@@ -44,6 +44,47 @@ TEST_F(LeaderboardClient, AddsThenFetchesInTheServiceOrderWithCountries) {
   EXPECT_TRUE(Logged("Leaderboard add: OK"));
 }
 
+TEST_F(LeaderboardClient, AnUnchangedBoardAnswered304CallsBackWithANewListOfTheSameEntries) {
+  StartService();
+  Add(UserData("Mia", 300, 7));
+  Add(UserData("Bo", 200, 3));
+  auto first = std::make_shared<Calls>();
+  host_->StartCoroutine(Fetch(first));
+  Frames(2);
+  ASSERT_EQ(first->lists.size(), 1u) << Log();
+  const UserDataList kept = *first->lists[0];
+  // A caller empties the list it was handed, as the ranking screen does.
+  first->lists[0]->clear();
+
+  // The board has not changed, so the service answers 304 to the same address.
+  auto probe = qh::Http::Get(LeaderBoardManager::url + kPublic + "/json");
+  Frames(2);
+  ASSERT_TRUE(probe->isDone());
+  EXPECT_TRUE(probe->revalidated());
+
+  auto second = std::make_shared<Calls>();
+  host_->StartCoroutine(Fetch(second));
+  Frames(2);
+  ASSERT_EQ(second->lists.size(), 1u) << Log();
+  EXPECT_NE(second->lists[0], first->lists[0]);
+  EXPECT_EQ(second->lists[0], LeaderBoardManager::userDatasList);
+  ASSERT_EQ(second->lists[0]->size(), 2u);
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    EXPECT_EQ((*second->lists[0])[i].userName, kept[i].userName);
+    EXPECT_EQ((*second->lists[0])[i].score, kept[i].score);
+    EXPECT_EQ((*second->lists[0])[i].countryIndex, kept[i].countryIndex);
+  }
+
+  // A change is fetched in full again.
+  Add(UserData("Cy", 900, 1));
+  auto third = std::make_shared<Calls>();
+  host_->StartCoroutine(Fetch(third));
+  Frames(2);
+  ASSERT_EQ(third->lists.size(), 1u) << Log();
+  ASSERT_EQ(third->lists[0]->size(), 3u);
+  EXPECT_EQ((*third->lists[0])[0].userName, "Cy");
+}
+
 TEST_F(LeaderboardClient, OneEntryAsObjectOrAsArrayOfOneGivesTheSameList) {
   StartService();
   Add(UserData("Solo", 420, 12));
@@ -91,7 +132,7 @@ TEST_F(LeaderboardClient, AddAddressEscapesNamesAsUtf8AndWritesNumbersInDecimal)
       {UserData("Player01", 4321, 7), "/add/Player01/4321/7"},
       {UserData("张伟", 0, 0), "/add/%E5%BC%A0%E4%BC%9F/0/0"},
       {UserData("Li雷9", -15, 65), "/add/Li%E9%9B%B79/-15/65"},
-      {UserData("龥一", 2147483647, -1), "/add/%E9%BE%A5%E4%B8%80/2147483647/-1"},
+      {UserData("龥一", 100000000, -1), "/add/%E9%BE%A5%E4%B8%80/100000000/-1"},
   };
   ReplyServer stub;
   stub.Serve(200, "OK");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/resources.h"
+#include "engine/net/http.h"
 #include "menu/start_fixture.h"
 #include "profile/prefs_keys.h"
 #include "services/leaderboard/seed.h"
@@ -230,6 +231,26 @@ TEST_F(Ranking, ARefreshNeedsAPullPastTheTopAndThreeSecondsSinceTheLast) {
 
   Pull(400.0f);
   EXPECT_EQ(refreshes(), 1) << "within 3 s of the last refresh";
+}
+
+TEST_F(Ranking, ARefreshOfAnUnchangedBoardShowsTheSameRows) {
+  Seed({{"Ann", 500, 3}, {"Bo", 400, 10}, {"Cy", 300, 20}});
+  LeaderBoardView& view = Open();
+  ASSERT_TRUE(UntilLoaded(view));
+  RunUntil(4.0);
+  auto probe = Http::Get(LeaderBoardManager::url + LeaderBoardManager::publicCode + "/json");
+  ASSERT_TRUE(RunUntilTrue([&] { return probe->isDone(); }, 2.0));
+  ASSERT_TRUE(probe->revalidated()) << "the same board is answered 304";
+  // So is the refresh: the view gets the kept reply as a new list of its own, though it
+  // emptied the list of the first delivery.
+  Pull(400.0f);
+  ASSERT_EQ(CountLogged("下拉刷新排行榜：列表拉过了 1.1"), 1);
+  ASSERT_TRUE(UntilLoaded(view));
+  const std::vector<ScoreCell2*> cells = Cells(view);
+  ASSERT_EQ(cells.size(), 3u);
+  const char* names[] = {"Ann", "Bo", "Cy"};
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(cells[i]->nameText->text, names[i]);
+  EXPECT_EQ(cells[1]->scoreText->text, "400");
 }
 
 TEST_F(Ranking, AfterARefreshWhoseFetchFailsTheFailureTextStays) {

@@ -36,17 +36,22 @@ TEST_F(ServiceSettings, WithoutFileOrEnvironmentTheDefaultsStay) {
   EXPECT_EQ(config_.private_code, kDefaultPrivateCode);
   EXPECT_EQ(config_.public_code, kDefaultPublicCode);
   EXPECT_EQ(config_.port, 0);
-  EXPECT_EQ(config_.capacity, 0);
+  EXPECT_EQ(config_.capacity, 1000);
 }
 
-TEST_F(ServiceSettings, FileGivesCodesPortAndCapacityAndEnvironmentWinsPerCode) {
-  WriteFile(R"({"privateCode":"file_private","publicCode":"abc123","port":9090,"capacity":50,"note":"ignored"})");
+TEST_F(ServiceSettings, FileGivesCodesPortAndLimitsAndEnvironmentWinsPerCode) {
+  WriteFile(R"({"privateCode":"file_private","publicCode":"abc123","port":9090,"capacity":50,"maxScore":700,
+               "addRate":0.5,"trustedProxies":["10.0.0.0/8","::1"],"names":"any","note":"ignored"})");
   std::string error;
   ASSERT_TRUE(Load(&error)) << error;
   EXPECT_EQ(config_.private_code, "file_private");
   EXPECT_EQ(config_.public_code, "abc123");
   EXPECT_EQ(config_.port, 9090);
   EXPECT_EQ(config_.capacity, 50);
+  EXPECT_EQ(config_.add_rules.max_score, 700);
+  EXPECT_EQ(config_.add_rate, 0.5);
+  EXPECT_EQ(config_.trusted_proxies, (std::vector<std::string>{"10.0.0.0/8", "::1"}));
+  EXPECT_EQ(config_.add_rules.names, NameRule::Any);
 
   env_[kPublicCodeEnv] = "envpublic";
   ServiceConfig fresh;
@@ -69,6 +74,13 @@ TEST_F(ServiceSettings, BadFilesAndCodesAreRefusedWithTheReason) {
       {R"({"capacity":-1})", {}, "\"capacity\" must be an integer"},
       {R"({"capacity":2.5})", {}, "\"capacity\" must be an integer"},
       {R"({"privateCode":5})", {}, "\"privateCode\" must be a string"},
+      {R"({"maxScore":-5})", {}, "\"maxScore\" must be an integer"},
+      {R"({"addRate":-1})", {}, "\"addRate\" must be a number"},
+      {R"({"addRate":"2"})", {}, "\"addRate\" must be a number"},
+      {R"({"trustedProxies":"10.0.0.0/8"})", {}, "\"trustedProxies\" must be a list of strings"},
+      {R"({"trustedProxies":["10.0.0.0/33"]})", {}, "\"10.0.0.0/33\" is not an address block"},
+      {R"({"trustedProxies":["nginx"]})", {}, "\"nginx\" is not an address block"},
+      {R"({"names":"ascii"})", {}, "\"names\" must be \"game\" or \"any\""},
       {R"({"privateCode":""})", {}, "private code is empty"},
       {"{}", {{kPrivateCodeEnv, "a b"}}, "private code may hold only"},
       {"{}", {{kPublicCodeEnv, "x/../y"}}, "public code may hold only"},

@@ -87,11 +87,25 @@ std::vector<Row> Board(int port) {
   return Rows(r.body);
 }
 
-LiveService::LiveService(const std::filesystem::path& dir, int capacity, const std::string& store,
-                         std::function<std::int64_t()> clock)
+double MetricValue(const std::string& page, const std::string& series) {
+  const std::string start = series + " ";
+  for (std::size_t at = 0; at < page.size();) {
+    std::size_t end = page.find('\n', at);
+    if (end == std::string::npos) end = page.size();
+    if (page.compare(at, start.size(), start) == 0) return std::stod(page.substr(at + start.size(), end - at));
+    at = end + 1;
+  }
+  return -1;
+}
+
+double Metric(int port, const std::string& series) {
+  Reply r = Get(port, "/metrics");
+  return r.status == 200 ? MetricValue(r.body, series) : -1;
+}
+
+LiveService::LiveService(const std::filesystem::path& dir, int capacity, const std::string& store)
     : log_(std::make_shared<LogLines>()) {
   config_.data_dir = dir;
-  config_.clock = std::move(clock);
   config_.capacity = capacity;
   config_.store = store;
   config_.threads = 16;
@@ -100,6 +114,12 @@ LiveService::LiveService(const std::filesystem::path& dir, int capacity, const s
     std::lock_guard lock(log->mutex);
     log->lines.emplace_back(line);
   };
+  Restart();
+}
+
+LiveService::LiveService(const std::filesystem::path& dir, const std::function<void(ServiceConfig&)>& tune)
+    : LiveService(dir) {
+  tune(config_);
   Restart();
 }
 

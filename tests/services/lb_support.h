@@ -55,13 +55,19 @@ struct Row {
 std::vector<Row> Rows(const std::string& body);
 std::vector<Row> Board(int port);
 
+// The value of one series in a Prometheus text page ("name" or "name{labels}" as the
+// service writes it); -1 when it is not there.
+double MetricValue(const std::string& page, const std::string& series);
+// GET /metrics; -1 for a series it lacks or when there is no page.
+double Metric(int port, const std::string& series);
+
 // A service on 127.0.0.1, a free port, with its data in a temp folder (and its board in
 // the store at that address, when one is given).
 class LiveService {
  public:
-  // clock: the time the service dates adds by and turns its weeks by; empty: the system's.
-  explicit LiveService(const std::filesystem::path& dir, int capacity = 0, const std::string& store = "",
-                       std::function<std::int64_t()> clock = {});
+  explicit LiveService(const std::filesystem::path& dir, int capacity = 0, const std::string& store = "");
+  // Any other settings: `tune` changes the test's config before the start.
+  LiveService(const std::filesystem::path& dir, const std::function<void(ServiceConfig&)>& tune);
   ~LiveService();
   void Restart();
   int port() const { return service_->port(); }

@@ -133,7 +133,18 @@ void PgServer::Stop() {
   pid_ = -1;
 }
 
-PgServer::~PgServer() { Stop(); }
+void PgServer::Freeze() {
+  if (pid_ > 0) kill(pid_, SIGSTOP);
+}
+
+void PgServer::Thaw() {
+  if (pid_ > 0) kill(pid_, SIGCONT);
+}
+
+PgServer::~PgServer() {
+  Thaw();  // a frozen server would never take the fast shutdown
+  Stop();
+}
 
 std::string PgServer::address() const { return address_as("qh"); }
 

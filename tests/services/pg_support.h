@@ -21,6 +21,13 @@ class PgServer {
   std::string address() const;
   // A fast shutdown, then the same server on the same port again.
   bool Restart(std::string* why);
+  // The two halves of Restart, for an outage of the test's length.
+  void Halt() { Stop(); }
+  bool Resume(std::string* why) { return Launch(why); }
+  // Stops the server's main process (it takes no new connection, and answers none),
+  // and lets it go on.
+  void Freeze();
+  void Thaw();
   // Runs SQL as the superuser qh; false with *why on an error.
   bool Exec(const std::string& sql, std::string* why = nullptr) const;
   // The address with another role in it (every role logs in without a password here).

@@ -5,9 +5,13 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <fstream>
 
 #include "lb_support.h"
+#include "raw_http.h"
 
 namespace qh::lb::test {
 namespace {
@@ -39,7 +43,7 @@ TEST(LeaderboardProcess, AcknowledgedAddsSurviveSigkill) {
   TempDir dir;
   std::vector<Row> want;
   {
-    ChildService child(Args(dir));
+    ChildService child(Args(dir, {"--add-rate", "0"}));
     ASSERT_TRUE(child.started());
     for (int i = 0; i < 300; ++i) {
       std::string name = (i % 3 == 0 ? "玩家" : "p") + std::to_string(i);
@@ -76,6 +80,43 @@ TEST(LeaderboardProcess, EnvironmentCodesWinOverTheConfigFile) {
   EXPECT_EQ(Rows(r.body), (std::vector<Row>{{"C", 30, 0}, {"A", 10, 0}}));
 }
 
+// Pipelined adds on one connection; the count of "OK" replies.
+int AcceptedOf(int port, int n, const std::string& prefix) {
+  std::string requests;
+  for (int i = 0; i < n; ++i)
+    requests += "GET " + AddPath(prefix + std::to_string(i), 10 + i) + " HTTP/1.1\r\nHost: x\r\n\r\n";
+  int fd = ConnectRaw(port);
+  SendAll(fd, requests);
+  int ok = 0;
+  for (const RawReply& r : ReadReplies(fd, n)) ok += r.status == 200;
+  close(fd);
+  return ok;
+}
+
+TEST(LeaderboardProcess, HostedDefaultsLimitAddsAndTheFileAndCommandLineChangeThem) {
+  TempDir dir;
+  {
+    // Two adds a second, in bursts of 20; the game's names only.
+    ChildService child(Args(dir));
+    ASSERT_TRUE(child.started());
+    auto start = std::chrono::steady_clock::now();
+    int ok = AcceptedOf(child.port(), 40, "p");
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(ok, 20);
+    EXPECT_LE(ok, 20 + static_cast<int>(seconds * 2) + 1);
+    EXPECT_EQ(Get(child.port(), AddPath("Rub\u04435", 1)).status, 429);
+  }
+  {
+    std::ofstream f(dir.path() / "leaderboard-service.json");
+    f << R"({"addRate": 0, "names": "any", "maxScore": 50})";
+  }
+  ChildService child(Args(dir, {"--max-score", "60"}));
+  ASSERT_TRUE(child.started());
+  EXPECT_EQ(AcceptedOf(child.port(), 40, "q"), 40);
+  EXPECT_EQ(Get(child.port(), AddPath("Rub\u04435", 60)).body, "OK");
+  EXPECT_EQ(Get(child.port(), AddPath("Over", 61)).status, 400);
+}
+
 TEST(LeaderboardProcess, SeedDemoFillsAnEmptyBoardOnce) {
   TempDir dir;
   {
@@ -93,6 +134,8 @@ TEST(LeaderboardProcess, HelpDocumentsEverySetting) {
   RunResult r = RunToEnd({"--help"});
   EXPECT_EQ(r.exit_code, 0);
   for (const char* s : {"--port", "--bind", "--data-dir", "--capacity", "--threads", "--seed-demo", "127.0.0.1",
+                        "--max-score", "--add-rate", "--trusted-proxy", "--names", "Retry-After", "X-Forwarded-For",
+                        "\"maxScore\"", "\"addRate\"", "\"trustedProxies\"", "\"names\"", "unsafe",
                         "QUICKHANDS_LB_PRIVATE_CODE", "QUICKHANDS_LB_PUBLIC_CODE", "leaderboard-service.json",
                         "privateCode", "publicCode", "\"port\"", "\"capacity\"", "25 entries", "under 30",
                         "SIGTERM"})
@@ -111,6 +154,11 @@ TEST(LeaderboardProcess, BadCommandLinesAndSettingsAreRefused) {
       {{"--port", "70000"}, {}, 2, "--port"},
       {{"--port"}, {}, 2, "--port"},
       {{"--capacity", "-1"}, {}, 2, "--capacity"},
+      {{"--max-score", "-1"}, {}, 2, "--max-score"},
+      {{"--add-rate", "fast"}, {}, 2, "--add-rate"},
+      {{"--add-rate", "-2"}, {}, 2, "--add-rate"},
+      {{"--trusted-proxy", "10.0.0.0/40"}, {}, 2, "--trusted-proxy"},
+      {{"--names", "ascii"}, {}, 2, "--names"},
       {{"--frobnicate"}, {}, 2, "unknown option"},
       {Args(dir), {{"QUICKHANDS_LB_PRIVATE_CODE", "has/slash"}}, 1, "private code"},
       {Args(dir), {{"QUICKHANDS_LB_PUBLIC_CODE", std::string(kDefaultPrivateCode)}}, 1, "must differ"},

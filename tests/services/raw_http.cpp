@@ -12,9 +12,18 @@
 
 namespace qh::lb::test {
 
-int ConnectRaw(int port, int timeout_seconds) {
+int ConnectRaw(int port, int timeout_seconds) { return ConnectRawFrom("127.0.0.1", port, timeout_seconds); }
+
+int ConnectRawFrom(const char* source, int port, int timeout_seconds) {
   int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
+  sockaddr_in from{};
+  from.sin_family = AF_INET;
+  if (inet_pton(AF_INET, source, &from.sin_addr) != 1 ||
+      bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) {
+    close(fd);
+    return -1;
+  }
   timeval tv{timeout_seconds, 0};
   setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
   setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);

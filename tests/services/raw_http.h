@@ -9,6 +9,8 @@ namespace qh::lb::test {
 
 // A connected loopback socket with a receive time-out (a hang guard), or -1.
 int ConnectRaw(int port, int timeout_seconds = 10);
+// The same from another loopback address (127.0.0.2, ...), to be another client.
+int ConnectRawFrom(const char* source, int port, int timeout_seconds = 10);
 bool SendAll(int fd, const std::string& bytes);
 
 struct RawReply {

@@ -100,7 +100,7 @@ TEST_P(BothStores, FiftyClientsInterleavingAddsAndFetchesSeeTheirOwnAddsAndLoseN
 TEST_P(BothStores, KilledServiceLosesNoAcknowledgedAdd) {
   std::string store = StoreOrSkip();
   if (!skip_why_.empty()) GTEST_SKIP() << skip_why_;
-  std::vector<std::string> args{"--port", "0", "--data-dir", dir_.path().string()};
+  std::vector<std::string> args{"--port", "0", "--data-dir", dir_.path().string(), "--add-rate", "0", "--capacity", "0"};
   if (!store.empty()) args.insert(args.end(), {"--store", store});
   // Clients keep adding while the service is killed; whatever got its "OK" must be kept.
   constexpr int kClients = 16;
@@ -156,7 +156,7 @@ TEST(SharedBoard, TwoServicesOverOnePostgresServeOneBoard) {
       for (int i = 0; i < kEach; ++i) {
         int score = (i * kClients + c) * 7919 % 1000;  // every client a spread of scores
         if (Get(port, AddPath("Contested", score, score % 66)).body != "OK") ++failures;
-        if (Get(port, AddPath("own" + std::to_string(c) + "_" + std::to_string(i), c)).body != "OK") ++failures;
+        if (Get(port, AddPath("own" + std::to_string(c) + "x" + std::to_string(i), c)).body != "OK") ++failures;
       }
     });
   }
@@ -170,7 +170,7 @@ TEST(SharedBoard, TwoServicesOverOnePostgresServeOneBoard) {
   ASSERT_TRUE(ShowsWithin(a.port(), "Contested", best));
   ASSERT_TRUE(ShowsWithin(b.port(), "Contested", best));
   for (int c = 0; c < kClients; ++c) {
-    std::string last = "own" + std::to_string(c) + "_" + std::to_string(kEach - 1);
+    std::string last = "own" + std::to_string(c) + "x" + std::to_string(kEach - 1);
     EXPECT_TRUE(ShowsWithin(a.port(), last, c) && ShowsWithin(b.port(), last, c)) << last;
   }
   std::string body_a = Get(a.port(), FetchPath()).body;

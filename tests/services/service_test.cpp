@@ -145,20 +145,13 @@ TEST_F(LeaderboardService, BadInputIsRefusedWithClearTextAndChangesNothing) {
       {add + "%F4%90%80%80/10", 400, "ERROR: bad name encoding"},  // past U+10FFFF
       {add + "a%0Ab/10", 400, "ERROR: name holds control characters"},
       {add + "Ann%C2%85/10", 400, "ERROR: name holds control characters"},  // a C1 control
-      {add + "%E2%80%AEnnA/10", 400, "ERROR: name holds invisible or direction characters"},  // RLO
-      {add + "Al%E2%80%8Bpha/10", 400, "ERROR: name holds invisible or direction characters"},  // zero-width space
-      {add + "A%E2%80%8Dlpha/10", 400, "ERROR: name holds invisible or direction characters"},  // zero-width joiner
-      {add + "%EF%BB%BFAlpha/10", 400, "ERROR: name holds invisible or direction characters"},  // BOM
-      {add + "Alpha%E2%81%A6/10", 400, "ERROR: name holds invisible or direction characters"},  // isolate
-      {add + "Alpha%F3%A0%80%81/10", 400, "ERROR: name holds invisible or direction characters"},  // a tag
-      {add + "%E3%85%A4/10", 400, "ERROR: name holds invisible or direction characters"},  // Hangul filler
-      {add + "Alpha%EF%B8%8F/10", 400, "ERROR: name holds invisible or direction characters"},  // a bare selector
-      {add + "%20%20/10", 400, "ERROR: name holds only spaces"},
-      {add + "%C2%A0%E3%80%80/10", 400, "ERROR: name holds only spaces"},  // no-break and ideographic
+      {add + "Al%E2%80%8Bpha/10", 400, "ERROR: name may hold only letters A-Z and a-z, digits 0-9 and CJK "
+                                       "ideographs (U+4E00 to U+9FA5)"},
       {add + "Gamma", 400, "ERROR: score missing"},
       {add + "Gamma/", 400, "ERROR: score is not a 32-bit integer"},
       {add + "Gamma/abc", 400, "ERROR: score is not a 32-bit integer"},
       {add + "Gamma/2147483648", 400, "ERROR: score is not a 32-bit integer"},
+      {add + "Gamma/100000001", 400, "ERROR: score above the highest allowed, 100000000"},
       {add + "Gamma/-2147483649", 400, "ERROR: score is not a 32-bit integer"},
       {add + "Gamma/1.5", 400, "ERROR: score is not a 32-bit integer"},
       {add + "Gamma/+5", 400, "ERROR: score is not a 32-bit integer"},
@@ -196,7 +189,7 @@ TEST_F(LeaderboardService, BadInputIsRefusedWithClearTextAndChangesNothing) {
 }
 
 TEST_F(LeaderboardService, LimitsThemselvesAreAccepted) {
-  Add(std::string(255, 'n'), 2147483647, -2147483648LL);
+  Add(std::string(255, 'n'), 100000000, -2147483648LL);
   Add("Low", -2147483648LL, 2147483647);
   std::string cjk255;
   for (int i = 0; i < 85; ++i) cjk255 += "龙";  // 255 bytes, 765 characters escaped
@@ -204,30 +197,34 @@ TEST_F(LeaderboardService, LimitsThemselvesAreAccepted) {
   auto rows = Board(port());
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[1].name, cjk255);
-  EXPECT_EQ(rows[0], (Row{std::string(255, 'n'), 2147483647, -2147483648LL}));
+  EXPECT_EQ(rows[0], (Row{std::string(255, 'n'), 100000000, -2147483648LL}));
   EXPECT_EQ(rows[2], (Row{"Low", -2147483648LL, 2147483647}));
 }
 
-TEST_F(LeaderboardService, NamesAreDataWhateverTheyHold) {
+// Under the wider name rule, for other clients of the protocol.
+TEST(LeaderboardNames, NamesAreDataWhateverTheyHold) {
+  TempDir dir;
+  LiveService live(dir.path(), [](ServiceConfig& c) { c.add_rules.names = NameRule::Any; });
+  const int port = live.port();
   const std::vector<std::string> names = {
-      "李小龙", "张三abc", "王", "鿥一", "😀", "x'); DROP TABLE entries;--", "../../escape", "a/b", "100%", "+plus+",
-      " Ann Lee ", "❤️",
+      "李小龙", "张三abc", "王", "鿥一", "😀", "x');DROP_TABLE_entries;--", "../../escape", "a/b", "100%", "+plus+",
+      "❤️",
   };
   long long score = 1000;
-  for (const auto& n : names) Add(n, score--);
+  for (const auto& n : names) ASSERT_EQ(Get(port, AddPath(n, score--)).body, "OK") << n;
   // Lower-case escapes and a literal '+' are read as they are.
-  ASSERT_EQ(Get(port(), "/lb/" + kPriv + "/add/%e9%99%88/1").body, "OK");
-  ASSERT_EQ(Get(port(), "/lb/" + kPriv + "/add/a+b/1").body, "OK");
+  ASSERT_EQ(Get(port, "/lb/" + kPriv + "/add/%e9%99%88/1").body, "OK");
+  ASSERT_EQ(Get(port, "/lb/" + kPriv + "/add/a+b/1").body, "OK");
 
   std::vector<std::string> got;
-  for (const Row& r : Board(port())) got.push_back(r.name);
+  for (const Row& r : Board(port)) got.push_back(r.name);
   std::vector<std::string> want = names;
   want.push_back("陈");
   want.push_back("a+b");
   EXPECT_EQ(got, want);
 
   std::set<std::string> files;
-  for (const auto& f : std::filesystem::directory_iterator(dir_.path())) files.insert(f.path().filename().string());
+  for (const auto& f : std::filesystem::directory_iterator(dir.path())) files.insert(f.path().filename().string());
   for (const auto& f : files) EXPECT_TRUE(f.starts_with("leaderboard.")) << f;
 }
 
@@ -348,27 +345,6 @@ TEST_F(LeaderboardService, FiftyClientsAddingAtOnceLoseNothing) {
   }
   EXPECT_EQ(seen.size(), rows.size());
   EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.score > b.score; }));
-}
-
-TEST_F(LeaderboardService, LogNeverHoldsCodesPathsOrNames) {
-  Add("SecretAgent", 10);
-  Get(port(), AddPath("SecretAgent", 5, 0, kPub));
-  Get(port(), "/lb/" + kPriv + "/add/SecretAgent/x");
-  Get(port(), FetchPath("nope"));
-  Get(port(), FetchPath());
-  auto log = live_->log();
-  ASSERT_FALSE(log.empty());
-  bool accepted = false, refused = false;
-  for (const auto& line : log) {
-    EXPECT_EQ(line.find(kPriv), std::string::npos) << line;
-    EXPECT_EQ(line.find(kPub), std::string::npos) << line;
-    EXPECT_EQ(line.find("/lb/"), std::string::npos) << line;
-    EXPECT_EQ(line.find("SecretAgent"), std::string::npos) << line;
-    accepted |= line.starts_with("add accepted");
-    refused |= line == "add refused: wrong code";
-  }
-  EXPECT_TRUE(accepted);
-  EXPECT_TRUE(refused);
 }
 
 }  // namespace

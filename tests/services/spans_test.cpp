@@ -54,8 +54,11 @@ class Spans : public ::testing::TestWithParam<Kind> {
       pg_ = PgServer::Start(&why);
       if (!pg_) GTEST_SKIP() << why;
     }
-    live_ = std::make_unique<LiveService>(dir_.path(), capacity_, pg_ ? pg_->address() : "",
-                                          [this] { return now_.load(); });
+    live_ = std::make_unique<LiveService>(dir_.path(), [this](ServiceConfig& c) {
+      c.capacity = capacity_;
+      c.store = pg_ ? pg_->address() : "";
+      c.clock = [this] { return now_.load(); };
+    });
   }
   int port() const { return live_->port(); }
   void Add(std::string_view name, long long score, long long country = 0) {
@@ -246,8 +249,13 @@ TEST(SharedSpans, TwoServicesOverOnePostgresServeTheSameWeeksCountriesAndPlaces)
   std::atomic<std::int64_t> now{kMonday - 60};
   auto clock = [&now] { return now.load(); };
   TempDir dir_a, dir_b;
-  LiveService a(dir_a.path(), 0, pg->address(), clock);
-  LiveService b(dir_b.path(), 0, pg->address(), clock);
+  auto shared = [&](ServiceConfig& c) {
+    c.capacity = 0;
+    c.store = pg->address();
+    c.clock = clock;
+  };
+  LiveService a(dir_a.path(), shared);
+  LiveService b(dir_b.path(), shared);
 
   ASSERT_EQ(Get(a.port(), AddPath("Old", 500, 2)).body, "OK");
   now = kMonday + 60;

@@ -88,6 +88,26 @@ test('a game by touch places a new player with a Chinese name on the service tha
   await game.page.close();
 });
 
+test('the board is polled compressed, and revalidated by the browser cache while it does not change', async () => {
+  const game = await openGame(browser, service.url + playPage);
+  const seen = [];
+  await game.cdp.send('Network.enable');
+  game.cdp.on('Network.responseReceived', ({ response }) => {
+    if (response.url.endsWith(`/lb/${codes.public}/json`)) seen.push(response);
+  });
+  // Play polls the board 1 s after it starts and every 2 s after that.
+  await sleep(4500);
+  assert.ok(seen.length >= 2, `${seen.length} board fetches seen`);
+  const header = (r, name) => Object.entries(r.headers).find(([k]) => k.toLowerCase() === name)?.[1];
+  const shown = seen.map((r) => `${r.status} ${header(r, 'content-encoding')} ${r.encodedDataLength}/${header(r, 'content-length')}`);
+  assert.ok(seen.every((r) => r.status === 200 && header(r, 'content-encoding') === 'gzip'), shown.join(', '));
+  // A revalidated reply reaches the page whole, though only the 304's head came over the wire
+  // (the first fetch, sent as the scene started, may be seen too).
+  assert.ok(seen.slice(1).every((r) => r.encodedDataLength < Number(header(r, 'content-length'))), shown.join(', '));
+  assert.deepEqual(game.errors, [], 'the game read every poll as a whole board');
+  await game.page.close();
+});
+
 test('a reload keeps the money and the game goes on from it', async () => {
   const game = await openGame(browser, service.url + playPage);
   const touch = fingers(game);

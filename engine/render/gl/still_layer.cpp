@@ -147,21 +147,22 @@ bool StillLayer::Ensure(int width, int height, GLenum depthFormat) {
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
   glFramebufferTexture2D(GL_FRAMEBUFFER, depthFormat == GL_DEPTH24_STENCIL8 ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
                          GL_TEXTURE_2D, depth_, 0);
-  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  const bool known = complete_.width == width && complete_.height == height && complete_.depthFormat == depthFormat;
+  const bool complete = known || glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target_));
   if (!complete) {
     Free();
     return false;
   }
+  complete_ = {0, width, height, depthFormat};
   width_ = width;
   height_ = height;
   depthFormat_ = depthFormat;
   return true;
 }
 
-StillLayer::Redraw StillLayer::Prepare(const std::vector<const MeshRenderer*>& members, const LayerView& view,
-                                       const RectOf& rectOf) {
-  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target_);
+GLenum StillLayer::TargetDepthFormat(int width, int height) {
+  if (asked_.target == target_ && asked_.width == width && asked_.height == height) return asked_.depthFormat;
   // The copy takes depth only between buffers of the same kind: match the target's. An
   // attachment is asked about only when it is there (WebGL complains otherwise).
   auto ask = [](GLenum attachment, GLenum what) {
@@ -174,15 +175,23 @@ StillLayer::Redraw StillLayer::Prepare(const std::vector<const MeshRenderer*>& m
   const GLint depthBits = ask(depthName, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE);
   const GLint depthType = ask(depthName, GL_FRAMEBUFFER_ATTACHMENT_COMPONENT_TYPE);
   const GLint stencilBits = ask(target_ ? GL_STENCIL_ATTACHMENT : GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE);
-  GLint fb[4];
-  glGetIntegerv(GL_VIEWPORT, fb);
-  const int width = fb[0] + fb[2], height = fb[1] + fb[3];
   GLenum format = 0;
   if (depthBits == 24) format = stencilBits == 8 ? GL_DEPTH24_STENCIL8 : stencilBits == 0 ? GL_DEPTH_COMPONENT24 : 0;
   else if (depthBits == 32 && stencilBits == 0 && depthType == GL_FLOAT) format = GL_DEPTH_COMPONENT32F;
 #ifdef GL_DEPTH_COMPONENT32
   else if (depthBits == 32 && stencilBits == 0) format = GL_DEPTH_COMPONENT32;
 #endif
+  asked_ = {target_, width, height, format};
+  return format;
+}
+
+StillLayer::Redraw StillLayer::Prepare(const std::vector<const MeshRenderer*>& members, const LayerView& view,
+                                       const RectOf& rectOf) {
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target_);
+  GLint fb[4];
+  glGetIntegerv(GL_VIEWPORT, fb);
+  const int width = fb[0] + fb[2], height = fb[1] + fb[3];
+  const GLenum format = TargetDepthFormat(width, height);
   if (!format || !Ensure(width, height, format)) {
     usable_ = false;
     Debug::LogWarning("renderer: the target's depth cannot be copied; still surfaces are drawn every frame");
@@ -256,8 +265,11 @@ void StillLayer::Drawn() {
 }
 
 bool StillLayer::CopyToTarget() {
-  while (glGetError() != GL_NO_ERROR) {
-  }
+  // The formats were matched when the layer was made, so the copy is taken on trust;
+  // with the GPU checks on, a refusal still turns the layer off.
+  if (DebugChecks())
+    while (glGetError() != GL_NO_ERROR) {
+    }
   // The view is the one the layer was drawn through (it is redrawn when that changes).
   const GLboolean cull = glIsEnabled(GL_CULL_FACE);
   glDisable(GL_CULL_FACE);
@@ -277,7 +289,7 @@ bool StillLayer::CopyToTarget() {
   glActiveTexture(GL_TEXTURE0);
   glDepthFunc(GL_LEQUAL);
   if (cull) glEnable(GL_CULL_FACE);
-  if (glGetError() == GL_NO_ERROR) return true;
+  if (!DebugChecks() || glGetError() == GL_NO_ERROR) return true;
   usable_ = false;
   Debug::LogWarning("renderer: the target refused the still surfaces' copy; they are drawn every frame");
   Free();

@@ -97,6 +97,10 @@ class StillLayer {
   };
   bool Ensure(int width, int height, GLenum depthFormat);
   void Free();
+  // The depth format the layer must have to copy into the bound target (0: none can):
+  // asked of the driver only when the target or its size changes, since the questions
+  // wait for the GPU.
+  GLenum TargetDepthFormat(int width, int height);
 
   std::unordered_map<const MeshRenderer*, Tracked> tracked_;
   std::uint64_t frame_ = 0;
@@ -110,6 +114,15 @@ class StillLayer {
   int width_ = 0, height_ = 0;
   GLenum depthFormat_ = 0;
   GLint target_ = 0;
+  struct Asked {
+    GLint target = -1;
+    int width = 0, height = 0;
+    GLenum depthFormat = 0;
+  };
+  Asked asked_;
+  // The last make of layer found complete: made again alike (after its memory went), it
+  // is not asked again.
+  Asked complete_;
   // What the layer holds now; `valid` false until drawn.
   bool valid_ = false;
   struct Held {

@@ -10,7 +10,9 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace qh {
 namespace {
@@ -38,6 +40,24 @@ class HttpServer : public testing::HttpTest {
     server_.Get(R"(/echo/(.*))", [](const httplib::Request& req, httplib::Response& res) {
       res.set_content(req.matches[1].str(), "text/plain");
     });
+    // A board with a validator, answering 304 to its current one; what each request asked
+    // with is kept for the test.
+    auto versioned = [this](bool noStore) {
+      return [this, noStore](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(seen_mutex_);
+        seen_.push_back({req.get_header_value("If-None-Match"), req.get_header_value("Accept-Encoding")});
+        const std::string etag = "\"v" + std::to_string(version_.load()) + "\"";
+        res.set_header("ETag", etag);
+        if (noStore) res.set_header("Cache-Control", "no-store");
+        if (req.get_header_value("If-None-Match") == etag) {
+          res.status = 304;
+          return;
+        }
+        res.set_content(BoardText(version_.load()), "application/json");
+      };
+    };
+    server_.Get("/versioned", versioned(false));
+    server_.Get("/no-store", versioned(true));
     // Enough handler threads that a dozen requests in flight are served side by side.
     server_.new_task_queue = [] { return new httplib::ThreadPool(32); };
     server_.set_tcp_nodelay(true);
@@ -64,6 +84,18 @@ class HttpServer : public testing::HttpTest {
   std::thread thread_;
   int port_ = 0;
   std::atomic<int> hits_{0};
+  struct Seen {
+    std::string ifNoneMatch;
+    std::string acceptEncoding;
+  };
+  std::mutex seen_mutex_;
+  std::vector<Seen> seen_;
+  std::atomic<int> version_{1};
+  static std::string BoardText(int version) {
+    std::string text = "{\"version\":" + std::to_string(version) + ",\"rows\":[";
+    for (int i = 0; i < 500; ++i) text += "\"row " + std::to_string(i) + "\",";
+    return text + "\"end\"]}";
+  }
 };
 
 TEST_F(HttpServer, SuccessGivesBodyAndStatusWithoutError) {
@@ -74,6 +106,40 @@ TEST_F(HttpServer, SuccessGivesBodyAndStatusWithoutError) {
   EXPECT_EQ(request->error(), "");
   EXPECT_FALSE(request->isNetworkError());
   EXPECT_EQ(request->text(), R"({"dreamlo":{"leaderboard":{"entry":null}}})");
+}
+
+TEST_F(HttpServer, AKeptReplyIsAskedForWithItsValidatorAndA304GivesItBack) {
+  auto get = [this](const std::string& path) {
+    auto request = Http::Get(Url(path));
+    EXPECT_TRUE(testing::DrainUntilDone(*request));
+    return request;
+  };
+  struct Step {
+    const char* path;
+    int version;           // of the board when asked
+    const char* asked;     // If-None-Match the server saw
+    bool revalidated;
+  } steps[] = {
+      {"/versioned", 1, "", false},
+      {"/versioned", 1, "\"v1\"", true},
+      {"/versioned", 1, "\"v1\"", true},
+      {"/versioned", 2, "\"v1\"", false},   // changed: the full new reply, kept in turn
+      {"/versioned", 2, "\"v2\"", true},
+      {"/no-store", 2, "", false},           // never kept, so never asked with
+      {"/no-store", 2, "", false},
+  };
+  for (const Step& step : steps) {
+    version_ = step.version;
+    auto request = get(step.path);
+    EXPECT_EQ(request->status(), 200) << step.path << " " << step.asked;
+    EXPECT_EQ(request->error(), "") << step.path << " " << step.asked;
+    EXPECT_EQ(request->text(), BoardText(step.version)) << step.path << " " << step.asked;
+    EXPECT_EQ(request->revalidated(), step.revalidated) << step.path << " " << step.asked;
+    std::lock_guard lock(seen_mutex_);
+    ASSERT_FALSE(seen_.empty());
+    EXPECT_EQ(seen_.back().ifNoneMatch, step.asked) << step.path;
+    EXPECT_NE(seen_.back().acceptEncoding.find("gzip"), std::string::npos) << seen_.back().acceptEncoding;
+  }
 }
 
 TEST_F(HttpServer, ErrorStatusesSetTheErrorTextNotTheNetworkFlag) {
