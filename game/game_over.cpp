@@ -144,12 +144,13 @@ std::function<void()> GameManager::WeekRankAfterAdd(const std::string& name) {
   const qh::Ref<GameManager> self(this);
   return [self, name] {
     if (!self) return;
-    self->StartCoroutine(LeaderBoardManager::GetPlace(name, BoardQuery{.thisWeek = true, .country = std::nullopt}, [self](const Place& place) {
+    auto show = [self](const Place& place) {
       if (!self || place.rank <= 0) return;
       // Under the big rank of the placed board, the words go smaller.
       const bool big = self->weekRankTarget_ == self->currentRankingLB;
       SetText(self->weekRankTarget_, RankText(place.rank) + (big ? "<size=40> this week</size>" : " this week"));
-    }));
+    };
+    self->StartCoroutine(LeaderBoardManager::GetPlace(name, BoardQuery{.thisWeek = true, .country = std::nullopt}, show));
   };
 }
 

@@ -184,7 +184,9 @@ void BuildTabs(GameObject* card, LeaderBoardView* view) {
 // Below the list: the player's place on the board shown; a tap scrolls to their row.
 void BuildPinnedRow(GameObject* card, LeaderBoardView* view) {
   GameObject* row = Rect(card, "PinnedRow", {0.5f, 0.0f}, {0.0f, 24.0f}, {kListWidth, kPinnedHeight});
-  AddImage(row, Color{0.6f, 0.9f, 1.0f, 1.0f}, RoundedSprite(static_cast<int>(kListWidth), static_cast<int>(kPinnedHeight), 22.0f));
+  // The own row's tint, as in the list.
+  AddImage(row, Color{0.6f, 0.9f, 1.0f, 1.0f},
+           RoundedSprite(static_cast<int>(kListWidth), static_cast<int>(kPinnedHeight), 22.0f));
   row->AddComponent<Button>()->onClick.AddPersistent(view, "ScrollToOwnRow");
   view->pinnedRankText = NoHit(AddText(Rect(row, "PinnedRank", {0.0f, 0.5f}, {18.0f, 0.0f}, {220.0f, 56.0f}),
                                        "", 28, kInk, TextAnchor::MiddleLeft, true));

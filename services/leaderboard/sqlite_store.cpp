@@ -223,7 +223,8 @@ bool SqliteStore::Prepare(std::string* error) {
       {&st_->count, "SELECT COUNT(*) FROM entries;"},
       {&st_->lowest, "SELECT name, score FROM entries ORDER BY score ASC, reached DESC LIMIT 1;"},
       {&st_->remove, "DELETE FROM entries WHERE name = ?1;"},
-      {&st_->list, "SELECT name, score, seconds, text, date, reached FROM entries ORDER BY score DESC, reached ASC;"},
+      {&st_->list,
+       "SELECT name, score, seconds, text, date, reached, 0 FROM entries ORDER BY score DESC, reached ASC;"},
       {&st_->week_find, "SELECT score FROM week_entries WHERE week = ?7 AND name = ?1;"},
       {&st_->week_put,
        "INSERT OR REPLACE INTO week_entries(week, name, score, seconds, text, date, reached)"
@@ -505,8 +506,12 @@ bool SqliteStore::ListWeeks(std::int64_t from_week, std::vector<RankedEntry>* ou
     if (error) *error = "store not open";
     return false;
   }
-  Use s(st_->week_list);
-  sqlite3_bind_int64(*s, 1, from_week);
+  sqlite3_bind_int64(st_->week_list, 1, from_week);
+  return ReadRowsLocked(st_->week_list, out, error);
+}
+
+bool SqliteStore::ReadRowsLocked(sqlite3_stmt* statement, std::vector<RankedEntry>* out, std::string* error) {
+  Use s(statement);
   int rc;
   while ((rc = sqlite3_step(*s)) == SQLITE_ROW) {
     RankedEntry r;
@@ -546,24 +551,7 @@ bool SqliteStore::List(std::vector<RankedEntry>* out, std::string* error) {
     if (error) *error = "store not open";
     return false;
   }
-  Use s(st_->list);
-  int rc;
-  while ((rc = sqlite3_step(*s)) == SQLITE_ROW) {
-    RankedEntry r;
-    r.entry.name = ColumnText(*s, 0);
-    r.entry.score = sqlite3_column_int(*s, 1);
-    r.entry.seconds = sqlite3_column_int(*s, 2);
-    r.entry.text = ColumnText(*s, 3);
-    r.entry.date = sqlite3_column_int64(*s, 4);
-    r.reached = sqlite3_column_int64(*s, 5);
-    out->push_back(std::move(r));
-  }
-  if (rc != SQLITE_DONE) {
-    if (error) *error = LastError();
-    out->clear();
-    return false;
-  }
-  return true;
+  return ReadRowsLocked(st_->list, out, error);
 }
 
 int SqliteStore::InsertIfEmpty(const std::vector<Entry>& entries, std::string* error) {

@@ -47,6 +47,8 @@ class SqliteStore : public Store {
   // storage error.
   bool WeekAddLocked(const Entry& entry, AddResult* result, std::string* error);
   bool PruneWeeksLocked(const std::vector<Entry>& adds, std::string* error);
+  // Steps a listing statement (its columns those of RankedEntry, the week last) to its end.
+  bool ReadRowsLocked(sqlite3_stmt* statement, std::vector<RankedEntry>* out, std::string* error);
   bool InsertLocked(const Entry& entry, std::string* error);
   bool Step(sqlite3_stmt* s, std::string* error);
   bool Exec(const char* sql, std::string* error);
