@@ -14,13 +14,15 @@
 #  adds   durable adds with 64 clients, then kill -9, a restart and a count;
 #  pg     two services over one PostgreSQL of our own (initdb in a temporary folder):
 #         adds and fetches a second, and how long until one serves the other's add;
+#  pinned the fetch rate of a 1,000-entry board when the service and nginx are both
+#         held to the same two CPUs (taskset) and wrk runs on others, service / nginx;
 #  addflood  two clients behind a trusted proxy adding new names as fast as they can
 #         for FLOOD_SECONDS, without limits and then on the hosted defaults: the
 #         board's entries, the fetch's bytes, the service's memory, adds accepted.
 # Everything started here is stopped by its pid.
 # Usage: bench/leaderboard_http.sh BUILD_DIR
 #   env: SECONDS_EACH (default 5), WRK_THREADS (4), FLOOD_SECONDS (40),
-#        ONLY (default "fetch busy views idle flood adds pg addflood")
+#        ONLY (default "fetch busy views idle flood adds pg addflood pinned")
 set -eu
 
 build=${1:-build}
@@ -28,7 +30,7 @@ bin="$build/quickhands-leaderboard"
 here=$(cd "$(dirname "$0")" && pwd)
 wt=${WRK_THREADS:-4}
 secs=${SECONDS_EACH:-5}
-only=${ONLY:-fetch busy views idle flood adds pg addflood}
+only=${ONLY:-fetch busy views idle flood adds pg addflood pinned}
 flood_secs=${FLOOD_SECONDS:-40}
 
 nginx_bin=$(command -v nginx || echo /usr/sbin/nginx)
@@ -43,6 +45,7 @@ tmp=$(mktemp -d "${TMPDIR:-/tmp}/qh-lb-bench.XXXXXX")
 chmod 755 "$tmp"  # nginx workers and PostgreSQL run as other users
 pids=""
 nginx_pid=""
+nginx_pin=""
 pg_pid=""
 cleanup() {
   for p in $pids; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
@@ -128,7 +131,7 @@ http {
   }
 }
 CONF
-    "$nginx_bin" -e "$tmp/nginx/error.log" -p "$tmp/nginx" -c "$tmp/nginx.conf" &
+    $nginx_pin "$nginx_bin" -e "$tmp/nginx/error.log" -p "$tmp/nginx" -c "$tmp/nginx.conf" &
     nginx_pid=$!
     i=0
     while [ $i -lt 40 ] && ! curl -sf -o /dev/null "http://127.0.0.1:$nginx_port/lb/$pub/json"; do
@@ -295,6 +298,38 @@ if wants addflood; then
       "$ok" "$refused"
     stop_service "$svc_pid"
   done
+fi
+
+if wants pinned; then
+  if ! command -v taskset >/dev/null 2>&1 || [ "$(nproc)" -lt 4 ]; then
+    echo "pinned to two CPUs: skipped, needs taskset and 4 CPUs"
+  else
+    # The service takes its thread count from the CPUs it may use.
+    mkdir -p "$tmp/pinned"
+    out="$tmp/pinned.out"
+    taskset -c 0,1 "$bin" --port 0 --data-dir "$tmp/pinned" --add-rate 0 >"$out" 2>>"$tmp/svc.log" &
+    svc_pid=$!
+    pids="$pids $svc_pid"
+    until grep -q '^listening on ' "$out"; do sleep 0.05; done
+    svc_port=$(sed -n 's/^listening on .*:\([0-9]*\)$/\1/p' "$out")
+    base="http://127.0.0.1:$svc_port/lb"
+    fill "$base" 1000
+    mkdir -p "$tmp/www/lb/$pub"
+    curl -sf -o "$tmp/www/lb/$pub/json" "$base/$pub/json"
+    nginx_pin="taskset -c 0,1"
+    start_nginx
+    nginx_pin=""
+    last=$(($(nproc) - 1))
+    echo "fetch of a 1,000-entry board, service and nginx on CPUs 0-1, wrk -t$wt -c32 -d${secs}s on CPUs 2-$last:"
+    taskset -c 2-"$last" wrk -t"$wt" -c32 -d"${secs}s" "$base/$pub/json" >"$tmp/wrk-pin-svc.txt"
+    taskset -c 2-"$last" wrk -t"$wt" -c32 -d"${secs}s" "http://127.0.0.1:$nginx_port/lb/$pub/json" >"$tmp/wrk-pin-nginx.txt"
+    s=$(rate "$tmp/wrk-pin-svc.txt")
+    n=$(rate "$tmp/wrk-pin-nginx.txt")
+    printf '  service %8.0f/s (%d threads in all), nginx %8.0f/s\n' "$s" "$(ls /proc/$svc_pid/task | wc -l)" "$n"
+    ratio_line "service / nginx on the same two CPUs" "$(awk -v s="$s" -v n="$n" 'BEGIN { print s / n }')" 0.9
+    stop_nginx
+    stop_service "$svc_pid"
+  fi
 fi
 
 if wants pg; then

@@ -39,7 +39,7 @@ struct ServiceConfig {
   // Where the board is kept: empty for the SQLite file in data_dir, or a PostgreSQL
   // address (postgres://... or postgresql://...) that several services may share.
   std::string store;
-  int threads = 0;                      // threads serving HTTP; 0: one per core
+  int threads = 0;                      // threads serving HTTP; 0: one per usable CPU (UsableCpus)
   // Start on the store's schema as it is, running no DDL (for a role that may only read
   // and write rows); a schema of another version is refused. Else an older one is migrated.
   bool no_ddl = false;

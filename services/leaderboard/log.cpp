@@ -32,7 +32,8 @@ std::string WithThousands(long long n) {
   return n < 0 ? "-" + out : out;
 }
 
-Logger::Logger(LogFn sink) : sink_(std::move(sink)) {}
+Logger::Logger(LogFn sink, std::chrono::milliseconds repeat_window)
+    : sink_(std::move(sink)), repeat_window_(repeat_window) {}
 
 Logger::~Logger() {
   Flush(true);
@@ -89,7 +90,7 @@ void Logger::Flush(bool all) {
 void Logger::FlushLocked(std::chrono::steady_clock::time_point now, bool all) {
   for (auto it = repeats_.begin(); it != repeats_.end();) {
     const Repeat& r = it->second;
-    if (!all && now - r.since < kRepeatWindow) {
+    if (!all && now - r.since < repeat_window_) {
       ++it;
       continue;
     }

@@ -26,10 +26,9 @@ std::string WithThousands(long long n);
 
 class Logger {
  public:
-  static constexpr std::chrono::seconds kRepeatWindow{10};
-
-  // sink empty: stderr, or the file once OpenFile succeeds.
-  explicit Logger(LogFn sink = {});
+  // sink empty: stderr, or the file once OpenFile succeeds. Trouble that repeats within
+  // repeat_window of its first time is only counted.
+  explicit Logger(LogFn sink = {}, std::chrono::milliseconds repeat_window = std::chrono::seconds(10));
   ~Logger();
   Logger(const Logger&) = delete;
   Logger& operator=(const Logger&) = delete;
@@ -41,8 +40,8 @@ class Logger {
   bool Reopen(std::string* error);
 
   void Write(LogLevel level, std::string_view message);
-  // A message that may come again and again: within kRepeatWindow of its first time it
-  // is only counted.
+  // A message that may come again and again: within the repeat window of its first
+  // time it is only counted.
   void Trouble(LogLevel level, std::string_view message);
   // Writes the counts whose window is over; `all` writes every count now (at a stop).
   void Flush(bool all = false);
@@ -58,6 +57,7 @@ class Logger {
 
   std::mutex mutex_;
   LogFn sink_;
+  const std::chrono::milliseconds repeat_window_;
   std::filesystem::path file_path_;
   std::FILE* file_ = nullptr;
   std::map<std::string, Repeat, std::less<>> repeats_;

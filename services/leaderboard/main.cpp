@@ -69,7 +69,8 @@ Options:
                     any: any printable text for other clients of the
                     protocol, except invisible characters, spaces and line
                     breaks.
-  --threads N       threads serving HTTP (default 0: one per core). Open
+  --threads N       threads serving HTTP (default 0: one per CPU this process
+                    may use: its affinity mask, or a cgroup CPU quota). Open
                     connections do not hold a thread; idle ones cost a little
                     memory and are closed after 10 s without a request.
   --store ADDRESS   keep the board in PostgreSQL instead of the SQLite file,

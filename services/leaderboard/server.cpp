@@ -8,6 +8,7 @@
 
 #include "services/leaderboard/open_store.h"
 #include "services/leaderboard/protocol.h"
+#include "services/leaderboard/usable_cpus.h"
 
 namespace qh::lb {
 
@@ -90,7 +91,7 @@ bool Service::Start(std::string* error) {
   auto http = std::make_unique<HttpServer>(
       std::move(limits), [this](const HttpRequest& req, HttpRespond respond) { Handle(req, std::move(respond)); },
       [this](std::string_view line) { logger_.Trouble(LogLevel::Warn, line); });
-  int threads = config_.threads > 0 ? config_.threads : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  const int threads = config_.threads > 0 ? config_.threads : UsableCpus();
   if (!http->Listen(config_.bind_address, config_.port, threads, &why)) {
     board_.Close();
     return fail("cannot listen on " + config_.bind_address + ":" + std::to_string(config_.port) + ": " + why);
@@ -103,7 +104,8 @@ bool Service::Start(std::string* error) {
   if (config_.private_code == kDefaultPrivateCode || config_.public_code == kDefaultPublicCode)
     Log(LogLevel::Warn, "using a built-in default code; set " + std::string(kPrivateCodeEnv) + " and " +
                             kPublicCodeEnv + " before hosting publicly");
-  Log("listening on " + config_.bind_address + ":" + std::to_string(port_));
+  Log("listening on " + config_.bind_address + ":" + std::to_string(port_) + ", " + std::to_string(threads) +
+      (threads == 1 ? " thread" : " threads") + " serving");
   if (web_root_.open()) Log("serving the web game from " + web_root_.root().string());
   return true;
 }

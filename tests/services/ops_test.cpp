@@ -10,6 +10,7 @@
 
 #include "lb_support.h"
 #include "pg_support.h"
+#include "services/leaderboard/log.h"
 
 namespace qh::lb::test {
 namespace {
@@ -288,6 +289,36 @@ TEST(LeaderboardOps, ReadinessTurnsAwayWhileDraining) {
   adder.join();
   stopper.join();
   EXPECT_EQ(add.status, 503);  // answered, not cut off
+}
+
+}  // namespace
+}  // namespace qh::lb::test
+
+namespace qh::lb::test {
+namespace {
+
+TEST(LeaderboardLog, TroubleThatRepeatsIsWrittenOnceThenCounted) {
+  std::vector<std::string> lines;
+  Logger log([&](std::string_view line) { lines.emplace_back(line); }, std::chrono::milliseconds(200));
+  for (int i = 0; i < 5; ++i) log.Trouble(LogLevel::Error, "add failed: disk full");
+  log.Trouble(LogLevel::Warn, "other trouble");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_TRUE(lines[0].ends_with(" error add failed: disk full")) << lines[0];
+  log.Flush();  // the window is not over yet
+  EXPECT_EQ(lines.size(), 2u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  log.Flush();
+  ASSERT_EQ(lines.size(), 3u);  // the other trouble came once: nothing to count
+  EXPECT_NE(lines[2].find(" error add failed: disk full (repeated 4 times in "), std::string::npos) << lines[2];
+  // After the window the same trouble is news again.
+  log.Trouble(LogLevel::Error, "add failed: disk full");
+  EXPECT_EQ(lines.size(), 4u);
+
+  struct Case {
+    long long n;
+    const char* text;
+  } cases[] = {{0, "0"}, {999, "999"}, {1000, "1,000"}, {4211, "4,211"}, {1234567, "1,234,567"}, {-98765, "-98,765"}};
+  for (const Case& c : cases) EXPECT_EQ(WithThousands(c.n), c.text);
 }
 
 }  // namespace

@@ -3,6 +3,10 @@
 // in players' names, comes from fallback faces that fontconfig finds per character; a
 // colour emoji face has one large bitmap strike, scaled here to the line's height.
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
@@ -10,7 +14,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -25,12 +28,45 @@ namespace {
 constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc";
 constexpr size_t kMissingLogLimit = 16;
 
+// A font file mapped read-only: its pages are the file's, shared with every process that
+// maps it and dropped by the kernel under pressure, where a copy would be ours alone.
+class MappedFile {
+ public:
+  MappedFile() = default;
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+  ~MappedFile() {
+    if (bytes_) munmap(bytes_, size_);
+  }
+  bool Map(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && st.st_size > 0 && S_ISREG(st.st_mode)) {
+      void* p = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+      if (p != MAP_FAILED) {
+        bytes_ = p;
+        size_ = static_cast<size_t>(st.st_size);
+      }
+    }
+    close(fd);
+    return bytes_ != nullptr;
+  }
+  bool empty() const { return bytes_ == nullptr; }
+  const void* data() const { return bytes_; }
+  size_t size() const { return size_; }
+
+ private:
+  void* bytes_ = nullptr;
+  size_t size_ = 0;
+};
+
 struct Face {
   std::string path;
   int index = 0;
   bool colour = false;
   bool bold = false;  // a bold file: no synthetic bold on top
-  std::vector<unsigned char> data;  // the primary's file, read once; fallbacks open by path
+  MappedFile data;                  // the primary's file, mapped once; fallbacks open by path
   TTF_Font* probe = nullptr;        // coverage; a colour face's only size
   std::unordered_map<std::string, TTF_Font*> sizes;
 
@@ -47,12 +83,6 @@ struct Face {
   }
 };
 
-std::vector<unsigned char> ReadFile(const std::string& path) {
-  std::vector<unsigned char> data;
-  std::ifstream in(path, std::ios::binary);
-  if (in) data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return data;
-}
 
 struct Rgba {
   std::vector<std::uint8_t> px;
@@ -195,8 +225,7 @@ class TtfRaster final : public TextRaster {
     }
     auto primary = std::make_unique<Face>();
     primary->path = path_;
-    primary->data = ReadFile(path_);
-    if (primary->data.empty()) {
+    if (!primary->data.Map(path_)) {
       Debug::LogError("text: cannot read font " + path_ + " (set QUICKHANDS_FONT); no text will be drawn");
       return false;
     }
