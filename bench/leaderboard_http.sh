@@ -18,11 +18,15 @@
 #         held to the same two CPUs (taskset) and wrk runs on others, service / nginx;
 #  addflood  two clients behind a trusted proxy adding new names as fast as they can
 #         for FLOOD_SECONDS, without limits and then on the hosted defaults: the
-#         board's entries, the fetch's bytes, the service's memory, adds accepted.
+#         board's entries, the fetch's bytes, the service's memory, adds accepted;
+#  scale  1, 2 and 3 services over one PostgreSQL (fsync on) behind nginx, a board of
+#         capacity 1,000: adds a second through nginx, each a new name that pushes the
+#         lowest out, and the ratio to one service; then the higher-score rule, the
+#         capacity and the order of reaching checked on every service.
 # Everything started here is stopped by its pid.
 # Usage: bench/leaderboard_http.sh BUILD_DIR
 #   env: SECONDS_EACH (default 5), WRK_THREADS (4), FLOOD_SECONDS (40),
-#        ONLY (default "fetch busy views idle flood adds pg addflood pinned")
+#        SCALE_CONNECTIONS (128), ONLY (default "fetch busy views idle flood adds pg addflood pinned scale")
 set -eu
 
 build=${1:-build}
@@ -30,7 +34,7 @@ bin="$build/quickhands-leaderboard"
 here=$(cd "$(dirname "$0")" && pwd)
 wt=${WRK_THREADS:-4}
 secs=${SECONDS_EACH:-5}
-only=${ONLY:-fetch busy views idle flood adds pg addflood pinned}
+only=${ONLY:-fetch busy views idle flood adds pg addflood pinned scale}
 flood_secs=${FLOOD_SECONDS:-40}
 
 nginx_bin=$(command -v nginx || echo /usr/sbin/nginx)
@@ -103,7 +107,8 @@ fill() {
   curl -sf -K "$tmp/fill.curl"
 }
 
-# nginx on its own config serving $tmp/www: loopback only, no daemon, files in $tmp.
+# nginx on its own config: loopback only, no daemon, files in $tmp; serving $tmp/www, or
+# what the server block $2 says (with $1 at the http level).
 start_nginx() {
   mkdir -p "$tmp/nginx"
   tries=0
@@ -125,9 +130,10 @@ http {
   uwsgi_temp_path $tmp/nginx/uwsgi;
   scgi_temp_path $tmp/nginx/scgi;
   default_type "application/json; charset=utf-8";
+  ${1:-}
   server {
     listen 127.0.0.1:$nginx_port;
-    root $tmp/www;
+    ${2:-root $tmp/www;}
   }
 }
 CONF
@@ -332,12 +338,12 @@ if wants pinned; then
   fi
 fi
 
-if wants pg; then
+# A PostgreSQL server of our own (initdb in a temporary folder, fsync on as shipped);
+# sets pg_bin and pg_port, or returns 1 when PostgreSQL is not installed.
+start_pg() {
+  [ -z "$pg_pid" ] || return 0
   pg_bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)
-  if [ -z "$pg_bin" ] || [ ! -x "$pg_bin/initdb" ]; then
-    echo "two services over one PostgreSQL: skipped, PostgreSQL is not installed (scripts/setup installs it)"
-    exit 0
-  fi
+  [ -n "$pg_bin" ] && [ -x "$pg_bin/initdb" ] || return 1
   # PostgreSQL refuses to run as root; then it runs as the postgres user the package made.
   as_pg=""
   if [ "$(id -u)" -eq 0 ]; then as_pg="setpriv --reuid=postgres --regid=postgres --init-groups"; chown postgres "$tmp"; fi
@@ -355,13 +361,19 @@ if wants pg; then
       i=$((i + 1))
       sleep 0.05
     done
-    "$pg_bin/pg_isready" -q -h 127.0.0.1 -p "$pg_port" && break
+    "$pg_bin/pg_isready" -q -h 127.0.0.1 -p "$pg_port" && return 0
     kill -INT "$pg_pid" 2>/dev/null || true
     wait "$pg_pid" 2>/dev/null || true
     pg_pid=""
     tries=$((tries + 1))  # most likely the random port was taken
     [ $tries -lt 5 ] || { echo "leaderboard_http: PostgreSQL did not start" >&2; tail "$tmp/pg/server.log" >&2; exit 1; }
   done
+}
+
+no_pg="skipped, PostgreSQL is not installed (scripts/setup installs it)"
+if wants pg && ! start_pg; then
+  echo "two services over one PostgreSQL: $no_pg"
+elif wants pg; then
   store="postgres://qh@127.0.0.1:$pg_port/postgres"
   start_service "$tmp/pg-a" --store "$store"
   a_pid=$svc_pid a_port=$svc_port
@@ -402,4 +414,38 @@ print("  an add on one served by the other after: median %.1f ms, slowest %.1f m
 PY
   stop_service "$a_pid"
   stop_service "$b_pid"
+fi
+
+if wants scale && ! start_pg; then
+  echo "services behind nginx over one PostgreSQL: $no_pg"
+elif wants scale; then
+  conns=${SCALE_CONNECTIONS:-128}
+  echo "adds through nginx to N services over one PostgreSQL (fsync on), capacity 1000, wrk -t$wt -c$conns -d${secs}s:"
+  for n in 1 2 3; do
+    "$pg_bin/createdb" -h 127.0.0.1 -p "$pg_port" -U qh "scale$n"
+    store="postgres://qh@127.0.0.1:$pg_port/scale$n"
+    ports="" spids="" upstream=""
+    for k in $(seq "$n"); do
+      start_service "$tmp/scale$n-$k" --store "$store" --capacity 1000
+      ports="$ports $svc_port" spids="$spids $svc_pid" upstream="$upstream server 127.0.0.1:$svc_port;"
+    done
+    fill "http://127.0.0.1:$(echo $ports | cut -d' ' -f1)/lb" 1000
+    start_nginx "upstream fleet { $upstream keepalive 64; }" \
+      'location / { proxy_pass http://fleet; proxy_http_version 1.1; proxy_set_header Connection ""; }'
+    wrk -t"$wt" -c"$conns" -d"${secs}s" -s "$here/leaderboard/scale_add.lua" "http://127.0.0.1:$nginx_port/lb/" -- "$priv" \
+      >"$tmp/wrk-scale$n.txt"
+    warn_errors "$tmp/wrk-scale$n.txt"
+    eval "scale_rate_$n=$(rate "$tmp/wrk-scale$n.txt")"
+    awk -v n="$n" -v r="$(rate "$tmp/wrk-scale$n.txt")" '
+      /^adds_ok/ { ok = $2 } /^adds_full/ { full = $2 } /^adds_refused/ { bad = $2 }
+      END { printf "  %d service(s): %8.0f adds/s (%d placed, %d not making the full board, %d refused)\n", n, r, ok, full, bad }
+    ' "$tmp/wrk-scale$n.txt"
+    STORE_ORDER="'$pg_bin/psql' -h 127.0.0.1 -p $pg_port -U qh -d scale$n -At -c \
+      'SELECT name FROM entries ORDER BY score DESC, reached ASC LIMIT 1000'" \
+      python3 "$here/leaderboard/fleet_check.py" "$nginx_port" "$priv" "$pub" 1000 $ports
+    stop_nginx
+    for p in $spids; do stop_service "$p"; done
+  done
+  awk -v a="$scale_rate_2" -v b="$scale_rate_1" 'BEGIN { printf "  %-40s %8.2f\n", "adds/s, 2 services / 1", a / b }'
+  ratio_line "adds/s, 3 services / 1" "$(awk -v a="$scale_rate_3" -v b="$scale_rate_1" 'BEGIN { print a / b }')" 2.0
 fi

@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/text/json.h"
 #include "engine/text/number.h"
+#include "engine/text/utf8.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ void Stop(std::string_view source, std::string_view why, std::size_t kept) {
 }
 
 std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+// A value as the log shows it: shortened, whatever the file holds.
+std::string Shown(std::string_view s) { return Quoted(qh::text::Shortened(s, 60)); }
 
 }  // namespace
 
@@ -89,14 +92,14 @@ std::size_t LevelFromJson::AppendRows(std::string_view text, std::string_view so
       }
       std::optional<std::string> form = qh::text::TextForm(*value);
       if (!form) {
-        Stop(source, where + ": key " + Quoted(kKeys[k]) + " holds " + value->dump() + ", not a value", added);
+        Stop(source, where + ": key " + Quoted(kKeys[k]) + " holds " + qh::text::ShortForm(*value) + ", not a value", added);
         return added;
       }
       values[k] = std::move(*form);
     }
 
     auto bad = [&](Key k, const char* type) {
-      Stop(source, where + ": key " + Quoted(kKeys[k]) + " is not " + type + ": " + Quoted(values[k]), added);
+      Stop(source, where + ": key " + Quoted(kKeys[k]) + " is not " + type + ": " + Shown(values[k]), added);
       return added;
     };
     GameData row;
@@ -105,7 +108,7 @@ std::size_t LevelFromJson::AppendRows(std::string_view text, std::string_view so
     if (row.passMoney / 10 > kMaxStackPieces) {
       Stop(source,
            where + ": key " + Quoted(kKeys[kPass]) + " asks for a stack of " + std::to_string(row.passMoney / 10) +
-               " pieces, more than " + std::to_string(kMaxStackPieces) + ": " + Quoted(values[kPass]),
+               " pieces, more than " + std::to_string(kMaxStackPieces) + ": " + Shown(values[kPass]),
            added);
       return added;
     }

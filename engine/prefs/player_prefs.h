@@ -17,12 +17,16 @@ class PrefsChange;
 class PlayerPrefs {
  public:
   // Opens (or creates) the store file, closing any open one. A damaged or unreadable
-  // file is moved aside to "<file>.corrupt-N" and a fresh store used. Returns false
-  // when no file could be opened for writing; settings then live in memory only.
+  // file, or one whose table has another shape, is moved aside to "<file>.corrupt-N" and
+  // a fresh store used. Returns false when no file could be opened for writing; settings
+  // then live in memory only. A file another program holds locked is tried again by the
+  // calls below until it opens; the run's changes meanwhile are then made over what it
+  // holds (an add adds to the stored total).
   static bool Open(const std::filesystem::path& file);
   static void Close();
   static bool IsOpen();
 
+  // A whole number stored beyond the 32-bit range reads as the nearest bound.
   static std::int32_t GetInt(std::string_view key, std::int32_t defaultValue = 0);
   static std::string GetString(std::string_view key, std::string_view defaultValue = "");
   static bool HasKey(std::string_view key);

@@ -6,13 +6,16 @@
 namespace qh {
 namespace prefs {
 
-std::optional<std::int32_t> WholeNumber(const Value& value) {
+std::optional<std::int32_t> WholeNumber(const Value& value, bool* clamped) {
+  if (clamped) *clamped = false;
   if (const auto* i = std::get_if<std::int32_t>(&value)) return *i;
   const std::string& text =
       std::holds_alternative<std::string>(value) ? std::get<std::string>(value) : std::get<Foreign>(value).text;
   std::int32_t n = 0;
-  if (text::ParseWholeInt32(text, n)) return n;
-  return std::nullopt;
+  bool beyond = false;
+  if (!text::ParseWholeInt32(text, n, &beyond)) return std::nullopt;
+  if (clamped) *clamped = beyond;
+  return n;
 }
 
 bool ApplySteps(const std::vector<Step>& steps, ValueMap& values) {

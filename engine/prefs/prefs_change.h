@@ -30,8 +30,8 @@ struct Step {
 };
 
 // The integer a value stands for: an integer, or a text or foreign value that holds a
-// whole number in range.
-std::optional<std::int32_t> WholeNumber(const Value& value);
+// whole number, one beyond the 32-bit range read as the nearest bound (and *clamped set).
+std::optional<std::int32_t> WholeNumber(const Value& value, bool* clamped = nullptr);
 
 // Applies `steps` to `values`, all or nothing: false (and `values` untouched) when a spend
 // finds too little. A key whose value reads as no whole number counts as 0 for an add

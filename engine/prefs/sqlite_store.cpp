@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/text/utf8.h"
 
 namespace qh::prefs {
 namespace {
@@ -15,6 +16,12 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string Quote(const fs::path& p) { return "'" + p.string() + "'"; }
+
+// What the table must be: a table, its columns key (the primary key) and value.
+constexpr const char* kShapeQuery =
+    "SELECT (SELECT type FROM sqlite_master WHERE name = 'prefs') || ': ' || "
+    "(SELECT group_concat(name || CASE pk WHEN 0 THEN '' ELSE ' primary' END, ', ') FROM pragma_table_info('prefs'))";
+constexpr const char* kShape = "table: key primary, value";
 
 // The codes that mean "this file is not a usable database", as opposed to a busy lock
 // or a full disk, where the file must be left alone.
@@ -63,8 +70,7 @@ std::string OneLine(std::string text) {
   for (char& c : text) {
     if (c == '\n' || c == '\r') c = ' ';
   }
-  if (text.size() > 200) text = text.substr(0, 200) + "...";
-  return text;
+  return text::Shortened(text, 200);
 }
 
 // A real holding a whole number in range is the integer it holds (someone wrote 5000.0);
@@ -213,7 +219,7 @@ SqliteStore::Attempt SqliteStore::TryOpenToRead(const fs::path& file, ValueMap& 
   return result;
 }
 
-SqliteStore::Attempt SqliteStore::TryOpen(const fs::path& file, ValueMap& values, std::string& why) {
+SqliteStore::Attempt SqliteStore::TryOpen(const fs::path& file, ValueMap& values, std::string& why, int waitMs) {
   int code = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   auto fail = [&](int c) {
     if (why.empty()) why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(c);
@@ -223,6 +229,7 @@ SqliteStore::Attempt SqliteStore::TryOpen(const fs::path& file, ValueMap& values
     // file, it is a file or folder we may not write (no room for the side files).
     if ((c & 0xFF) == SQLITE_CANTOPEN && !fs::exists(file, ec)) return Attempt::kFailed;
     if ((c & 0xFF) == SQLITE_CANTOPEN && fs::is_regular_file(file, ec)) return Attempt::kCannotWrite;
+    if ((c & 0xFF) == SQLITE_BUSY || (c & 0xFF) == SQLITE_LOCKED) return Attempt::kLocked;
     return IsDamage(c) ? Attempt::kDamaged : Attempt::kFailed;
   };
   if (code != SQLITE_OK) return fail(code);
@@ -231,7 +238,7 @@ SqliteStore::Attempt SqliteStore::TryOpen(const fs::path& file, ValueMap& values
   // WAL: both belong to whatever is moved aside.
   SetCloseKeepsFiles(db_, true);
   // Another process of the game holding a write lock is no damage: wait a little.
-  sqlite3_busy_timeout(db_, 2000);
+  sqlite3_busy_timeout(db_, waitMs);
 
   // SQLite quietly falls back to read-only for a file it may read but not write.
   const bool readOnly = sqlite3_db_readonly(db_, "main") == 1;
@@ -250,6 +257,14 @@ SqliteStore::Attempt SqliteStore::TryOpen(const fs::path& file, ValueMap& values
       !Exec(db_, "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value NOT NULL) WITHOUT ROWID",
             why, code)) {
     return fail(code);
+  }
+  // A table of another shape (written by something else) cannot take our writes: it is
+  // set aside like a damaged file, keeping what rows it gives.
+  std::string shape;
+  if (!readOnly && !QueryText(db_, kShapeQuery, shape, why, code)) return fail(code);
+  if (!readOnly && shape != kShape) {
+    why = "the settings table has another shape (" + shape + ")";
+    return fail(SQLITE_CORRUPT);
   }
 
   sqlite3_stmt* all = nullptr;
@@ -287,7 +302,7 @@ SqliteStore::Attempt SqliteStore::TryOpen(const fs::path& file, ValueMap& values
   return Attempt::kOk;
 }
 
-SqliteStore::OpenResult SqliteStore::Open(const fs::path& file, ValueMap& values) {
+SqliteStore::OpenResult SqliteStore::Open(const fs::path& file, ValueMap& values, bool waitForLock) {
   Close();
   values.clear();
   file_ = file;
@@ -295,8 +310,14 @@ SqliteStore::OpenResult SqliteStore::Open(const fs::path& file, ValueMap& values
   if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
 
   std::string why;
-  Attempt attempt = TryOpen(file, values, why);
+  Attempt attempt = TryOpen(file, values, why, waitForLock ? 2000 : 0);
   if (attempt == Attempt::kOk) return OpenResult::kOpened;
+  if (attempt == Attempt::kLocked) {
+    if (waitForLock)
+      Debug::LogError("PlayerPrefs: settings store " + Quote(file) +
+                      " is locked by another program; settings are kept in memory until it is free, then stored");
+    return OpenResult::kLocked;
+  }
   if (attempt == Attempt::kCannotWrite) {
     values.clear();
     const std::string cannotWrite = "no side files can be made beside it";
@@ -331,7 +352,7 @@ SqliteStore::OpenResult SqliteStore::Open(const fs::path& file, ValueMap& values
                   Quote(moved) + ", starting a fresh store");
   values.clear();
   std::string freshWhy;
-  if (TryOpen(file, values, freshWhy) != Attempt::kOk) {
+  if (TryOpen(file, values, freshWhy, 2000) != Attempt::kOk) {
     Close();
     values.clear();
     Debug::LogError("PlayerPrefs: cannot create a fresh settings store " + Quote(file) + " (" + freshWhy +

@@ -23,6 +23,7 @@ class SqliteStore {
     kOpened,
     kReplacedDamaged,  // the old file was moved aside; a fresh store is open
     kReadOnly,         // values loaded, but nothing can be written: store closed again
+    kLocked,           // another program holds it locked: nothing open, the file untouched
     kFailed,           // nothing open; the file, if any, is left as it was
   };
 
@@ -31,8 +32,10 @@ class SqliteStore {
   SqliteStore& operator=(const SqliteStore&) = delete;
   ~SqliteStore() { Close(); }
 
-  // Fills `values` with what the file holds. Every outcome but kOpened logs a line.
-  OpenResult Open(const std::filesystem::path& file, ValueMap& values);
+  // Fills `values` with what the file holds. Waits a moment for another program's lock
+  // unless told not to (trying again). Every outcome but kOpened logs a line, but for a
+  // lock not waited for.
+  OpenResult Open(const std::filesystem::path& file, ValueMap& values, bool waitForLock = true);
   void Close();
   bool IsOpen() const { return db_ != nullptr; }
 
@@ -49,8 +52,8 @@ class SqliteStore {
   void RetryUnsaved();
 
  private:
-  enum class Attempt { kOk, kDamaged, kReadOnly, kCannotWrite, kFailed };
-  Attempt TryOpen(const std::filesystem::path& file, ValueMap& values, std::string& why);
+  enum class Attempt { kOk, kDamaged, kReadOnly, kCannotWrite, kLocked, kFailed };
+  Attempt TryOpen(const std::filesystem::path& file, ValueMap& values, std::string& why, int waitMs);
   static Attempt TryOpenToRead(const std::filesystem::path& file, ValueMap& values, std::string& why);
   int WriteOne(std::string_view key, const std::optional<Value>& value);
   bool Change(std::string_view key, std::optional<Value> value);

@@ -1,6 +1,36 @@
 #include "engine/text/json.h"
 
+#include "engine/text/utf8.h"
+
 namespace qh::text {
+namespace {
+
+// Writes `value` until `out` passes `limit`; the depth walked is at most `limit` too, as
+// every level writes a bracket first.
+void WriteShort(const nlohmann::json& value, std::string& out, std::size_t limit) {
+  if (out.size() > limit) return;
+  if (value.is_string()) {
+    // Cut before it is written, so that no megabyte is copied for a message.
+    out += DumpJson(Shortened(value.get_ref<const std::string&>(), limit));
+    return;
+  }
+  if (!value.is_structured()) {
+    out += DumpJson(value);
+    return;
+  }
+  const bool object = value.is_object();
+  out += object ? '{' : '[';
+  bool first = true;
+  for (auto it = value.begin(); it != value.end() && out.size() <= limit; ++it) {
+    if (!first) out += ',';
+    first = false;
+    if (object) out += DumpJson(it.key()) + ':';
+    WriteShort(*it, out, limit);
+  }
+  out += object ? '}' : ']';
+}
+
+}  // namespace
 
 std::optional<nlohmann::json> ParseJson(std::string_view text, std::string* error) {
   // allow_exceptions=false yields a "discarded" value on error, but without the reason;
@@ -15,6 +45,12 @@ std::optional<nlohmann::json> ParseJson(std::string_view text, std::string* erro
 
 std::string DumpJson(const nlohmann::json& value, int indent) {
   return value.dump(indent, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string ShortForm(const nlohmann::json& value, std::size_t maxBytes) {
+  std::string out;
+  WriteShort(value, out, maxBytes);
+  return Shortened(out, maxBytes);
 }
 
 std::optional<std::string> TextForm(const nlohmann::json& value) {

@@ -16,6 +16,11 @@ std::optional<nlohmann::json> ParseJson(std::string_view text, std::string* erro
 // sequence written as U+FFFD.
 std::string DumpJson(const nlohmann::json& value, int indent = -1);
 
+// The value for a message: its compact JSON, cut to about `maxBytes` (see Shortened in
+// utf8.h). Only what is shown is walked, so a value nested a million deep costs no more
+// than a flat one.
+std::string ShortForm(const nlohmann::json& value, std::size_t maxBytes = 60);
+
 // A string gives its content; an integer its decimal digits (300 -> "300"); any other
 // number nlohmann's shortest round-trip text (0.5 -> "0.5"); a boolean "true"/"false".
 // Null, objects and arrays have no text form.

@@ -1,5 +1,7 @@
 #include "engine/text/number.h"
 
+#include <algorithm>
+
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -103,7 +105,8 @@ std::string ToChars(float value) {
 #endif
 }
 
-bool ParseWholeInt32(std::string_view text, std::int32_t& out) {
+bool ParseWholeInt32(std::string_view text, std::int32_t& out, bool* clamped) {
+  if (clamped) *clamped = false;
   const auto b = text.find_first_not_of(" \t\r\n");
   if (b == std::string_view::npos) return false;
   text = text.substr(b, text.find_last_not_of(" \t\r\n") - b + 1);
@@ -113,10 +116,11 @@ bool ParseWholeInt32(std::string_view text, std::int32_t& out) {
     if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E')) return false;
   }
   double value = 0;
-  if (t.empty() || !FromChars(t, value) || !std::isfinite(value) ||
-      value != std::floor(value) || value < -2147483648.0 || value > 2147483647.0)
-    return false;
-  out = static_cast<std::int32_t>(value);
+  if (t.empty() || !FromChars(t, value) || !std::isfinite(value) || value != std::floor(value)) return false;
+  const bool beyond = value < -2147483648.0 || value > 2147483647.0;
+  if (beyond && !clamped) return false;
+  if (clamped) *clamped = beyond;
+  out = static_cast<std::int32_t>(std::clamp(value, -2147483648.0, 2147483647.0));
   return true;
 }
 

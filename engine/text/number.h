@@ -23,8 +23,9 @@ bool FromChars(std::string_view text, double& out);
 // where the standard library has only the integer forms.
 std::string ToChars(float value);
 
-// A whole number in the 32-bit range written as an integer ("5000") or as a real
-// ("5000.0", "5e3"), spaces around it allowed. `out` is untouched on failure.
-bool ParseWholeInt32(std::string_view text, std::int32_t& out);
+// A whole number written as an integer ("5000") or as a real ("5000.0", "5e3"), spaces
+// around it allowed. One beyond the 32-bit range is refused, or, given `clamped`, read as
+// the nearest bound with *clamped set. `out` is untouched on failure.
+bool ParseWholeInt32(std::string_view text, std::int32_t& out, bool* clamped = nullptr);
 
 }  // namespace qh::text

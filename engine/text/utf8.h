@@ -19,4 +19,8 @@ bool IsValidUtf8(std::string_view bytes);
 // recommends) becomes U+FFFD; valid text comes back unchanged.
 std::string ToValidUtf8(std::string_view bytes);
 
+// Text for a message: at most `maxBytes` of it, cut between characters, and "..." when
+// anything was cut.
+std::string Shortened(std::string_view text, std::size_t maxBytes);
+
 }  // namespace qh::text

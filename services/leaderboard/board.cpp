@@ -25,13 +25,16 @@ bool Board::Open(std::unique_ptr<Store> store, int capacity, LogFn log, Metrics*
   }
   store_ = std::move(store);
   capacity_ = capacity > 0 ? capacity : 0;
+  all_time_ = SpanBoard();
+  all_time_.set_capacity(capacity_);
+  weeks_.clear();
+  clock_ = std::move(clock);
   trimmed_at_open_ = store_->trimmed_at_open();
   log_ = std::move(log);
   metrics_ = metrics;
-  clock_ = std::move(clock);
   store_up_ = true;
   if (metrics_) metrics_->SetStoreUp(true);
-  if (!Reload(error)) {
+  if (!Reload(&Store::List, error)) {
     store_.reset();
     return false;
   }
@@ -40,10 +43,8 @@ bool Board::Open(std::unique_ptr<Store> store, int capacity, LogFn log, Metrics*
   open_ = true;
   writer_ = std::thread([this] { WriterLoop(); });
   finisher_ = std::thread([this] { FinisherLoop(); });
-  if (store_->shared()) {
-    watching_ = true;
-    watcher_ = std::thread([this] { WatcherLoop(); });
-  }
+  watching_ = true;
+  watcher_ = std::thread([this] { WatcherLoop(); });
   return true;
 }
 
@@ -57,7 +58,8 @@ void Board::Close() {
   writer_.join();
   finisher_.join();
   watching_ = false;
-  if (watcher_.joinable()) watcher_.join();
+  store_->StopWaiting();
+  watcher_.join();
   open_ = false;
   store_.reset();
   std::lock_guard lock(index_mutex_);
@@ -133,58 +135,60 @@ std::vector<std::shared_ptr<const CachedReply>> Board::ChangedLocked() {
   return compress;
 }
 
+SpanBoard& Board::WeekLocked(std::int64_t week) {
+  auto [it, fresh] = weeks_.try_emplace(week);
+  if (fresh) it->second.set_capacity(capacity_);
+  // Only this week and the last are read: a week two turns old goes.
+  while (weeks_.begin()->first < weeks_.rbegin()->first - 1) weeks_.erase(weeks_.begin());
+  return it->second;
+}
+
 bool Board::PutLocked(const RankedEntry& ranked, std::shared_ptr<const std::string> json) {
-  SpanBoard* board = &all_time_;
-  if (ranked.week != 0) {
-    // Only this week and the last are read: a week two turns old goes.
-    if (!weeks_.empty() && ranked.week < weeks_.rbegin()->first - 1) return false;
-    board = &weeks_[ranked.week];
-    while (weeks_.begin()->first < weeks_.rbegin()->first - 1) weeks_.erase(weeks_.begin());
-  }
-  const Entry* old = board->all().Find(ranked.entry.name);
-  const std::optional<std::int32_t> old_country = old ? std::optional(old->seconds) : std::nullopt;
-  if (!board->Put(ranked, std::move(json))) return false;
+  if (ranked.week != 0 && !weeks_.empty() && ranked.week < weeks_.rbegin()->first - 1) return false;
+  SpanBoard& board = ranked.week == 0 ? all_time_ : WeekLocked(ranked.week);
+  std::vector<std::int32_t> countries;
+  if (!board.Put(ranked, std::move(json), &countries)) return false;
   touched_.push_back({ranked.week, kWhole});
-  touched_.push_back({ranked.week, ranked.entry.seconds});
-  if (old_country) touched_.push_back({ranked.week, *old_country});
+  for (std::int32_t country : countries) touched_.push_back({ranked.week, country});
   return true;
 }
 
-void Board::RemoveLocked(std::int64_t week, const std::string& name) {
-  SpanBoard* board = &all_time_;
-  if (week != 0) {
-    auto it = weeks_.find(week);
-    if (it == weeks_.end()) return;
-    board = &it->second;
-  }
-  if (std::optional<std::int32_t> country = board->Remove(name)) {
-    touched_.push_back({week, kWhole});
-    touched_.push_back({week, *country});
-  }
-}
-
-void Board::TrimLocked() {
-  auto trim = [this](std::int64_t week, SpanBoard& board) {
-    for (std::int32_t country : board.TrimTo(capacity_)) {
-      touched_.push_back({week, kWhole});
-      touched_.push_back({week, country});
+bool Board::Reload(bool (Store::*list)(std::vector<RankedEntry>*, std::string*), std::string* error) {
+  std::vector<std::shared_ptr<const CachedReply>> compress;
+  {
+    std::lock_guard commit_lock(commit_mutex_);
+    std::vector<RankedEntry> board, weeks;
+    if (!(store_.get()->*list)(&board, error)) return false;
+    // Of the week boards, this week's and the last are read.
+    const std::int64_t last_week = WeekOf(Now()) - 1;
+    for (RankedEntry& r : board)
+      if (r.week >= last_week) weeks.push_back(std::move(r));
+    std::erase_if(board, [](const RankedEntry& r) { return r.week != 0; });
+    std::lock_guard lock(index_mutex_);
+    commits_in_index_ = commits_done_;
+    auto week_rows = [&weeks](std::int64_t week) {
+      std::vector<RankedEntry> rows;
+      for (const RankedEntry& r : weeks)
+        if (r.week == week) rows.push_back(r);
+      return rows;
+    };
+    bool same = all_time_.all().Matches(board);
+    for (const auto& [week, held] : weeks_) same = same && held.all().Matches(week_rows(week));
+    for (const RankedEntry& r : weeks) same = same && weeks_.contains(r.week);
+    if (same) return true;
+    all_time_ = SpanBoard();
+    all_time_.set_capacity(capacity_);
+    weeks_.clear();
+    for (const RankedEntry& r : board) all_time_.Put(r);
+    for (const RankedEntry& r : weeks) PutLocked(r, std::make_shared<const std::string>(RenderEntryJson(r.entry)));
+    {
+      // Every view may have changed.
+      std::lock_guard cache_lock(cache_mutex_);
+      for (const auto& [key, cached] : cache_) touched_.push_back(key);
     }
-  };
-  trim(0, all_time_);
-  for (auto& [week, board] : weeks_) trim(week, board);
-}
-
-bool Board::Reload(std::string* error) {
-  std::vector<RankedEntry> all, weeks;
-  if (!store_->List(&all, error) || !store_->ListWeeks(WeekOf(Now()) - 1, &weeks, error)) return false;
-  std::lock_guard lock(index_mutex_);
-  all_time_ = SpanBoard();
-  weeks_.clear();
-  for (const RankedEntry& r : all) all_time_.Put(r);
-  for (const RankedEntry& r : weeks) weeks_[r.week].Put(r);
-  seen_reached_ = all_time_.latest_reached();
-  for (const auto& [week, board] : weeks_) seen_reached_ = std::max(seen_reached_, board.latest_reached());
-  DropCacheLocked();
+    compress = ChangedLocked();
+  }
+  for (const auto& reply : compress) reply->gzip();
   return true;
 }
 
@@ -240,8 +244,13 @@ void Board::WriterLoop() {
     for (Pending& p : queue_) c.batch.push_back(std::move(p));
     queue_.clear();
     lock.unlock();
-    Commit(c, &retry);
+    {
+      std::lock_guard commit_lock(commit_mutex_);
+      Commit(c, &retry);
+      c.number = ++commits_done_;
+    }
     if (!c.batch.empty()) PushFinished(std::move(c));
+    store_->Publish();
     lock.lock();
   }
   {
@@ -343,56 +352,47 @@ void Board::Finish(Committed& c) {
   auto& adds = c.adds;
   auto& results = c.results;
   auto& errors = c.errors;
+  std::vector<bool> week_taken(adds.size(), false);
   std::vector<std::shared_ptr<const CachedReply>> compress;
   {
     std::lock_guard lock(index_mutex_);
-    for (std::size_t i = 0; i < adds.size(); ++i) {
-      const AddResult& r = results[i];
-      if (r.week_taken) {
-        const std::int64_t week = WeekOf(adds[i].date);
-        if (!r.week_pushed_out.empty()) RemoveLocked(week, r.week_pushed_out);
-        PutLocked({adds[i], r.reached, week}, batch[i].json);
-      }
+    for (std::size_t i = 0; i < adds.size() && c.number > commits_in_index_; ++i) {
+      AddResult& r = results[i];
+      if (r.week_reached != 0) week_taken[i] = PutLocked({adds[i], r.week_reached, WeekOf(adds[i].date)}, batch[i].json);
       if (r.outcome != AddOutcome::Inserted && r.outcome != AddOutcome::Raised) continue;
-      if (!r.pushed_out.empty()) RemoveLocked(0, r.pushed_out);
-      PutLocked({std::move(adds[i]), r.reached, 0}, std::move(batch[i].json));
+      const bool taken = PutLocked({adds[i], r.reached, 0}, batch[i].json);
+      // A store that trims after the commit stored it for the moment; it will go.
+      if (!taken && r.outcome == AddOutcome::Inserted && !all_time_.all().Find(adds[i].name))
+        r.outcome = AddOutcome::BoardFull;
     }
     compress = ChangedLocked();
   }
-  for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done(results[i].outcome, results[i].week_taken, errors[i]);
+  for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done(results[i].outcome, week_taken[i], errors[i]);
   for (const auto& reply : compress) reply->gzip();
 }
 
 void Board::WatcherLoop() {
   bool failing = false;
   while (watching_) {
-    std::int64_t after;
-    {
-      std::lock_guard lock(index_mutex_);
-      after = seen_reached_;
-    }
-    std::vector<RankedEntry> changes;
+    std::vector<RankedEntry> entries;
+    bool whole = false;
     std::string why;
-    if (!store_->WaitForChanges(after, 200, &changes, &why)) {
-      if (!failing && log_) log_(LogLevel::Warn, "other services' adds not seen: " + why + "; retrying");
+    bool ok = store_->WaitForChanges(200, &entries, &whole, &why) && (!whole || Reload(&Store::ListWatched, &why));
+    if (!ok) {
+      if (!failing && log_) log_(LogLevel::Warn, "other services' writes not seen: " + why + "; retrying");
       failing = true;
       // The store spaces out its attempts to reconnect; this only keeps the loop calm.
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
       continue;
     }
-    if (failing && log_) log_(LogLevel::Info, "other services' adds seen again");
+    if (failing && log_) log_(LogLevel::Info, "other services' writes seen again");
     failing = false;
-    if (changes.empty()) continue;
+    if (entries.empty()) continue;
     std::vector<std::shared_ptr<const CachedReply>> compress;
     {
       std::lock_guard lock(index_mutex_);
-      for (const RankedEntry& r : changes) {
-        // This service's own adds are there already.
-        PutLocked(r, std::make_shared<const std::string>(RenderEntryJson(r.entry)));
-        seen_reached_ = std::max(seen_reached_, r.reached);
-      }
-      // Another service's add may have pushed a lowest entry off a full board.
-      if (!touched_.empty()) TrimLocked();
+      // This service's own are there already.
+      for (const RankedEntry& r : entries) PutLocked(r, std::make_shared<const std::string>(RenderEntryJson(r.entry)));
       compress = ChangedLocked();
     }
     for (const auto& reply : compress) reply->gzip();
@@ -405,7 +405,7 @@ int Board::InsertIfEmpty(const std::vector<Entry>& entries, std::string* error) 
     return -1;
   }
   int n = store_->InsertIfEmpty(entries, error);
-  if (n > 0 && !Reload(error)) return -1;
+  if (n > 0 && !Reload(&Store::List, error)) return -1;
   return n;
 }
 

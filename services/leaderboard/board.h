@@ -11,14 +11,15 @@
 // copy; after a change the finisher joins the entries' rendered pieces before it
 // answers the adds (or, when nobody has fetched since the last change, the next fetch
 // does), and compresses them after (when clients asked for gzip).
-// On a store other services share, a watcher thread takes in their adds.
+// A watcher thread takes in what others write to the store: other services' adds, and
+// moderations, after which it reads the whole board again.
+// While the store fails, an add waits for it up to kStoreWait and is then answered
+// Unavailable; the writer looks at an idle store once a second, so store_up() tells
+// whether a write would be taken now.
 //
 // Beside the all-time board it keeps the week boards of this week and the last (each
 // add goes to the board of the week its date falls in), and every board by country;
 // each of these views has its cached reply, dropped when an add changes that view.
-// While the store fails, an add waits for it up to kStoreWait and is then answered
-// Unavailable; the writer looks at an idle store once a second, so store_up() tells
-// whether a write would be taken now.
 
 #include <atomic>
 #include <chrono>
@@ -103,6 +104,7 @@ class Board {
     bool gzip_fetched = false;  // the same, by a client taking gzip
   };
   struct Committed {
+    std::uint64_t number = 0;  // of this board's commits, counted from 1
     std::vector<Pending> batch;
     std::vector<Entry> adds;
     std::vector<AddResult> results;
@@ -115,7 +117,9 @@ class Board {
   void StoreState(bool up, const std::string& why);
   void PushFinished(Committed c);
   void Finish(Committed& c);
-  bool Reload(std::string* error);
+  // Reads the whole board from the store (through `list`) and puts it in place of
+  // the one in memory, while no commit runs.
+  bool Reload(bool (Store::*list)(std::vector<RankedEntry>*, std::string*), std::string* error);
   void DropCacheLocked();
   // Drops (or, when fetched since, renders afresh) the replies of the views touched_.
   // Returns the new replies to compress once the adds are answered.
@@ -123,8 +127,7 @@ class Board {
   std::shared_ptr<const CachedReply> RenderLocked(const ViewKey& key) const;
   // Takes one row of either board in, noting the views it touches.
   bool PutLocked(const RankedEntry& ranked, std::shared_ptr<const std::string> json);
-  void RemoveLocked(std::int64_t week, const std::string& name);
-  void TrimLocked();
+  SpanBoard& WeekLocked(std::int64_t week);
   ViewKey KeyOf(const BoardView& view) const;
   const RankIndex* IndexLocked(const ViewKey& key) const;
 
@@ -156,8 +159,14 @@ class Board {
   SpanBoard all_time_;
   std::map<std::int64_t, SpanBoard> weeks_;  // the latest two
   std::vector<ViewKey> touched_;
-  std::int64_t seen_reached_ = 0;  // of the shared store: what the watcher has taken in
   Clock clock_;
+  // Held by the writer across each commit and by a reload across reading the store
+  // and replacing the board in memory: so a reload holds every commit done before it
+  // and none after, and the finisher need not put those in again (which could bring
+  // back an entry that a moderation removed after its commit).
+  std::mutex commit_mutex_;
+  std::uint64_t commits_done_ = 0;      // under commit_mutex_
+  std::uint64_t commits_in_index_ = 0;  // under index_mutex_
   // A plain mutex, held only to copy the pointer: libstdc++ 12's
   // atomic<shared_ptr>::load unlocks with relaxed order, which is a data race. Only the
   // cache and the connections sending a version hold it, so a superseded one is freed

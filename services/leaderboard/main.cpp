@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "services/leaderboard/client_address.h"
+#include "services/leaderboard/admin.h"
 #include "services/leaderboard/config.h"
 #include "services/leaderboard/open_store.h"
 #include "services/leaderboard/client_address.h"
@@ -26,6 +26,7 @@
 namespace {
 
 constexpr const char* kHelp = R"(Usage: quickhands-leaderboard [options]
+       quickhands-leaderboard admin COMMAND ...   (moderation; admin --help)
 
 The Quick Hands leaderboard service: a dreamlo-compatible board over plain HTTP.
   GET /lb/{private code}/add/{name}/{score}[/{seconds}[/{text}]]  adds an entry, replies "OK"
@@ -142,15 +143,6 @@ bool ParseNumber(std::string_view text, int lo, int hi, int* out) {
   return true;
 }
 
-// postgres://user:secret@host/db or ...?password=secret
-bool AddressHoldsPassword(std::string_view address) {
-  if (address.find("password=") != std::string_view::npos) return true;
-  std::string_view rest = address.substr(address.find("://") + 3);
-  std::string_view authority = rest.substr(0, rest.find('/'));
-  auto at = authority.rfind('@');
-  return at != std::string_view::npos && authority.substr(0, at).find(':') != std::string_view::npos;
-}
-
 // Every open connection is a file descriptor; the usual soft limit of 1024 would cap
 // the players served at once far below what the threads can handle.
 void RaiseOpenFileLimit() {
@@ -241,6 +233,8 @@ int Usage(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string_view(argv[1]) == "admin")
+    return qh::lb::RunAdmin(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
   qh::lb::ServiceConfig config;
   config.data_dir = ".";
   int port = -1, capacity = -1, threads = -1, max_score = -1;
@@ -301,7 +295,7 @@ int main(int argc, char** argv) {
       bind = v;
     } else if (arg == "--store") {
       if (!next(&v) || !qh::lb::IsPostgresAddress(v)) return Usage("--store needs a postgres:// address");
-      if (AddressHoldsPassword(v))
+      if (qh::lb::AddressHoldsPassword(v))
         return Usage("--store must not hold a password, which other users could read; put it in PGPASSWORD or "
                      "~/.pgpass");
       store = v;

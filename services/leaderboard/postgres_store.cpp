@@ -1,8 +1,12 @@
 #include "services/leaderboard/postgres_store.h"
 
 #include <algorithm>
+#include <functional>
+#include <nlohmann/json.hpp>
 #include <pqxx/pqxx>
-#include <thread>
+#include <charconv>
+#include <set>
+#include <sstream>
 
 #include "services/leaderboard/pg_link.h"
 #include "services/leaderboard/postgres_schema.h"
@@ -12,17 +16,14 @@ namespace qh::lb {
 namespace {
 
 constexpr const char* kChannel = "quickhands_leaderboard";
-// Taken by every writer for the length of its transaction: commits of all services
-// follow one another, so the order of reaching is the order of committing.
-constexpr const char* kLock = "SELECT pg_advisory_xact_lock(7165512019)";
+// The payload that asks every service to read the whole board again.
+constexpr const char* kReadAll = "reload";
 
 constexpr const char* kColumns = "name, score, seconds, text, date, reached";
 
-// Rows of both boards, the all-time one as week 0.
-constexpr const char* kSince =
-    "SELECT name, score, seconds, text, date, reached, 0::BIGINT FROM entries WHERE reached > $1"
-    " UNION ALL SELECT name, score, seconds, text, date, reached, week FROM week_entries WHERE reached > $1"
-    " ORDER BY 6";
+// Moderation waits for the adds in flight and holds off new ones until it commits: an
+// add whose check of the bans came before a ban cannot commit after it.
+constexpr const char* kHoldAdds = "LOCK TABLE entries IN SHARE ROW EXCLUSIVE MODE";
 
 RankedEntry ReadRow(const pqxx::row& row) {
   RankedEntry r;
@@ -36,102 +37,206 @@ RankedEntry ReadRow(const pqxx::row& row) {
   return r;
 }
 
-void Prepare(pqxx::connection& c) {
-  c.prepare("find", "SELECT score FROM entries WHERE name = $1");
-  c.prepare("raise", "UPDATE entries SET score = $2, seconds = $3, text = $4, date = $5, reached = $6 WHERE name = $1");
-  c.prepare("insert", "INSERT INTO entries(name, score, seconds, text, date, reached) VALUES($1, $2, $3, $4, $5, $6)");
-  c.prepare("lowest", "SELECT name, score FROM entries ORDER BY score ASC, reached DESC LIMIT 1");
-  c.prepare("remove", "DELETE FROM entries WHERE name = $1");
-  // Takes the add on its week's board when the name is new there or the score higher.
-  c.prepare("week_put",
-            "INSERT INTO week_entries(week, name, score, seconds, text, date, reached)"
-            " VALUES($7, $1, $2, $3, $4, $5, $6) ON CONFLICT (week, name) DO UPDATE SET score = EXCLUDED.score,"
-            " seconds = EXCLUDED.seconds, text = EXCLUDED.text, date = EXCLUDED.date, reached = EXCLUDED.reached"
-            " WHERE week_entries.score < EXCLUDED.score RETURNING 1");
-  c.prepare("week_find", "SELECT score FROM week_entries WHERE week = $1 AND name = $2");
-  c.prepare("week_count", "SELECT COUNT(*) FROM week_entries WHERE week = $1");
-  c.prepare("week_lowest",
-            "SELECT name, score FROM week_entries WHERE week = $1 ORDER BY score ASC, reached DESC LIMIT 1");
-  c.prepare("week_remove", "DELETE FROM week_entries WHERE week = $1 AND name = $2");
-  c.prepare("week_prune", "DELETE FROM week_entries WHERE week < $1");
+// The all-time board, then the week boards.
+void ReadBoard(pqxx::transaction_base& t, std::vector<RankedEntry>* out) {
+  out->clear();
+  for (const pqxx::row& row : t.exec(std::string("SELECT ") + kColumns + " FROM entries ORDER BY score DESC, reached ASC"))
+    out->push_back(ReadRow(row));
+  for (const pqxx::row& row : t.exec(std::string("SELECT ") + kColumns +
+                                     ", week FROM week_entries ORDER BY week, score DESC, reached ASC"))
+    out->push_back(ReadRow(row));
 }
 
-std::int64_t NextReached(pqxx::work& w) {
-  return w.exec("SELECT GREATEST((SELECT COALESCE(MAX(reached), 0) FROM entries),"
-                " (SELECT COALESCE(MAX(reached), 0) FROM week_entries)) + 1")[0][0]
-      .as<std::int64_t>();
+// One add as one statement: inserts, raises or keeps the name (the higher score wins,
+// row by row, whoever writes beside us) and draws its place in the order of reaching.
+// Answers "banned", or "new" or "raised" with the entry's reached and the notice that
+// tells the other services of it; nothing when the name kept a higher score.
+constexpr const char* kPrepareAdd =
+    "PREPARE qh_add(text, integer, integer, text, bigint) AS"
+    " WITH up AS (INSERT INTO entries(name, score, seconds, text, date, reached)"
+    " SELECT v.*, nextval('entries_reached_seq') FROM (VALUES ($1, $2, $3, $4, $5)) AS v(name, score, seconds, text, date)"
+    " WHERE NOT EXISTS (SELECT 1 FROM bans WHERE bans.name = v.name)"
+    " ON CONFLICT (name) DO UPDATE SET score = EXCLUDED.score, seconds = EXCLUDED.seconds,"
+    " text = EXCLUDED.text, date = EXCLUDED.date, reached = EXCLUDED.reached"
+    " WHERE entries.score < EXCLUDED.score"
+    " RETURNING xmax = 0 AS fresh, reached,"
+    " json_build_array(name, score, seconds, text, date, reached, pg_current_xact_id()::text)::text AS notice)"
+    " SELECT 'banned', 0, NULL FROM bans WHERE name = $1"
+    " UNION ALL SELECT CASE WHEN fresh THEN 'new' ELSE 'raised' END, reached, notice FROM up";
+
+// The same add on the board of its week (the last argument), whatever the name's all-time
+// best: answers its reached and its notice (with the week), or nothing when the week
+// holds a score as high already or the name is banned.
+constexpr const char* kPrepareWeekAdd =
+    "PREPARE qh_week_add(text, integer, integer, text, bigint, bigint) AS"
+    " INSERT INTO week_entries(week, name, score, seconds, text, date, reached)"
+    " SELECT $6, v.*, nextval('entries_reached_seq') FROM (VALUES ($1, $2, $3, $4, $5)) AS v(name, score, seconds, text, date)"
+    " WHERE NOT EXISTS (SELECT 1 FROM bans WHERE bans.name = v.name)"
+    " ON CONFLICT (week, name) DO UPDATE SET score = EXCLUDED.score, seconds = EXCLUDED.seconds,"
+    " text = EXCLUDED.text, date = EXCLUDED.date, reached = EXCLUDED.reached"
+    " WHERE week_entries.score < EXCLUDED.score"
+    " RETURNING reached, json_build_array(name, score, seconds, text, date, reached, pg_current_xact_id()::text, week)::text";
+
+std::string AddStatement(pqxx::transaction_base& t, const char* statement, const Entry& e, const std::string& more = "") {
+  return std::string("EXECUTE ") + statement + "(" + t.quote(e.name) + ", " + std::to_string(e.score) + ", " +
+         std::to_string(e.seconds) + ", " + t.quote(e.text) + ", " + std::to_string(e.date) + more + ")";
 }
 
-// Only this week's board and the last one are ever read.
-void PruneWeeks(pqxx::work& w, const std::vector<Entry>& adds) {
-  std::int64_t latest = 0;
-  for (const Entry& e : adds) latest = std::max(latest, WeekOf(e.date));
-  w.exec_prepared("week_prune", latest - 1);
+// Drops what ranks below the capacity-th entry. The bound is compared with each row as
+// it is deleted, so a row raised meanwhile by another service is kept.
+std::string TrimStatement(int capacity) {
+  return "DELETE FROM entries e USING (SELECT score, reached FROM entries ORDER BY score DESC, reached ASC OFFSET " +
+         std::to_string(capacity - 1) +
+         " LIMIT 1) AS bound WHERE e.score < bound.score OR (e.score = bound.score AND e.reached > bound.reached)"
+         " RETURNING e.name";
 }
 
-// The add on its week's board, where a full board takes a newcomer only above its lowest.
-void WeekAdd(pqxx::work& w, const Entry& e, std::int64_t reached, int capacity, AddResult* r) {
-  const std::int64_t week = WeekOf(e.date);
-  if (capacity > 0 && w.exec_prepared("week_find", week, e.name).empty() &&
-      w.exec_prepared1("week_count", week)[0].as<std::int64_t>() >= capacity) {
-    pqxx::row lowest = w.exec_prepared1("week_lowest", week);
-    if (e.score <= lowest[1].as<std::int32_t>()) return;
-    r->week_pushed_out = lowest[0].as<std::string>();
-    w.exec_prepared("week_remove", week, r->week_pushed_out);
-  }
-  r->week_taken = !w.exec_prepared("week_put", e.name, e.score, e.seconds, e.text, e.date, reached, week).empty();
+// The same for one week's board.
+std::string WeekTrimStatement(int capacity, std::int64_t week) {
+  const std::string w = std::to_string(week);
+  return "DELETE FROM week_entries e USING (SELECT score, reached FROM week_entries WHERE week = " + w +
+         " ORDER BY score DESC, reached ASC OFFSET " + std::to_string(capacity - 1) +
+         " LIMIT 1) AS bound WHERE e.week = " + w +
+         " AND (e.score < bound.score OR (e.score = bound.score AND e.reached > bound.reached))";
 }
-
-std::int64_t Count(pqxx::work& w) { return w.exec("SELECT COUNT(*) FROM entries")[0][0].as<std::int64_t>(); }
-
-}  // namespace
-
-namespace {
 
 class Receiver : public pqxx::notification_receiver {
  public:
-  Receiver(pqxx::connection& c, bool* woken) : pqxx::notification_receiver(c, kChannel), woken_(woken) {}
-  void operator()(const std::string&, int) override { *woken_ = true; }
+  Receiver(pqxx::connection& c, std::function<void(const std::string&, int)> take)
+      : pqxx::notification_receiver(c, kChannel), take_(std::move(take)) {}
+  void operator()(const std::string& payload, int backend_pid) override { take_(payload, backend_pid); }
 
  private:
-  bool* woken_;
+  std::function<void(const std::string&, int)> take_;
+};
+
+// An entry from another service's notice, with the transaction that wrote it; false
+// for anything else on the channel.
+bool ParseNotice(const std::string& payload, RankedEntry* out, std::uint64_t* xid) {
+  auto doc = nlohmann::json::parse(payload, nullptr, false);
+  // A week board's notice has its week last.
+  if (!doc.is_array() || doc.size() < 7 || doc.size() > 8 || !doc[0].is_string() || !doc[3].is_string() ||
+      !doc[6].is_string())
+    return false;
+  for (int i : {1, 2, 4, 5})
+    if (!doc[i].is_number_integer()) return false;
+  if (doc.size() == 8 && !doc[7].is_number_integer()) return false;
+  const std::string x = doc[6].get<std::string>();
+  auto [end, ec] = std::from_chars(x.data(), x.data() + x.size(), *xid);
+  if (ec != std::errc() || end != x.data() + x.size()) return false;
+  out->entry.name = doc[0].get<std::string>();
+  out->entry.score = doc[1].get<std::int32_t>();
+  out->entry.seconds = doc[2].get<std::int32_t>();
+  out->entry.text = doc[3].get<std::string>();
+  out->entry.date = doc[4].get<std::int64_t>();
+  out->reached = doc[5].get<std::int64_t>();
+  out->week = doc.size() == 8 ? doc[7].get<std::int64_t>() : 0;
+  return true;
+}
+
+// A snapshot as pg_current_snapshot() writes it, "xmin:xmax:xip,...": which
+// transactions' writes a read made under it saw.
+class Snapshot {
+ public:
+  bool Parse(const std::string& text) {
+    std::istringstream in(text);
+    char colon1 = 0, colon2 = 0;
+    if (!(in >> xmin_ >> colon1 >> xmax_ >> colon2) || colon1 != ':' || colon2 != ':') return false;
+    in_progress_.clear();
+    for (std::uint64_t x; in >> x;) {
+      in_progress_.insert(x);
+      in.ignore(1, ',');
+    }
+    return true;
+  }
+  bool Saw(std::uint64_t xid) const {
+    return xid < xmin_ || (xid < xmax_ && in_progress_.count(xid) == 0);
+  }
+
+ private:
+  std::uint64_t xmin_ = 0, xmax_ = 0;
+  std::set<std::uint64_t> in_progress_;
 };
 
 }  // namespace
 
-// The watcher's own connection, apart from the writer's, waiting on NOTIFY.
+// The watcher's own connection, apart from the writer's, taking the notices of every
+// commit in the order of committing.
 struct PostgresStore::Listener {
   std::unique_ptr<pqxx::connection> conn;
   std::unique_ptr<Receiver> receiver;  // declared after conn: goes first
-  bool woken = true;                   // a new link first catches up on what it missed
-  std::chrono::steady_clock::time_point last_look;
+  // Taken from notices since the last call, with their transactions.
+  std::vector<std::pair<RankedEntry, std::uint64_t>> entries;
+  bool read_all = true;  // a new link first reads what it missed
+  std::chrono::steady_clock::time_point read_all_at;
+  // Notices come after their commits, not in their order: one of a write that the last
+  // whole board already held may come after it, and must not undo a moderation.
+  Snapshot read_all_saw;
 };
 
 PostgresStore::PostgresStore() = default;
 
 PostgresStore::~PostgresStore() = default;
 
-bool PostgresStore::WaitForChanges(std::int64_t after, int timeout_ms, std::vector<RankedEntry>* out,
+bool PostgresStore::WaitForChanges(int timeout_ms, std::vector<RankedEntry>* entries, bool* whole,
                                    std::string* error) {
-  out->clear();
+  entries->clear();
+  *whole = false;
   try {
     if (!listener_) {
       auto l = std::make_unique<Listener>();
       l->conn = listener_reconnect_.Open(address_, error);
       if (!l->conn) return false;
-      l->conn->prepare("since", kSince);
-      l->receiver = std::make_unique<Receiver>(*l->conn, &l->woken);
+      Listener* raw = l.get();
+      l->receiver = std::make_unique<Receiver>(*l->conn, [this, raw](const std::string& payload, int pid) {
+        if (pid == writer_pid_.load(std::memory_order_relaxed)) return;  // ours, in the board already
+        RankedEntry r;
+        std::uint64_t xid = 0;
+        if (ParseNotice(payload, &r, &xid)) {
+          if (!raw->read_all_saw.Saw(xid)) raw->entries.emplace_back(std::move(r), xid);
+        } else {  // a moderation, or anything else: only the whole board tells
+          raw->read_all = true;
+          raw->entries.clear();
+        }
+      });
       listener_ = std::move(l);
     }
     Listener& l = *listener_;
-    if (!l.woken) l.conn->await_notification(timeout_ms / 1000, (timeout_ms % 1000) * 1000L);
-    // A lost NOTIFY must not leave the board stale for long: look anyway every second.
-    auto now = std::chrono::steady_clock::now();
-    if (!l.woken && now - l.last_look < std::chrono::seconds(1)) return true;
-    l.woken = false;
-    l.last_look = now;
-    pqxx::nontransaction n(*l.conn);
-    for (const pqxx::row& row : n.exec_prepared("since", after)) out->push_back(ReadRow(row));
+    if (l.conn->get_notifs() == 0 && !l.read_all && l.entries.empty())
+      l.conn->await_notification(timeout_ms / 1000, (timeout_ms % 1000) * 1000L);
+    // Notices are not lost while the link holds; this is for changes made beside the
+    // service (SQL by hand).
+    if (std::chrono::steady_clock::now() - l.read_all_at > std::chrono::seconds(10)) l.read_all = true;
+    if (l.read_all) {
+      l.entries.clear();
+      *whole = true;
+    } else {
+      for (auto& [r, xid] : l.entries) entries->push_back(std::move(r));
+      l.entries.clear();
+    }
+    return true;
+  } catch (const std::exception& e) {
+    listener_.reset();
+    entries->clear();
+    if (error) *error = e.what();
+    return false;
+  }
+}
+
+bool PostgresStore::ListWatched(std::vector<RankedEntry>* out, std::string* error) {
+  try {
+    if (!listener_) throw std::runtime_error("not listening");
+    Listener& l = *listener_;
+    l.conn->get_notifs();
+    l.entries.clear();  // what came before the read is in it
+    pqxx::transaction<pqxx::repeatable_read, pqxx::read_only> t(*l.conn);
+    if (!l.read_all_saw.Parse(t.exec("SELECT pg_current_snapshot()::text")[0][0].as<std::string>()))
+      throw std::runtime_error("cannot read the snapshot");
+    ReadBoard(t, out);
+    t.commit();
+    std::erase_if(l.entries, [&](const auto& e) { return l.read_all_saw.Saw(e.second); });
+    l.read_all = false;
+    l.read_all_at = std::chrono::steady_clock::now();
     return true;
   } catch (const std::exception& e) {
     listener_.reset();
@@ -145,14 +250,9 @@ bool PostgresStore::Connect(std::string* error) {
   if (conn_ && conn_->is_open()) return true;
   conn_ = writer_reconnect_.Open(address_, error);
   if (!conn_) return false;
-  try {
-    Prepare(*conn_);
-    return true;
-  } catch (const std::exception& e) {
-    conn_.reset();
-    if (error) *error = std::string("cannot reach PostgreSQL: ") + e.what();
-    return false;
-  }
+  add_prepared_ = false;
+  writer_pid_ = conn_->backendpid();
+  return true;
 }
 
 bool PostgresStore::CheckWritable(std::string* error) {
@@ -177,22 +277,15 @@ bool PostgresStore::Open(const std::string& address, int capacity, SchemaDdl ddl
   address_ = address;
   capacity_ = capacity > 0 ? capacity : 0;
   std::lock_guard lock(mutex_);
-  conn_ = writer_reconnect_.Open(address_, error);
-  if (!conn_) return false;
+  if (!Connect(error)) return false;
   if (!PreparePostgresSchema(*conn_, ddl, versions, error)) {
     conn_.reset();
     return false;
   }
+  if (capacity_ == 0) return true;
   try {
-    Prepare(*conn_);
     pqxx::work w(*conn_);
-    w.exec(kLock);
-    if (capacity_ > 0) {
-      pqxx::result r = w.exec_params(
-          "DELETE FROM entries WHERE name IN (SELECT name FROM entries ORDER BY score DESC, reached ASC OFFSET $1)",
-          capacity_);
-      trimmed_at_open_ = static_cast<int>(r.affected_rows());
-    }
+    trimmed_at_open_ = static_cast<int>(w.exec(TrimStatement(capacity_)).size());
     w.commit();
     return true;
   } catch (const std::exception& e) {
@@ -206,104 +299,92 @@ bool PostgresStore::AddBatch(const std::vector<Entry>& adds, std::vector<AddResu
   std::lock_guard lock(mutex_);
   results->clear();
   if (!Connect(error)) return false;
+  std::vector<std::string> notices;
+  std::set<std::int64_t> weeks;  // whose boards took a row
+  bool inserted = false;
   try {
-    pqxx::work w(*conn_);
-    w.exec(kLock);
-    std::int64_t next = NextReached(w);
-    PruneWeeks(w, adds);
-    if (capacity_ == 0) {
-      AddUnlimited(w, adds, next, results);
-      w.commit();
-      return true;
+    pqxx::nontransaction n(*conn_);
+    if (!add_prepared_) {
+      n.exec(kPrepareAdd);
+      n.exec(kPrepareWeekAdd);
+      add_prepared_ = true;
     }
-    std::int64_t count = Count(w);
-    bool changed = false;
+    // The whole transaction goes out in one round trip. Its notices go out after it
+    // (see Publish): a NOTIFY in it would hold PostgreSQL's one lock for notices across
+    // the durable commit, and so line up every commit of every service.
+    pqxx::pipeline p(n);
+    p.retain(2 * static_cast<int>(adds.size()) + 2);
+    p.insert("BEGIN");
+    std::vector<pqxx::pipeline::query_id> ids, week_ids;
+    ids.reserve(adds.size());
+    week_ids.reserve(adds.size());
     for (const Entry& e : adds) {
-      AddResult r;
-      pqxx::result old = w.exec_prepared("find", e.name);
-      if (!old.empty()) {
-        if (e.score <= old[0][0].as<std::int32_t>()) {
-          r.outcome = AddOutcome::Kept;
-        } else {
-          w.exec_prepared("raise", e.name, e.score, e.seconds, e.text, e.date, next);
-          r.outcome = AddOutcome::Raised;
-        }
-      } else if (capacity_ > 0 && count >= capacity_) {
-        pqxx::row lowest = w.exec_prepared1("lowest");
-        // A newcomer with an equal score reached it later, so it would rank below.
-        if (e.score <= lowest[1].as<std::int32_t>()) {
-          r.outcome = AddOutcome::BoardFull;
-        } else {
-          r.pushed_out = lowest[0].as<std::string>();
-          w.exec_prepared("remove", r.pushed_out);
-          w.exec_prepared("insert", e.name, e.score, e.seconds, e.text, e.date, next);
-          r.outcome = AddOutcome::Inserted;
-        }
+      ids.push_back(p.insert(AddStatement(n, "qh_add", e)));
+      week_ids.push_back(p.insert(AddStatement(n, "qh_week_add", e, ", " + std::to_string(WeekOf(e.date)))));
+    }
+    const pqxx::pipeline::query_id commit = p.insert("COMMIT");
+    for (std::size_t i = 0; i < adds.size(); ++i) {
+      pqxx::result r = p.retrieve(ids[i]);
+      AddResult result;
+      if (pqxx::result week = p.retrieve(week_ids[i]); !week.empty()) {
+        result.week_reached = week[0][0].as<std::int64_t>();
+        notices.push_back(week[0][1].as<std::string>());
+        weeks.insert(WeekOf(adds[i].date));
+      }
+      if (r.empty()) {
+        result.outcome = AddOutcome::Kept;
+      } else if (r[0][0].as<std::string>() == "banned") {
+        result.outcome = AddOutcome::Banned;
       } else {
-        w.exec_prepared("insert", e.name, e.score, e.seconds, e.text, e.date, next);
-        r.outcome = AddOutcome::Inserted;
-        ++count;
+        result.outcome = r[0][0].as<std::string>() == "new" ? AddOutcome::Inserted : AddOutcome::Raised;
+        result.reached = r[0][1].as<std::int64_t>();
+        inserted |= result.outcome == AddOutcome::Inserted;
+        notices.push_back(r[0][2].as<std::string>());
       }
-      WeekAdd(w, e, next, capacity_, &r);
-      if (r.outcome == AddOutcome::Inserted || r.outcome == AddOutcome::Raised || r.week_taken) {
-        r.reached = next++;
-        changed = true;
-      }
-      results->push_back(std::move(r));
+      results->push_back(result);
     }
-    if (changed) {
-      w.exec(std::string("NOTIFY ") + kChannel);
-      w.commit();
-    }
-    return true;
+    p.retrieve(commit);
   } catch (const std::exception& e) {
     results->clear();
     if (error) *error = e.what();
     conn_.reset();  // opened afresh on the next call: cheap, and errors are rare
     return false;
   }
+  for (std::string& notice : notices) unpublished_.push_back(std::move(notice));
+  trim_due_ |= inserted && capacity_ > 0;
+  if (capacity_ > 0) week_trims_due_.insert(weeks.begin(), weeks.end());
+  if (!weeks.empty()) latest_week_ = std::max(latest_week_, *weeks.rbegin());
+  return true;
 }
 
-void PostgresStore::AddUnlimited(pqxx::work& w, const std::vector<Entry>& adds, std::int64_t next,
-                                 std::vector<AddResult>* results) {
-  // Without a capacity an add is one statement that inserts, raises or keeps; the
-  // batch's statements go out together instead of one round trip each.
-  pqxx::pipeline p(w);
-  std::vector<pqxx::pipeline::query_id> ids, week_ids;
-  ids.reserve(adds.size());
-  week_ids.reserve(adds.size());
-  for (std::size_t i = 0; i < adds.size(); ++i) {
-    const Entry& e = adds[i];
-    ids.push_back(p.insert(
-        "INSERT INTO entries(name, score, seconds, text, date, reached) VALUES(" + w.quote(e.name) + ", " +
-        std::to_string(e.score) + ", " + std::to_string(e.seconds) + ", " + w.quote(e.text) + ", " +
-        std::to_string(e.date) + ", " + std::to_string(next + static_cast<std::int64_t>(i)) +
-        ") ON CONFLICT (name) DO UPDATE SET score = EXCLUDED.score, seconds = EXCLUDED.seconds,"
-        " text = EXCLUDED.text, date = EXCLUDED.date, reached = EXCLUDED.reached"
-        " WHERE entries.score < EXCLUDED.score RETURNING (xmax = 0)"));
-    week_ids.push_back(p.insert(
-        "INSERT INTO week_entries(week, name, score, seconds, text, date, reached) VALUES(" +
-        std::to_string(WeekOf(e.date)) + ", " + w.quote(e.name) + ", " + std::to_string(e.score) + ", " +
-        std::to_string(e.seconds) + ", " + w.quote(e.text) + ", " + std::to_string(e.date) + ", " +
-        std::to_string(next + static_cast<std::int64_t>(i)) +
-        ") ON CONFLICT (week, name) DO UPDATE SET score = EXCLUDED.score, seconds = EXCLUDED.seconds,"
-        " text = EXCLUDED.text, date = EXCLUDED.date, reached = EXCLUDED.reached"
-        " WHERE week_entries.score < EXCLUDED.score RETURNING 1"));
-  }
-  bool changed = false;
-  for (std::size_t i = 0; i < adds.size(); ++i) {
-    pqxx::result r = p.retrieve(ids[i]);
-    AddResult result;
-    result.outcome = r.empty() ? AddOutcome::Kept : r[0][0].as<bool>() ? AddOutcome::Inserted : AddOutcome::Raised;
-    result.week_taken = !p.retrieve(week_ids[i]).empty();
-    if (!r.empty() || result.week_taken) {
-      result.reached = next + static_cast<std::int64_t>(i);
-      changed = true;
+void PostgresStore::Publish() {
+  std::lock_guard lock(mutex_);
+  if (unpublished_.empty() && !trim_due_ && week_trims_due_.empty()) return;
+  if (!Connect(nullptr)) return;  // kept for the next time
+  try {
+    // Nobody waits for this commit: lost in a crash, the notices are made up for by
+    // the other services' next reading of the whole board, the trim by the next trim.
+    pqxx::work w(*conn_);
+    w.exec("SET LOCAL synchronous_commit = off");
+    if (trim_due_) w.exec(TrimStatement(capacity_));
+    for (std::int64_t week : week_trims_due_) w.exec(WeekTrimStatement(capacity_, week));
+    // Only this week's board and the last one are ever read.
+    if (latest_week_ > 0) w.exec("DELETE FROM week_entries WHERE week < " + std::to_string(latest_week_ - 1));
+    if (!unpublished_.empty()) {
+      std::string sql = std::string("SELECT pg_notify('") + kChannel + "', notice) FROM unnest(ARRAY[";
+      for (std::size_t i = 0; i < unpublished_.size(); ++i) sql.append(i ? ", " : "").append(w.quote(unpublished_[i]));
+      w.exec(sql + "]::text[]) AS notice");
     }
-    results->push_back(std::move(result));
+    w.commit();
+    unpublished_.clear();
+    trim_due_ = false;
+    week_trims_due_.clear();
+  } catch (const std::exception&) {
+    conn_.reset();
+    // Tried again after the next batch; past a point the others' next whole reading
+    // catches up anyway.
+    if (unpublished_.size() > 100000) unpublished_.clear();
   }
-  p.complete();
-  if (changed) w.exec(std::string("NOTIFY ") + kChannel);
 }
 
 bool PostgresStore::List(std::vector<RankedEntry>* out, std::string* error) {
@@ -312,33 +393,12 @@ bool PostgresStore::List(std::vector<RankedEntry>* out, std::string* error) {
   if (!Connect(error)) return false;
   try {
     pqxx::nontransaction n(*conn_);
-    for (const pqxx::row& row : n.exec(std::string("SELECT ") + kColumns +
-                                       " FROM entries ORDER BY score DESC, reached ASC"))
-      out->push_back(ReadRow(row));
+    ReadBoard(n, out);
     return true;
   } catch (const std::exception& e) {
     out->clear();
     if (error) *error = e.what();
     conn_.reset();  // opened afresh on the next call: cheap, and errors are rare
-    return false;
-  }
-}
-
-bool PostgresStore::ListWeeks(std::int64_t from_week, std::vector<RankedEntry>* out, std::string* error) {
-  std::lock_guard lock(mutex_);
-  out->clear();
-  if (!Connect(error)) return false;
-  try {
-    pqxx::nontransaction n(*conn_);
-    for (const pqxx::row& row : n.exec_params(std::string("SELECT ") + kColumns +
-                                                  ", week FROM week_entries WHERE week >= $1",
-                                              from_week))
-      out->push_back(ReadRow(row));
-    return true;
-  } catch (const std::exception& e) {
-    out->clear();
-    if (error) *error = e.what();
-    conn_.reset();
     return false;
   }
 }
@@ -348,17 +408,18 @@ int PostgresStore::InsertIfEmpty(const std::vector<Entry>& entries, std::string*
   if (!Connect(error)) return -1;
   try {
     pqxx::work w(*conn_);
-    w.exec(kLock);
-    if (Count(w) > 0) return 0;
-    std::int64_t next = NextReached(w);
+    w.exec(kHoldAdds);
+    if (w.exec("SELECT COUNT(*) FROM entries")[0][0].as<std::int64_t>() > 0) return 0;
     int inserted = 0;
     for (const Entry& e : entries) {
       if (capacity_ > 0 && inserted >= capacity_) break;
-      w.exec_prepared("insert", e.name, e.score, e.seconds, e.text, e.date, next++);
+      w.exec_params("INSERT INTO entries(" + std::string(kColumns) +
+                        ") VALUES($1, $2, $3, $4, $5, nextval('entries_reached_seq'))",
+                    e.name, e.score, e.seconds, e.text, e.date);
       ++inserted;
     }
     if (inserted > 0) {
-      w.exec(std::string("NOTIFY ") + kChannel);
+      w.exec(std::string("NOTIFY ") + kChannel + ", '" + kReadAll + "'");
       w.commit();
     }
     return inserted;
@@ -366,6 +427,59 @@ int PostgresStore::InsertIfEmpty(const std::vector<Entry>& entries, std::string*
     if (error) *error = e.what();
     conn_.reset();  // opened afresh on the next call: cheap, and errors are rare
     return -1;
+  }
+}
+
+bool PostgresStore::Moderate(Moderation what, const std::string& name, std::int32_t score, bool* found,
+                             std::string* error) {
+  std::lock_guard lock(mutex_);
+  *found = false;
+  if (!Connect(error)) return false;
+  try {
+    pqxx::work w(*conn_);
+    w.exec(kHoldAdds);
+    bool board_changed = false;
+    switch (what) {
+      case Moderation::Delete:
+        board_changed = *found = w.exec_params("DELETE FROM entries WHERE name = $1", name).affected_rows() > 0;
+        if (w.exec_params("DELETE FROM week_entries WHERE name = $1", name).affected_rows() > 0)
+          board_changed = *found = true;
+        break;
+      case Moderation::SetScore:
+        board_changed = *found =
+            w.exec_params("UPDATE entries SET score = $2 WHERE name = $1", name, score).affected_rows() > 0;
+        break;
+      case Moderation::Ban:
+        *found = w.exec_params("INSERT INTO bans(name) VALUES($1) ON CONFLICT DO NOTHING", name).affected_rows() > 0;
+        board_changed = w.exec_params("DELETE FROM entries WHERE name = $1", name).affected_rows() > 0;
+        board_changed |= w.exec_params("DELETE FROM week_entries WHERE name = $1", name).affected_rows() > 0;
+        break;
+      case Moderation::Unban:
+        *found = w.exec_params("DELETE FROM bans WHERE name = $1", name).affected_rows() > 0;
+        break;
+    }
+    if (board_changed) w.exec(std::string("NOTIFY ") + kChannel + ", '" + kReadAll + "'");
+    w.commit();
+    return true;
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    conn_.reset();
+    return false;
+  }
+}
+
+bool PostgresStore::ListBans(std::vector<std::string>* out, std::string* error) {
+  std::lock_guard lock(mutex_);
+  out->clear();
+  if (!Connect(error)) return false;
+  try {
+    pqxx::nontransaction n(*conn_);
+    for (const pqxx::row& row : n.exec("SELECT name FROM bans ORDER BY name")) out->push_back(row[0].as<std::string>());
+    return true;
+  } catch (const std::exception& e) {
+    if (error) *error = e.what();
+    conn_.reset();
+    return false;
   }
 }
 

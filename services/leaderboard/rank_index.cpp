@@ -1,24 +1,39 @@
 #include "services/leaderboard/rank_index.h"
 
+#include <algorithm>
+
 namespace qh::lb {
 
 void RankIndex::Clear() {
   by_rank_.clear();
   by_name_.clear();
   json_bytes_ = 0;
-  latest_reached_ = 0;
 }
 
-bool RankIndex::Put(const RankedEntry& ranked, std::shared_ptr<const std::string> json) {
-  if (auto it = by_name_.find(ranked.entry.name); it != by_name_.end()) {
-    if (it->second.reached >= ranked.reached) return false;
-    Remove(ranked.entry.name);
-  }
+bool RankIndex::Put(const RankedEntry& ranked, std::shared_ptr<const std::string> json,
+                    std::optional<Entry>* dropped) {
   Key key{ranked.entry.score, ranked.reached};
+  if (auto it = by_name_.find(ranked.entry.name); it != by_name_.end()) {
+    if (it->second.score >= ranked.entry.score) return false;
+    Remove(ranked.entry.name);
+  } else if (capacity_ > 0 && by_rank_.size() >= capacity_) {
+    auto lowest = std::prev(by_rank_.end());
+    if (!(key < lowest->first)) return false;
+    if (dropped) *dropped = lowest->second.entry;
+    Remove(std::string(lowest->second.entry.name));
+  }
   json_bytes_ += json->size();
   by_rank_.insert({key, Slot{ranked.entry, std::move(json)}});
   by_name_.emplace(ranked.entry.name, key);
-  if (ranked.reached > latest_reached_) latest_reached_ = ranked.reached;
+  return true;
+}
+
+bool RankIndex::Matches(const std::vector<RankedEntry>& ranked) const {
+  std::size_t n = capacity_ > 0 ? std::min(ranked.size(), capacity_) : ranked.size();
+  if (n != by_rank_.size()) return false;
+  auto it = by_rank_.begin();
+  for (std::size_t i = 0; i < n; ++i, ++it)
+    if (it->first.reached != ranked[i].reached || it->second.entry != ranked[i].entry) return false;
   return true;
 }
 

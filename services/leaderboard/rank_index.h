@@ -21,20 +21,24 @@ namespace qh::lb {
 
 class RankIndex {
  public:
+  // Entries kept at most (0: no limit); set before the first Put.
+  void set_capacity(int capacity) { capacity_ = capacity > 0 ? static_cast<std::size_t>(capacity) : 0; }
   void Clear();
-  // Takes the entry unless the index already holds its name reached as late or later;
-  // true when it did.
-  bool Put(const RankedEntry& ranked) { return Put(ranked, std::make_shared<const std::string>(RenderEntryJson(ranked.entry))); }
+  // Takes the entry unless the index already holds its name with an equal or higher
+  // score (a name's score only rises; moderation replaces the whole index), or it is
+  // full and the entry would rank below all; a full index drops its lowest entry to
+  // take a new name (into *dropped, when given). True when it took the entry.
+  bool Put(const RankedEntry& ranked) {
+    return Put(ranked, std::make_shared<const std::string>(RenderEntryJson(ranked.entry)));
+  }
   // The same with the entry's piece rendered beforehand, off the caller's lock (and
   // shared between the indexes that hold the entry).
-  bool Put(const RankedEntry& ranked, std::shared_ptr<const std::string> json);
+  bool Put(const RankedEntry& ranked, std::shared_ptr<const std::string> json, std::optional<Entry>* dropped = nullptr);
   void Remove(const std::string& name);
   std::size_t size() const { return by_rank_.size(); }
-  // The highest reached of the entries it holds, 0 when empty.
-  std::int64_t latest_reached() const { return latest_reached_; }
   const Entry* Find(const std::string& name) const;
-  // Null when empty.
-  const Entry* Lowest() const { return by_rank_.empty() ? nullptr : &std::prev(by_rank_.end())->second.entry; }
+  // Whether it holds just these entries (in rank order), as far as its capacity goes.
+  bool Matches(const std::vector<RankedEntry>& ranked) const;
 
   // The fetch reply for List(), joined from the rendered entries.
   std::string Render() const;
@@ -61,7 +65,7 @@ class RankIndex {
   Tree by_rank_;
   std::unordered_map<std::string, Key> by_name_;
   std::size_t json_bytes_ = 0;
-  std::int64_t latest_reached_ = 0;
+  std::size_t capacity_ = 0;
 };
 
 }  // namespace qh::lb

@@ -237,6 +237,9 @@ void Service::HandleAdd(const Route& route, const ClientAddress& client, std::ch
         metrics_.AddRefused("board_full");
         return Answer(RouteKind::Add, started, respond,
                       TextReply(409, "ERROR: board full and the score is too low to be placed"));
+      case AddOutcome::Banned:
+        metrics_.AddRefused("banned");
+        return Answer(RouteKind::Add, started, respond, TextReply(403, "ERROR: this name is banned from the board"));
       case AddOutcome::Unavailable:  // also when the board has closed, off the finisher thread
         metrics_.AddRefused("store_unavailable");
         return Answer(RouteKind::Add, started, respond,

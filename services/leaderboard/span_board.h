@@ -17,23 +17,24 @@ namespace qh::lb {
 
 class SpanBoard {
  public:
-  // As RankIndex::Put; an entry whose country changed leaves its old country's index.
-  bool Put(const RankedEntry& ranked, std::shared_ptr<const std::string> json);
-  bool Put(const RankedEntry& ranked) { return Put(ranked, std::make_shared<const std::string>(RenderEntryJson(ranked.entry))); }
-  // The country the name had, if it was here.
-  std::optional<std::int32_t> Remove(const std::string& name);
-  // Drops the lowest entries beyond capacity (0: no limit); returns their countries.
-  std::vector<std::int32_t> TrimTo(int capacity);
+  // Entries kept at most, on the whole board (0: no limit); set before the first Put.
+  void set_capacity(int capacity) { all_.set_capacity(capacity); }
+  // As RankIndex::Put; an entry whose country changed leaves its old country's board,
+  // and one a full board drops leaves its country's. *countries (when given) gets the
+  // countries whose boards changed.
+  bool Put(const RankedEntry& ranked, std::shared_ptr<const std::string> json,
+           std::vector<std::int32_t>* countries = nullptr);
+  bool Put(const RankedEntry& ranked) {
+    return Put(ranked, std::make_shared<const std::string>(RenderEntryJson(ranked.entry)));
+  }
   std::size_t size() const { return all_.size(); }
-  std::int64_t latest_reached() const { return all_.latest_reached(); }
   const RankIndex& all() const { return all_; }
   // Null when no entry has that country.
   const RankIndex* country(std::int32_t country) const;
-  const RankIndex* View(const std::optional<std::int32_t>& country) const {
-    return country ? this->country(*country) : &all_;
-  }
 
  private:
+  void RemoveFromCountry(std::int32_t country, const std::string& name);
+
   RankIndex all_;
   std::unordered_map<std::int32_t, RankIndex> by_country_;
 };

@@ -63,17 +63,18 @@ struct SqliteStore::Statements {
   sqlite3_stmt* lowest = nullptr;
   sqlite3_stmt* remove = nullptr;
   sqlite3_stmt* list = nullptr;
+  sqlite3_stmt* banned = nullptr;
+  sqlite3_stmt* data_version = nullptr;
   sqlite3_stmt* week_find = nullptr;
   sqlite3_stmt* week_put = nullptr;
   sqlite3_stmt* week_count = nullptr;
   sqlite3_stmt* week_lowest = nullptr;
   sqlite3_stmt* week_remove = nullptr;
   sqlite3_stmt* week_prune = nullptr;
-  sqlite3_stmt* week_list = nullptr;
 
   ~Statements() {
-    for (sqlite3_stmt* s : {begin, commit, rollback, find, raise, insert, count, lowest, remove, list, week_find,
-                            week_put, week_count, week_lowest, week_remove, week_prune, week_list})
+    for (sqlite3_stmt* s : {begin, commit, rollback, find, raise, insert, count, lowest, remove, list, banned,
+                            data_version, week_find, week_put, week_count, week_lowest, week_remove, week_prune})
       sqlite3_finalize(s);
   }
 };
@@ -105,7 +106,7 @@ bool SqliteStore::Open(const std::filesystem::path& data_dir, int capacity, Sche
     if (error) *error = "cannot create data folder " + data_dir.string() + ": " + ec.message();
     return false;
   }
-  // One service per data folder: the reply cache assumes nobody else writes the file.
+  // One service per data folder: two would each answer from a board of their own.
   std::string lock_path = (data_dir / kLockName).string();
   lock_fd_ = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (lock_fd_ < 0) {
@@ -125,8 +126,38 @@ bool SqliteStore::Open(const std::filesystem::path& data_dir, int capacity, Sche
     CloseLocked();
     return false;
   }
-  int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-  bool ok = sqlite3_open_v2(file.c_str(), &db_, flags, nullptr) == SQLITE_OK;
+  if (!OpenFile(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, ddl, versions, error)) return false;
+  std::string why;
+  if (!TrimToCapacity(&why)) {
+    if (error) *error = "cannot open " + file + ": " + why;
+    CloseLocked();
+    return false;
+  }
+  sqlite3_wal_autocheckpoint(db_, 0);
+  sqlite3_wal_hook(db_, &SqliteStore::OnWalCommit, this);
+  checkpoint_stop_ = false;
+  checkpointer_ = std::thread([this, file] { CheckpointLoop(file); });
+  return true;
+}
+
+bool SqliteStore::OpenToModerate(const std::filesystem::path& data_dir, SchemaDdl ddl, std::string* error) {
+  std::lock_guard lock(mutex_);
+  if (db_) {
+    if (error) *error = "store already open";
+    return false;
+  }
+  std::string file = (data_dir / kFileName).string();
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) {
+    if (error) *error = "no board in " + data_dir.string() + " (" + kFileName + " is missing)";
+    return false;
+  }
+  return OpenFile(file, SQLITE_OPEN_READWRITE, ddl, nullptr, error);
+}
+
+bool SqliteStore::OpenFile(const std::string& file, int flags, SchemaDdl ddl, SchemaVersions* versions,
+                           std::string* error) {
+  bool ok = sqlite3_open_v2(file.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK;
   std::string why;
   if (ok) {
     sqlite3_busy_timeout(db_, 5000);
@@ -155,17 +186,16 @@ bool SqliteStore::Open(const std::filesystem::path& data_dir, int capacity, Sche
     sqlite3_finalize(s);
     if (!ok) why = LastError();
   }
-  if (ok) ok = TrimToCapacity(&why);
+  if (ok) {
+    watched_version_ = DataVersionLocked();
+    ok = watched_version_ >= 0;
+    if (!ok) why = LastError();
+  }
   if (!ok) {
     if (error) *error = "cannot open " + file + ": " + why;
     CloseLocked();
-    return false;
   }
-  sqlite3_wal_autocheckpoint(db_, 0);
-  sqlite3_wal_hook(db_, &SqliteStore::OnWalCommit, this);
-  checkpoint_stop_ = false;
-  checkpointer_ = std::thread([this, file] { CheckpointLoop(file); });
-  return true;
+  return ok;
 }
 
 bool SqliteStore::Migrate(SchemaDdl ddl, SchemaVersions* versions, std::string* error) {
@@ -223,8 +253,13 @@ bool SqliteStore::Prepare(std::string* error) {
       {&st_->count, "SELECT COUNT(*) FROM entries;"},
       {&st_->lowest, "SELECT name, score FROM entries ORDER BY score ASC, reached DESC LIMIT 1;"},
       {&st_->remove, "DELETE FROM entries WHERE name = ?1;"},
+      // The all-time board as week 0, first.
       {&st_->list,
-       "SELECT name, score, seconds, text, date, reached, 0 FROM entries ORDER BY score DESC, reached ASC;"},
+       "SELECT name, score, seconds, text, date, reached, 0 AS week FROM entries"
+       " UNION ALL SELECT name, score, seconds, text, date, reached, week FROM week_entries"
+       " ORDER BY week, score DESC, reached ASC;"},
+      {&st_->banned, "SELECT 1 FROM bans WHERE name = ?1;"},
+      {&st_->data_version, "PRAGMA data_version;"},
       {&st_->week_find, "SELECT score FROM week_entries WHERE week = ?7 AND name = ?1;"},
       {&st_->week_put,
        "INSERT OR REPLACE INTO week_entries(week, name, score, seconds, text, date, reached)"
@@ -234,7 +269,6 @@ bool SqliteStore::Prepare(std::string* error) {
        "SELECT name, score FROM week_entries WHERE week = ?1 ORDER BY score ASC, reached DESC LIMIT 1;"},
       {&st_->week_remove, "DELETE FROM week_entries WHERE week = ?1 AND name = ?2;"},
       {&st_->week_prune, "DELETE FROM week_entries WHERE week < ?1;"},
-      {&st_->week_list, "SELECT name, score, seconds, text, date, reached, week FROM week_entries WHERE week >= ?1;"},
   };
   for (auto& item : items) {
     if (sqlite3_prepare_v3(db_, item.sql, -1, SQLITE_PREPARE_PERSISTENT, item.slot, nullptr) != SQLITE_OK) {
@@ -364,9 +398,15 @@ bool SqliteStore::AddBatch(const std::vector<Entry>& adds, std::vector<AddResult
   for (const Entry& e : adds) {
     if (failed) break;
     AddResult r = AddLocked(e, error);
-    if (r.outcome == AddOutcome::Failed || !WeekAddLocked(e, &r, error)) break;
-    if (r.outcome == AddOutcome::Inserted || r.outcome == AddOutcome::Raised || r.week_taken) {
-      r.reached = next_reached_++;
+    bool week_taken = false;
+    if (r.outcome == AddOutcome::Failed || (r.outcome != AddOutcome::Banned && !WeekAddLocked(e, &week_taken, error)))
+      break;
+    const bool all_time = r.outcome == AddOutcome::Inserted || r.outcome == AddOutcome::Raised;
+    if (all_time || week_taken) {
+      // Both boards' rows of one add share their place in the order of reaching.
+      const std::int64_t reached = next_reached_++;
+      if (all_time) r.reached = reached;
+      if (week_taken) r.week_reached = reached;
       changed = true;
     }
     results->push_back(std::move(r));
@@ -383,6 +423,19 @@ bool SqliteStore::AddBatch(const std::vector<Entry>& adds, std::vector<AddResult
 
 AddResult SqliteStore::AddLocked(const Entry& e, std::string* error) {
   AddResult result;
+  {
+    Use b(st_->banned);
+    BindText(*b, 1, e.name);
+    int rc = sqlite3_step(*b);
+    if (rc == SQLITE_ROW) {
+      result.outcome = AddOutcome::Banned;
+      return result;
+    }
+    if (rc != SQLITE_DONE) {
+      if (error) *error = LastError();
+      return result;
+    }
+  }
   std::optional<std::int64_t> old;
   {
     Use f(st_->find);
@@ -413,6 +466,7 @@ AddResult SqliteStore::AddLocked(const Entry& e, std::string* error) {
     std::int64_t count = CountLocked(error);
     if (count < 0) return result;
     if (count >= capacity_) {
+      std::string lowest;
       {
         Use l(st_->lowest);
         if (sqlite3_step(*l) != SQLITE_ROW) {
@@ -424,10 +478,10 @@ AddResult SqliteStore::AddLocked(const Entry& e, std::string* error) {
           result.outcome = AddOutcome::BoardFull;
           return result;
         }
-        result.pushed_out = ColumnText(*l, 0);
+        lowest = ColumnText(*l, 0);
       }
       Use d(st_->remove);
-      BindText(*d, 1, result.pushed_out);
+      BindText(*d, 1, lowest);
       if (sqlite3_step(*d) != SQLITE_DONE) {
         if (error) *error = LastError();
         return result;
@@ -449,11 +503,10 @@ bool SqliteStore::PruneWeeksLocked(const std::vector<Entry>& adds, std::string* 
   return false;
 }
 
-bool SqliteStore::WeekAddLocked(const Entry& e, AddResult* result, std::string* error) {
+bool SqliteStore::WeekAddLocked(const Entry& e, bool* taken, std::string* error) {
   const std::int64_t week = WeekOf(e.date);
   auto fail = [&] {
     if (error) *error = LastError();
-    result->outcome = AddOutcome::Failed;
     return false;
   };
   bool there = false;
@@ -478,16 +531,17 @@ bool SqliteStore::WeekAddLocked(const Entry& e, AddResult* result, std::string* 
       count = sqlite3_column_int64(*c, 0);
     }
     if (count >= capacity_) {
+      std::string lowest;
       {
         Use l(st_->week_lowest);
         sqlite3_bind_int64(*l, 1, week);
         if (sqlite3_step(*l) != SQLITE_ROW) return fail();
         if (e.score <= sqlite3_column_int64(*l, 1)) return true;
-        result->week_pushed_out = ColumnText(*l, 0);
+        lowest = ColumnText(*l, 0);
       }
       Use d(st_->week_remove);
       sqlite3_bind_int64(*d, 1, week);
-      BindText(*d, 2, result->week_pushed_out);
+      BindText(*d, 2, lowest);
       if (sqlite3_step(*d) != SQLITE_DONE) return fail();
     }
   }
@@ -495,40 +549,7 @@ bool SqliteStore::WeekAddLocked(const Entry& e, AddResult* result, std::string* 
   BindEntry(*u, e, next_reached_);
   sqlite3_bind_int64(*u, 7, week);
   if (sqlite3_step(*u) != SQLITE_DONE) return fail();
-  result->week_taken = true;
-  return true;
-}
-
-bool SqliteStore::ListWeeks(std::int64_t from_week, std::vector<RankedEntry>* out, std::string* error) {
-  std::lock_guard lock(mutex_);
-  out->clear();
-  if (!db_) {
-    if (error) *error = "store not open";
-    return false;
-  }
-  sqlite3_bind_int64(st_->week_list, 1, from_week);
-  return ReadRowsLocked(st_->week_list, out, error);
-}
-
-bool SqliteStore::ReadRowsLocked(sqlite3_stmt* statement, std::vector<RankedEntry>* out, std::string* error) {
-  Use s(statement);
-  int rc;
-  while ((rc = sqlite3_step(*s)) == SQLITE_ROW) {
-    RankedEntry r;
-    r.entry.name = ColumnText(*s, 0);
-    r.entry.score = sqlite3_column_int(*s, 1);
-    r.entry.seconds = sqlite3_column_int(*s, 2);
-    r.entry.text = ColumnText(*s, 3);
-    r.entry.date = sqlite3_column_int64(*s, 4);
-    r.reached = sqlite3_column_int64(*s, 5);
-    r.week = sqlite3_column_int64(*s, 6);
-    out->push_back(std::move(r));
-  }
-  if (rc != SQLITE_DONE) {
-    if (error) *error = LastError();
-    out->clear();
-    return false;
-  }
+  *taken = true;
   return true;
 }
 
@@ -551,7 +572,30 @@ bool SqliteStore::List(std::vector<RankedEntry>* out, std::string* error) {
     if (error) *error = "store not open";
     return false;
   }
-  return ReadRowsLocked(st_->list, out, error);
+  return ListLocked(out, error);
+}
+
+bool SqliteStore::ListLocked(std::vector<RankedEntry>* out, std::string* error) {
+  out->clear();
+  Use s(st_->list);
+  int rc;
+  while ((rc = sqlite3_step(*s)) == SQLITE_ROW) {
+    RankedEntry r;
+    r.entry.name = ColumnText(*s, 0);
+    r.entry.score = sqlite3_column_int(*s, 1);
+    r.entry.seconds = sqlite3_column_int(*s, 2);
+    r.entry.text = ColumnText(*s, 3);
+    r.entry.date = sqlite3_column_int64(*s, 4);
+    r.reached = sqlite3_column_int64(*s, 5);
+    r.week = sqlite3_column_int64(*s, 6);
+    out->push_back(std::move(r));
+  }
+  if (rc != SQLITE_DONE) {
+    if (error) *error = LastError();
+    out->clear();
+    return false;
+  }
+  return true;
 }
 
 int SqliteStore::InsertIfEmpty(const std::vector<Entry>& entries, std::string* error) {
@@ -580,6 +624,106 @@ int SqliteStore::InsertIfEmpty(const std::vector<Entry>& entries, std::string* e
   }
   if (!ok || inserted == 0) Exec("ROLLBACK;", nullptr);
   return ok ? inserted : -1;
+}
+
+std::int64_t SqliteStore::DataVersionLocked() {
+  Use s(st_->data_version);
+  return sqlite3_step(*s) == SQLITE_ROW ? sqlite3_column_int64(*s, 0) : -1;
+}
+
+bool SqliteStore::WaitForChanges(int timeout_ms, std::vector<RankedEntry>* entries, bool* whole,
+                                 std::string* error) {
+  entries->clear();
+  *whole = false;
+  {
+    std::unique_lock lock(watch_mutex_);
+    if (watch_cv_.wait_for(lock, std::chrono::milliseconds(std::min(timeout_ms, 100)), [this] { return watch_stop_; }))
+      return true;
+  }
+  std::lock_guard lock(mutex_);
+  if (!db_) {
+    if (error) *error = "store not open";
+    return false;
+  }
+  std::int64_t version = DataVersionLocked();
+  if (version < 0) {
+    if (error) *error = LastError();
+    return false;
+  }
+  *whole = version != watched_version_;
+  watched_version_ = version;
+  return true;
+}
+
+bool SqliteStore::ListWatched(std::vector<RankedEntry>* out, std::string* error) {
+  std::lock_guard lock(mutex_);
+  if (db_ && ListLocked(out, error)) return true;
+  if (error && !db_) *error = "store not open";
+  watched_version_ = -1;  // so the next look reads it again
+  return false;
+}
+
+void SqliteStore::StopWaiting() {
+  {
+    std::lock_guard lock(watch_mutex_);
+    watch_stop_ = true;
+  }
+  watch_cv_.notify_all();
+}
+
+bool SqliteStore::Moderate(Moderation what, const std::string& name, std::int32_t score, bool* found,
+                           std::string* error) {
+  static constexpr const char* kStatements[] = {
+      "DELETE FROM entries WHERE name = ?1;",
+      "UPDATE entries SET score = ?2 WHERE name = ?1;",
+      "INSERT OR IGNORE INTO bans(name) VALUES(?1);",
+      "DELETE FROM bans WHERE name = ?1;",
+  };
+  std::lock_guard lock(mutex_);
+  if (!db_) {
+    if (error) *error = "store not open";
+    return false;
+  }
+  auto run = [&](const char* sql) {
+    sqlite3_stmt* s = nullptr;
+    bool ok = sqlite3_prepare_v2(db_, sql, -1, &s, nullptr) == SQLITE_OK;
+    if (ok) {
+      BindText(s, 1, name);
+      if (sqlite3_bind_parameter_count(s) > 1) sqlite3_bind_int(s, 2, score);
+      ok = sqlite3_step(s) == SQLITE_DONE;
+    }
+    sqlite3_finalize(s);
+    if (!ok && error) *error = LastError();
+    return ok;
+  };
+  if (!Step(st_->begin, error)) return false;
+  bool ok = run(kStatements[static_cast<int>(what)]);
+  *found = ok && sqlite3_changes(db_) > 0;
+  if (ok && what == Moderation::Ban) ok = run(kStatements[static_cast<int>(Moderation::Delete)]);
+  if (ok && (what == Moderation::Delete || what == Moderation::Ban)) {
+    ok = run("DELETE FROM week_entries WHERE name = ?1;");
+    if (what == Moderation::Delete) *found = *found || (ok && sqlite3_changes(db_) > 0);
+  }
+  if (ok && Step(st_->commit, error)) return true;
+  Step(st_->rollback, nullptr);
+  return false;
+}
+
+bool SqliteStore::ListBans(std::vector<std::string>* out, std::string* error) {
+  std::lock_guard lock(mutex_);
+  out->clear();
+  if (!db_) {
+    if (error) *error = "store not open";
+    return false;
+  }
+  sqlite3_stmt* s = nullptr;
+  bool ok = sqlite3_prepare_v2(db_, "SELECT name FROM bans ORDER BY name;", -1, &s, nullptr) == SQLITE_OK;
+  int rc = SQLITE_DONE;
+  while (ok && (rc = sqlite3_step(s)) == SQLITE_ROW) out->push_back(ColumnText(s, 0));
+  sqlite3_finalize(s);
+  if (ok && rc == SQLITE_DONE) return true;
+  if (error) *error = LastError();
+  return false;
 }
 
 }  // namespace qh::lb

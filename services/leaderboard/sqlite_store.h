@@ -1,7 +1,8 @@
 #pragma once
 // The embedded store: one SQLite file in the data folder, written in WAL mode, and a
-// lock file so that only one service uses the folder. Thread-safe: every call takes
-// the store's lock.
+// lock file so that only one service uses the folder. The moderation command opens the
+// file beside the service (SQLite itself keeps their writes apart), and the service
+// notices its commits. Thread-safe: every call takes the store's lock.
 
 #include <filesystem>
 #include <condition_variable>
@@ -30,30 +31,41 @@ class SqliteStore : public Store {
   // The schema is migrated or checked as `ddl` says; *versions (may be null) tells how.
   bool Open(const std::filesystem::path& data_dir, int capacity, SchemaDdl ddl, SchemaVersions* versions,
             std::string* error);
+  // For the moderation command: the board file of a data folder that has one, whether
+  // or not a service has it open.
+  bool OpenToModerate(const std::filesystem::path& data_dir, SchemaDdl ddl, std::string* error);
   void Close();
 
   bool AddBatch(const std::vector<Entry>& adds, std::vector<AddResult>* results, std::string* error) override;
   bool List(std::vector<RankedEntry>* out, std::string* error) override;
-  bool ListWeeks(std::int64_t from_week, std::vector<RankedEntry>* out, std::string* error) override;
   int InsertIfEmpty(const std::vector<Entry>& entries, std::string* error) override;
   int trimmed_at_open() const override { return trimmed_at_open_; }
+  bool Moderate(Moderation what, const std::string& name, std::int32_t score, bool* found,
+                std::string* error) override;
+  bool ListBans(std::vector<std::string>* out, std::string* error) override;
+  // Another connection's commits show in the file's data version, looked at every
+  // tenth of a second.
+  bool WaitForChanges(int timeout_ms, std::vector<RankedEntry>* entries, bool* whole, std::string* error) override;
+  bool ListWatched(std::vector<RankedEntry>* out, std::string* error) override;
+  void StopWaiting() override;
   bool CheckWritable(std::string* error) override;
 
  private:
   struct Statements;
   void CloseLocked();
   AddResult AddLocked(const Entry& entry, std::string* error);
-  // The add on its week's board, with the reached number it will take; false on a
-  // storage error.
-  bool WeekAddLocked(const Entry& entry, AddResult* result, std::string* error);
+  // The add on its week's board, with the reached number it will take; *taken when the
+  // board took it. False on a storage error.
+  bool WeekAddLocked(const Entry& entry, bool* taken, std::string* error);
   bool PruneWeeksLocked(const std::vector<Entry>& adds, std::string* error);
-  // Steps a listing statement (its columns those of RankedEntry, the week last) to its end.
-  bool ReadRowsLocked(sqlite3_stmt* statement, std::vector<RankedEntry>* out, std::string* error);
+  bool ListLocked(std::vector<RankedEntry>* out, std::string* error);
   bool InsertLocked(const Entry& entry, std::string* error);
   bool Step(sqlite3_stmt* s, std::string* error);
   bool Exec(const char* sql, std::string* error);
+  bool OpenFile(const std::string& file, int flags, SchemaDdl ddl, SchemaVersions* versions, std::string* error);
   bool Migrate(SchemaDdl ddl, SchemaVersions* versions, std::string* error);
   bool Prepare(std::string* error);
+  std::int64_t DataVersionLocked();
   bool TrimToCapacity(std::string* error);
   std::int64_t CountLocked(std::string* error);
   std::string LastError() const;
@@ -76,6 +88,11 @@ class SqliteStore : public Store {
   int capacity_ = 0;
   std::int64_t next_reached_ = 1;
   int trimmed_at_open_ = 0;
+
+  std::mutex watch_mutex_;
+  std::condition_variable watch_cv_;
+  bool watch_stop_ = false;
+  std::int64_t watched_version_ = -1;  // -1: read the whole board next
 };
 
 }  // namespace qh::lb

@@ -118,16 +118,20 @@ TEST_F(HandTest, StoredMoneyOfAnotherShapeIsReadOrKeptAsideNeverLost) {
     const char* name;
     std::string literal;
     int after;            // the total after three taps
-    const char* asideAs;  // what UserTotalMoney.unreadable holds, if anything
+    const char* asideAs;  // what the key it is kept aside under holds, if anything
+    const char* asideKey;
+    const char* why;      // the warning, once
   };
+  const char* unreadable = "UserTotalMoney.unreadable";
+  const char* outOfRange = "UserTotalMoney.out-of-range";
   const std::vector<Case> cases = {
-      {"text of a whole number", "'5000'", 5030, nullptr},
-      {"text with spaces", "' 5000 '", 5030, nullptr},
-      {"real holding a whole number", "5000.0", 5030, nullptr},
-      {"text of a real whole number", "'5e3'", 5030, nullptr},
-      {"a fraction", "2.5", 30, "2.5"},
-      {"past 32 bits", "5000000000", 30, "5000000000"},
-      {"text", "'lots'", 30, "lots"},
+      {"text of a whole number", "'5000'", 5030, nullptr, nullptr, nullptr},
+      {"text with spaces", "' 5000 '", 5030, nullptr, nullptr, nullptr},
+      {"real holding a whole number", "5000.0", 5030, nullptr, nullptr, nullptr},
+      {"text of a real whole number", "'5e3'", 5030, nullptr, nullptr, nullptr},
+      {"a fraction", "2.5", 30, "2.5", unreadable, "no 32-bit whole number;"},
+      {"past 32 bits: the nearest bound", "5000000000", 2147483647, "5000000000", outOfRange, "beyond the 32-bit range;"},
+      {"text", "'lots'", 30, "lots", unreadable, "no 32-bit whole number;"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -143,17 +147,18 @@ TEST_F(HandTest, StoredMoneyOfAnotherShapeIsReadOrKeptAsideNeverLost) {
     EXPECT_EQ(gm->currentMoney, 30);
     EXPECT_EQ(PlayerPrefs::GetInt("UserTotalMoney", -1), c.after);
     if (c.asideAs) {
-      EXPECT_EQ(PlayerPrefs::GetString("UserTotalMoney.unreadable", "<none>"), c.asideAs);
-      EXPECT_EQ(LogLinesWith("no 32-bit whole number"), 1) << "warned once, not at every grab";
+      EXPECT_EQ(PlayerPrefs::GetString(c.asideKey, "<none>"), c.asideAs);
+      EXPECT_EQ(LogLinesWith(std::string(c.why) + " kept under"), 1) << "kept aside once, not at every grab";
     } else {
-      EXPECT_FALSE(PlayerPrefs::HasKey("UserTotalMoney.unreadable"));
+      EXPECT_FALSE(PlayerPrefs::HasKey(unreadable));
+      EXPECT_FALSE(PlayerPrefs::HasKey(outOfRange));
     }
     // And on disk, after a restart of the game.
     PlayerPrefs::Close();
     ASSERT_TRUE(PlayerPrefs::Open(dir_ / "settings.sqlite"));
     EXPECT_EQ(PlayerPrefs::GetInt("UserTotalMoney", -1), c.after);
     if (c.asideAs) {
-      EXPECT_EQ(PlayerPrefs::GetString("UserTotalMoney.unreadable", "<none>"), c.asideAs);
+      EXPECT_EQ(PlayerPrefs::GetString(c.asideKey, "<none>"), c.asideAs);
     }
   }
 }

@@ -179,6 +179,8 @@ TEST_F(LevelTableTest, AFaultStopsAtItsElementAndKeepsTheRowsBefore) {
     auto end = row.find_first_of(",}", at);
     return row.replace(at, end - at, value);
   };
+  const std::string deep = std::string(50000, '[') + std::string(50000, ']');
+  const std::string huge(1 << 20, '9');
   const std::vector<Case> cases = {
       {"missing passMoney at 3", "[" + three + "," + drop(Row(130), "passMoney") + "," + Row(140) + "]", 3,
        {"element 3", "\"passMoney\"", "missing"}},
@@ -199,7 +201,12 @@ TEST_F(LevelTableTest, AFaultStopsAtItsElementAndKeepsTheRowsBefore) {
        {"element 1", "\"passMoney\"", "214748364 pieces, more than 100000"}},
       {"one piece past the largest stack", "[" + with(Row(130), "passMoney", "1000010") + "]", 0,
        {"element 0", "\"passMoney\"", "100001 pieces"}},
+      {"a value nested 50,000 arrays deep", "[" + Row(100) + "," + with(Row(130), "kReadySpeed", deep) + "]", 1,
+       {"element 1", "\"kReadySpeed\"", "[[[[", "..."}},
+      {"a megabyte of text where a number goes", "[" + with(Row(130), "kCutIntervalMax", "\"" + huge + "\"") + "]", 0,
+       {"element 0", "\"kCutIntervalMax\"", "\"9999", "..."}},
       {"element not an object", "[" + three + ",[1,2]," + Row(140) + "]", 3, {"element 3", "not an object"}},
+      {"an element nested 50,000 arrays deep", "[" + Row(100) + "," + deep + "]", 1, {"element 1", "not an object"}},
       {"top level not an array", "{\"rows\":[" + Row(100) + "]}", 0, {"not an array"}},
       {"not JSON", "[" + Row(100) + "," + Row(110), 0, {"not JSON"}},
       {"empty file", "", 0, {"LevelInfo.json"}},
@@ -214,6 +221,7 @@ TEST_F(LevelTableTest, AFaultStopsAtItsElementAndKeepsTheRowsBefore) {
     for (std::size_t i = 0; i < c.rowsKept; ++i) EXPECT_EQ(LevelFromJson::gameDataList[i].passMoney, 100 + 10 * int(i));
     const std::string errors = ErrorLines();
     for (const std::string& part : c.logged) EXPECT_NE(errors.find(part), std::string::npos) << part << " in " << errors;
+    EXPECT_LT(errors.size(), 400u) << "a bad value is shown shortened, never whole";
   }
 }
 

@@ -71,7 +71,7 @@ TEST(RankIndex, ReplyIsWhatAJsonLibraryWritesForTheSameBoard) {
   }
 }
 
-TEST(RankIndex, KeepsTheRankingRuleThroughRaisesRemovalsAndTrims) {
+TEST(RankIndex, KeepsTheRankingRuleThroughRaises) {
   RankIndex index;
   index.Put(At("Bea", 100, 1));
   index.Put(At("Cal", 100, 2));
@@ -82,21 +82,55 @@ TEST(RankIndex, KeepsTheRankingRuleThroughRaisesRemovalsAndTrims) {
   EXPECT_TRUE(index.Put(At("Eve", 100, 5)));    // Eve reaches 100 last
   EXPECT_FALSE(index.Put(At("Eve", 10, 4)));    // an older state of a name is ignored
   EXPECT_FALSE(index.Put(At("Cal", 100, 2)));   // and so is the same one again
+  // Services draw their places in the order of reaching before they commit, so a
+  // higher score may come with an earlier place than the one it raises.
+  EXPECT_TRUE(index.Put(At("Dan", 120, 0)));
+  EXPECT_FALSE(index.Put(At("Dan", 100, 3)));
   EXPECT_TRUE(index.Put(At("Top", 101, 6)));
-  EXPECT_EQ(Names(index), (std::vector<std::string>{"Top", "Bea", "Cal", "Dan", "Eve"}));
-  EXPECT_EQ(index.latest_reached(), 6);
-
-  EXPECT_EQ(index.RankOf("Top"), 1u);
-  EXPECT_EQ(index.RankOf("Eve"), 5u);
-  EXPECT_EQ(index.RankOf("nobody"), 0u);
-
-  index.Remove("Cal");
-  index.Remove("nobody");
-  EXPECT_EQ(Names(index), (std::vector<std::string>{"Top", "Bea", "Dan", "Eve"}));
-  EXPECT_EQ(index.RankOf("Eve"), 4u);
+  EXPECT_EQ(Names(index), (std::vector<std::string>{"Dan", "Top", "Bea", "Cal", "Eve"}));
   EXPECT_EQ(index.Render(), Reference(index.List()));
+  for (auto [name, rank] : {std::pair{"Dan", 1}, {"Cal", 4}, {"Eve", 5}, {"nobody", 0}})
+    EXPECT_EQ(index.RankOf(name), static_cast<std::size_t>(rank)) << name;
   index.Clear();
   EXPECT_EQ(index.Render(), R"({"dreamlo":{"leaderboard":null}})");
+}
+
+// A full index takes what a full board would: a newcomer above the lowest pushes it
+// out, one at or below it (an equal score reached later ranks below) is turned away.
+TEST(RankIndex, FullIndexTakesOnlyWhatWouldMakeTheBoard) {
+  RankIndex index;
+  index.set_capacity(3);
+  for (auto r : {At("A", 30, 1), At("B", 20, 2), At("C", 10, 3)}) EXPECT_TRUE(index.Put(r));
+  struct Case {
+    RankedEntry put;
+    bool taken;
+    std::vector<std::string> names;
+  } cases[] = {
+      {At("D", 10, 4), false, {"A", "B", "C"}},   // equal to the lowest, reached later
+      {At("D", 5, 5), false, {"A", "B", "C"}},
+      {At("D", 11, 6), true, {"A", "B", "D"}},    // C goes
+      {At("B", 40, 7), true, {"B", "A", "D"}},    // a raise pushes nobody out
+      {At("C", 10, 8), false, {"B", "A", "D"}},   // a name pushed out comes back only as a newcomer
+      {At("C", 12, 9), true, {"B", "A", "C"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(index.Put(c.put), c.taken) << c.put.entry.name << " " << c.put.entry.score;
+    EXPECT_EQ(Names(index), c.names) << c.put.entry.name << " " << c.put.entry.score;
+  }
+}
+
+TEST(RankIndex, MatchesABoardReadFromTheStoreAsFarAsItsCapacityGoes) {
+  RankIndex index;
+  index.set_capacity(2);
+  index.Put(At("A", 30, 1));
+  index.Put(At("B", 20, 2));
+  std::vector<RankedEntry> store = {At("A", 30, 1), At("B", 20, 2), At("C", 10, 3)};  // not trimmed yet
+  EXPECT_TRUE(index.Matches(store));
+  store[1].entry.seconds = 7;  // any field differing
+  EXPECT_FALSE(index.Matches(store));
+  store[1] = At("B", 20, 9);   // or the order of reaching
+  EXPECT_FALSE(index.Matches(store));
+  EXPECT_FALSE(index.Matches({At("A", 30, 1)}));
 }
 
 RankedEntry From(const char* name, std::int32_t score, std::int32_t country, std::int64_t reached) {
@@ -105,28 +139,38 @@ RankedEntry From(const char* name, std::int32_t score, std::int32_t country, std
   return r;
 }
 
-TEST(SpanBoard, CountryBoardsFollowRaisesMovesAndTrims) {
+TEST(SpanBoard, CountryBoardsFollowRaisesMovesAndAFullBoard) {
   SpanBoard board;
-  board.Put(From("Ann", 300, 7, 1));
+  board.set_capacity(3);
+  std::vector<std::int32_t> touched;
+  board.Put(From("Ann", 300, 7, 1), std::make_shared<const std::string>(RenderEntryJson(From("Ann", 300, 7, 1).entry)),
+            &touched);
+  EXPECT_EQ(touched, (std::vector<std::int32_t>{7}));
   board.Put(From("Bob", 200, 3, 2));
   board.Put(From("Cid", 100, 7, 3));
   ASSERT_NE(board.country(7), nullptr);
   EXPECT_EQ(Names(*board.country(7)), (std::vector<std::string>{"Ann", "Cid"}));
   EXPECT_EQ(board.country(12), nullptr);
 
-  board.Put(From("Cid", 400, 3, 4));  // raised under another flag: moves
+  // Raised under another flag: it moves.
+  touched.clear();
+  const RankedEntry moved = From("Cid", 400, 3, 4);
+  EXPECT_TRUE(board.Put(moved, std::make_shared<const std::string>(RenderEntryJson(moved.entry)), &touched));
+  EXPECT_EQ(touched, (std::vector<std::int32_t>{3, 7}));
   EXPECT_EQ(Names(*board.country(7)), (std::vector<std::string>{"Ann"}));
   EXPECT_EQ(Names(*board.country(3)), (std::vector<std::string>{"Cid", "Bob"}));
   EXPECT_EQ(board.country(3)->RankOf("Bob"), 2u);
   EXPECT_EQ(board.country(3)->Render(), Reference(board.country(3)->List()));
 
-  EXPECT_EQ(board.TrimTo(1), (std::vector<std::int32_t>{3, 7}));  // Bob, then Ann
-  EXPECT_EQ(Names(board.all()), (std::vector<std::string>{"Cid"}));
-  EXPECT_EQ(board.country(7), nullptr);  // a country with nobody left has no board
-  EXPECT_TRUE(board.TrimTo(0).empty());  // no limit
-  EXPECT_EQ(board.Remove("Cid"), std::optional<std::int32_t>(3));
-  EXPECT_EQ(board.Remove("Cid"), std::nullopt);
-  EXPECT_EQ(board.size(), 0u);
+  // Full: a newcomer pushes the lowest (Bob) off its country's board too.
+  touched.clear();
+  const RankedEntry newcomer = From("Dee", 250, 9, 5);
+  EXPECT_TRUE(board.Put(newcomer, std::make_shared<const std::string>(RenderEntryJson(newcomer.entry)), &touched));
+  EXPECT_EQ(touched, (std::vector<std::int32_t>{9, 3}));
+  EXPECT_EQ(Names(board.all()), (std::vector<std::string>{"Cid", "Ann", "Dee"}));
+  EXPECT_EQ(Names(*board.country(3)), (std::vector<std::string>{"Cid"}));
+  EXPECT_FALSE(board.Put(From("Eve", 10, 9, 6)));  // below the lowest of a full board
+  EXPECT_EQ(Names(*board.country(9)), (std::vector<std::string>{"Dee"}));
 }
 
 }  // namespace

@@ -92,6 +92,10 @@ bool LocalStore::Decode(std::string_view stored, Value& value) {
     const char* first = stored.data() + 2;
     const char* last = stored.data() + stored.size();
     auto [end, ec] = std::from_chars(first, last, v);
+    if (ec == std::errc::result_out_of_range && end == last) {
+      value = Foreign{std::string(first, last)};
+      return true;
+    }
     if (ec != std::errc() || end != last || first == last) return false;
     value = v;
     return true;
@@ -99,7 +103,7 @@ bool LocalStore::Decode(std::string_view stored, Value& value) {
   return false;
 }
 
-LocalStore::OpenResult LocalStore::Open(const std::filesystem::path& file, ValueMap& values) {
+LocalStore::OpenResult LocalStore::Open(const std::filesystem::path& file, ValueMap& values, bool) {
   Close();
   values.clear();
   const std::string prefix = file.stem().string() + "/";

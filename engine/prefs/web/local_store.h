@@ -14,14 +14,15 @@ namespace qh::prefs {
 
 class LocalStore {
  public:
-  enum class OpenResult { kOpened, kReplacedDamaged, kReadOnly, kFailed };
+  // kLocked never comes: the page's storage has no lock to wait for.
+  enum class OpenResult { kOpened, kReplacedDamaged, kReadOnly, kLocked, kFailed };
 
   LocalStore() = default;
   LocalStore(const LocalStore&) = delete;
   LocalStore& operator=(const LocalStore&) = delete;
 
   // The name of `file`, without folder and extension, names the store: "settings/KEY".
-  OpenResult Open(const std::filesystem::path& file, ValueMap& values);
+  OpenResult Open(const std::filesystem::path& file, ValueMap& values, bool waitForLock = true);
   void Close();
   bool IsOpen() const { return !prefix_.empty(); }
 
@@ -35,7 +36,8 @@ class LocalStore {
   // Cheap when nothing is kept; otherwise tries again at most every 250 ms.
   void RetryUnsaved();
 
-  // The stored form of a value, and back; false for a form this store never writes.
+  // The stored form of a value, and back; false for a form this store never writes. An
+  // integer beyond 32 bits is kept as its text, as the desktop store keeps one.
   static std::string Encode(const Value& value);
   static bool Decode(std::string_view stored, Value& value);
 

@@ -9,8 +9,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <limits>
+#include <thread>
 
 #include "engine/prefs/player_prefs.h"
+#include "engine/prefs/prefs_change.h"
 #include "prefs_fixture.h"
 
 namespace qh {
@@ -178,29 +181,6 @@ TEST_F(PrefsDurability, EmptyFileIsAnEmptyStoreNotDamage) {
   EXPECT_EQ(PlayerPrefs::GetInt("x"), 1);
 }
 
-TEST_F(PrefsDurability, LockedStoreIsLeftAloneAndUsedFromMemory) {
-  // Another connection holds an exclusive lock on a store with a value in it.
-  ASSERT_TRUE(PlayerPrefs::Open(file_));
-  PlayerPrefs::SetInt("kept", 42);
-  PlayerPrefs::Close();
-  sqlite3* other = nullptr;
-  ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "PRAGMA journal_mode=DELETE; PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
-
-  EXPECT_FALSE(PlayerPrefs::Open(file_));
-  EXPECT_EQ(LogLinesWith("cannot open settings store"), 1);
-  EXPECT_FALSE(fs::exists(Aside(file_, 1)));
-  PlayerPrefs::SetInt("kept", 7);  // memory only
-  EXPECT_EQ(PlayerPrefs::GetInt("kept"), 7);
-
-  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
-  sqlite3_close(other);
-  Reopen();
-  EXPECT_EQ(PlayerPrefs::GetInt("kept"), 42);
-}
-
 // Reads one value straight from the file, as another program would.
 std::string FileValue(const fs::path& file, const std::string& key) {
   sqlite3* db = nullptr;
@@ -215,6 +195,153 @@ std::string FileValue(const fs::path& file, const std::string& key) {
   }
   sqlite3_close(db);
   return out;
+}
+
+// Another connection holding an exclusive lock on the store, as another program would.
+sqlite3* LockExclusively(const fs::path& file) {
+  sqlite3* other = nullptr;
+  if (sqlite3_open(file.c_str(), &other) != SQLITE_OK ||
+      sqlite3_exec(other, "PRAGMA journal_mode=DELETE; PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
+                   nullptr, nullptr) != SQLITE_OK) {
+    sqlite3_close(other);
+    return nullptr;
+  }
+  return other;
+}
+void Unlock(sqlite3* other) {
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+}
+
+// The game started while another program held the store: the run plays on in memory, and
+// once the lock clears the store opens with the run's changes made over what it holds.
+TEST_F(PrefsDurability, AStoreLockedAtStartOpensOnceFreeWithTheRunsChangesOnTop) {
+  ASSERT_TRUE(PlayerPrefs::Open(file_));
+  PlayerPrefs::SetInt("UserTotalMoney", 5000);
+  PlayerPrefs::SetInt("kept", 42);
+  PlayerPrefs::SetString("LocalUserName", "Li");
+  PlayerPrefs::SetInt("untouched", 9);
+  PlayerPrefs::Close();
+  sqlite3* other = LockExclusively(file_);
+  ASSERT_TRUE(other);
+
+  EXPECT_FALSE(PlayerPrefs::Open(file_));
+  EXPECT_EQ(LogLinesWith("is locked by another program"), 1);
+  EXPECT_FALSE(fs::exists(Aside(file_, 1))) << "a lock is no damage";
+  for (int grab = 0; grab < 3; ++grab) PlayerPrefs::Commit(PrefsChange().AddInt("UserTotalMoney", 10));
+  PlayerPrefs::SetInt("kept", 7);
+  PlayerPrefs::DeleteKey("LocalUserName");
+  EXPECT_EQ(PlayerPrefs::GetInt("UserTotalMoney"), 30) << "the run counts from what it could read";
+  EXPECT_FALSE(PlayerPrefs::IsOpen());
+
+  Unlock(other);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the store is tried a few times a second
+  EXPECT_EQ(PlayerPrefs::GetInt("UserTotalMoney"), 5030) << "money added, not overwritten";
+  EXPECT_TRUE(PlayerPrefs::IsOpen());
+  EXPECT_EQ(LogLinesWith("is free again; 5 changes of this run"), 1);
+  PlayerPrefs::Commit(PrefsChange().AddInt("UserTotalMoney", 10));
+  EXPECT_EQ(FileValue(file_, "UserTotalMoney"), "5040");
+  EXPECT_EQ(FileValue(file_, "kept"), "7");
+  EXPECT_EQ(FileValue(file_, "LocalUserName"), "<none>");
+  EXPECT_EQ(PlayerPrefs::GetInt("untouched"), 9);
+  EXPECT_EQ(LogLinesWith("damaged"), 0);
+
+  // Still locked when the game closes: what the run did is said to be lost.
+  log_.clear();
+  PlayerPrefs::Close();
+  other = LockExclusively(file_);
+  ASSERT_TRUE(other);
+  EXPECT_FALSE(PlayerPrefs::Open(file_));
+  PlayerPrefs::Commit(PrefsChange().AddInt("UserTotalMoney", 10));
+  PlayerPrefs::Close();
+  EXPECT_EQ(LogLinesWith("1 changes of this run never reached"), 1);
+  Unlock(other);
+  Reopen();
+  EXPECT_EQ(PlayerPrefs::GetInt("UserTotalMoney"), 5040);
+}
+
+// A store whose table is not the one the game makes is set aside like a damaged one, the
+// rows it still gives are kept, and a fresh store takes the game's writes.
+TEST_F(PrefsDurability, AStoreOfAnotherShapeIsSetAsideAndRemade) {
+  struct Case {
+    const char* shape;
+    const char* rescued;  // what a key "kept" reads as afterwards
+  };
+  const Case cases[] = {
+      {"CREATE TABLE prefs(name TEXT, amount INTEGER); INSERT INTO prefs VALUES('kept', 1);", "<none>"},
+      {"CREATE TABLE prefs(key TEXT, value); INSERT INTO prefs VALUES('kept', 1);", "1"},
+      {"CREATE TABLE prefs(key TEXT PRIMARY KEY, value, since NOT NULL); INSERT INTO prefs VALUES('kept', 1, 0);", "1"},
+      {"CREATE VIEW prefs AS SELECT 'kept' AS key, 1 AS value;", "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shape);
+    PlayerPrefs::Close();
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    log_.clear();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, c.shape, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    ASSERT_TRUE(PlayerPrefs::Open(file_));
+    EXPECT_TRUE(fs::exists(Aside(file_, 1)));
+    EXPECT_EQ(LogLinesWith("another shape"), 1);
+    PlayerPrefs::SetInt("UserTotalMoney", 70);
+    Reopen();
+    EXPECT_EQ(PlayerPrefs::GetInt("UserTotalMoney"), 70) << "the run's writes are stored";
+    EXPECT_EQ(FileValue(file_, "kept"), c.rescued);
+  }
+}
+
+// Whole numbers another program stored beyond 32 bits read as the nearest bound, and say
+// so; the first write keeps the stored one aside; counters stop at both ends.
+TEST_F(PrefsDurability, WholeNumbersBeyond32BitsReadAsTheNearestBound) {
+  struct Case {
+    const char* stored;  // an SQL literal
+    std::int32_t read;
+    std::int32_t add;
+    std::int32_t after;
+    bool warned, keptAside;
+  };
+  const std::int32_t top = std::numeric_limits<std::int32_t>::max(), bottom = std::numeric_limits<std::int32_t>::min();
+  const Case cases[] = {
+      {"3000000000", top, 130, top, true, true},
+      {"-3000000000", bottom, 10, bottom + 10, true, true},
+      {"'3000000000'", top, -10, top - 10, true, true},
+      {"1e12", top, 10, top, true, true},
+      {"2147483647", top, 10, top, false, false},
+      {"-2147483648", bottom, -10, bottom, false, false},
+      {"'a lot'", 0, 10, 10, true, true},
+      {"2.5", 0, 10, 10, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    PlayerPrefs::Close();
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    log_.clear();
+    ASSERT_TRUE(PlayerPrefs::Open(file_));
+    PlayerPrefs::Close();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, ("INSERT INTO prefs VALUES('UserTotalMoney', " + std::string(c.stored) + ")").c_str(),
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    Reopen();
+    EXPECT_EQ(PlayerPrefs::GetInt("UserTotalMoney"), c.read);
+    EXPECT_EQ(LogLinesWith("'UserTotalMoney' holds"), c.warned ? 1 : 0);
+    if (c.warned && c.read != 0) {
+      EXPECT_EQ(LogLinesWith("beyond the 32-bit range; read as " + std::to_string(c.read)), 1);
+    }
+    PlayerPrefs::Commit(PrefsChange().AddInt("UserTotalMoney", c.add));
+    Reopen();
+    EXPECT_EQ(PlayerPrefs::GetInt("UserTotalMoney"), c.after);
+    EXPECT_EQ(PlayerPrefs::HasKey("UserTotalMoney.unreadable") || PlayerPrefs::HasKey("UserTotalMoney.out-of-range"),
+              c.keptAside);
+  }
 }
 
 TEST_F(PrefsDurability, WritesThatFindTheStoreLockedAreKeptAndWrittenWhenItIsFree) {

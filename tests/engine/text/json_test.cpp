@@ -64,5 +64,23 @@ TEST(TextForm, ValuesAsTheirText) {
   }
 }
 
+TEST(ShortForm, AValueForAMessageIsCutBetweenCharactersWhateverItsDepth) {
+  struct Case {
+    std::string json;
+    std::size_t max;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {R"({"a":[1,2.5,true,null]})", 60, R"({"a":[1,2.5,true,null]})"},
+      {R"([1,2,3,4,5,6,7,8,9])", 8, "[1,2,3,4..."},
+      {R"(["小明小明小明"])", 9, "[\"小明..."},  // a character is never split
+      {R"({"name":")" + std::string(5000, 'x') + R"("})", 12, R"({"name":"xxx...)"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ShortForm(nlohmann::json::parse(c.json), c.max), c.shown) << c.json;
+  // Parsing a deep value is iterative; showing it must be too.
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  EXPECT_EQ(ShortForm(nlohmann::json::parse(deep), 5), "[[[[[...");
+}
+
 }  // namespace
 }  // namespace qh::text
