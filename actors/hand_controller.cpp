@@ -16,6 +16,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "game/game_manager.h"
+#include "profile/prefs_keys.h"
 
 using qh::Debug::Log;
 
@@ -167,7 +168,7 @@ void HandController::GetScoreAndMoney() {
   gm->currentScore = qh::SaturatingAdd(gm->currentScore, 10);
   gm->currentMoney = qh::SaturatingAdd(gm->currentMoney, 10);
   // Stored at every grab, so a game cut short keeps what it earned.
-  qh::PlayerPrefs::Commit(qh::PrefsChange().AddInt("UserTotalMoney", 10));
+  qh::PlayerPrefs::Commit(qh::PrefsChange().AddInt(PrefsKeys::UserTotalMoney, 10));
   gm->thisTimeearnTotalMoney = qh::SaturatingAdd(gm->thisTimeearnTotalMoney, 10);
 }
 

@@ -1,7 +1,7 @@
 #!/bin/sh
 # The leaderboard service under load on loopback, with wrk, every service without a
-# capacity or an add limit (so adds and big boards can be measured) unless said
-# otherwise; each aim is a ratio or a figure from this one run:
+# capacity, an add limit or a cap on one address's requests (wrk is one address), so
+# adds and big boards can be measured, unless said otherwise; each aim is a ratio or a figure from this one run:
 #  fetch  a 1,000-entry board against nginx serving the same bytes, at 32 and at
 #         1,000 connections (nginx from a config of its own);
 #  busy   a 10,000-entry board's fetch rate while 100 adds a second run, against
@@ -58,6 +58,7 @@ cleanup() {
   rm -rf "$tmp"
 }
 trap cleanup EXIT INT TERM
+. "$here/leaderboard/pg.sh"
 
 priv="BenchPrivateCode_$(date +%s)_0123456789abcdefghij"
 pub="0123456789abcdef01234567"
@@ -79,7 +80,7 @@ start_service() {
   shift
   out="$tmp/svc.$$.$(od -An -N4 -tu4 /dev/urandom | tr -d ' ').out"
   : >"$out"
-  "$bin" --port 0 --data-dir "$dir" --add-rate 0 --capacity 0 "$@" >"$out" 2>>"$tmp/svc.log" &
+  "$bin" --port 0 --data-dir "$dir" --add-rate 0 --capacity 0 --max-in-flight 0 "$@" >"$out" 2>>"$tmp/svc.log" &
   svc_pid=$!
   pids="$pids $svc_pid"
   i=0
@@ -338,36 +339,12 @@ if wants pinned; then
   fi
 fi
 
-# A PostgreSQL server of our own (initdb in a temporary folder, fsync on as shipped);
-# sets pg_bin and pg_port, or returns 1 when PostgreSQL is not installed.
+# A PostgreSQL server of our own (initdb in a temporary folder, fsync on as shipped),
+# started once; returns 1 when PostgreSQL is not installed.
 start_pg() {
   [ -z "$pg_pid" ] || return 0
-  pg_bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)
-  [ -n "$pg_bin" ] && [ -x "$pg_bin/initdb" ] || return 1
-  # PostgreSQL refuses to run as root; then it runs as the postgres user the package made.
-  as_pg=""
-  if [ "$(id -u)" -eq 0 ]; then as_pg="setpriv --reuid=postgres --regid=postgres --init-groups"; chown postgres "$tmp"; fi
-  mkdir -p "$tmp/pg" "$tmp/pgsock"
-  [ -z "$as_pg" ] || chown postgres "$tmp/pg" "$tmp/pgsock"
-  $as_pg "$pg_bin/initdb" -D "$tmp/pg/data" -U qh -A trust -E UTF8 --locale=C >"$tmp/pg/initdb.log" 2>&1
-  tries=0
-  while :; do
-    pg_port=$(free_port)
-    $as_pg "$pg_bin/postgres" -D "$tmp/pg/data" -p "$pg_port" -k "$tmp/pgsock" -c listen_addresses=127.0.0.1 \
-      -c max_connections=50 >"$tmp/pg/server.log" 2>&1 &
-    pg_pid=$!
-    i=0
-    until "$pg_bin/pg_isready" -q -h 127.0.0.1 -p "$pg_port" || [ $i -ge 200 ] || ! kill -0 "$pg_pid" 2>/dev/null; do
-      i=$((i + 1))
-      sleep 0.05
-    done
-    "$pg_bin/pg_isready" -q -h 127.0.0.1 -p "$pg_port" && return 0
-    kill -INT "$pg_pid" 2>/dev/null || true
-    wait "$pg_pid" 2>/dev/null || true
-    pg_pid=""
-    tries=$((tries + 1))  # most likely the random port was taken
-    [ $tries -lt 5 ] || { echo "leaderboard_http: PostgreSQL did not start" >&2; tail "$tmp/pg/server.log" >&2; exit 1; }
-  done
+  pg_init || return 1
+  pg_launch
 }
 
 no_pg="skipped, PostgreSQL is not installed (scripts/setup installs it)"

@@ -20,9 +20,6 @@ for tool in wrk strace curl; do
   command -v "$tool" >/dev/null 2>&1 || { echo "leaderboard_outage: $tool not found" >&2; exit 1; }
 done
 [ -x "$bin" ] || { echo "leaderboard_outage: no quickhands-leaderboard in $build" >&2; exit 1; }
-pg_bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -1)
-[ -x "$pg_bin/initdb" ] || { echo "leaderboard_outage: PostgreSQL not installed" >&2; exit 1; }
-
 tmp=$(mktemp -d "${TMPDIR:-/tmp}/qh-lb-outage.XXXXXX")
 chmod 755 "$tmp"
 pids=""
@@ -38,34 +35,23 @@ priv="OutagePrivateCode_$(date +%s)_0123456789abcdefghi"
 pub="0123456789abcdef01234567"
 export QUICKHANDS_LB_PRIVATE_CODE="$priv" QUICKHANDS_LB_PUBLIC_CODE="$pub"
 
-as_pg=""
-if [ "$(id -u)" -eq 0 ]; then as_pg="setpriv --reuid=postgres --regid=postgres --init-groups"; chown postgres "$tmp"; fi
-mkdir -p "$tmp/pg" "$tmp/pgsock"
-[ -z "$as_pg" ] || chown postgres "$tmp/pg" "$tmp/pgsock"
-$as_pg "$pg_bin/initdb" -D "$tmp/pg/data" -U qh -A trust -E UTF8 --locale=C >"$tmp/pg/initdb.log" 2>&1
-# Below the ephemeral range: thousands of connects to a closed port in that range can
-# end in a TCP self-connect that then holds the port PostgreSQL is to take back.
-pg_port=$((20000 + $(od -An -N2 -tu2 /dev/urandom | tr -d ' ') % 12000))
-start_pg() {
-  $as_pg "$pg_bin/postgres" -D "$tmp/pg/data" -p "$pg_port" -k "$tmp/pgsock" -c listen_addresses=127.0.0.1 \
-    -c max_connections=100 >>"$tmp/pg/server.log" 2>&1 &
-  pg_pid=$!
-  i=0
-  until "$pg_bin/pg_isready" -q -h 127.0.0.1 -p "$pg_port"; do
-    i=$((i + 1))
-    [ $i -lt 200 ] || { echo "leaderboard_outage: PostgreSQL did not start" >&2; tail "$tmp/pg/server.log" >&2; exit 1; }
-    sleep 0.05
-  done
-}
-start_pg
+. "$here/leaderboard/pg.sh"
+pg_init || { echo "leaderboard_outage: PostgreSQL not installed" >&2; exit 1; }
+pg_launch
 store="postgres://qh@127.0.0.1:$pg_port/postgres"
+
+# Neither the board's size nor adds per address are limited here (the adds all come
+# from loopback), as with the services before those limits, which have no such option.
+no_limit=""
+if "$bin" --help | grep -q -- '--add-rate'; then no_limit="--add-rate 0"; fi
 
 ports=""
 svc_pids=""
 n=1
 while [ $n -le "$services" ]; do
   : >"$tmp/out.$n"
-  "$bin" --port 0 --data-dir "$tmp/svc$n" --store "$store" >"$tmp/out.$n" 2>"$tmp/log.$n" &
+  # shellcheck disable=SC2086
+  "$bin" --port 0 --data-dir "$tmp/svc$n" --store "$store" --capacity 0 $no_limit >"$tmp/out.$n" 2>"$tmp/log.$n" &
   p=$!
   pids="$pids $p"
   svc_pids="$svc_pids $p"
@@ -83,7 +69,7 @@ run_secs=$((5 + stop_secs + 10))
 wrk_pids=""
 n=1
 for port in $ports; do
-  wrk -t1 -c8 -d"${run_secs}s" -s "$here/leaderboard/outage_add.lua" "http://127.0.0.1:$port/" -- "$priv" "s$n" \
+  wrk -t1 -c8 -d"${run_secs}s" -s "$here/leaderboard/add.lua" "http://127.0.0.1:$port/" -- "$priv" "s$n" \
     >"$tmp/wrk.$n" 2>&1 &
   wrk_pids="$wrk_pids $!"
   n=$((n + 1))
@@ -102,11 +88,9 @@ for p in $svc_pids; do
 done
 pids="$pids $strace_pids"
 sleep 0.5  # strace attached
-kill -INT "$pg_pid"
-wait "$pg_pid" 2>/dev/null || true
-pg_pid=""
+pg_halt
 sleep "$stop_secs"
-start_pg
+pg_launch "$pg_port"
 sleep 10
 for p in $strace_pids; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
 for p in $wrk_pids; do wait "$p" 2>/dev/null || true; done

@@ -10,6 +10,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/game_manager.h"
+#include "levels/level_from_json.h"
 
 void DeskBaker::Update() {
   GameManager* gm = GameManager::_instance.get();
@@ -24,8 +25,8 @@ void DeskBaker::Update() {
   const bool changing = desk.IsName("NextLevel");
   // Past its end the pick is made (this frame, or already: the source has moved on).
   const bool beforePick = changing && desk.normalizedTime < 1.0f;
-  // The change swaps the desk on odd levels up to 29 (currentLevel is already the new one).
-  if (beforePick && scale_ > 0.0f && gm->currentLevel <= 29 && gm->currentLevel % 2 == 1) {
+  // The change swaps the desk on odd levels up to the last (currentLevel is already the new one).
+  if (beforePick && scale_ > 0.0f && gm->currentLevel <= LevelFromJson::kLastLevel && gm->currentLevel % 2 == 1) {
     // The pick the change will draw, read from a copy of the play source.
     qh::RandomSource ahead = qh::Random::Play();
     const int t = ahead.Range(0, gm->deskTexCount);

@@ -11,6 +11,7 @@
 #include <glm/glm.hpp>
 
 #include "actors/destroy_delay.h"
+#include "content/baked_art.h"
 #include "content/gen/banknote.h"
 #include "content/gen/desk_bake.h"
 #include "content/gen/flags.h"
@@ -49,6 +50,14 @@ float& LastScale() {
   return scale;
 }
 
+// The first desk of each mode is also the menu's backdrop: kept once drawn, so that a
+// start shows it without drawing it first.
+Image DeskLook(int i, bool childMode, int size) {
+  if (i != 0) return gen::MakeDeskLook(i, childMode, size);
+  return Baked(std::string(childMode ? "toy-desk-0-" : "desk-0-") + std::to_string(size),
+               [=] { return gen::MakeDeskLook(i, childMode, size); });
+}
+
 Image MakeDesk(int i, bool childMode, float scale) {
   LastScale() = scale;
   const int size = gen::DeskTextureSize(scale);
@@ -57,7 +66,7 @@ Image MakeDesk(int i, bool childMode, float scale) {
     Image picture = early.picture.get();
     if (early.size == size) return picture;
   }
-  return gen::MakeDeskLook(i, childMode, size);
+  return DeskLook(i, childMode, size);
 }
 
 std::shared_ptr<Texture> DeskTexture(int i, bool childMode) {
@@ -91,7 +100,7 @@ void BakeDeskEarly(int index, bool childMode) {
   early.size = gen::DeskTextureSize(LastScale());
   try {
     early.picture = std::async(std::launch::async,
-                               [index, childMode, size = early.size] { return gen::MakeDeskLook(index, childMode, size); });
+                               [index, childMode, size = early.size] { return DeskLook(index, childMode, size); });
   } catch (const std::system_error&) {
     early.picture = {};  // no worker: the first frame makes it
   }

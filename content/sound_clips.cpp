@@ -8,7 +8,6 @@
 #include "content/gen/sounds.h"
 #include "content/gen/synth.h"
 #include "engine/audio/mixer.h"
-#include "engine/core/log.h"
 #include "engine/core/main_thread.h"
 
 namespace qh::content {
@@ -37,16 +36,13 @@ void WarmUp(std::shared_ptr<AudioClip> clip) {
 
 }  // namespace
 
-std::shared_ptr<AudioClip> SoundClip(std::string_view name) {
-  static std::map<std::string, std::shared_ptr<AudioClip>, std::less<>> built;
-  if (auto it = built.find(name); it != built.end()) return it->second;
-  const gen::SoundKind* kind = gen::FindSoundKind(name);
-  if (!kind) {
-    Debug::LogError("No sound named \"" + std::string(name) + "\"");
-    return nullptr;
-  }
-  auto clip = std::make_shared<AudioClip>(std::string(name), gen::synth::kRate, kind->Frames(), [kind] { return kind->Make(); });
-  built.emplace(std::string(name), clip);
+std::shared_ptr<AudioClip> SoundClip(gen::Sound sound) {
+  static std::map<gen::Sound, std::shared_ptr<AudioClip>> built;
+  if (auto it = built.find(sound); it != built.end()) return it->second;
+  const gen::SoundKind* kind = &gen::KindOf(sound);
+  auto clip = std::make_shared<AudioClip>(std::string(kind->name), gen::synth::kRate, kind->Frames(),
+                                          [kind] { return kind->Make(); });
+  built.emplace(sound, clip);
   // Heard only through a device: with one, made off the main thread now so the first
   // play finds it ready; without, made at a first play, if ever.
   if (Mixer::isOpen()) WarmUp(clip);
@@ -57,7 +53,7 @@ std::vector<std::shared_ptr<AudioClip>> PlayAudioClips() {
   for (const gen::SoundKind& kind : gen::SoundKinds()) {
     if (kind.playSlot < 0) continue;
     if (clips.size() <= static_cast<size_t>(kind.playSlot)) clips.resize(static_cast<size_t>(kind.playSlot) + 1);
-    clips[static_cast<size_t>(kind.playSlot)] = SoundClip(kind.name);
+    clips[static_cast<size_t>(kind.playSlot)] = SoundClip(kind.sound);
   }
   return clips;
 }

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "content/actors/actor_templates.h"
+#include "content/baked_art.h"
 #include "content/gen/hands.h"
 #include "content/gen/menu_icons.h"
 #include "content/play_resources.h"
@@ -21,7 +22,7 @@ void RegisterStartResources() {
   for (const auto& name : gen::HandNames()) {
     const std::string path = HandIconPath(name);
     Resources::Register<Sprite>(path, [path, name] {
-      return SpriteOf(path, [name](float) { return gen::RenderHandIcon(name, 180); });
+      return SpriteOf(path, [name](float) { return Baked("hand-icon-" + name + "-180", [&] { return gen::RenderHandIcon(name, 180); }); });
     });
   }
 }

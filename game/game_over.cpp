@@ -9,6 +9,7 @@
 #include "engine/prefs/player_prefs.h"
 #include "game/game_manager.h"
 #include "leaderboard/leader_board_manager.h"
+#include "levels/level_from_json.h"
 #include "profile/name_rule.h"
 #include "profile/prefs_keys.h"
 
@@ -79,7 +80,7 @@ void GameManager::Lose() {
 
   const UserDataListPtr snapshot = _userDatasList ? _userDatasList : std::make_shared<UserDataList>();
   const UserDataList& board = *snapshot;
-  if (currentLevel == 30) {
+  if (currentLevel == LevelFromJson::kFinalStage) {
     SetActive(SettleAccountsLBUI, true);
     SetActive(LBUIGameClearance, true);
     qh::Text* money = TextOn(LBUIGameClearance, "GCMoneyText");

@@ -19,7 +19,7 @@ using qh::Debug::Log;
 
 namespace {
 
-constexpr std::int32_t kFinalStage = 30;
+constexpr std::int32_t kFinalStage = LevelFromJson::kFinalStage;
 
 bool IsBossLevel(std::int32_t level) { return level >= 4 && level < kFinalStage && (level - 4) % 5 == 0; }
 
@@ -77,7 +77,7 @@ void GameManager::Victory() {
   // The grab timer starts slow again.
   HandController::timeRate = HandController::maxTimerate;
   // The new level's title; the final stage is "Max".
-  if (currentLevel <= 29) {
+  if (currentLevel <= LevelFromJson::kLastLevel) {
     if (const GameData* row = Row(currentLevel)) SetLevelTitle(row->level);
   } else if (currentLevel == kFinalStage) {
     SetLevelTitle("Max");
@@ -94,7 +94,7 @@ void GameManager::Victory() {
 void GameManager::CheatingMode() { Victory(); }
 
 void GameManager::ChangeDesk() {
-  if (currentLevel > 29 || currentLevel % 2 == 0) return;
+  if (currentLevel > LevelFromJson::kLastLevel || currentLevel % 2 == 0) return;
   const int t = qh::Random::Range(0, deskTexCount);
   if (deskMeshRenderer && deskMeshRenderer->material && t >= 0 && static_cast<std::size_t>(t) < deskTexLists.size())
     deskMeshRenderer->material->mainTexture = deskTexLists[static_cast<std::size_t>(t)];

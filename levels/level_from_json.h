@@ -13,8 +13,10 @@
 class LevelFromJson : public qh::Behaviour {
   QH_TYPE(LevelFromJson)
  public:
-  // Rows 0..29 are the levels, row 30 the final stage.
-  static constexpr std::size_t kRequiredRows = 31;
+  // Rows 0 to kLastLevel are the levels, row kFinalStage the final stage after them.
+  static constexpr std::int32_t kLastLevel = 29;
+  static constexpr std::int32_t kFinalStage = kLastLevel + 1;
+  static constexpr std::size_t kRequiredRows = kFinalStage + 1;
   static constexpr const char* kFileName = "LevelInfo.json";
   // The most pieces one money stack may hold ("passMoney" / 10): beyond it the stack alone
   // would take gigabytes.

@@ -1,6 +1,7 @@
 -- wrk script: every request adds a name never seen before, so each one is a real
--- insert and a commit. The private code comes as the script's first argument; a
--- second one, when given, starts every name (for several wrk at once).
+-- insert and a commit. Arguments: the private code, and a prefix for the names (to
+-- keep those of several runs at once apart; default "w"). Reports the adds taken and
+-- refused, and the replies by status.
 local threads = {}
 local next_id = 0
 
@@ -14,8 +15,8 @@ function init(args)
   code = args[1]
   prefix = args[2] or "w"
   counter = 0
-  ok = 0
-  refused = 0
+  ok, refused = 0, 0
+  unavailable, failed = 0, 0
 end
 
 function request()
@@ -26,13 +27,15 @@ end
 
 function response(status, headers, body)
   if status == 200 and body == "OK" then ok = ok + 1 else refused = refused + 1 end
+  if status == 503 then unavailable = unavailable + 1 elseif status == 500 then failed = failed + 1 end
 end
 
 function done(summary, latency, requests)
-  local total_ok, total_refused = 0, 0
-  for _, t in ipairs(threads) do
-    total_ok = total_ok + t:get("ok")
-    total_refused = total_refused + t:get("refused")
+  local t = {ok = 0, refused = 0, unavailable = 0, failed = 0}
+  for _, thread in ipairs(threads) do
+    for k, _ in pairs(t) do t[k] = t[k] + thread:get(k) end
   end
-  io.write(string.format("adds_ok %d\nadds_refused %d\n", total_ok, total_refused))
+  io.write(string.format("adds_ok %d\nadds_refused %d\n", t.ok, t.refused))
+  io.write(string.format("replies 200:%d 503:%d 500:%d other:%d\n", t.ok, t.unavailable, t.failed,
+                         t.refused - t.unavailable - t.failed))
 end

@@ -216,7 +216,7 @@ Prefab MakeHandTemplate(const std::string& name) {
     auto* animator = root.AddComponent<Animator>();
     animator->controller = HandController_();
     auto* audio = root.AddComponent<AudioSource>();
-    audio->clip = SoundClip("GrabSwish");
+    audio->clip = SoundClip(gen::Sound::GrabSwish);
     audio->volume = 0.7f;
     root.AddComponent<HandController>();
     root.AddComponent<HandReach>()->heldGrabClip = kHeldGrabClip;

@@ -201,7 +201,7 @@ void AddStrikeWarning(GameObject& root, GameObject& stance, GameObject& pivot, g
   glint->transform.localPosition = glm::vec3(bladeLo.x + 0.1f * (bladeHi.x - bladeLo.x), bladeLo.y + 0.45f * (bladeHi.y - bladeLo.y), 0.03f);
   glint->AddComponent<MeshRenderer>(UnitQuadXY(), GlintMaterial());
   auto* w = root.AddComponent<StrikeWarning>();
-  w->whoosh = SoundClip("KnifeWhoosh");
+  w->whoosh = SoundClip(gen::Sound::KnifeWhoosh);
   w->mark = mark;
   w->glint = glint;
 }

@@ -18,9 +18,16 @@ namespace qh::gen {
 enum class Sleeve { None, Shirt, Jacket, GloveCuff, Torn, Space, Polka };
 enum class HandExtra { None, Watch, Ring, GemRing, GloveLines, Strap, Bracelet, Stitches, Spots, Ruffle, RobotParts };
 
+// Which of the shop's two lists sells a hand; the base hand play falls back on is not sold.
+enum class HandList { NotSold, General, Special };
+
+// One hand, one row: what the shop, the menu's pictures, play's models, `make art` and the
+// tests all read.
 struct HandStyle {
   std::string_view name;   // as the shop and the saved choice know it
   std::string_view label;  // what a player reads
+  int price = 0;           // coins; 0: owned from the start
+  HandList list = HandList::NotSold;
   unsigned skin = 0;       // 0xRRGGBB: back of the hand
   unsigned underside = 0;  // palm and finger pads
   unsigned nail = 0;       // 0 for no nails (gloves, metal)
@@ -37,7 +44,8 @@ struct HandStyle {
   bool rainbowNails = false;
 };
 
-// Every look in shop order; the first two are "Hand01_Base" and the free "Hand01".
+// Every hand in shop order, cheapest first within a list; the first two are "Hand01_Base"
+// and the free "Hand01".
 const std::vector<HandStyle>& HandStyles();
 std::vector<std::string> HandNames();
 // nullptr for an unknown name.

@@ -228,19 +228,37 @@ SoundData MakeLevelCleared(float len) {
   return Finish(std::move(b), 0.001f, 0.15f);
 }
 
-// Every sound. Play's clip list takes the rows with a slot, at their slot.
+// Every sound, in the order of Sound. Play's clip list takes the rows with a slot, at their
+// slot.
 constexpr SoundKind kSounds[] = {
-    {.name = "Cut", .seconds = 0.45f, .make = MakeCut, .playSlot = 0},                        // wet slice with a low thud
-    {.name = "Congratulation", .seconds = 1.5f, .make = MakeCongratulation, .playSlot = 1},  // little jingle for a record
-    {.name = "LevelFanfare", .seconds = 1.15f, .make = MakeLevelFanfare, .playSlot = 2},      // short rising arpeggio
-    {.name = "BossComes", .seconds = 1.4f, .make = MakeBossSting, .playSlot = 3},            // brass chord sting
-    {.name = "KnifeOnDesk", .seconds = 0.7f, .make = MakeKnifeOnDesk, .playSlot = 4},        // thunk and a short metallic ring
-    {.name = "GrabSwish", .seconds = 0.28f, .make = MakeGrabSwish},                           // paper swish of a grabbed note
-    {.name = "ButtonClick", .seconds = 0.07f, .make = MakeButtonClick},
-    {.name = "KnifeWhoosh", .seconds = 0.42f, .make = MakeKnifeWhoosh},  // the wind-up: rising air and a glint of steel
-    {.name = "LevelCleared", .seconds = 1.3f, .make = MakeLevelCleared},  // a level's target reached: ka-ching and a chord
-    {.name = "CutSlash", .seconds = 0.22f, .make = MakeCutSlash},          // the edge over the cut: crack and falling hiss
+    // wet slice with a low thud
+    {.sound = Sound::Cut, .name = "Cut", .seconds = 0.45f, .make = MakeCut, .playSlot = 0},
+    // little jingle for a record
+    {.sound = Sound::Congratulation, .name = "Congratulation", .seconds = 1.5f, .make = MakeCongratulation,
+     .playSlot = 1},
+    // short rising arpeggio
+    {.sound = Sound::LevelFanfare, .name = "LevelFanfare", .seconds = 1.15f, .make = MakeLevelFanfare, .playSlot = 2},
+    // brass chord sting
+    {.sound = Sound::BossComes, .name = "BossComes", .seconds = 1.4f, .make = MakeBossSting, .playSlot = 3},
+    // thunk and a short metallic ring
+    {.sound = Sound::KnifeOnDesk, .name = "KnifeOnDesk", .seconds = 0.7f, .make = MakeKnifeOnDesk, .playSlot = 4},
+    // paper swish of a grabbed note
+    {.sound = Sound::GrabSwish, .name = "GrabSwish", .seconds = 0.28f, .make = MakeGrabSwish},
+    {.sound = Sound::ButtonClick, .name = "ButtonClick", .seconds = 0.07f, .make = MakeButtonClick},
+    // the wind-up: rising air and a glint of steel
+    {.sound = Sound::KnifeWhoosh, .name = "KnifeWhoosh", .seconds = 0.42f, .make = MakeKnifeWhoosh},
+    // a level's target reached: ka-ching and a chord
+    {.sound = Sound::LevelCleared, .name = "LevelCleared", .seconds = 1.3f, .make = MakeLevelCleared},
+    // the edge over the cut: crack and falling hiss
+    {.sound = Sound::CutSlash, .name = "CutSlash", .seconds = 0.22f, .make = MakeCutSlash},
 };
+
+constexpr bool RowsInSoundOrder() {
+  for (std::size_t i = 0; i < std::size(kSounds); ++i)
+    if (static_cast<std::size_t>(kSounds[i].sound) != i) return false;
+  return true;
+}
+static_assert(RowsInSoundOrder(), "a row of the table for each Sound, in its order");
 
 }  // namespace
 
@@ -248,10 +266,6 @@ std::size_t SoundKind::Frames() const { return synth::Frames(seconds); }
 
 std::span<const SoundKind> SoundKinds() { return kSounds; }
 
-const SoundKind* FindSoundKind(std::string_view name) {
-  for (const SoundKind& s : kSounds)
-    if (s.name == name) return &s;
-  return nullptr;
-}
+const SoundKind& KindOf(Sound sound) { return kSounds[static_cast<std::size_t>(sound)]; }
 
 }  // namespace qh::gen

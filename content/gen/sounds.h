@@ -10,7 +10,14 @@
 
 namespace qh::gen {
 
+// Every sound, as code names it: its row of the table (its index in SoundKinds()).
+enum class Sound {
+  Cut, Congratulation, LevelFanfare, BossComes, KnifeOnDesk, GrabSwish, ButtonClick, KnifeWhoosh, LevelCleared,
+  CutSlash,
+};
+
 struct SoundKind {
+  Sound sound;
   std::string_view name;  // the clip's name
   float seconds = 0.0f;   // its length, known without making it
   SoundData (*make)(float seconds);
@@ -22,7 +29,6 @@ struct SoundKind {
 };
 
 std::span<const SoundKind> SoundKinds();
-// The row of that name, or null.
-const SoundKind* FindSoundKind(std::string_view name);
+const SoundKind& KindOf(Sound sound);
 
 }  // namespace qh::gen

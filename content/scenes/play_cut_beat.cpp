@@ -36,7 +36,7 @@ void BuildCutBeat(Scene& scene, GameObject* canvas, bool childMode) {
   auto* beat = go->AddComponent<CutBeat>();
   beat->childMode = childMode;
   auto* slash = go->AddComponent<AudioSource>();
-  slash->clip = SoundClip("CutSlash");
+  slash->clip = SoundClip(gen::Sound::CutSlash);
   beat->slash = slash;
   if (!canvas) return;
   // Children see a warm gold rim rather than red.

@@ -70,7 +70,7 @@ void BuildClearedMoment(GameObject* canvas, const Look& look) {
   auto* moment = watch->AddComponent<LevelClearedMoment>();
   moment->banner = banner;
   moment->next = next;
-  moment->sound = SoundClip("LevelCleared");
+  moment->sound = SoundClip(gen::Sound::LevelCleared);
   banner->SetActive(false);
 }
 

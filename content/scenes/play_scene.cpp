@@ -148,7 +148,7 @@ GameManager& BuildPlayScene(Scene& scene, const PlaySceneOptions& options) {
   auto* gm = gmGo->AddComponent<GameManager>();
   gm->currentLevel = options.startLevel;
   // A game started further on has met the bosses before it, so the next one is in order.
-  for (int level = 4; level < options.startLevel && level < 30; level += 5) gm->numIndex += 1;
+  for (int level = 4; level < options.startLevel && level < LevelFromJson::kFinalStage; level += 5) gm->numIndex += 1;
 
   // The desk.
   GameObject* desk = scene.CreateRoot("Desk");

@@ -3,7 +3,6 @@
 // with a preview before money is spent.
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "content/gen/canvas.h"
 #include "content/gen/hands.h"
@@ -27,20 +26,6 @@ namespace qh::content::start {
 namespace {
 
 using namespace ui;
-
-// The shop's stock, cheapest first: a few games buy the first hand, the dearest takes
-// real play (a game to level 5 earns about 760 coins, one to level 10 about 2000).
-struct Offer {
-  std::string_view hand;
-  int price;
-  bool special;
-};
-constexpr Offer kStock[] = {
-    {"Hand01", 0, false},     {"Hand02", 500, false},    {"Hand03", 1200, false},  {"Hand04", 2500, false},
-    {"Hand05", 4000, false},  {"Hand06", 6000, false},   {"Hand07", 9000, true},   {"Hand08", 14000, true},
-    {"Hand09", 20000, true},  {"Hand10", 30000, true},
-};
-constexpr std::string_view kFreeHand = "Hand01";
 
 constexpr float kListWidth = 464.0f, kListHeight = 600.0f;
 constexpr float kItemWidth = 210.0f, kItemHeight = 224.0f, kRowPitch = 240.0f, kColumnX = 112.0f;
@@ -106,16 +91,11 @@ std::shared_ptr<Sprite> ItemCardSprite() {
   return sprite;
 }
 
-std::string LabelOf(std::string_view hand) {
-  const gen::HandStyle* style = gen::FindHandStyle(hand);
-  return style ? std::string(style->label) : std::string(hand);
-}
-
 // One item, children in the order the shop reads them: picture, "Mask", "Cost",
-// "PurchasedImg", then "Name" and the selection frame.
-void BuildItem(GameObject* list, const Offer& offer, int slot, ShopUIController* shop) {
+// "PurchasedImg", then "Name" and the selection frame. A hand of price 0 is owned.
+void BuildItem(GameObject* list, const gen::HandStyle& hand, int slot, ShopUIController* shop) {
   const glm::vec2 at{(slot % 2 == 0 ? -kColumnX : kColumnX), -ShopUIController::kFirstRowY - kRowPitch * (slot / 2)};
-  GameObject* item = list->AddChild(std::string(offer.hand));
+  GameObject* item = list->AddChild(std::string(hand.name));
   auto* rect = item->AddComponent<RectTransform>();
   rect->anchorMin = rect->anchorMax = {0.5f, 1.0f};
   rect->pivot = {0.5f, 0.5f};
@@ -126,11 +106,11 @@ void BuildItem(GameObject* list, const Offer& offer, int slot, ShopUIController*
   item->AddComponent<Button>()->onClick.AddPersistent(shop, "SelectHand");
 
   GameObject* picture = Rect(item, "HandImg", {0.5f, 1.0f}, {0.0f, -10.0f}, {170.0f, 126.0f});
-  auto* image = AddImage(picture, Colors::White, Resources::Load<Sprite>(HandIconPath(offer.hand)));
+  auto* image = AddImage(picture, Colors::White, Resources::Load<Sprite>(HandIconPath(hand.name)));
   image->preserveAspect = true;
   image->raycastTarget = false;
 
-  const bool free = offer.hand == kFreeHand;
+  const bool free = hand.price == 0;
   GameObject* mask = Rect(item, "Mask", {0.5f, 1.0f}, {0.0f, -10.0f}, {186.0f, 126.0f});
   AddImage(mask, Color{0.10f, 0.08f, 0.12f, 0.42f}, RoundedSprite(186, 126, 18.0f))->raycastTarget = false;
   AddImage(Rect(mask, "Lock", {1.0f, 1.0f}, {-8.0f, -8.0f}, {40.0f, 40.0f}), Colors::White, MenuIcon("Lock"))
@@ -138,7 +118,7 @@ void BuildItem(GameObject* list, const Offer& offer, int slot, ShopUIController*
   mask->SetActive(!free);
 
   GameObject* cost = Rect(item, "Cost", {0.5f, 0.0f}, {16.0f, 10.0f}, {150.0f, 40.0f});
-  AddText(cost, std::to_string(offer.price), 28, Color{0.55f, 0.30f, 0.02f, 1.0f}, TextAnchor::MiddleLeft, true);
+  AddText(cost, std::to_string(hand.price), 28, Color{0.55f, 0.30f, 0.02f, 1.0f}, TextAnchor::MiddleLeft, true);
   AddImage(Rect(cost, "Coin", {0.0f, 0.5f}, {-38.0f, 0.0f}, {32.0f, 32.0f}), Colors::White, CoinSprite())
       ->raycastTarget = false;
   cost->SetActive(!free);
@@ -151,7 +131,7 @@ void BuildItem(GameObject* list, const Offer& offer, int slot, ShopUIController*
           TextAnchor::MiddleLeft, true);
   owned->SetActive(free);
 
-  AddText(Rect(item, "Name", {0.5f, 0.0f}, {0.0f, 54.0f}, {200.0f, 30.0f}), LabelOf(offer.hand), 22, kInk,
+  AddText(Rect(item, "Name", {0.5f, 0.0f}, {0.0f, 54.0f}, {200.0f, 30.0f}), std::string(hand.label), 22, kInk,
           TextAnchor::MiddleCenter, true);
   GameObject* frame = Fill(item, "SelectFrame");
   frame->GetComponent<RectTransform>()->SetOffsetMin({-5.0f, -5.0f});
@@ -172,8 +152,8 @@ ScrollRect* BuildList(GameObject* card, const char* name, const char* contentNam
   rect->anchorMax = {1.0f, 1.0f};
   rect->pivot = {0.5f, 1.0f};
   int slot = 0;
-  for (const Offer& offer : kStock)
-    if (offer.special == special) BuildItem(content, offer, slot++, shop);
+  for (const gen::HandStyle& hand : gen::HandStyles())
+    if (hand.list == (special ? gen::HandList::Special : gen::HandList::General)) BuildItem(content, hand, slot++, shop);
   rect->sizeDelta = {0.0f, kRowPitch * ((slot + 1) / 2) + 8.0f};
   auto* scroll = view->AddComponent<ScrollRect>();
   scroll->content = rect;

@@ -143,7 +143,7 @@ Button* MakeButton(GameObject* parent, std::string name, std::string caption, gl
   auto* button = go->AddComponent<Button>();
   if (target) button->onClick.AddPersistent(target, std::move(method));
   auto* click = go->AddComponent<AudioSource>();
-  click->clip = SoundClip("ButtonClick");
+  click->clip = SoundClip(gen::Sound::ButtonClick);
   button->onClick.AddListener([source = Ref<AudioSource>(click)] {
     if (source) source->Play();
   });

@@ -1,82 +1,58 @@
 #include "engine/text/base64.h"
 
-#include <array>
-#include <cstdint>
+#include <openssl/evp.h>
+
+#include <limits>
 
 namespace qh::text {
 namespace {
-
-constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-constexpr std::array<std::int8_t, 256> MakeReverse() {
-  std::array<std::int8_t, 256> table{};
-  for (auto& v : table) v = -1;
-  for (int i = 0; i < 64; ++i) table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<std::int8_t>(i);
-  return table;
-}
-constexpr auto kReverse = MakeReverse();
 
 std::optional<std::string> Fail(std::string* error, std::string what) {
   if (error) *error = std::move(what);
   return std::nullopt;
 }
 
+bool InAlphabet(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+}
+
 }  // namespace
 
 std::string Base64Encode(std::string_view bytes) {
+  // EVP_EncodeBlock takes an int length: a longer input goes in whole groups of 3 bytes.
+  constexpr std::size_t kChunk = std::numeric_limits<int>::max() / 4 * 3;
   std::string out;
-  out.reserve((bytes.size() + 2) / 3 * 4);
-  size_t i = 0;
-  auto at = [&](size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[k])); };
-  for (; i + 3 <= bytes.size(); i += 3) {
-    const std::uint32_t n = at(i) << 16 | at(i + 1) << 8 | at(i + 2);
-    out.push_back(kAlphabet[n >> 18]);
-    out.push_back(kAlphabet[(n >> 12) & 63]);
-    out.push_back(kAlphabet[(n >> 6) & 63]);
-    out.push_back(kAlphabet[n & 63]);
-  }
-  const size_t rest = bytes.size() - i;
-  if (rest == 1) {
-    const std::uint32_t n = at(i) << 16;
-    out.push_back(kAlphabet[n >> 18]);
-    out.push_back(kAlphabet[(n >> 12) & 63]);
-    out.append("==");
-  } else if (rest == 2) {
-    const std::uint32_t n = at(i) << 16 | at(i + 1) << 8;
-    out.push_back(kAlphabet[n >> 18]);
-    out.push_back(kAlphabet[(n >> 12) & 63]);
-    out.push_back(kAlphabet[(n >> 6) & 63]);
-    out.push_back('=');
-  }
+  std::size_t at = 0;
+  do {
+    const std::string_view part = bytes.substr(at, kChunk);
+    const std::size_t start = out.size();
+    out.resize(start + (part.size() + 2) / 3 * 4 + 1);  // and its closing NUL
+    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data() + start),
+                                  reinterpret_cast<const unsigned char*>(part.data()), static_cast<int>(part.size()));
+    out.resize(start + static_cast<std::size_t>(n));
+    at += part.size();
+  } while (at < bytes.size());
   return out;
 }
 
 std::optional<std::string> Base64Decode(std::string_view text, std::string* error) {
+  // OpenSSL skips white space and takes "=" anywhere it could end; the canonical form is
+  // checked here first.
   if (text.size() % 4 != 0) return Fail(error, "Base64 length is not a multiple of 4");
-  size_t pad = 0;
+  if (text.size() / 4 * 3 > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+    return Fail(error, "Base64 text too long");
+  std::size_t pad = 0;
   if (!text.empty() && text.back() == '=') pad = text.size() >= 2 && text[text.size() - 2] == '=' ? 2 : 1;
-  std::string out;
-  out.reserve(text.size() / 4 * 3);
-  for (size_t i = 0; i < text.size(); i += 4) {
-    const bool last = i + 4 == text.size();
-    const size_t chars = last ? 4 - pad : 4;
-    std::uint32_t n = 0;
-    for (size_t k = 0; k < 4; ++k) {
-      std::int8_t v = 0;
-      if (k < chars) {
-        v = kReverse[static_cast<unsigned char>(text[i + k])];
-        if (v < 0) return Fail(error, "invalid Base64 character at " + std::to_string(i + k));
-      }
-      n = n << 6 | static_cast<std::uint32_t>(v);
-    }
-    out.push_back(static_cast<char>(n >> 16));
-    if (chars > 2) out.push_back(static_cast<char>((n >> 8) & 0xFF));
-    if (chars > 3) out.push_back(static_cast<char>(n & 0xFF));
-    // Bits under the padding must be zero, or two texts would decode alike.
-    if ((chars == 2 && (n & 0xFFFF) != 0) || (chars == 3 && (n & 0xFF) != 0)) {
-      return Fail(error, "non-zero Base64 padding bits");
-    }
-  }
+  for (std::size_t i = 0; i < text.size() - pad; ++i)
+    if (!InAlphabet(text[i])) return Fail(error, "invalid Base64 character at " + std::to_string(i));
+  std::string out(text.size() / 4 * 3, '\0');
+  const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+  if (n < 0) return Fail(error, "invalid Base64");
+  out.resize(static_cast<std::size_t>(n) - pad);  // the block counts the padding as zero bytes
+  // Bits under the padding must be zero, or two texts would decode alike.
+  if (pad > 0 && Base64Encode(out).compare(text.size() - 4, 4, text.substr(text.size() - 4)) != 0)
+    return Fail(error, "non-zero Base64 padding bits");
   return out;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// Standard Base64 (RFC 4648 alphabet, "=" padding, no line breaks).
+// Standard Base64 (RFC 4648 alphabet, "=" padding, no line breaks), on OpenSSL's EVP;
+// desktop only, like the text cipher that uses it.
 #include <optional>
 #include <string>
 #include <string_view>

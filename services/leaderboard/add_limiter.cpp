@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string_view>
 
 namespace qh::lb {
 
@@ -19,11 +18,6 @@ ClientAddress KeyOf(const ClientAddress& client) {
 }  // namespace
 
 AddLimiter::AddLimiter(double rate) : rate_(rate), burst_(std::max(1.0, 10 * rate)) {}
-
-std::size_t AddLimiter::KeyHash::operator()(const ClientAddress& a) const {
-  return std::hash<std::string_view>()(
-      std::string_view(reinterpret_cast<const char*>(a.bytes.data()), a.bytes.size()));
-}
 
 double AddLimiter::Refilled(const Bucket& b, Clock::time_point now) const {
   const double elapsed = std::chrono::duration<double>(now - b.at).count();

@@ -32,9 +32,6 @@ class AddLimiter {
     Clock::time_point at;
     bool refused = false;
   };
-  struct KeyHash {
-    std::size_t operator()(const ClientAddress& a) const;
-  };
   double Refilled(const Bucket& b, Clock::time_point now) const;
   // A client whose bucket has refilled is forgotten, which changes nothing it may do
   // and keeps the table to the clients of the last few seconds.
@@ -43,7 +40,7 @@ class AddLimiter {
   const double rate_;
   const double burst_;
   std::mutex mutex_;
-  std::unordered_map<ClientAddress, Bucket, KeyHash> buckets_;
+  std::unordered_map<ClientAddress, Bucket, ClientAddressHash> buckets_;
   std::size_t next_sweep_ = 1024;
 };
 

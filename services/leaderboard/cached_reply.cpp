@@ -45,11 +45,12 @@ std::string_view Trim(std::string_view s) {
 
 }  // namespace
 
-std::shared_ptr<const CachedReply> CachedReply::Make(std::string body, const char* content_type) {
-  return std::make_shared<const CachedReply>(Token{}, std::move(body), content_type);
+std::shared_ptr<const CachedReply> CachedReply::Make(std::string body, const char* content_type, ReplyForm form) {
+  return std::make_shared<const CachedReply>(Token{}, std::move(body), content_type, std::move(form));
 }
 
-CachedReply::CachedReply(Token, std::string body, const char* content_type) : content_type_(content_type) {
+CachedReply::CachedReply(Token, std::string body, const char* content_type, ReplyForm form)
+    : content_type_(content_type), form_(std::move(form)) {
   const std::string digest = Digest(body);
   plain_.bytes = std::move(body);
   plain_.etag = "\"" + digest + "\"";
@@ -57,13 +58,17 @@ CachedReply::CachedReply(Token, std::string body, const char* content_type) : co
   Prepare(plain_, false);
   // A 304 for the gzip form needs no gzip bytes: a client that still has them never
   // makes this version compress.
-  gzip_.head_304 = RenderHead(304, nullptr, 0, {{"ETag", gzip_.etag}, {"Vary", "Accept-Encoding"},
-                                                {"Cache-Control", "no-cache"}});
+  gzip_.head_304 = RenderHead(304, nullptr, 0, Headers(gzip_));
+}
+
+HttpHeaders CachedReply::Headers(const Form& form) const {
+  HttpHeaders headers{{"ETag", form.etag}, {"Vary", "Accept-Encoding"}, {"Cache-Control", form_.cache_control}};
+  headers.insert(headers.end(), form_.extra.begin(), form_.extra.end());
+  return headers;
 }
 
 void CachedReply::Prepare(Form& form, bool gzip) const {
-  // no-cache: a browser keeps the reply and asks again each time with If-None-Match.
-  HttpHeaders headers{{"ETag", form.etag}, {"Vary", "Accept-Encoding"}, {"Cache-Control", "no-cache"}};
+  HttpHeaders headers = Headers(form);
   form.head_304 = RenderHead(304, nullptr, 0, headers);
   if (gzip) headers.emplace_back("Content-Encoding", "gzip");
   form.head_200 = RenderHead(200, content_type_, form.bytes.size(), headers);
@@ -91,7 +96,7 @@ bool CachedReply::Names(std::string_view if_none_match, std::string_view etag) {
 }
 
 HttpReply CachedReply::Answer(const HttpRequest& request) const {
-  const bool gzip = WebRoot::AcceptsGzip(request.accept_encoding);
+  const bool gzip = form_.gzip && WebRoot::AcceptsGzip(request.accept_encoding);
   auto self = shared_from_this();
   HttpReply reply;
   reply.content_type = content_type_;

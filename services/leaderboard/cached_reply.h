@@ -20,9 +20,16 @@
 
 namespace qh::lb {
 
+// What a reply carries besides its bytes.
+struct ReplyForm {
+  std::string cache_control = "no-cache";  // no-cache: kept, and asked again with If-None-Match
+  HttpHeaders extra;                       // more header fields, on every form
+  bool gzip = true;                        // false for bytes already compressed (images)
+};
+
 class CachedReply : public std::enable_shared_from_this<CachedReply> {
  public:
-  static std::shared_ptr<const CachedReply> Make(std::string body, const char* content_type);
+  static std::shared_ptr<const CachedReply> Make(std::string body, const char* content_type, ReplyForm form = {});
 
   const std::string& body() const { return plain_.bytes; }
   // Quoted, as it goes into ETag: "\"<digest>\"" and "\"<digest>-gz\"".
@@ -33,7 +40,7 @@ class CachedReply : public std::enable_shared_from_this<CachedReply> {
 
   // The reply to a GET or HEAD of this version: 304 without a body when If-None-Match
   // names it (in either form; the 304 names the one the client holds), else 200 with the gzip bytes when Accept-Encoding takes
-  // them, else the plain bytes. The body and head point into this object and keep it alive.
+  // them (and the form offers them), else the plain bytes. The body and head point into this object and keep it alive.
   HttpReply Answer(const HttpRequest& request) const;
 
   // Whether an If-None-Match header names the validator (weak comparison, as the
@@ -41,7 +48,7 @@ class CachedReply : public std::enable_shared_from_this<CachedReply> {
   static bool Names(std::string_view if_none_match, std::string_view etag);
 
   struct Token {};  // Make only
-  CachedReply(Token, std::string body, const char* content_type);
+  CachedReply(Token, std::string body, const char* content_type, ReplyForm form);
 
  private:
   struct Form {
@@ -51,8 +58,10 @@ class CachedReply : public std::enable_shared_from_this<CachedReply> {
     std::string head_304;
   };
   void Prepare(Form& form, bool gzip) const;
+  HttpHeaders Headers(const Form& form) const;
 
   const char* content_type_;
+  ReplyForm form_;
   Form plain_;
   mutable Form gzip_;  // etag and head_304 at once; bytes and head_200 once, under gzip_once_
   mutable std::once_flag gzip_once_;

@@ -25,6 +25,10 @@ std::optional<ClientAddress> FromText(std::string_view text) {
 
 }  // namespace
 
+std::size_t ClientAddressHash::operator()(const ClientAddress& a) const {
+  return std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(a.bytes.data()), a.bytes.size()));
+}
+
 bool ClientAddress::is_v4() const {
   for (int i = 0; i < 10; ++i)
     if (bytes[i] != 0) return false;

@@ -21,6 +21,10 @@ struct ClientAddress {
   std::string ToString() const;
 };
 
+struct ClientAddressHash {
+  std::size_t operator()(const ClientAddress& a) const;
+};
+
 // "127.0.0.1", "::1", "[2001:db8::1]", "10.0.0.7:54321"; nullopt otherwise.
 std::optional<ClientAddress> ParseClientAddress(std::string_view text);
 

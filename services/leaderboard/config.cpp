@@ -108,6 +108,8 @@ bool LoadServiceConfig(ServiceConfig* config, std::string* error, const EnvLooku
                ReadInt(doc, "maxScore", 0, 2147483647, &config->add_rules.max_score, &why) &&
                ReadRate(doc, "addRate", &config->add_rate, &why) &&
                ReadStrings(doc, "trustedProxies", &config->trusted_proxies, &why) &&
+               ReadInt(doc, "maxConnections", 0, 10000000, &config->max_connections, &why) &&
+               ReadInt(doc, "maxInFlight", 0, 1000000, &config->max_in_flight, &why) &&
                ReadNameRule(doc, "names", &config->add_rules.names, &why)) {
       why.clear();
     }
@@ -136,6 +138,8 @@ std::string CheckServiceConfig(const ServiceConfig& config) {
   if (config.threads < 0) return "the thread count must not be negative";
   if (config.add_rules.max_score < 0) return "the highest score must not be negative";
   if (!(config.add_rate >= 0)) return "the add rate must not be negative";
+  if (config.max_connections < 0) return "the connection cap must not be negative";
+  if (config.max_in_flight < 0) return "the cap on requests in flight must not be negative";
   if (std::string bad; !ParseCidrs(config.trusted_proxies, &bad))
     return "\"" + bad + "\" is not an address block such as 10.0.0.0/8";
   if (std::string bad; !ParseCidrs(config.metrics_allow, &bad))

@@ -36,6 +36,11 @@ struct ServiceConfig {
   double add_rate = 0;
   // Address blocks ("10.0.0.0/8") of the proxies whose X-Forwarded-For names the client.
   std::vector<std::string> trusted_proxies;
+  // Connections open at once (see HttpLimits); 0: the open-file limit less what the
+  // store, the log and the web files need.
+  int max_connections = 0;
+  // Requests of one client address being answered at once; 0: no cap.
+  int max_in_flight = 256;
   // Where the board is kept: empty for the SQLite file in data_dir, or a PostgreSQL
   // address (postgres://... or postgresql://...) that several services may share.
   std::string store;
@@ -60,7 +65,8 @@ std::optional<std::string> ProcessEnv(const char* name);
 // Fills *config from config->settings_file (by default
 // config->data_dir/leaderboard-service.json; keys "privateCode",
 // "publicCode", "port", "capacity", "maxScore", "addRate", "trustedProxies" (a list of
-// address blocks), "names" ("game" or "any"); a missing file is fine), then
+// address blocks), "names" ("game" or "any"), "maxConnections", "maxInFlight"; a missing
+// file is fine), then
 // takes the codes from the environment, which wins over the file. Fields neither gives
 // keep their values. False with *error on a malformed file or a bad value.
 bool LoadServiceConfig(ServiceConfig* config, std::string* error, const EnvLookup& env = ProcessEnv);

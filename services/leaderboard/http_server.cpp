@@ -14,8 +14,10 @@
 #include <mutex>
 #include <array>
 #include <boost/asio/write.hpp>
+#include <list>
 #include <optional>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace qh::lb {
@@ -41,9 +43,21 @@ std::string RenderHead(int status, const char* content_type, std::size_t content
   return head;
 }
 
+namespace {
+class Session;
+}  // namespace
+
 // One event loop per thread, each connection on one of them for its whole life: no
 // locks between threads on the way of a request.
 struct Worker {
+  // This loop's connections waiting for their next request, longest waiting first. Before
+  // the loop, which may still end sessions as it goes.
+  struct Idle {
+    std::weak_ptr<Session> session;
+    std::chrono::steady_clock::time_point since;
+  };
+  std::mutex idle_mutex;
+  std::list<Idle> idle;
   net::io_context ioc{1};
   std::thread thread;
   // Replies handed over from other threads (adds answered by the board's writer):
@@ -77,6 +91,7 @@ struct HttpServer::Impl {
   std::function<void(std::string_view)> log;
   // Before the workers: sessions that go with their loops still count themselves out.
   std::atomic<long> open{0};
+  std::atomic<long> evicting{0};  // of those, told to close to make room and not gone yet
   std::atomic<std::uint64_t> sent{0};
   std::atomic<bool> draining{false};
   std::atomic<long> in_flight{0};  // requests handed to the handler, not answered yet
@@ -89,6 +104,28 @@ struct HttpServer::Impl {
       flight_cv.notify_all();
     }
   }
+  // Requests being answered, per client address (see max_in_flight_per_client).
+  std::mutex clients_mutex;
+  std::unordered_map<ClientAddress, std::size_t, ClientAddressHash> client_in_flight;
+
+  bool TakeSlot(const ClientAddress& client) {
+    if (limits.max_in_flight_per_client == 0) return true;
+    std::lock_guard lock(clients_mutex);
+    std::size_t& n = client_in_flight[client];
+    if (n >= limits.max_in_flight_per_client) {
+      if (n == 0) client_in_flight.erase(client);
+      return false;
+    }
+    ++n;
+    return true;
+  }
+  void ReturnSlot(const ClientAddress& client) {
+    if (limits.max_in_flight_per_client == 0) return;
+    std::lock_guard lock(clients_mutex);
+    auto it = client_in_flight.find(client);
+    if (it != client_in_flight.end() && --it->second == 0) client_in_flight.erase(it);
+  }
+
   std::vector<std::unique_ptr<Worker>> workers;
   std::size_t next_worker = 0;
   net::io_context accept_ioc{1};
@@ -112,14 +149,78 @@ class Session : public std::enable_shared_from_this<Session> {
     if (!ec) peer_ = ParseClientAddress(peer.address().to_string()).value_or(ClientAddress{});
   }
   ~Session() {
-    if (answering_) server_.Landed();  // the connection went before its reply
-    server_.open.fetch_sub(1, std::memory_order_relaxed);
+    Answered();  // the connection went before its reply
+    Busy();
+    if (evicted_) server_.evicting.fetch_sub(1);
+    server_.open.fetch_sub(1);
   }
 
-  void Start() { net::post(worker_.ioc, beast::bind_front_handler(&Session::Read, shared_from_this())); }
+  void Start() { net::post(worker_.ioc, beast::bind_front_handler(&Session::Begin, shared_from_this())); }
 
  private:
+  // Past the connection cap, the connection that has waited longest for a request makes
+  // room, or this one goes when none waits.
+  void Begin() {
+    const std::size_t cap = server_.limits.max_connections;
+    if (cap > 0 && static_cast<std::size_t>(server_.open.load() - server_.evicting.load()) > cap) {
+      std::shared_ptr<Session> victim = TakeLongestIdle();
+      if (!victim) return Close();
+      net::post(victim->stream_.get_executor(), [victim] {
+        if (victim->waiting_) return victim->Close();
+        // A request came meanwhile: it stays, and the cap is over by one for its while.
+        if (victim->evicted_.exchange(false)) victim->server_.evicting.fetch_sub(1);
+      });
+    }
+    Read();
+  }
+
+  std::shared_ptr<Session> TakeLongestIdle() {
+    Worker* oldest = nullptr;
+    std::chrono::steady_clock::time_point since{};
+    for (auto& w : server_.workers) {
+      std::lock_guard lock(w->idle_mutex);
+      if (!w->idle.empty() && (!oldest || w->idle.front().since < since)) {
+        oldest = w.get();
+        since = w->idle.front().since;
+      }
+    }
+    if (!oldest) return nullptr;
+    std::lock_guard lock(oldest->idle_mutex);
+    while (!oldest->idle.empty()) {
+      auto victim = oldest->idle.front().session.lock();
+      oldest->idle.pop_front();
+      if (victim) {
+        victim->idle_.reset();
+        victim->evicted_ = true;
+        server_.evicting.fetch_add(1);
+        return victim;
+      }
+    }
+    return nullptr;
+  }
+
+  void Idle() {
+    waiting_ = true;
+    std::lock_guard lock(worker_.idle_mutex);
+    if (!idle_) idle_ = worker_.idle.insert(worker_.idle.end(), {weak_from_this(), std::chrono::steady_clock::now()});
+  }
+  void Busy() {
+    waiting_ = false;
+    std::lock_guard lock(worker_.idle_mutex);
+    if (idle_) worker_.idle.erase(*idle_);
+    idle_.reset();
+  }
+
+  // The request handed to the handler has its reply written, or never will.
+  void Answered() {
+    if (!answering_) return;
+    answering_ = false;
+    server_.Landed();
+    server_.ReturnSlot(client_);
+  }
+
   void Read() {
+    Idle();
     parser_.emplace();
     parser_->header_limit(static_cast<std::uint32_t>(server_.limits.header_bytes));
     parser_->body_limit(server_.limits.body_bytes);
@@ -128,6 +229,7 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   void OnRead(beast::error_code ec, std::size_t) {
+    Busy();
     if (ec == http::error::header_limit) return Refuse(431, "ERROR: request head too large");
     if (ec == http::error::body_limit) return Refuse(413, "ERROR: request too large");
     // A closed, timed-out or broken connection: nobody to answer.
@@ -144,11 +246,17 @@ class Session : public std::enable_shared_from_this<Session> {
     stream_.expires_never();
     auto self = shared_from_this();
     auto view = [](beast::string_view v) { return std::string_view(v.data(), v.size()); };
+    client_ = Client(req);
+    if (!server_.TakeSlot(client_)) {
+      HttpReply busy = TextReply(429, "ERROR: too many requests at once from this address");
+      busy.headers = {{"Retry-After", "1"}};
+      return Refuse(std::move(busy));
+    }
     server_.in_flight.fetch_add(1);
     answering_ = true;
     const bool forwarded = req.count("X-Forwarded-For") > 0 || req.count(http::field::forwarded) > 0;
     server_.handler(HttpRequest{view(req.method_string()), view(req.target()), view(req[http::field::accept_encoding]),
-                                view(req[http::field::if_none_match]), Client(req), peer_, forwarded},
+                                view(req[http::field::if_none_match]), client_, peer_, forwarded},
                     [self](HttpReply reply) {
       net::dispatch(self->stream_.get_executor(),
                     [self, reply = std::move(reply)]() mutable { self->Write(std::move(reply)); });
@@ -166,11 +274,12 @@ class Session : public std::enable_shared_from_this<Session> {
     return ResolveClient(peer_, forwarded, server_.limits.trusted_proxies);
   }
 
-  void Refuse(int status, std::string text) {
+  void Refuse(int status, std::string text) { Refuse(TextReply(status, std::move(text))); }
+  void Refuse(HttpReply reply) {
     keep_alive_ = false;
     head_only_ = false;
     draining_ = true;
-    Write(TextReply(status, std::move(text)));
+    Write(std::move(reply));
   }
 
   void Write(HttpReply reply) {
@@ -198,10 +307,7 @@ class Session : public std::enable_shared_from_this<Session> {
     body_.reset();
     prepared_head_.reset();
     server_.sent.fetch_add(bytes, std::memory_order_relaxed);
-    if (answering_) {
-      answering_ = false;
-      server_.Landed();
-    }
+    Answered();
     if (ec) return Close();
     if (keep_alive_) return Read();
     beast::error_code ignored;
@@ -221,6 +327,7 @@ class Session : public std::enable_shared_from_this<Session> {
   }
 
   void Close() {
+    Busy();
     beast::error_code ignored;
     stream_.socket().close(ignored);
   }
@@ -229,6 +336,10 @@ class Session : public std::enable_shared_from_this<Session> {
   HttpServer::Impl& server_;
   Worker& worker_;
   ClientAddress peer_;
+  ClientAddress client_;     // of the request being answered
+  std::optional<std::list<Worker::Idle>::iterator> idle_;  // in worker_.idle, under its mutex
+  bool waiting_ = false;  // for a request; on the loop's thread
+  std::atomic<bool> evicted_{false};  // counted in server_.evicting
   bool answering_ = false;  // a request was handed to the handler and its reply is not written yet
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;

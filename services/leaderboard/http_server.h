@@ -64,6 +64,13 @@ struct HttpLimits {
   std::chrono::milliseconds write_timeout{30000};
   // Peers whose X-Forwarded-For is believed (see ResolveClient).
   std::vector<Cidr> trusted_proxies;
+  // Connections open at once; 0: no cap. At the cap a new connection closes the one that
+  // has waited longest for its next request, or is closed itself when none waits, so
+  // whoever hoards idle connections loses them first.
+  std::size_t max_connections = 0;
+  // Requests of one client address being answered at once (a reply not yet taken counts);
+  // past it 429 and the connection closes. 0: no cap.
+  std::size_t max_in_flight_per_client = 256;
 };
 
 class HttpServer {

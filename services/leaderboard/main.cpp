@@ -63,6 +63,17 @@ Options:
                     is taken from its X-Forwarded-For header (the nearest
                     entry that is not a trusted proxy); every other peer's
                     header is ignored.
+  --max-connections N
+                    connections open at once (default 0: the open-file limit
+                    less 64, or "maxConnections" in the config file). At the
+                    cap a new connection closes the one that has waited
+                    longest for a request, so idle hoarders lose first.
+  --max-in-flight N requests one client address may have being answered at
+                    once, a reply not yet taken included (default 256, or
+                    "maxInFlight"; 0: no cap); past it 429 and the connection
+                    closes. Players behind one NAT share an address, and so
+                    do all clients behind a proxy not named by
+                    --trusted-proxy.
   --names game|any  which names an add may carry (or "names" in the config
                     file). game (default): the game's own rule, ASCII letters,
                     digits and CJK ideographs U+4E00 to U+9FA5, so no name can
@@ -237,7 +248,7 @@ int main(int argc, char** argv) {
     return qh::lb::RunAdmin(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
   qh::lb::ServiceConfig config;
   config.data_dir = ".";
-  int port = -1, capacity = -1, threads = -1, max_score = -1;
+  int port = -1, capacity = -1, threads = -1, max_score = -1, max_connections = -1, max_in_flight = -1;
   double add_rate = -1;
   std::optional<qh::lb::NameRule> names;
   std::vector<std::string> trusted_proxies;
@@ -286,6 +297,12 @@ int main(int argc, char** argv) {
       if (!next(&v) || !qh::lb::Cidr::Parse(v))
         return Usage("--trusted-proxy needs an address or address block, such as 10.0.0.0/8");
       trusted_proxies.emplace_back(v);
+    } else if (arg == "--max-connections") {
+      if (!next(&v) || !ParseNumber(v, 0, 10000000, &max_connections))
+        return Usage("--max-connections needs a number, 0 for the open-file limit");
+    } else if (arg == "--max-in-flight") {
+      if (!next(&v) || !ParseNumber(v, 0, 1000000, &max_in_flight))
+        return Usage("--max-in-flight needs a number, 0 for no cap");
     } else if (arg == "--names") {
       if (!next(&v) || !(names = qh::lb::ParseNameRule(v))) return Usage("--names needs game or any");
     } else if (arg == "--threads") {
@@ -340,6 +357,8 @@ int main(int argc, char** argv) {
   if (add_rate >= 0) config.add_rate = add_rate;
   if (names) config.add_rules.names = *names;
   if (!trusted_proxies.empty()) config.trusted_proxies = trusted_proxies;
+  if (max_connections >= 0) config.max_connections = max_connections;
+  if (max_in_flight >= 0) config.max_in_flight = max_in_flight;
   if (threads > 0) config.threads = threads;
   if (!bind.empty()) config.bind_address = bind;
   config.store = store;

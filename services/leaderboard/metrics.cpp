@@ -25,65 +25,35 @@ Metrics::Metrics()
     : registry_(std::make_shared<prometheus::Registry>()),
       by_status_(std::make_unique<std::array<std::atomic<prometheus::Counter*>, kRouteKinds * kStatuses>>()) {
   auto& r = *registry_;
-  requests_ = &prometheus::BuildCounter()
-                   .Name("quickhands_lb_requests_total")
-                   .Help("HTTP requests answered, by route and status")
-                   .Register(r);
-  auto& latency = prometheus::BuildHistogram()
-                      .Name("quickhands_lb_request_duration_seconds")
-                      .Help("Time from a request's arrival to its reply, by route")
-                      .Register(r);
+  auto counters = [&](const char* name, const char* help) -> auto& {
+    return prometheus::BuildCounter().Name(name).Help(help).Register(r);
+  };
+  auto gauge = [&](const char* name, const char* help) {
+    return &prometheus::BuildGauge().Name(name).Help(help).Register(r).Add({});
+  };
+  auto histograms = [&](const char* name, const char* help) -> auto& {
+    return prometheus::BuildHistogram().Name(name).Help(help).Register(r);
+  };
+  requests_ = &counters("quickhands_lb_requests_total", "HTTP requests answered, by route and status");
+  auto& latency = histograms("quickhands_lb_request_duration_seconds",
+                             "Time from a request's arrival to its reply, by route");
   for (int i = 0; i < kRouteKinds; ++i) latency_[i] = &latency.Add({{"route", kRouteNames[i]}}, LatencyBuckets());
-  auto& committed = prometheus::BuildCounter()
-                        .Name("quickhands_lb_adds_committed_total")
-                        .Help("Adds answered OK after their commit, by what they did to the board")
-                        .Register(r);
+  auto& committed = counters("quickhands_lb_adds_committed_total",
+                             "Adds answered OK after their commit, by what they did to the board");
   committed_ = {&committed.Add({{"outcome", "inserted"}}), &committed.Add({{"outcome", "raised"}}),
                 &committed.Add({{"outcome", "kept"}})};
-  refused_ = &prometheus::BuildCounter()
-                  .Name("quickhands_lb_adds_refused_total")
-                  .Help("Adds not committed, by reason")
-                  .Register(r);
-  commits_ = &prometheus::BuildCounter()
-                  .Name("quickhands_lb_commits_total")
-                  .Help("Commits of batches of adds to the store")
-                  .Register(r)
-                  .Add({});
-  commit_latency_ = &prometheus::BuildHistogram()
-                         .Name("quickhands_lb_commit_duration_seconds")
-                         .Help("Time one batch of adds took to commit")
-                         .Register(r)
+  refused_ = &counters("quickhands_lb_adds_refused_total", "Adds not committed, by reason");
+  commits_ = &counters("quickhands_lb_commits_total", "Commits of batches of adds to the store").Add({});
+  commit_latency_ = &histograms("quickhands_lb_commit_duration_seconds", "Time one batch of adds took to commit")
                          .Add({}, LatencyBuckets());
-  store_up_ = &prometheus::BuildGauge()
-                   .Name("quickhands_lb_store_up")
-                   .Help("1 while the store takes writes (checked at most once a second), else 0")
-                   .Register(r)
-                   .Add({});
-  board_entries_ = &prometheus::BuildGauge()
-                        .Name("quickhands_lb_board_entries")
-                        .Help("Entries on the board in memory")
-                        .Register(r)
-                        .Add({});
-  open_connections_ = &prometheus::BuildGauge()
-                           .Name("quickhands_lb_open_connections")
-                           .Help("HTTP connections open now")
-                           .Register(r)
-                           .Add({});
-  add_queue_ = &prometheus::BuildGauge()
-                    .Name("quickhands_lb_add_queue")
-                    .Help("Adds waiting for their commit")
-                    .Register(r)
-                    .Add({});
-  bytes_sent_ = &prometheus::BuildCounter()
-                     .Name("quickhands_lb_sent_bytes_total")
-                     .Help("Bytes of HTTP replies written to connections")
-                     .Register(r)
-                     .Add({});
-  store_connects_ = &prometheus::BuildCounter()
-                         .Name("quickhands_lb_store_connects_total")
-                         .Help("Connections to the database server tried (failed ones too)")
-                         .Register(r)
+  bytes_sent_ = &counters("quickhands_lb_sent_bytes_total", "Bytes of HTTP replies written to connections").Add({});
+  store_connects_ = &counters("quickhands_lb_store_connects_total",
+                              "Connections to the database server tried (failed ones too)")
                          .Add({});
+  store_up_ = gauge("quickhands_lb_store_up", "1 while the store takes writes (checked at most once a second), else 0");
+  board_entries_ = gauge("quickhands_lb_board_entries", "Entries on the board in memory");
+  open_connections_ = gauge("quickhands_lb_open_connections", "HTTP connections open now");
+  add_queue_ = gauge("quickhands_lb_add_queue", "Adds waiting for their commit");
 }
 
 Metrics::~Metrics() = default;

@@ -1,5 +1,7 @@
 #include "services/leaderboard/server.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <ctime>
 #include <thread>
@@ -37,6 +39,16 @@ std::optional<RouteKind> OpsRoute(std::string_view target) {
   if (path == "/readyz") return RouteKind::Readyz;
   if (path == "/metrics") return RouteKind::Metrics;
   return std::nullopt;
+}
+
+// Every connection is a descriptor; the store, the log and the web files being read need
+// some too, and must still get them when connections are at their cap.
+std::size_t ConnectionsTheDescriptorsAllow() {
+  constexpr rlim_t kKept = 64;
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 0;
+  return limit.rlim_cur > 2 * kKept ? static_cast<std::size_t>(limit.rlim_cur - kKept)
+                                    : static_cast<std::size_t>(std::max<rlim_t>(1, limit.rlim_cur / 2));
 }
 
 }  // namespace
@@ -88,6 +100,9 @@ bool Service::Start(std::string* error) {
 
   HttpLimits limits;
   limits.trusted_proxies = *ParseCidrs(config_.trusted_proxies, nullptr);  // checked above
+  limits.max_connections = config_.max_connections > 0 ? static_cast<std::size_t>(config_.max_connections)
+                                                       : ConnectionsTheDescriptorsAllow();
+  limits.max_in_flight_per_client = static_cast<std::size_t>(config_.max_in_flight);
   auto http = std::make_unique<HttpServer>(
       std::move(limits), [this](const HttpRequest& req, HttpRespond respond) { Handle(req, std::move(respond)); },
       [this](std::string_view line) { logger_.Trouble(LogLevel::Warn, line); });
@@ -205,7 +220,8 @@ void Service::HandleAdd(const Route& route, const ClientAddress& client, std::ch
   }
   if (auto limited = add_limiter_.Take(client); limited.wait_seconds > 0) {
     // One line when an address starts flooding, not one per refusal.
-    if (limited.first) Log(LogLevel::Warn, "add refused: too many adds from " + client.ToString() + ", limiting it");
+    if (limited.first)
+      logger_.Trouble(LogLevel::Warn, "add refused: too many adds from " + client.ToString() + ", limiting it");
     metrics_.AddRefused("rate_limited");
     const std::string wait = std::to_string(limited.wait_seconds);
     HttpReply reply = TextReply(429, "ERROR: too many adds from this address; try again in " + wait + " s");
@@ -348,13 +364,9 @@ bool Service::ServeWeb(const HttpRequest& req, const HttpRespond& respond) {
     Answer(RouteKind::Web, started, respond, std::move(reply));
     return true;
   }
-  std::optional<StaticFile> file = web_root_.Find(req.target, req.accept_encoding);
+  auto file = web_root_.Find(req.target);
   if (!file) return false;
-  HttpReply reply{200, file->type, std::make_shared<const std::string>(std::move(file->body)), {}, {}};
-  reply.headers = {{"Cache-Control", file->cacheControl}, {"Vary", "Accept-Encoding"},
-                   {"X-Content-Type-Options", "nosniff"}};
-  if (file->gzip) reply.headers.emplace_back("Content-Encoding", "gzip");
-  Answer(RouteKind::Web, started, respond, std::move(reply));
+  Answer(RouteKind::Web, started, respond, file->Answer(req));
   return true;
 }
 

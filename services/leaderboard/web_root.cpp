@@ -1,7 +1,10 @@
 #include "services/leaderboard/web_root.h"
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <system_error>
 
 #include "services/leaderboard/text.h"
@@ -21,6 +24,15 @@ bool ReadFile(const std::filesystem::path& file, std::string& out) {
   return static_cast<bool>(in) || in.eof();
 }
 
+bool IsHidden(const std::filesystem::path& relative) {
+  for (const auto& part : relative)
+    if (part.string().starts_with('.')) return true;
+  return false;
+}
+
+// Images come compressed already.
+bool WorthGzip(std::string_view type) { return !type.starts_with("image/") || type == "image/svg+xml"; }
+
 bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -35,7 +47,57 @@ bool WebRoot::Open(const std::filesystem::path& dir, std::string* error) {
     return false;
   }
   root_ = canonical;
+  // Read now what will be served, so the first clients do not wait for it.
+  for (auto it = std::filesystem::recursive_directory_iterator(root_, ec);
+       !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+    const auto relative = it->path().lexically_relative(root_);
+    if (IsHidden(relative)) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (!TypeOf(relative.filename().string())) continue;
+    if (auto file = Resolve(relative)) Load(*file);
+  }
   return true;
+}
+
+std::optional<std::filesystem::path> WebRoot::Resolve(const std::filesystem::path& relative) const {
+  // A symbolic link may point anywhere: what it resolves to must still be inside, and
+  // not hidden there either.
+  std::error_code ec;
+  auto file = std::filesystem::canonical(root_ / relative, ec);
+  if (ec || !std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+  const auto inside = file.lexically_relative(root_);
+  if (inside.empty() || *inside.begin() == ".." || IsHidden(inside)) return std::nullopt;
+  // The type goes by the name asked for; the target must have one too.
+  if (!TypeOf(file.filename().string())) return std::nullopt;
+  return file;
+}
+
+std::shared_ptr<const CachedReply> WebRoot::Load(const std::filesystem::path& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  const Stamp stamp{st.st_dev, st.st_ino, st.st_size,
+                    std::int64_t{st.st_mtim.tv_sec} * 1000000000 + st.st_mtim.tv_nsec,
+                    std::int64_t{st.st_ctim.tv_sec} * 1000000000 + st.st_ctim.tv_nsec};
+  std::lock_guard lock(mutex_);
+  auto it = files_.find(file.string());
+  if (it != files_.end() && it->second.stamp == stamp) return it->second.reply;
+  std::string body;
+  if (!ReadFile(file, body)) {
+    if (it != files_.end()) files_.erase(it);
+    return nullptr;
+  }
+  const std::string name = file.filename().string();
+  const char* type = TypeOf(name);
+  ReplyForm form;
+  form.cache_control = IsHashedName(name) ? "public, max-age=31536000, immutable" : "no-cache";
+  form.extra = {{"X-Content-Type-Options", "nosniff"}};
+  form.gzip = WorthGzip(type);
+  // Replies still being sent keep the version they began with.
+  auto reply = CachedReply::Make(std::move(body), type, std::move(form));
+  files_[file.string()] = Cached{stamp, reply};
+  return reply;
 }
 
 const char* WebRoot::TypeOf(std::string_view name) {
@@ -96,12 +158,12 @@ bool WebRoot::AcceptsGzip(std::string_view header) {
   return false;
 }
 
-std::optional<StaticFile> WebRoot::Find(std::string_view target, std::string_view acceptEncoding) const {
-  if (root_.empty()) return std::nullopt;
+std::shared_ptr<const CachedReply> WebRoot::Find(std::string_view target) {
+  if (root_.empty()) return nullptr;
   const std::string_view rawPath = target.substr(0, target.find_first_of("?#"));
-  if (rawPath.empty() || rawPath.front() != '/') return std::nullopt;
+  if (rawPath.empty() || rawPath.front() != '/') return nullptr;
   std::optional<std::string> path = PercentDecode(rawPath);
-  if (!path || HasControlCharacter(*path) || path->find('\\') != std::string::npos) return std::nullopt;
+  if (!path || HasControlCharacter(*path) || path->find('\\') != std::string::npos) return nullptr;
   if (path->back() == '/') *path += "index.html";
 
   // Every segment a plain name: no "", ".", ".." or hidden name.
@@ -110,36 +172,19 @@ std::optional<StaticFile> WebRoot::Find(std::string_view target, std::string_vie
     size_t end = path->find('/', at);
     if (end == std::string::npos) end = path->size();
     const std::string_view segment = std::string_view(*path).substr(at, end - at);
-    if (segment.empty() || segment.front() == '.') return std::nullopt;
+    if (segment.empty() || segment.front() == '.') return nullptr;
     relative /= std::string(segment);
     at = end + 1;
   }
-  const std::string name = relative.filename().string();
-  const char* type = TypeOf(name);
-  if (!type) return std::nullopt;
-
-  // A symbolic link may point anywhere: what it resolves to must still be inside.
-  std::error_code ec;
-  const auto file = std::filesystem::canonical(root_ / relative, ec);
-  if (ec || !std::filesystem::is_regular_file(file, ec)) return std::nullopt;
-  const auto inside = file.lexically_relative(root_);
-  if (inside.empty() || *inside.begin() == "..") return std::nullopt;
-
-  StaticFile out;
-  out.type = type;
-  out.cacheControl = IsHashedName(name) ? "public, max-age=31536000, immutable" : "no-cache";
-  if (AcceptsGzip(acceptEncoding)) {
-    auto gz = file;
-    gz += ".gz";
-    const auto gzFile = std::filesystem::canonical(gz, ec);
-    if (!ec && std::filesystem::is_regular_file(gzFile, ec) && !gzFile.lexically_relative(root_).empty() &&
-        *gzFile.lexically_relative(root_).begin() != ".." && ReadFile(gzFile, out.body)) {
-      out.gzip = true;
-      return out;
-    }
+  if (!TypeOf(relative.filename().string())) return nullptr;
+  auto file = Resolve(relative);
+  if (!file) {
+    // Gone (or no longer servable): its bytes need not stay.
+    std::lock_guard lock(mutex_);
+    files_.erase((root_ / relative).string());
+    return nullptr;
   }
-  if (!ReadFile(file, out.body)) return std::nullopt;
-  return out;
+  return Load(*file);
 }
 
 }  // namespace qh::lb

@@ -63,23 +63,22 @@ TEST(Sounds, NamesAndPlaySlotsAreUnique) {
     if (c.playSlot >= 0) {
       EXPECT_TRUE(slots.insert(c.playSlot).second) << "two sounds in play slot " << c.playSlot;
     }
-    EXPECT_EQ(FindSoundKind(c.name), &c);
+    EXPECT_EQ(&KindOf(c.sound), &c);
   }
-  EXPECT_EQ(FindSoundKind("NoSuchSound"), nullptr);
 }
 
 // No sound device here: a clip has its name and length, and no samples till asked.
 TEST(SoundClips, NamedWithTheirLengthAndMadeOnlyWhenAsked) {
   for (const SoundKind& c : SoundKinds()) {
     SCOPED_TRACE(c.name);
-    const auto clip = content::SoundClip(c.name);
+    const auto clip = content::SoundClip(c.sound);
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->name(), c.name);
     EXPECT_FLOAT_EQ(clip->length(), static_cast<float>(c.Frames()) / 44100.0f);
     EXPECT_FALSE(clip->made());
     EXPECT_EQ(clip->data().samples, c.Make().samples);
     EXPECT_TRUE(clip->made());
-    EXPECT_EQ(content::SoundClip(c.name), clip);
+    EXPECT_EQ(content::SoundClip(c.sound), clip);
   }
 }
 

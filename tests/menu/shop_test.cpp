@@ -43,39 +43,49 @@ class Shop : public StartTest {
   }
 };
 
-TEST_F(Shop, HoldsTenHandsInTwoListsEachLaidOutAsTheShopReadsItAndPricedFromCheapToDear) {
+// The hand table drives the shop: every row it sells is one item of its list, in table
+// order, priced and named as its row says; the rest are not on sale.
+TEST_F(Shop, SellsEachHandOfTheTableInItsListLaidOutAsTheShopReadsIt) {
   LoadStart();
   OpenShop();
-  const char* general[] = {"Hand01", "Hand02", "Hand03", "Hand04", "Hand05", "Hand06"};
-  const char* special[] = {"Hand07", "Hand08", "Hand09", "Hand10"};
-  auto check = [&](const char* content, const char* const* names, std::size_t count) {
+  std::vector<const gen::HandStyle*> general, special;
+  for (const gen::HandStyle& h : gen::HandStyles()) {
+    if (h.list == gen::HandList::General) general.push_back(&h);
+    if (h.list == gen::HandList::Special) special.push_back(&h);
+    if (h.list == gen::HandList::NotSold) {
+      EXPECT_EQ(Item(std::string(h.name)), nullptr) << h.name << " is not for sale";
+    }
+  }
+  ASSERT_FALSE(general.empty());
+  ASSERT_FALSE(special.empty());
+  auto check = [&](const char* content, const std::vector<const gen::HandStyle*>& rows) {
     GameObject* list = Descendant(Find("ShopUI"), content);
     ASSERT_NE(list, nullptr) << content;
-    ASSERT_EQ(list->children().size(), count) << content;
-    for (std::size_t i = 0; i < count; ++i) {
+    ASSERT_EQ(list->children().size(), rows.size()) << content;
+    int last = -1;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
       GameObject* item = list->children()[i].get();
-      EXPECT_EQ(item->name, names[i]);
+      EXPECT_EQ(item->name, rows[i]->name);
       ASSERT_GE(item->children().size(), 4u);
       EXPECT_NE(item->children()[0]->GetComponent<UIImage>()->sprite, nullptr) << "picture of " << item->name;
       EXPECT_EQ(item->children()[1]->name, "Mask");
       EXPECT_EQ(item->children()[2]->name, "Cost");
       EXPECT_EQ(item->children()[3]->name, "PurchasedImg");
+      EXPECT_EQ(Price(item->name), rows[i]->price);
+      EXPECT_EQ(TextAt(Child(item, "Name")), rows[i]->label);
+      EXPECT_EQ(Shown(item, "Mask"), rows[i]->price > 0) << "a hand of no price is owned: " << item->name;
+      EXPECT_GT(rows[i]->price, last) << "cheapest first: " << item->name;
+      last = rows[i]->price;
       EXPECT_TRUE(item->GetComponent<Button>());
       EXPECT_TRUE(item->GetComponent<Animator>()->HasState(0, "Normal"));
       EXPECT_TRUE(item->GetComponent<Animator>()->HasState(0, "Selected"));
       EXPECT_TRUE(Resources::LoadPrefab("Hands/" + item->name)) << "play can build " << item->name;
     }
   };
-  check("GeneralContent", general, 6);
-  check("SpecialContent", special, 4);
-  int last = 0;
-  for (int i = 2; i <= 10; ++i) {
-    const std::string name = i < 10 ? "Hand0" + std::to_string(i) : "Hand10";
-    EXPECT_GT(Price(name), last) << name;
-    last = Price(name);
-  }
-  EXPECT_LE(Price("Hand02"), 800) << "a few games buy the first hand";
-  EXPECT_GE(Price("Hand10"), 20000) << "the dearest takes real play";
+  check("GeneralContent", general);
+  check("SpecialContent", special);
+  EXPECT_LE(Price(std::string(general[1]->name)), 800) << "a few games buy the first hand";
+  EXPECT_GE(special.back()->price, 20000) << "the dearest takes real play";
 }
 
 TEST_F(Shop, AFirstStartShowsTheGeneralListUnscrolledWithOnlyTheFreeHandOwnedAndHighlighted) {

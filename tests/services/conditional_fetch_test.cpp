@@ -3,7 +3,6 @@
 // ones, each form with its own ETag, and a stale or foreign ETag getting the full board.
 
 #include <gtest/gtest.h>
-#include <libdeflate.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,25 +13,6 @@
 
 namespace qh::lb::test {
 namespace {
-
-std::string Field(const RawReply& r, std::string_view name) {
-  const std::string key = "\r\n" + std::string(name) + ": ";
-  const std::size_t at = r.head.find(key);
-  if (at == std::string::npos) return "";
-  const std::size_t from = at + key.size();
-  return r.head.substr(from, r.head.find("\r\n", from) - from);
-}
-
-std::string Gunzip(const std::string& gz, std::size_t plain_size) {
-  std::unique_ptr<libdeflate_decompressor, decltype(&libdeflate_free_decompressor)> d(
-      libdeflate_alloc_decompressor(), &libdeflate_free_decompressor);
-  std::string out(plain_size, '\0');
-  std::size_t got = 0;
-  if (libdeflate_gzip_decompress(d.get(), gz.data(), gz.size(), out.data(), out.size(), &got) != LIBDEFLATE_SUCCESS)
-    return "(not gzip)";
-  out.resize(got);
-  return out;
-}
 
 class ConditionalFetch : public ::testing::Test {
  protected:

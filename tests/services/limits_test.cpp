@@ -20,14 +20,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string HeaderValue(const RawReply& r, const std::string& name) {
-  std::string head = "\r\n" + r.head + "\r\n";
-  auto at = head.find("\r\n" + name + ": ");
-  if (at == std::string::npos) return {};
-  at += name.size() + 4;
-  return head.substr(at, head.find("\r\n", at) - at);
-}
-
 struct Burst {
   int ok = 0;
   int limited = 0;
@@ -55,7 +47,7 @@ Burst AddsFrom(const char* source, int port, int n, const std::string& prefix, c
   for (const RawReply& r : replies) {
     if (r.status == 200 && r.body == "OK") {
       ++b.ok;
-    } else if (r.status == 429 && std::atoi(HeaderValue(r, "Retry-After").c_str()) >= 1 &&
+    } else if (r.status == 429 && std::atoi(Field(r, "Retry-After").c_str()) >= 1 &&
                r.body.starts_with("ERROR: too many adds from this address")) {
       ++b.limited;
     } else {

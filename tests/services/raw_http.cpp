@@ -6,7 +6,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <libdeflate.h>
+
 #include <cerrno>
+#include <memory>
 #include <cstdlib>
 #include <strings.h>
 
@@ -79,6 +82,25 @@ std::vector<RawReply> ReadReplies(int fd, int n, bool to_head) {
     replies.push_back(std::move(r));
   }
   return replies;
+}
+
+std::string Field(const RawReply& r, std::string_view name) {
+  const std::string key = "\r\n" + std::string(name) + ": ";
+  const std::size_t at = r.head.find(key);
+  if (at == std::string::npos) return "";
+  const std::size_t from = at + key.size();
+  return r.head.substr(from, r.head.find("\r\n", from) - from);
+}
+
+std::string Gunzip(const std::string& gz, std::size_t plain_size) {
+  std::unique_ptr<libdeflate_decompressor, decltype(&libdeflate_free_decompressor)> d(
+      libdeflate_alloc_decompressor(), &libdeflate_free_decompressor);
+  std::string out(plain_size, '\0');
+  std::size_t got = 0;
+  if (libdeflate_gzip_decompress(d.get(), gz.data(), gz.size(), out.data(), out.size(), &got) != LIBDEFLATE_SUCCESS)
+    return "(not gzip)";
+  out.resize(got);
+  return out;
 }
 
 bool ClosedByPeer(int fd) {

@@ -27,7 +27,8 @@ class WebRootService : public ::testing::Test {
     site_ = dir_.path() / "site";
     Write(site_ / "index.html", "<!doctype html><title>page</title>");
     Write(site_ / "quickhands.0123456789ab.wasm", std::string("\0asm\1\0\0\0", 8));
-    Write(site_ / "quickhands.0123456789ab.wasm.gz", "gzip form of the module");
+    // A .gz that was not made from this version of the module: never sent.
+    Write(site_ / "quickhands.0123456789ab.wasm.gz", "gzip form of another module");
     Write(site_ / "plain.js", "console.log(1)");
     Write(site_ / "sub" / "deeper.json", "{}");
     Write(site_ / ".build" / "CMakeCache.txt", "build tree");
@@ -35,6 +36,9 @@ class WebRootService : public ::testing::Test {
     fs::create_directories(site_ / "empty");
     Write(dir_.path() / "secret.txt", "outside");
     fs::create_symlink(dir_.path() / "secret.txt", site_ / "link.txt");
+    // Links inside the folder that lead into its hidden part.
+    fs::create_symlink(site_ / ".build" / "CMakeCache.txt", site_ / "cache.txt");
+    fs::create_symlink(site_ / ".build", site_ / "tree");
 
     ServiceConfig config;
     config.data_dir = dir_.path() / "data";
@@ -94,6 +98,7 @@ TEST_F(WebRootService, ServesTheSitesFilesWithTheirTypesAndCaching) {
 
 TEST_F(WebRootService, NothingOutsideTheFolderNorHiddenNorUntypedIsServed) {
   for (const std::string path : {"/../secret.txt", "/%2e%2e/secret.txt", "/sub/../../secret.txt", "/link.txt",
+                                 "/cache.txt", "/tree/CMakeCache.txt", "/quickhands.0123456789ab.wasm.gz",
                                  "/.build/CMakeCache.txt", "/%2Ebuild/CMakeCache.txt", "/notes.xyz", "/empty/",
                                  "/empty", "/missing.js", "/index.html%00.js", "/sub\\deeper.json"}) {
     SCOPED_TRACE(path);
@@ -104,8 +109,9 @@ TEST_F(WebRootService, NothingOutsideTheFolderNorHiddenNorUntypedIsServed) {
   }
 }
 
-TEST_F(WebRootService, TheGzipFormGoesOnlyToClientsThatTakeIt) {
+TEST_F(WebRootService, TheGzipFormIsMadeFromTheFileAndGoesOnlyToClientsThatTakeIt) {
   const std::string path = "/quickhands.0123456789ab.wasm";
+  const std::string module("\0asm\1\0\0\0", 8);
   struct Case {
     std::string acceptEncoding;
     bool gzip;
@@ -119,9 +125,33 @@ TEST_F(WebRootService, TheGzipFormGoesOnlyToClientsThatTakeIt) {
     const RawReply r = Fetch(path, c.acceptEncoding);
     EXPECT_EQ(r.status, 200);
     EXPECT_EQ(HasHeader(r, "Content-Encoding: gzip"), c.gzip) << r.head;
-    EXPECT_EQ(r.body, c.gzip ? "gzip form of the module" : std::string("\0asm\1\0\0\0", 8));
+    EXPECT_EQ(c.gzip ? Gunzip(r.body, module.size()) : r.body, module);
     EXPECT_TRUE(HasHeader(r, "Vary: Accept-Encoding")) << r.head;
+    EXPECT_TRUE(HasHeader(r, "X-Content-Type-Options: nosniff")) << r.head;
   }
+}
+
+TEST_F(WebRootService, AChangedFileIsReadAgainAndAnUnchangedOneAnswersItsValidator) {
+  const RawReply first = Fetch("/plain.js");
+  const std::string etag = Field(first, "ETag");
+  ASSERT_FALSE(etag.empty()) << first.head;
+  EXPECT_EQ(Fetch("/plain.js", "If-None-Match: " + etag + "\r\n").status, 304);
+
+  Write(site_ / "plain.js", "console.log(2)");
+  const RawReply changed = Fetch("/plain.js", "If-None-Match: " + etag + "\r\n");
+  EXPECT_EQ(changed.status, 200);
+  EXPECT_EQ(changed.body, "console.log(2)");
+  EXPECT_NE(Field(changed, "ETag"), etag);
+
+  // Images are compressed already: sent as they are, whatever the client takes.
+  Write(site_ / "pic.png", "\x89PNG not really");
+  const RawReply png = Fetch("/pic.png", "Accept-Encoding: gzip\r\n");
+  EXPECT_EQ(png.status, 200);
+  EXPECT_EQ(png.body, "\x89PNG not really");
+  EXPECT_FALSE(HasHeader(png, "Content-Encoding: gzip")) << png.head;
+
+  fs::remove(site_ / "plain.js");
+  EXPECT_EQ(Fetch("/plain.js").status, 404);
 }
 
 TEST_F(WebRootService, ThePageIsToldTheBoardsAddressAndBothCodes) {

@@ -1,0 +1,95 @@
+// Software-drawn art kept in the data folder: drawn once, read back the same on later
+// starts, drawn again when its file is damaged, and the pictures of other builds of the
+// game cleared so the folder does not grow with every update.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "content/baked_art.h"
+#include "engine/core/application.h"
+
+namespace qh::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class BakedArtTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("qh-baked-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    Application::SetPersistentDataPath(dir_);
+  }
+  void TearDown() override {
+    Application::SetPersistentDataPath({});
+    fs::remove_all(dir_);
+  }
+  // A small picture whose pixels say which drawing made it.
+  Image Draw() {
+    ++drawn_;
+    Image img(3, 2);
+    for (size_t i = 0; i < img.rgba.size(); ++i) img.rgba[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    return img;
+  }
+  fs::path FileOf(const std::string& key) {
+    for (const auto& e : fs::recursive_directory_iterator(dir_ / "baked"))
+      if (e.path().filename() == key + ".rgba") return e.path();
+    return {};
+  }
+  fs::path dir_;
+  int drawn_ = 0;
+};
+
+TEST_F(BakedArtTest, DrawnOnceThenReadBackTheSame) {
+  const Image first = content::Baked("pic", [&] { return Draw(); });
+  const Image again = content::Baked("pic", [&] { return Draw(); });
+  EXPECT_EQ(drawn_, 1);
+  EXPECT_EQ(again.width, 3);
+  EXPECT_EQ(again.height, 2);
+  EXPECT_EQ(again.rgba, first.rgba);
+}
+
+TEST_F(BakedArtTest, ADamagedFileIsDrawnAgainAndMended) {
+  struct Case {
+    const char* what;
+    void (*damage)(const fs::path&);
+  };
+  const Case cases[] = {
+      {"cut short", [](const fs::path& f) { fs::resize_file(f, fs::file_size(f) - 5); }},
+      {"longer than its size", [](const fs::path& f) { std::ofstream(f, std::ios::app) << "xx"; }},
+      {"not ours", [](const fs::path& f) { std::ofstream(f, std::ios::trunc) << "PNG and more bytes here"; }},
+      {"empty", [](const fs::path& f) { std::ofstream(f, std::ios::trunc); }},
+  };
+  const Image good = content::Baked("pic", [&] { return Draw(); });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path file = FileOf("pic");
+    ASSERT_FALSE(file.empty());
+    c.damage(file);
+    drawn_ = 0;
+    EXPECT_EQ(content::Baked("pic", [&] { return Draw(); }).rgba, good.rgba);
+    EXPECT_EQ(drawn_, 1) << "drawn again";
+    EXPECT_EQ(content::Baked("pic", [&] { return Draw(); }).rgba, good.rgba);
+    EXPECT_EQ(drawn_, 1) << "and stored whole again";
+  }
+}
+
+TEST_F(BakedArtTest, OtherBuildsPicturesAreClearedAndAFolderlessRunDrawsEveryTime) {
+  fs::create_directories(dir_ / "baked" / "an-older-build");
+  std::ofstream(dir_ / "baked" / "an-older-build" / "pic.rgba") << "old";
+  content::Baked("pic", [&] { return Draw(); });
+  EXPECT_FALSE(fs::exists(dir_ / "baked" / "an-older-build"));
+  EXPECT_FALSE(FileOf("pic").empty());
+
+  Application::SetPersistentDataPath({});
+  drawn_ = 0;
+  content::Baked("pic", [&] { return Draw(); });
+  content::Baked("pic", [&] { return Draw(); });
+  EXPECT_EQ(drawn_, 2);
+}
+
+}  // namespace
+}  // namespace qh::test
