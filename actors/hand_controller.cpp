@@ -169,6 +169,7 @@ void HandController::GetScoreAndMoney() {
   gm->currentMoney = qh::SaturatingAdd(gm->currentMoney, 10);
   // Stored at every grab, so a game cut short keeps what it earned.
   qh::PlayerPrefs::Commit(qh::PrefsChange().AddInt(PrefsKeys::UserTotalMoney, 10));
+  Log("grab: +10");
   gm->thisTimeearnTotalMoney = qh::SaturatingAdd(gm->thisTimeearnTotalMoney, 10);
 }
 

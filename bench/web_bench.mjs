@@ -15,9 +15,12 @@ const tmp = tempDir('qh-web-bench-');
 const service = await startService({ codes: { private: 'benchPrivate_0123', public: 'benchPublic_3210' }, dataDir: tmp.dir });
 const browser = await launchBrowser();
 try {
-  // A first visit: nothing cached, every response's bytes on the wire.
+  // A first visit: a fresh profile (no service worker, nothing cached), every response's
+  // bytes on the wire.
   async function visit(path, { slow = false } = {}) {
-    const page = await browser.newPage();
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    page.close = () => context.close();
     await page.setViewport({ width: 540, height: 960, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
     const cdp = await page.createCDPSession();
     await cdp.send('Network.enable');

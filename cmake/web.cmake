@@ -5,11 +5,10 @@
 #   text shapes                   render/gl ttf_raster -> render/web canvas_raster
 #   sound device                  audio/sdl_mixer_device -> audio/web (Web Audio)
 #   HTTP                          net/curl_*           -> net/web (emscripten_fetch)
-#   settings file                 prefs/sqlite_store   -> prefs/web (local storage)
-# Left out: AES and the text cipher on it with its developer scene (OpenSSL; nothing in
-# play uses them), the
-# embedded leaderboard service (the page talks to the service that served it) and the
-# desktop harness.
+#   settings file                 prefs/sqlite_store   -> prefs/web (IndexedDB)
+# Left out: AES and the text cipher on it (OpenSSL; nothing in play uses them), the
+# developer scenes and the render demo, the embedded leaderboard service (the page talks to
+# the service that served it) and the desktop harness.
 
 # Header-only libraries by their own folders: all of /usr/include would bring the
 # desktop's C library headers in.
@@ -23,7 +22,10 @@ endforeach()
 
 set(QH_WEB_SITE ${CMAKE_BINARY_DIR}/site CACHE PATH "Folder the page's files are written to")
 
-set(QH_WEB_FLAGS -fwasm-exceptions)
+# The smallest code, optimised over the whole program: the page is fetched on phone networks.
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
+set(CMAKE_C_FLAGS_RELEASE "-Oz -DNDEBUG")
+set(QH_WEB_FLAGS -fwasm-exceptions -flto)
 add_compile_options(${QH_WEB_FLAGS})
 add_link_options(${QH_WEB_FLAGS})
 
@@ -40,10 +42,12 @@ add_subdirectory(engine)
 
 qh_sources(WEB_GAME game actors levels leaderboard profile menu ads devtools content)
 list(FILTER WEB_GAME EXCLUDE REGEX "/leaderboard/embedded_leaderboard\\.cpp$")
-# The text cipher is OpenSSL's: it and its developer scene stay on the desktop.
+# The text cipher is OpenSSL's, and nothing in play uses it; the developer scenes, their
+# behaviours and the render demo stay on the desktop too.
 list(FILTER WEB_GAME EXCLUDE REGEX "/profile/data_encryption_and_decryption_manager\\.cpp$")
-list(FILTER WEB_GAME EXCLUDE REGEX "/devtools/test_data_encryption\\.cpp$")
-list(FILTER WEB_GAME EXCLUDE REGEX "/content/scenes/dev/cipher_scene\\.cpp$")
+list(FILTER WEB_GAME EXCLUDE REGEX "/devtools/")
+list(FILTER WEB_GAME EXCLUDE REGEX "/content/scenes/dev/")
+list(FILTER WEB_GAME EXCLUDE REGEX "/content/scenes/demo_scene\\.cpp$")
 list(APPEND WEB_GAME ${PROJECT_SOURCE_DIR}/services/leaderboard/code_form.cpp)
 add_library(qh_game STATIC ${WEB_GAME})
 qh_defaults(qh_game)
@@ -62,16 +66,21 @@ set(QH_WEB_LINK
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sFETCH=1
   -sENVIRONMENT=web
-  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sMALLOC=emmalloc
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_qh_web_type,_qh_web_escape
   -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency
+  --pre-js ${PROJECT_SOURCE_DIR}/engine/prefs/web/settings_db.js
   --embed-file ${PROJECT_SOURCE_DIR}/content/data@/content/data)
 target_link_options(quickhands PRIVATE ${QH_WEB_LINK})
+set_property(TARGET quickhands APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/engine/prefs/web/settings_db.js)
 set_target_properties(quickhands PROPERTIES SUFFIX ".js")
 
-# The page: content-hashed script and module (cached for long), their gzip forms, and
-# index.html naming them (never cached).
+# The page: content-hashed script and module (cached for long), their gzip forms, the
+# service worker, manifest and icons, and index.html naming them (never cached).
 add_custom_command(TARGET quickhands POST_BUILD
   COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -DSITE=${QH_WEB_SITE}
-          -DPAGE=${PROJECT_SOURCE_DIR}/app/web/index.html.in -P ${PROJECT_SOURCE_DIR}/cmake/web_site.cmake
+          -DAPP=${PROJECT_SOURCE_DIR}/app/web -P ${PROJECT_SOURCE_DIR}/cmake/web_site.cmake
   VERBATIM)
+foreach(page index.html.in sw.js.in manifest.webmanifest.in icons/icon-192.png icons/icon-512.png)
+  set_property(TARGET quickhands APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/app/web/${page})
+endforeach()

@@ -62,6 +62,13 @@ void ShopUIController::Start() {
   Show(confirmBtns.get(), false);
 }
 
+void ShopUIController::ShowStored() {
+  StartScript::MoneyFormatConversionS(
+      _userTotalMoneyText, qh::PlayerPrefs::GetInt(PrefsKeys::UserTotalMoney, PrefsKeys::kUserTotalMoneyDefault));
+  setMask(GeneralHandParent);
+  setMask(SpecialHandParent);
+}
+
 void ShopUIController::SetCurrentRectT() {
   const std::string list = qh::PlayerPrefs::GetString(PrefsKeys::ShopListName, PrefsKeys::kShopListNameDefault);
   qh::Toggle* toggle = nullptr;

@@ -70,6 +70,8 @@ class ShopUIController : public qh::Behaviour {
   void SetCurrentRectT();
   void setMask(qh::Ref<qh::GameObject> parent);
   void setSelectHand(qh::Ref<qh::GameObject> parent);
+  // The money and the owned hands as stored now (another tab may have changed them).
+  void ShowStored();
 
   // The chosen (highlighted) item, for tests and dumps.
   qh::GameObject* chosen() const { return lastmouseSelectedGo.get(); }

@@ -1,6 +1,8 @@
 // Contact sheets and recordings of the generated art, for a person to look and listen to:
 //   make art            (writes build/art/)
 //   quickhands-art DIR
+// and the browser build's icons, kept in the source tree:
+//   quickhands-art --web-icons app/web/icons
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "content/gen/app_icon.h"
 #include "content/gen/banknote.h"
 #include "content/gen/desk.h"
 #include "content/gen/effects.h"
@@ -189,26 +192,36 @@ void ContactSheets(const std::string& dir) {
   for (int place = 1; place <= 4; ++place) ranks.push_back(MakeRankingBackground(place, 480, 90));
   Save(ContactSheet(ranks, 1, 500, 100), dir + "/ranking.png");
   Save(RenderHandIcon("Hand01", 512), dir + "/hand_closeup.png");
+  Save(MakeAppIcon(512), dir + "/app_icon.png");
+}
+
+void WebIcons(const std::string& dir) {
+  for (int size : {192, 512}) Save(MakeAppIcon(size), dir + "/icon-" + std::to_string(size) + ".png");
 }
 
 }  // namespace
 }  // namespace qh::gen
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: quickhands-art OUT_DIR\n";
+  const bool icons = argc == 3 && std::string(argv[1]) == "--web-icons";
+  if (argc != 2 && !icons) {
+    std::cerr << "usage: quickhands-art OUT_DIR | quickhands-art --web-icons DIR\n";
     return 2;
   }
-  const std::string dir = argv[1];
+  const std::string dir = argv[argc - 1];
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec) {
     std::cerr << "quickhands-art: cannot make " << dir << ": " << ec.message() << "\n";
     return 1;
   }
-  qh::gen::Sounds(dir);
-  qh::gen::PlayShots(dir);
-  qh::gen::ContactSheets(dir);
+  if (icons) {
+    qh::gen::WebIcons(dir);
+  } else {
+    qh::gen::Sounds(dir);
+    qh::gen::PlayShots(dir);
+    qh::gen::ContactSheets(dir);
+  }
   if (qh::gen::failures > 0) {
     return 1;
   }

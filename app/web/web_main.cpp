@@ -1,4 +1,4 @@
-// main() of the browser build: the harness's options come from the page's address
+// main() of the browser build: a few of the harness's options come from the page's address
 // (?seed=7&scene=02_AdultMode&dev), the frames from the browser's animation frame, and the
 // leaderboard from the service that served the page (its settings file is written by the
 // page before main runs).
@@ -24,13 +24,22 @@
 namespace {
 
 // clang-format off
-// The address's query as command-line words: "?seed=7&dev" -> --seed 7 --dev.
+// The address's query as command-line words: "?seed=7&dev" -> --seed 7 --dev. Only what
+// changes how a run starts is read; nothing in an address may touch the player's stored
+// progress or send the board's traffic elsewhere, so every other key is left out.
 EM_JS(char*, qh_page_arguments, (), {
-  const words = [];
+  const read = ["scene", "seed", "start-level", "dev"];
+  const words = [], ignored = [];
   new URLSearchParams(location.search).forEach(function(value, key) {
+    // A value is one word and never a flag of its own.
+    if (!read.includes(key) || value.includes("\n") || value.startsWith("-")) {
+      ignored.push(key);
+      return;
+    }
     words.push("--" + key);
-    if (value !== "") words.push(value);
+    if (key !== "dev") words.push(value);
   });
+  if (ignored.length) console.warn("address: ignoring " + ignored.join(", ") + " (the page reads only " + read.join(", ") + ")");
   const text = words.join("\n");
   const bytes = lengthBytesUTF8(text) + 1;
   const p = _malloc(bytes);
@@ -47,10 +56,6 @@ EM_JS(void, qh_page_first_frame, (), {
   if (Module.onFirstFrame) Module.onFirstFrame();
 });
 // clang-format on
-
-// Options that make no sense in a page: it has no files of its own and runs in real time.
-const char* const kDesktopOnly[] = {"--headless", "--dt", "--seconds", "--frames", "--input", "--log",
-                                    "--data-dir", "--dump", "--screenshot"};
 
 int Fail(const std::string& message) {
   qh::Debug::LogError(message);
@@ -72,16 +77,12 @@ int main() {
     rest = nl == std::string_view::npos ? std::string_view() : rest.substr(nl + 1);
   }
   std::free(raw);
-  for (const std::string& w : words)
-    for (const char* bad : kDesktopOnly)
-      if (w == bad) return Fail(std::string(bad + 2) + " is not available in the browser");
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
 
   app::Options options;
   std::string error;
   if (!app::ParseOptions(static_cast<int>(argv.size()), argv.data(), options, error)) return Fail(error);
-  if (options.help) return Fail("the page takes ?seed=N&scene=NAME&dev&start-level=N&network=on|off");
 
   content::RegisterContent();
   const std::string scene = options.scene.empty() ? content::StartSceneName() : options.scene;

@@ -1,6 +1,8 @@
 #include "content/scenes/scenes.h"
 
+#ifndef __EMSCRIPTEN__
 #include "content/scenes/dev/dev_scenes.h"
+#endif
 #include "engine/core/scene.h"
 
 namespace qh::content {
@@ -12,16 +14,19 @@ struct SceneRow {
   const char* about;
 };
 
+// The browser build ships what play uses (the menu and the two modes) and the engine's
+// small check scene, which its tests drive.
 constexpr SceneRow kScenes[] = {
     {"00_EngineTest", BuildEngineTestScene, "engine check: routines, delayed calls, templates, random sources"},
+#ifndef __EMSCRIPTEN__
     {"00_RenderDemo", BuildRenderDemoScene, "one of everything the renderer and the interface draw"},
+#endif
     {"01_Start", BuildStartScene, "the start menu"},
     {"02_AdultMode", BuildAdultModeScene, "play"},
     {"03_ChildMode", BuildChildModeScene, "play in child mode"},
+#ifndef __EMSCRIPTEN__
     {"90_CreatUserData", BuildSeedingScene, "developer: seed the leaderboard (Space, Z)"},
-#ifndef __EMSCRIPTEN__  // the cipher is OpenSSL's, which the browser build has not
     {"91_TestDataEncryption", BuildCipherScene, "developer: text cipher (E enciphers, D deciphers)"},
-#endif
     {"92_TestChangeTexture", BuildChangeTextureScene, "developer: texture (click) and flag (Space) swapping"},
     {"93_TestParticalAPI", BuildParticleScene, "developer: particle settings in labels, TestScore setting, sphere jump"},
     {"94_TestString", BuildStringScene, "developer: the no-network warning as a long text"},
@@ -30,6 +35,7 @@ constexpr SceneRow kScenes[] = {
      "developer: a fetch whose owner is deactivated never answers (Space)"},
     {"97_IEnumeratorTest0403_Other", BuildRoutineOtherScene,
      "developer: a fetch answers when another object is deactivated (Space)"},
+#endif
 };
 
 }  // namespace

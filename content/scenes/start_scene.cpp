@@ -9,6 +9,7 @@
 #include "content/scenes/ui_kit.h"
 #include "content/start_resources.h"
 #include "engine/assets/resources.h"
+#include "engine/core/application.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/scene.h"
 #include "engine/prefs/player_prefs.h"
@@ -106,6 +107,14 @@ void BuildMenu(GameObject* canvas, StartScript* menu, MenuSettings* settings) {
              "ShowRankingUI", 30);
   MakeButton(canvas, "ShopBtn", "Shop", {0.5f, 0.0f}, {118.0f, 58.0f}, {220.0f, 74.0f}, kSecondary, menu, "ShowShopUI",
              30);
+
+  GameObject* notice = Rect(canvas, "StorageNotice", {0.5f, 0.0f}, {0.0f, 12.0f}, {500.0f, 38.0f});
+  AddImage(notice, Color{0.0f, 0.0f, 0.0f, 0.6f}, RoundedSprite(500, 38, 19.0f))->raycastTarget = false;
+  AddText(Fill(notice, "StorageNoticeText"),
+          Application::platformName() == "WebGL" ? "Progress can't be saved in this browser"
+                                                  : "Progress can't be saved on this device",
+          22, Colors::White);
+  menu->storageNotice = notice;
 }
 
 }  // namespace

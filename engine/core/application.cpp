@@ -18,6 +18,8 @@ void SetStreamingAssetsPath(std::filesystem::path path) { assetsPath = std::move
 std::string_view platformName() {
 #if defined(__ANDROID__)
   return "Android";
+#elif defined(__EMSCRIPTEN__)
+  return "WebGL";
 #else
   return "Linux";
 #endif

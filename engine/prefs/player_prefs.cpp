@@ -171,6 +171,10 @@ void PlayerPrefs::Close() {
 
 bool PlayerPrefs::IsOpen() { return Ready().store.IsOpen(); }
 
+bool PlayerPrefs::CanSave() { return state().store.IsOpen() && state().store.saving(); }
+
+std::uint64_t PlayerPrefs::OutsideChanges() { return state().store.outsideChanges(); }
+
 std::int32_t PlayerPrefs::GetInt(std::string_view key, std::int32_t defaultValue) {
   State& s = Ready();
   auto it = s.values.find(key);

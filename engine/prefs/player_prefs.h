@@ -36,6 +36,12 @@ class PlayerPrefs {
   // Every step of `change` or none (see PrefsChange). False, with nothing changed, when a
   // spend finds less stored than it asks for.
   static bool Commit(const PrefsChange& change);
+  // False when changes cannot be stored: no store open, or the store refuses them for now.
+  static bool CanSave();
+  // Grows each time values change from outside this process or page (another tab of the
+  // browser build): whoever shows a stored value reads it again when this moves.
+  static std::uint64_t OutsideChanges();
+
   static void DeleteKey(std::string_view key);
   static void DeleteAll();
 };

@@ -3,6 +3,7 @@
 // integer from a text. WAL with synchronous=NORMAL, each change its own transaction, so a
 // write that has returned survives the process being killed.
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -50,6 +51,10 @@ class SqliteStore {
   bool EraseAll();
   // Cheap when nothing is kept; otherwise tries again at most every 250 ms.
   void RetryUnsaved();
+  // False while changes are only kept, not written.
+  bool saving() const { return unsaved_.empty() && !unsavedEraseAll_; }
+  // Nothing else changes the values of an open store.
+  std::uint64_t outsideChanges() const { return 0; }
 
  private:
   enum class Attempt { kOk, kDamaged, kReadOnly, kCannotWrite, kLocked, kFailed };

@@ -1,6 +1,6 @@
 // The start menu: its labels, the money text, the panels and their close controls, the
-// two play modes, the wipe behind its question, the sound and music switches and the
-// object that outlives scene changes.
+// two play modes, the wipe behind its question, the sound and music switches, the object
+// that outlives scene changes, board adds sent again from it and its storage notice.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,6 +12,7 @@
 #include "content/start_resources.h"
 #include "engine/assets/resources.h"
 #include "engine/audio/audio_source.h"
+#include "game/pending_high_scores.h"
 #include "profile/prefs_keys.h"
 #include "start_fixture.h"
 
@@ -291,6 +292,49 @@ TEST_F(StartMenu, StartSceneDataOutlivesSceneChangesAndTheNewestIsTheInstance) {
   PlayerPrefs::SetInt(PrefsKeys::UserTotalMoney, 10);
   StartSceneData::_instance->ResetData();
   EXPECT_FALSE(PlayerPrefs::HasKey(PrefsKeys::UserTotalMoney));
+}
+
+}  // namespace
+}  // namespace qh::test
+
+namespace qh::test {
+namespace {
+
+class AddOwner final : public Behaviour {
+  QH_TYPE(AddOwner)
+};
+
+TEST_F(StartMenu, AnAddKeptWhileTheServiceWasDownIsSentFromTheMenuOnceItAnswers) {
+  const int port = port_;
+  StopService();
+  PendingHighScores::Submit(*CreateGameObject("AddOwner")->AddComponent<AddOwner>(), UserData("Offline", 777, 3));
+  Frame(2);
+  ASSERT_EQ(PendingHighScores::Pending().size(), 1u);
+
+  LoadStart();
+  StartService(port);
+  ASSERT_TRUE(RunUntilTrue([&] { return OnBoard("Offline") != nullptr; }, 20.0)) << "never sent from the menu";
+  EXPECT_EQ(OnBoard("Offline")->score, 777);
+  Frame();
+  EXPECT_TRUE(PendingHighScores::Pending().empty());
+}
+
+TEST_F(StartMenu, AStoreThatCannotSaveIsSaidOnTheMenuOnceAStart) {
+  LoadStart();
+  Frame();
+  EXPECT_FALSE(IsActive("StorageNotice")) << "a store that saves says nothing";
+
+  PlayerPrefs::Close();  // from here on, changes stay in memory
+  LoadStart();
+  Frame();
+  ASSERT_TRUE(IsActive("StorageNotice"));
+  EXPECT_EQ(TextAt(Find("StorageNoticeText")), "Progress can't be saved on this device");
+  RunUntil(Time::timeAsDouble() + StartScript::kNoticeSeconds + 0.5);
+  EXPECT_FALSE(IsActive("StorageNotice")) << "the notice goes after a while";
+  LoadStart();
+  Frame();
+  EXPECT_FALSE(IsActive("StorageNotice")) << "once per start of the game, not at every visit to the menu";
+  EXPECT_EQ(LogLinesWith("progress cannot be saved"), 1);
 }
 
 }  // namespace

@@ -43,13 +43,13 @@ test('a game by touch places a new player with a Chinese name on the service tha
   const touch = fingers(game);
   await sleep(1000);
 
-  // Hold still to grab, let go: the money is written through to the browser's storage.
+  // Hold still to grab, let go: the money is written through to the browser's IndexedDB.
   await touch.down(270, 700);
   await waitForLine(game, '手指按住不动，开始计时');
   await sleep(1200);
   await touch.up();
   await sleep(300);
-  const money = Number((await storedSetting(game, 'UserTotalMoney') ?? 'i:0').slice(2));
+  const money = (await storedSetting(game, 'UserTotalMoney')) ?? 0;
   assert.ok(money > 0, 'grabs add to the stored money');
 
   // Hold again until the knife finds the hand.
@@ -117,11 +117,11 @@ test('a reload keeps the money and the game goes on from it', async () => {
   await sleep(1200);
   await touch.up();
   await sleep(300);
-  const before = Number((await storedSetting(game, 'UserTotalMoney')).slice(2));
+  const before = await storedSetting(game, 'UserTotalMoney');
   assert.ok(before > 0);
 
   await reload(game);
-  assert.equal(Number((await storedSetting(game, 'UserTotalMoney')).slice(2)), before);
+  assert.equal(await storedSetting(game, 'UserTotalMoney'), before);
   // One more grab adds to what was stored, not to a fresh zero.
   await sleep(800);
   await touch.down(270, 700);
@@ -129,7 +129,7 @@ test('a reload keeps the money and the game goes on from it', async () => {
   await sleep(1200);
   await touch.up();
   await sleep(300);
-  assert.ok(Number((await storedSetting(game, 'UserTotalMoney')).slice(2)) > before);
+  assert.ok((await storedSetting(game, 'UserTotalMoney')) > before);
   assert.deepEqual(game.errors, []);
   await game.page.close();
 });

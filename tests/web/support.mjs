@@ -60,11 +60,27 @@ export async function launchBrowser() {
   return puppeteer.launch({ executablePath: chromium, headless: true, args });
 }
 
+// A page in a window of its own: a second tab of one window would be hidden, and a hidden
+// page runs no frames.
+export async function newWindow(context) {
+  const session = await context.browser().target().createCDPSession();
+  const { targetId } = await session.send('Target.createTarget',
+    { url: 'about:blank', newWindow: true, browserContextId: context.id });
+  await session.detach();
+  const target = await context.browser().waitForTarget((t) => t._targetId === targetId);
+  return target.page();
+}
+
 // A portrait phone: touch, no mouse, the page's own pixel ratio. Console errors, page errors
-// and failed requests are collected; the game's log lines kept in order.
-export async function openGame(browser, url, { ratio = 1 } = {}) {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 540, height: 960, deviceScaleFactor: ratio, isMobile: true, hasTouch: true });
+// and failed requests are collected; the game's log lines kept in order. `browser` may be a
+// browser context (a fresh profile: storage of its own); `before(page)` runs before the page
+// loads; `firstFrame: false` returns without waiting for the game to draw; `ownWindow`
+// opens it beside the others instead of as a tab behind them.
+export async function openGame(browser, url,
+  { ratio = 1, width = 540, height = 960, before, firstFrame = true, ownWindow = false } = {}) {
+  const page = ownWindow ? await newWindow(browser) : await browser.newPage();
+  await page.setViewport({ width, height, deviceScaleFactor: ratio, isMobile: true, hasTouch: true });
+  if (before) await before(page);
   const game = { page, errors: [], lines: [] };
   page.on('console', (m) => {
     if (m.type() === 'error') game.errors.push(m.text());
@@ -73,7 +89,7 @@ export async function openGame(browser, url, { ratio = 1 } = {}) {
   page.on('pageerror', (e) => game.errors.push('page error: ' + e.message));
   page.on('requestfailed', (r) => game.errors.push('request failed: ' + r.url()));
   await page.goto(url);
-  await page.waitForFunction('window.qhFirstFrameAt !== undefined', { timeout: 30000 });
+  if (firstFrame) await page.waitForFunction('window.qhFirstFrameAt !== undefined', { timeout: 30000 });
   game.cdp = await page.createCDPSession();
   return game;
 }
@@ -120,8 +136,17 @@ export function fingers(game) {
   };
 }
 
+// A setting as the page's IndexedDB holds it (a number or a text), null when unset.
 export async function storedSetting(game, key) {
-  return game.page.evaluate((k) => localStorage.getItem('settings/' + k), key);
+  return game.page.evaluate((k) => new Promise((resolve, reject) => {
+    const open = indexedDB.open('quickhands');
+    open.onerror = () => reject(open.error);
+    open.onsuccess = () => {
+      const get = open.result.transaction('settings').objectStore('settings').get(k);
+      get.onsuccess = () => { open.result.close(); resolve(get.result ?? null); };
+      get.onerror = () => reject(get.error);
+    };
+  }), key);
 }
 
 // A picture shrunk to a w x h grid of grey levels.
