@@ -1,10 +1,10 @@
 #include "services/leaderboard/postgres_store.h"
 
 #include <algorithm>
+#include <charconv>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <pqxx/pqxx>
-#include <charconv>
 #include <set>
 #include <sstream>
 
@@ -160,8 +160,8 @@ class Snapshot {
 
 }  // namespace
 
-// The watcher's own connection, apart from the writer's, taking the notices of every
-// commit in the order of committing.
+// The watcher's own connection, apart from the writer's, taking the other services'
+// notices as they come.
 struct PostgresStore::Listener {
   std::unique_ptr<pqxx::connection> conn;
   std::unique_ptr<Receiver> receiver;  // declared after conn: goes first
@@ -301,7 +301,7 @@ bool PostgresStore::AddBatch(const std::vector<Entry>& adds, std::vector<AddResu
   if (!Connect(error)) return false;
   std::vector<std::string> notices;
   std::set<std::int64_t> weeks;  // whose boards took a row
-  bool inserted = false;
+  int inserted = 0;
   try {
     pqxx::nontransaction n(*conn_);
     if (!add_prepared_) {
@@ -313,7 +313,7 @@ bool PostgresStore::AddBatch(const std::vector<Entry>& adds, std::vector<AddResu
     // (see Publish): a NOTIFY in it would hold PostgreSQL's one lock for notices across
     // the durable commit, and so line up every commit of every service.
     pqxx::pipeline p(n);
-    p.retain(2 * static_cast<int>(adds.size()) + 2);
+    p.retain(2 * static_cast<int>(adds.size()) + 8);  // all held until the first result is asked for
     p.insert("BEGIN");
     std::vector<pqxx::pipeline::query_id> ids, week_ids;
     ids.reserve(adds.size());
@@ -330,6 +330,7 @@ bool PostgresStore::AddBatch(const std::vector<Entry>& adds, std::vector<AddResu
         result.week_reached = week[0][0].as<std::int64_t>();
         notices.push_back(week[0][1].as<std::string>());
         weeks.insert(WeekOf(adds[i].date));
+        ++inserted;  // or raised: trimmed a little early then
       }
       if (r.empty()) {
         result.outcome = AddOutcome::Kept;
@@ -338,7 +339,7 @@ bool PostgresStore::AddBatch(const std::vector<Entry>& adds, std::vector<AddResu
       } else {
         result.outcome = r[0][0].as<std::string>() == "new" ? AddOutcome::Inserted : AddOutcome::Raised;
         result.reached = r[0][1].as<std::int64_t>();
-        inserted |= result.outcome == AddOutcome::Inserted;
+        inserted += result.outcome == AddOutcome::Inserted;
         notices.push_back(r[0][2].as<std::string>());
       }
       results->push_back(result);
@@ -351,25 +352,31 @@ bool PostgresStore::AddBatch(const std::vector<Entry>& adds, std::vector<AddResu
     return false;
   }
   for (std::string& notice : notices) unpublished_.push_back(std::move(notice));
-  trim_due_ |= inserted && capacity_ > 0;
-  if (capacity_ > 0) week_trims_due_.insert(weeks.begin(), weeks.end());
+  inserted_untrimmed_ += inserted;
+  week_trims_due_.insert(weeks.begin(), weeks.end());
   if (!weeks.empty()) latest_week_ = std::max(latest_week_, *weeks.rbegin());
   return true;
 }
 
 void PostgresStore::Publish() {
   std::lock_guard lock(mutex_);
-  if (unpublished_.empty() && !trim_due_ && week_trims_due_.empty()) return;
+  // The board in memory keeps the capacity itself; the table is trimmed once a tenth of
+  // it has come in, since each trim reads past the entries trimmed before (dead rows
+  // until vacuumed) and should not be paid for each batch.
+  const bool trim = capacity_ > 0 && inserted_untrimmed_ >= std::max(1, capacity_ / 10);
+  if (unpublished_.empty() && !trim) return;
   if (!Connect(nullptr)) return;  // kept for the next time
   try {
     // Nobody waits for this commit: lost in a crash, the notices are made up for by
     // the other services' next reading of the whole board, the trim by the next trim.
     pqxx::work w(*conn_);
     w.exec("SET LOCAL synchronous_commit = off");
-    if (trim_due_) w.exec(TrimStatement(capacity_));
-    for (std::int64_t week : week_trims_due_) w.exec(WeekTrimStatement(capacity_, week));
-    // Only this week's board and the last one are ever read.
-    if (latest_week_ > 0) w.exec("DELETE FROM week_entries WHERE week < " + std::to_string(latest_week_ - 1));
+    if (trim) {
+      w.exec(TrimStatement(capacity_));
+      for (std::int64_t week : week_trims_due_) w.exec(WeekTrimStatement(capacity_, week));
+      // Only this week's board and the last one are ever read.
+      w.exec("DELETE FROM week_entries WHERE week < " + std::to_string(latest_week_ - 1));
+    }
     if (!unpublished_.empty()) {
       std::string sql = std::string("SELECT pg_notify('") + kChannel + "', notice) FROM unnest(ARRAY[";
       for (std::size_t i = 0; i < unpublished_.size(); ++i) sql.append(i ? ", " : "").append(w.quote(unpublished_[i]));
@@ -377,8 +384,10 @@ void PostgresStore::Publish() {
     }
     w.commit();
     unpublished_.clear();
-    trim_due_ = false;
-    week_trims_due_.clear();
+    if (trim) {
+      inserted_untrimmed_ = 0;
+      week_trims_due_.clear();
+    }
   } catch (const std::exception&) {
     conn_.reset();
     // Tried again after the next batch; past a point the others' next whole reading

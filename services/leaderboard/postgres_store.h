@@ -60,8 +60,8 @@ class PostgresStore : public Store {
   bool add_prepared_ = false;
   std::atomic<int> writer_pid_{0};      // its server process, whose notices are ours
   std::vector<std::string> unpublished_;  // notices of committed adds
-  bool trim_due_ = false;
-  std::set<std::int64_t> week_trims_due_;  // weeks whose boards took a name
+  int inserted_untrimmed_ = 0;  // new entries since the last trim
+  std::set<std::int64_t> week_trims_due_;  // weeks whose boards took rows since the last trim
   std::int64_t latest_week_ = 0;          // of the adds so far, for clearing the weeks gone by
   PgReconnect writer_reconnect_;
   std::unique_ptr<Listener> listener_;  // used by the watcher thread only
