@@ -83,7 +83,7 @@ void Board::DropCacheLocked() {
 
 std::shared_ptr<const CachedReply> Board::RenderLocked(const ViewKey& key) const {
   const RankIndex* index = IndexLocked(key);
-  return CachedReply::Make(index ? index->Render() : std::string(kEmptyBoardJson), kJsonType);
+  return CachedReply::Make(index ? index->Render(verifying_) : std::string(verifying_ ? kVerifyingEmptyBoardJson : kEmptyBoardJson), kJsonType);
 }
 
 Board::ViewKey Board::KeyOf(const BoardView& view) const {
@@ -167,8 +167,10 @@ bool Board::Reload(bool (Store::*list)(std::vector<RankedEntry>*, std::string*),
     if (!(store_.get()->*list)(&board, error)) return false;
     // Of the week boards, this week's and the last are read.
     const std::int64_t last_week = WeekOf(Now()) - 1;
-    for (RankedEntry& r : board)
+    for (RankedEntry& r : board) {
+      if (is_verified_) r.entry.verified = is_verified_(r.entry);
       if (r.week >= last_week) weeks.push_back(std::move(r));
+    }
     std::erase_if(board, [](const RankedEntry& r) { return r.week != 0; });
     std::lock_guard lock(index_mutex_);
     commits_in_index_ = commits_done_;
@@ -404,7 +406,10 @@ void Board::WatcherLoop() {
     {
       std::lock_guard lock(index_mutex_);
       // This service's own are there already.
-      for (const RankedEntry& r : entries) PutLocked(r, std::make_shared<const std::string>(RenderEntryJson(r.entry)));
+      for (RankedEntry& r : entries) {
+        if (is_verified_) r.entry.verified = is_verified_(r.entry);
+        PutLocked(r, std::make_shared<const std::string>(RenderEntryJson(r.entry)));
+      }
       compress = ChangedLocked();
     }
     for (const auto& reply : compress) reply->gzip();
@@ -464,6 +469,36 @@ std::size_t Board::entries() {
 std::size_t Board::queued() {
   std::lock_guard lock(queue_mutex_);
   return queue_.size();
+}
+
+Board::Standing Board::StandingOf(const std::string& name) {
+  std::lock_guard lock(index_mutex_);
+  Standing s;
+  if (const Entry* e = all_time_.all().Find(name)) s.entry = *e;
+  if (const Entry* low = all_time_.all().Lowest()) s.lowest = *low;
+  s.full = capacity_ > 0 && static_cast<int>(all_time_.size()) >= capacity_;
+  return s;
+}
+
+void Board::MarkVerified(const std::string& name, std::int32_t score) {
+  std::vector<std::shared_ptr<const CachedReply>> compress;
+  {
+    std::lock_guard lock(index_mutex_);
+    // The same score on a week board is the same verified game.
+    auto mark = [&](std::int64_t week, SpanBoard& board) {
+      const Entry* e = board.all().Find(name);
+      if (!e || e->score != score || e->verified) return;
+      Entry marked = *e;
+      marked.verified = true;
+      board.Replace(marked);
+      touched_.push_back({week, kWhole});
+      touched_.push_back({week, marked.seconds});
+    };
+    mark(0, all_time_);
+    for (auto& [week, board] : weeks_) mark(week, board);
+    compress = ChangedLocked();
+  }
+  for (const auto& reply : compress) reply->gzip();
 }
 
 bool Board::List(std::vector<Entry>* out, std::string* error) {

@@ -36,12 +36,18 @@ class RankIndex {
   bool Put(const RankedEntry& ranked, std::shared_ptr<const std::string> json, std::optional<Entry>* dropped = nullptr);
   void Remove(const std::string& name);
   std::size_t size() const { return by_rank_.size(); }
-  const Entry* Find(const std::string& name) const;
   // Whether it holds just these entries (in rank order), as far as its capacity goes.
   bool Matches(const std::vector<RankedEntry>& ranked) const;
 
-  // The fetch reply for List(), joined from the rendered entries.
-  std::string Render() const;
+  // The held entry of this name gets these fields (same score), its piece rendered again.
+  void Replace(const Entry& entry);
+  // The entry of this name, or null; the lowest entry, or null on an empty board.
+  const Entry* Find(const std::string& name) const;
+  const Entry* Lowest() const;
+
+  // The fetch reply for List(), joined from the rendered entries; `verifying` says the
+  // service takes verified adds.
+  std::string Render(bool verifying = false) const;
   std::vector<Entry> List() const;
   // The reply for a place: the name's entry with up to `around` entries above and
   // below, each with its 1-based "rank"; nullopt when the name is not here.

@@ -20,6 +20,11 @@ bool SpanBoard::Put(const RankedEntry& ranked, std::shared_ptr<const std::string
   return true;
 }
 
+void SpanBoard::Replace(const Entry& entry) {
+  all_.Replace(entry);
+  if (auto it = by_country_.find(entry.seconds); it != by_country_.end()) it->second.Replace(entry);
+}
+
 void SpanBoard::RemoveFromCountry(std::int32_t country, const std::string& name) {
   auto it = by_country_.find(country);
   if (it == by_country_.end()) return;

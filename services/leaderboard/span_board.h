@@ -27,6 +27,8 @@ class SpanBoard {
   bool Put(const RankedEntry& ranked) {
     return Put(ranked, std::make_shared<const std::string>(RenderEntryJson(ranked.entry)));
   }
+  // As RankIndex::Replace, on both boards that hold the entry.
+  void Replace(const Entry& entry);
   std::size_t size() const { return all_.size(); }
   const RankIndex& all() const { return all_; }
   // Null when no entry has that country.
