@@ -304,6 +304,7 @@ void Board::ExpireQueued() {
   }
   if (expired.empty()) return;
   StoreState(false, "a commit has had no answer for " + std::to_string(kStoreWait.count() / 1000) + " s");
+  HeldReplies held;
   for (Pending& p : expired) p.done(AddOutcome::Unavailable, false, "");
 }
 
@@ -381,7 +382,10 @@ void Board::Finish(Committed& c) {
     }
     compress = ChangedLocked();
   }
-  for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done(results[i].outcome, week_taken[i], errors[i]);
+  {
+    HeldReplies held;  // the whole commit's answers reach each event loop at once
+    for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done(results[i].outcome, week_taken[i], errors[i]);
+  }
   for (const auto& reply : compress) reply->gzip();
 }
 
