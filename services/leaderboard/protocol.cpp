@@ -104,7 +104,7 @@ std::optional<BoardView> ParseView(std::string_view query, std::string* error) {
 
 std::optional<std::string> DecodeName(std::string_view raw) {
   auto decoded = PercentDecode(raw);
-  if (!decoded || !IsValidUtf8(*decoded)) return std::nullopt;
+  if (!decoded || !text::IsValidUtf8(*decoded)) return std::nullopt;
   return decoded;
 }
 
