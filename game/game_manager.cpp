@@ -161,6 +161,7 @@ void GameManager::Update() {
 }
 
 void GameManager::OnDestroy() {
+  GameReplays::AbandonGame();
   if (_instance.get() == this) _instance = nullptr;
 }
 
