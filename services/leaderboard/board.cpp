@@ -1,6 +1,8 @@
 #include "services/leaderboard/board.h"
 
+#include <algorithm>
 #include <future>
+#include <iterator>
 #include <utility>
 
 namespace qh::lb {
@@ -177,6 +179,7 @@ void Board::PushFinished(Committed c) {
 void Board::StoreState(bool up, const std::string& why) {
   const auto now = std::chrono::steady_clock::now();
   connect_attempts_.store(store_->connect_attempts(), std::memory_order_relaxed);
+  std::lock_guard lock(state_mutex_);  // the writer, and the finisher for a commit that hangs
   if (up == store_up_.load(std::memory_order_relaxed)) return;
   store_up_.store(up, std::memory_order_relaxed);
   if (metrics_) metrics_->SetStoreUp(up);
@@ -193,7 +196,13 @@ void Board::StoreState(bool up, const std::string& why) {
 void Board::FinisherLoop() {
   std::unique_lock lock(finish_mutex_);
   while (true) {
-    finish_cv_.wait(lock, [this] { return writer_done_ || !finish_queue_.empty(); });
+    if (!finish_cv_.wait_for(lock, std::chrono::milliseconds(100),
+                             [this] { return writer_done_ || !finish_queue_.empty(); })) {
+      lock.unlock();  // never held while taking the queue's lock: the writer takes them the other way
+      ExpireQueued();
+      lock.lock();
+      continue;
+    }
     if (finish_queue_.empty()) return;  // the writer is done and everything is answered
     Committed c = std::move(finish_queue_.front());
     finish_queue_.pop_front();
@@ -201,6 +210,22 @@ void Board::FinisherLoop() {
     Finish(c);
     lock.lock();
   }
+}
+
+void Board::ExpireQueued() {
+  // A commit that hangs (a frozen database answers nothing) holds up the adds queued
+  // behind it; those never reached the store, so past their wait they are refused.
+  const auto now = std::chrono::steady_clock::now();
+  std::vector<Pending> expired;
+  {
+    std::lock_guard lock(queue_mutex_);
+    auto late = std::stable_partition(queue_.begin(), queue_.end(), [&](const Pending& p) { return p.deadline > now; });
+    std::move(late, queue_.end(), std::back_inserter(expired));
+    queue_.erase(late, queue_.end());
+  }
+  if (expired.empty()) return;
+  StoreState(false, "a commit has had no answer for " + std::to_string(kStoreWait.count() / 1000) + " s");
+  for (Pending& p : expired) p.done(AddOutcome::Unavailable, "");
 }
 
 void Board::Commit(Committed& c, std::vector<Pending>* retry) {

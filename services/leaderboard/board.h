@@ -13,8 +13,8 @@
 // does), and compresses them after (when clients asked for gzip).
 // A watcher thread takes in what others write to the store: other services' adds, and
 // moderations, after which it reads the whole board again.
-// While the store fails, an add waits for it up to kStoreWait and is then answered
-// Unavailable; the writer looks at an idle store once a second, so store_up() tells
+// While the store fails, or a commit hangs, an add waits for it up to kStoreWait and is
+// then answered Unavailable (unless it is in the commit that hangs); the writer looks at an idle store once a second, so store_up() tells
 // whether a write would be taken now.
 
 #include <atomic>
@@ -91,6 +91,7 @@ class Board {
   void WatcherLoop();
   void Commit(Committed& c, std::vector<Pending>* retry);
   void StoreState(bool up, const std::string& why);
+  void ExpireQueued();
   void PushFinished(Committed c);
   void Finish(Committed& c);
   // Reads the whole board from the store (through `list`) and puts it in place of
@@ -108,7 +109,8 @@ class Board {
   Metrics* metrics_ = nullptr;
   std::atomic<bool> store_up_{true};
   std::atomic<long> connect_attempts_{0};  // the store's count, taken by the writer
-  std::chrono::steady_clock::time_point store_down_since_;  // writer thread only
+  std::mutex state_mutex_;  // store_up_'s changes and store_down_since_
+  std::chrono::steady_clock::time_point store_down_since_;
 
   std::mutex queue_mutex_;
   std::condition_variable queue_cv_;

@@ -69,7 +69,7 @@ std::optional<std::filesystem::path> WebRoot::Resolve(const std::filesystem::pat
   if (ec || !std::filesystem::is_regular_file(file, ec)) return std::nullopt;
   const auto inside = file.lexically_relative(root_);
   if (inside.empty() || *inside.begin() == ".." || IsHidden(inside)) return std::nullopt;
-  // The type goes by the name asked for; the target must have one too.
+  // The type goes by the file's own name: a link cannot pass one file off as another type.
   if (!TypeOf(file.filename().string())) return std::nullopt;
   return file;
 }

@@ -104,21 +104,21 @@ double Metric(int port, const std::string& series) {
 }
 
 LiveService::LiveService(const std::filesystem::path& dir, int capacity, const std::string& store)
+    : LiveService(dir, [&](ServiceConfig& c) {
+        c.capacity = capacity;
+        c.store = store;
+      }) {}
+
+LiveService::LiveService(const std::filesystem::path& dir, const std::function<void(ServiceConfig&)>& tune)
     : log_(std::make_shared<LogLines>()) {
   config_.data_dir = dir;
-  config_.capacity = capacity;
-  config_.store = store;
+  config_.capacity = 0;
   config_.threads = 16;
   auto log = log_;
   config_.log = [log](std::string_view line) {
     std::lock_guard lock(log->mutex);
     log->lines.emplace_back(line);
   };
-  Restart();
-}
-
-LiveService::LiveService(const std::filesystem::path& dir, const std::function<void(ServiceConfig&)>& tune)
-    : LiveService(dir) {
   tune(config_);
   Restart();
 }

@@ -264,6 +264,30 @@ TEST(LeaderboardOps, AddsThroughAFiveSecondStopWaitOrAreRefusedWithoutAStorm) {
   for (const std::string& name : acknowledged) EXPECT_TRUE(stored.count(name)) << name;
 }
 
+// A frozen database answers nothing, not even an error: the add in the commit that
+// hangs waits for it, but those queued behind are refused once their 2 s are up, and the
+// store shows as down meanwhile.
+TEST(LeaderboardOps, AddsBehindACommitThatHangsAreRefusedAfterTheirWait) {
+  QH_START_PG(pg);
+  TempDir dir;
+  LiveService live(dir.path(), 0, pg->address());
+  const int port = live.port();
+  ASSERT_EQ(Get(port, AddPath("Warm", 1)).status, 200);
+  pg->Freeze();
+  Reply first, behind;
+  std::thread hung([&] { first = Get(port, AddPath("First", 5)); });
+  std::this_thread::sleep_for(300ms);  // the first is in the commit that hangs
+  std::thread queued([&] { behind = Get(port, AddPath("Behind", 6)); });
+  queued.join();  // answered while the database is still frozen
+  EXPECT_EQ(behind.status, 503) << behind.body;
+  EXPECT_EQ(Metric(port, "quickhands_lb_store_up"), 0);
+  pg->Thaw();
+  hung.join();
+  EXPECT_EQ(first.status, 200) << first.body;
+  EXPECT_TRUE(Eventually([&] { return Metric(port, "quickhands_lb_store_up") == 1; }));
+  EXPECT_EQ(Board(port), (std::vector<Row>{{"First", 5, 0}, {"Warm", 1, 0}}));
+}
+
 // Stopping answers what is in flight: an add waiting for a stopped database, while a
 // keep-alive connection sees /readyz turn 503.
 TEST(LeaderboardOps, ReadinessTurnsAwayWhileDraining) {

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <pqxx/pqxx>
 #include <fstream>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -133,12 +134,36 @@ void PgServer::Stop() {
   pid_ = -1;
 }
 
+namespace {
+
+// The server's main process and every process it started (one per session and its
+// helpers), read from /proc.
+std::vector<pid_t> ServerProcesses(pid_t main) {
+  std::vector<pid_t> pids{main};
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/proc", ec)) {
+    std::ifstream stat(e.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    // pid (comm) state ppid ...; comm may hold spaces, so read after its last ')'.
+    std::istringstream rest(line.substr(line.rfind(')') + 1));
+    char state = 0;
+    pid_t parent = 0;
+    if (rest >> state >> parent && parent == main) pids.push_back(std::stoi(e.path().filename().string()));
+  }
+  return pids;
+}
+
+}  // namespace
+
 void PgServer::Freeze() {
-  if (pid_ > 0) kill(pid_, SIGSTOP);
+  if (pid_ <= 0) return;
+  for (pid_t p : ServerProcesses(pid_)) kill(p, SIGSTOP);
 }
 
 void PgServer::Thaw() {
-  if (pid_ > 0) kill(pid_, SIGCONT);
+  if (pid_ <= 0) return;
+  for (pid_t p : ServerProcesses(pid_)) kill(p, SIGCONT);
 }
 
 PgServer::~PgServer() {

@@ -24,8 +24,8 @@ class PgServer {
   // The two halves of Restart, for an outage of the test's length.
   void Halt() { Stop(); }
   bool Resume(std::string* why) { return Launch(why); }
-  // Stops the server's main process (it takes no new connection, and answers none),
-  // and lets it go on.
+  // Stops every process of the server (it takes no new connection and answers nothing
+  // on the open ones), and lets them go on.
   void Freeze();
   void Thaw();
   // Runs SQL as the superuser qh; false with *why on an error.

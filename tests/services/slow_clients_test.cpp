@@ -63,6 +63,15 @@ struct SlowReader {
   }
 };
 
+// One fetch of the board from `source`, on a connection of its own.
+RawReply FetchFrom(const char* source, int port) {
+  const int fd = ConnectRawFrom(source, port);
+  SendAll(fd, "GET " + FetchPath() + " HTTP/1.1\r\nHost: x\r\n\r\n");
+  auto replies = ReadReplies(fd, 1);
+  close(fd);
+  return replies.empty() ? RawReply{} : replies[0];
+}
+
 TEST(SlowClients, FortySlowReadersOfABigWebFileShareOneCopyOfIt) {
   TempDir dir;
   constexpr std::size_t kFile = 60u << 20;
@@ -107,22 +116,13 @@ TEST(SlowClients, OneAddressHoldingTooManyRequestsIsRefusedWhileOthersAreServed)
   EXPECT_TRUE(ClosedByPeer(fd));
   close(fd);
 
-  const int other = ConnectRawFrom("127.0.0.3", port);
-  SendAll(other, "GET " + FetchPath() + " HTTP/1.1\r\nHost: x\r\n\r\n");
-  auto served = ReadReplies(other, 1);
-  ASSERT_EQ(served.size(), 1u);
-  EXPECT_EQ(served[0].status, 200);
-  close(other);
+  EXPECT_EQ(FetchFrom("127.0.0.3", port).status, 200);
 
   // Once its readers go, the address is served again (the deadline is a hang guard).
   held.clear();
   int status = 0;
   for (auto deadline = Clock::now() + std::chrono::seconds(10); status != 200 && Clock::now() < deadline;) {
-    const int again = ConnectRawFrom("127.0.0.2", port);
-    SendAll(again, "GET " + FetchPath() + " HTTP/1.1\r\nHost: x\r\n\r\n");
-    auto r = ReadReplies(again, 1);
-    close(again);
-    status = r.empty() ? -1 : r[0].status;
+    status = FetchFrom("127.0.0.2", port).status;
     if (status != 200) std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   EXPECT_EQ(status, 200);
