@@ -3,7 +3,7 @@
 # capacity, an add limit or a cap on one address's requests (wrk is one address), so
 # adds and big boards can be measured, unless said otherwise; each aim is a ratio or a figure from this one run:
 #  fetch  a 1,000-entry board against nginx serving the same bytes, at 32 and at
-#         1,000 connections (nginx from a config of its own);
+#         1,000 connections (nginx from a config of its own), with each one's CPU per fetch;
 #  busy   a 10,000-entry board's fetch rate while 100 adds a second run, against
 #         its rate without them;
 #  idle   a fetch's time on a fresh connection while 1,000 idle ones are open;
@@ -12,8 +12,9 @@
 #  adds   durable adds with 64 clients, then kill -9, a restart and a count;
 #  pg     two services over one PostgreSQL of our own (initdb in a temporary folder):
 #         adds and fetches a second, and how long until one serves the other's add;
-#  pinned the fetch rate of a 1,000-entry board when the service and nginx are both
-#         held to the same two CPUs (taskset) and wrk runs on others, service / nginx;
+#  pinned the same when the service and nginx are both held to the same two CPUs
+#         (taskset) and wrk runs on the others;
+#  big    the same, pinned, with a 10,000-entry board;
 #  addflood  two clients behind a trusted proxy adding new names as fast as they can
 #         for FLOOD_SECONDS, without limits and then on the hosted defaults: the
 #         board's entries, the fetch's bytes, the service's memory, adds accepted;
@@ -24,7 +25,8 @@
 # Everything started here is stopped by its pid.
 # Usage: bench/leaderboard_http.sh BUILD_DIR
 #   env: SECONDS_EACH (default 5), WRK_THREADS (4), FLOOD_SECONDS (40),
-#        SCALE_CONNECTIONS (128), ONLY (default "fetch busy idle flood adds pg addflood pinned scale")
+#        SCALE_CONNECTIONS (128), ONLY (default "fetch busy idle flood adds pg addflood pinned big scale"),
+#        ROUNDS (fetch, pinned, big: interleaved runs, medians; default 1)
 set -eu
 
 build=${1:-build}
@@ -32,7 +34,8 @@ bin="$build/quickhands-leaderboard"
 here=$(cd "$(dirname "$0")" && pwd)
 wt=${WRK_THREADS:-4}
 secs=${SECONDS_EACH:-5}
-only=${ONLY:-fetch busy idle flood adds pg addflood pinned scale}
+only=${ONLY:-fetch busy idle flood adds pg addflood pinned big scale}
+rounds=${ROUNDS:-1}
 flood_secs=${FLOOD_SECONDS:-40}
 
 nginx_bin=$(command -v nginx || echo /usr/sbin/nginx)
@@ -47,7 +50,8 @@ tmp=$(mktemp -d "${TMPDIR:-/tmp}/qh-lb-bench.XXXXXX")
 chmod 755 "$tmp"  # nginx workers and PostgreSQL run as other users
 pids=""
 nginx_pid=""
-nginx_pin=""
+svc_pin=""    # taskset -c CPUS, for the next service or nginx started
+wrk_pin=""
 pg_pid=""
 cleanup() {
   for p in $pids; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
@@ -78,7 +82,7 @@ start_service() {
   shift
   out="$tmp/svc.$$.$(od -An -N4 -tu4 /dev/urandom | tr -d ' ').out"
   : >"$out"
-  "$bin" --port 0 --data-dir "$dir" --add-rate 0 --capacity 0 --max-in-flight 0 "$@" >"$out" 2>>"$tmp/svc.log" &
+  $svc_pin "$bin" --port 0 --data-dir "$dir" --add-rate 0 --capacity 0 --max-in-flight 0 "$@" >"$out" 2>>"$tmp/svc.log" &
   svc_pid=$!
   pids="$pids $svc_pid"
   i=0
@@ -136,7 +140,7 @@ http {
   }
 }
 CONF
-    $nginx_pin "$nginx_bin" -e "$tmp/nginx/error.log" -p "$tmp/nginx" -c "$tmp/nginx.conf" &
+    $svc_pin "$nginx_bin" -e "$tmp/nginx/error.log" -p "$tmp/nginx" -c "$tmp/nginx.conf" &
     nginx_pid=$!
     i=0
     while [ $i -lt 40 ] && ! curl -sf -o /dev/null "http://127.0.0.1:$nginx_port/lb/$pub/json"; do
@@ -161,28 +165,73 @@ ratio_line() {  # label value aim
   awk -v l="$1" -v r="$2" -v a="$3" 'BEGIN { printf "  %-40s %8.2f (aim: at least %s) %s\n", l, r, a, (r >= a ? "met" : "MISSED") }'
 }
 
-if wants fetch; then
-  start_service "$tmp/fetch"
+# Ticks of CPU (user + system) a process and its children have used so far.
+cpu_ticks() {
+  t=0
+  for p in "$@" $(ps -o pid= --ppid "$1" 2>/dev/null); do
+    t=$((t + $(awk '{ print $14 + $15 }' "/proc/$p/stat" 2>/dev/null || echo 0)))
+  done
+  echo "$t"
+}
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# A board of $1 entries fetched from the service and from nginx serving the same bytes, at
+# 32 and 1,000 connections, ROUNDS interleaved runs each (medians): fetches a second and
+# CPU per fetch of each server; the ratio against aim $2.
+fetch_vs_nginx() {
+  entries=$1
+  aim=$2
+  start_service "$tmp/fetch-$entries"
   base="http://127.0.0.1:$svc_port/lb"
-  fill "$base" 1000
+  fill "$base" "$entries"
   mkdir -p "$tmp/www/lb/$pub"
   curl -sf -o "$tmp/www/lb/$pub/json" "$base/$pub/json"
   bytes=$(wc -c <"$tmp/www/lb/$pub/json" | tr -d ' ')
   start_nginx
   cmp -s "$tmp/nginx-copy" "$tmp/www/lb/$pub/json" || { echo "leaderboard_http: nginx serves other bytes" >&2; exit 1; }
-  echo "fetch of a 1,000-entry board ($bytes bytes), against nginx, wrk -t$wt -d${secs}s:"
+  echo "fetch of a $entries-entry board ($bytes bytes), against nginx, wrk -t$wt -d${secs}s, $rounds round(s)${svc_pin:+, both on CPUs ${svc_pin##* }, wrk on ${wrk_pin##* }}:"
   for c in 32 1000; do
-    wrk -t"$wt" -c"$c" -d"${secs}s" "$base/$pub/json" >"$tmp/wrk-svc.txt"
-    wrk -t"$wt" -c"$c" -d"${secs}s" "http://127.0.0.1:$nginx_port/lb/$pub/json" >"$tmp/wrk-nginx.txt"
-    warn_errors "$tmp/wrk-svc.txt"
-    s=$(rate "$tmp/wrk-svc.txt")
-    n=$(rate "$tmp/wrk-nginx.txt")
-    printf '  %4d connections: service %8.0f/s, nginx %8.0f/s\n' "$c" "$s" "$n"
-    ratio_line "service / nginx at $c connections" "$(awk -v s="$s" -v n="$n" 'BEGIN { print s / n }')" 1.0
+    : >"$tmp/rates"
+    for r in $(seq "$rounds"); do
+      for who in svc nginx; do
+        if [ $who = svc ]; then url="$base/$pub/json" p=$svc_pid; else url="http://127.0.0.1:$nginx_port/lb/$pub/json" p=$nginx_pid; fi
+        t0=$(cpu_ticks "$p")
+        $wrk_pin wrk -t"$wt" -c"$c" -d"${secs}s" "$url" >"$tmp/wrk-$who.txt"
+        t1=$(cpu_ticks "$p")
+        warn_errors "$tmp/wrk-$who.txt"
+        n=$(sed -n 's/^ *\([0-9]*\) requests in.*/\1/p' "$tmp/wrk-$who.txt")
+        # microseconds of CPU per fetch
+        echo "$who $(rate "$tmp/wrk-$who.txt") $(awk -v d=$((t1 - t0)) -v n="$n" -v hz="$(getconf CLK_TCK)" 'BEGIN { print d / hz * 1e6 / n }')" >>"$tmp/rates"
+      done
+    done
+    s=$(awk '$1 == "svc" { print $2 }' "$tmp/rates" | median)
+    n=$(awk '$1 == "nginx" { print $2 }' "$tmp/rates" | median)
+    sc=$(awk '$1 == "svc" { print $3 }' "$tmp/rates" | median)
+    nc=$(awk '$1 == "nginx" { print $3 }' "$tmp/rates" | median)
+    printf '  %4d connections: service %8.0f/s, nginx %8.0f/s; CPU per fetch %.1f us and %.1f us (%.2f x nginx)\n' \
+      "$c" "$s" "$n" "$sc" "$nc" "$(awk -v a="$sc" -v b="$nc" 'BEGIN { print a / b }')"
+    ratio_line "service / nginx at $c connections" "$(awk -v s="$s" -v n="$n" 'BEGIN { print s / n }')" "$aim"
   done
+  [ -z "$svc_pin" ] || echo "  (the service's threads: $(ls /proc/$svc_pid/task | wc -l))"
   stop_nginx
   stop_service "$svc_pid"
-fi
+  rm -rf "$tmp/www"
+}
+
+# The service and nginx on CPUs 0 and 1, wrk on the rest: fetch_vs_nginx $1 $2.
+pinned_fetch_vs_nginx() {
+  if ! command -v taskset >/dev/null 2>&1 || [ "$(nproc)" -lt 4 ]; then
+    echo "fetch of a $1-entry board pinned to two CPUs: skipped, needs taskset and 4 CPUs"
+    return
+  fi
+  svc_pin="taskset -c 0,1" wrk_pin="taskset -c 2-$(($(nproc) - 1))"
+  fetch_vs_nginx "$1" "$2"
+  svc_pin="" wrk_pin=""
+}
+
+if wants fetch; then fetch_vs_nginx 1000 1.0; fi
+if wants pinned; then pinned_fetch_vs_nginx 1000 0.9; fi
+if wants big; then pinned_fetch_vs_nginx 10000 1.2; fi
 
 if wants busy; then
   start_service "$tmp/busy"
@@ -284,38 +333,6 @@ if wants addflood; then
       "$ok" "$refused"
     stop_service "$svc_pid"
   done
-fi
-
-if wants pinned; then
-  if ! command -v taskset >/dev/null 2>&1 || [ "$(nproc)" -lt 4 ]; then
-    echo "pinned to two CPUs: skipped, needs taskset and 4 CPUs"
-  else
-    # The service takes its thread count from the CPUs it may use.
-    mkdir -p "$tmp/pinned"
-    out="$tmp/pinned.out"
-    taskset -c 0,1 "$bin" --port 0 --data-dir "$tmp/pinned" --add-rate 0 >"$out" 2>>"$tmp/svc.log" &
-    svc_pid=$!
-    pids="$pids $svc_pid"
-    until grep -q '^listening on ' "$out"; do sleep 0.05; done
-    svc_port=$(sed -n 's/^listening on .*:\([0-9]*\)$/\1/p' "$out")
-    base="http://127.0.0.1:$svc_port/lb"
-    fill "$base" 1000
-    mkdir -p "$tmp/www/lb/$pub"
-    curl -sf -o "$tmp/www/lb/$pub/json" "$base/$pub/json"
-    nginx_pin="taskset -c 0,1"
-    start_nginx
-    nginx_pin=""
-    last=$(($(nproc) - 1))
-    echo "fetch of a 1,000-entry board, service and nginx on CPUs 0-1, wrk -t$wt -c32 -d${secs}s on CPUs 2-$last:"
-    taskset -c 2-"$last" wrk -t"$wt" -c32 -d"${secs}s" "$base/$pub/json" >"$tmp/wrk-pin-svc.txt"
-    taskset -c 2-"$last" wrk -t"$wt" -c32 -d"${secs}s" "http://127.0.0.1:$nginx_port/lb/$pub/json" >"$tmp/wrk-pin-nginx.txt"
-    s=$(rate "$tmp/wrk-pin-svc.txt")
-    n=$(rate "$tmp/wrk-pin-nginx.txt")
-    printf '  service %8.0f/s (%d threads in all), nginx %8.0f/s\n' "$s" "$(ls /proc/$svc_pid/task | wc -l)" "$n"
-    ratio_line "service / nginx on the same two CPUs" "$(awk -v s="$s" -v n="$n" 'BEGIN { print s / n }')" 0.9
-    stop_nginx
-    stop_service "$svc_pid"
-  fi
 fi
 
 # A PostgreSQL server of our own (initdb in a temporary folder, fsync on as shipped),

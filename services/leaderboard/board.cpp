@@ -27,10 +27,10 @@ bool Board::Open(std::unique_ptr<Store> store, int capacity, LogFn log, Metrics*
     return false;
   }
   stopping_ = false;
-  writer_done_ = false;
+  expiring_ = true;
   open_ = true;
   writer_ = std::thread([this] { WriterLoop(); });
-  finisher_ = std::thread([this] { FinisherLoop(); });
+  expirer_ = std::thread([this] { ExpiryLoop(); });
   watching_ = true;
   watcher_ = std::thread([this] { WatcherLoop(); });
   return true;
@@ -44,7 +44,12 @@ void Board::Close() {
   }
   queue_cv_.notify_all();
   writer_.join();
-  finisher_.join();
+  {
+    std::lock_guard lock(expiry_mutex_);
+    expiring_ = false;
+  }
+  expiry_cv_.notify_one();
+  expirer_.join();
   watching_ = false;
   store_->StopWaiting();
   watcher_.join();
@@ -157,29 +162,18 @@ void Board::WriterLoop() {
       Commit(c, &retry);
       c.number = ++commits_done_;
     }
-    if (!c.batch.empty()) PushFinished(std::move(c));
+    // Answered from here: handing the commit to another thread first would cost a
+    // wake-up per commit, and the adds of the next commit queue up meanwhile anyway.
+    if (!c.batch.empty()) Finish(c);
     store_->Publish();
     lock.lock();
   }
-  {
-    std::lock_guard finish_lock(finish_mutex_);
-    writer_done_ = true;
-  }
-  finish_cv_.notify_one();
-}
-
-void Board::PushFinished(Committed c) {
-  {
-    std::lock_guard finish_lock(finish_mutex_);
-    finish_queue_.push_back(std::move(c));
-  }
-  finish_cv_.notify_one();
 }
 
 void Board::StoreState(bool up, const std::string& why) {
   const auto now = std::chrono::steady_clock::now();
   connect_attempts_.store(store_->connect_attempts(), std::memory_order_relaxed);
-  std::lock_guard lock(state_mutex_);  // the writer, and the finisher for a commit that hangs
+  std::lock_guard lock(state_mutex_);  // the writer, and the expirer for a commit that hangs
   if (up == store_up_.load(std::memory_order_relaxed)) return;
   store_up_.store(up, std::memory_order_relaxed);
   if (metrics_) metrics_->SetStoreUp(up);
@@ -193,21 +187,11 @@ void Board::StoreState(bool up, const std::string& why) {
                                      std::to_string(ms % 1000 / 100) + " s");
 }
 
-void Board::FinisherLoop() {
-  std::unique_lock lock(finish_mutex_);
-  while (true) {
-    if (!finish_cv_.wait_for(lock, std::chrono::milliseconds(100),
-                             [this] { return writer_done_ || !finish_queue_.empty(); })) {
-      lock.unlock();  // never held while taking the queue's lock: the writer takes them the other way
-      ExpireQueued();
-      lock.lock();
-      continue;
-    }
-    if (finish_queue_.empty()) return;  // the writer is done and everything is answered
-    Committed c = std::move(finish_queue_.front());
-    finish_queue_.pop_front();
-    lock.unlock();
-    Finish(c);
+void Board::ExpiryLoop() {
+  std::unique_lock lock(expiry_mutex_);
+  while (!expiry_cv_.wait_for(lock, std::chrono::milliseconds(100), [this] { return !expiring_; })) {
+    lock.unlock();  // never held while taking the queue's lock
+    ExpireQueued();
     lock.lock();
   }
 }

@@ -3,12 +3,12 @@
 //
 // Adds go through one writer thread that commits whatever has queued up while the
 // previous commit ran in one transaction, so many clients' adds share one durable
-// commit. A finisher thread then puts each commit into the board in memory and calls
-// its adds' completions, while the writer goes on with the next commit; so each
-// completion comes after its commit and after the board in memory shows it, and a
-// fetch that starts after an "OK" includes that add.
+// commit. The writer then puts each commit into the board in memory and calls its adds'
+// completions; so each completion comes after its commit and after the board in memory
+// shows it, and a fetch that starts after an "OK" includes that add. While a commit
+// hangs, an expirer refuses the adds queued behind it once their wait is over.
 // Fetches far outnumber adds (every game polls), so a fetch is usually a pointer
-// copy; after a change the finisher joins the entries' rendered pieces before it
+// copy; after a change the writer joins the entries' rendered pieces before it
 // answers the adds (or, when nobody has fetched since the last change, the next fetch
 // does), and compresses them after (when clients asked for gzip).
 // A watcher thread takes in what others write to the store: other services' adds, and
@@ -20,7 +20,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -37,7 +36,8 @@
 
 namespace qh::lb {
 
-// Called once, on the finisher thread (off it when the board is closed: Unavailable);
+// Called once, on the writer thread (off it when the board is closed or a commit hangs:
+// Unavailable);
 // error is set for AddOutcome::Failed.
 using AddDone = std::function<void(AddOutcome outcome, const std::string& error)>;
 
@@ -87,12 +87,11 @@ class Board {
     std::vector<std::string> errors;
   };
   void WriterLoop();
-  void FinisherLoop();
+  void ExpiryLoop();
   void WatcherLoop();
   void Commit(Committed& c, std::vector<Pending>* retry);
   void StoreState(bool up, const std::string& why);
   void ExpireQueued();
-  void PushFinished(Committed c);
   void Finish(Committed& c);
   // Reads the whole board from the store (through `list`) and puts it in place of
   // the one in memory, while no commit runs.
@@ -118,11 +117,10 @@ class Board {
   bool stopping_ = false;
   std::atomic<bool> watching_{false};
   std::thread writer_;
-  std::mutex finish_mutex_;
-  std::condition_variable finish_cv_;
-  std::deque<Committed> finish_queue_;
-  bool writer_done_ = false;
-  std::thread finisher_;
+  std::mutex expiry_mutex_;
+  std::condition_variable expiry_cv_;
+  bool expiring_ = false;
+  std::thread expirer_;
   std::thread watcher_;
 
   // Held while changing the index and while rendering, so a render that read the
@@ -131,7 +129,7 @@ class Board {
   RankIndex index_;
   // Held by the writer across each commit and by a reload across reading the store
   // and replacing the board in memory: so a reload holds every commit done before it
-  // and none after, and the finisher need not put those in again (which could bring
+  // and none after, and the writer need not put those in again (which could bring
   // back an entry that a moderation removed after its commit).
   std::mutex commit_mutex_;
   std::uint64_t commits_done_ = 0;      // under commit_mutex_

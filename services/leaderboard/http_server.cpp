@@ -1,6 +1,5 @@
 #include "services/leaderboard/http_server.h"
 
-#include <boost/asio/dispatch.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -258,8 +257,10 @@ class Session : public std::enable_shared_from_this<Session> {
     server_.handler(HttpRequest{view(req.method_string()), view(req.target()), view(req[http::field::accept_encoding]),
                                 view(req[http::field::if_none_match]), client_, peer_, forwarded},
                     [self](HttpReply reply) {
-      net::dispatch(self->stream_.get_executor(),
-                    [self, reply = std::move(reply)]() mutable { self->Write(std::move(reply)); });
+      // From another thread (the board's writer answering a commit's adds) through the
+      // loop's mailbox, so the whole commit costs each loop one wake-up.
+      if (self->worker_.ioc.get_executor().running_in_this_thread()) return self->Write(std::move(reply));
+      self->worker_.Deliver([self, reply = std::move(reply)]() mutable { self->Write(std::move(reply)); });
     });
   }
 
@@ -296,17 +297,53 @@ class Session : public std::enable_shared_from_this<Session> {
     std::string_view end = !keep_alive_ ? "Connection: close\r\n\r\n"
                            : version_ == 10 ? "Connection: keep-alive\r\n\r\n"
                                             : "\r\n";
-    std::array<net::const_buffer, 4> buffers{
+    pending_.emplace(std::array<net::const_buffer, 4>{
         net::buffer(std::string_view(version_ == 10 ? "HTTP/1.0 " : "HTTP/1.1 ")), net::buffer(head),
-        net::buffer(end), send_body ? net::buffer(*body_) : net::const_buffer()};
-    stream_.expires_after(server_.limits.write_timeout);
-    net::async_write(stream_, buffers, beast::bind_front_handler(&Session::OnWrite, shared_from_this()));
+        net::buffer(end), send_body ? net::buffer(*body_) : net::const_buffer()});
+    ++reply_number_;
+    written_ = 0;
+    write_timed_ = false;
+    Send();
   }
 
-  void OnWrite(beast::error_code ec, std::size_t bytes) {
+  // As much as the socket takes now, in one gathered write, and the rest whenever it has
+  // room again: no pieces of our own size, and one time limit for the whole reply, set
+  // only when it does not go out at once.
+  void Send() {
+    auto& socket = stream_.socket();
+    for (;;) {
+      beast::error_code ec;
+      const std::size_t n = socket.write_some(*pending_, ec);
+      if (ec == net::error::would_block || ec == net::error::try_again) break;
+      if (ec) return OnWrite(ec);
+      pending_->consume(n);
+      written_ += n;
+      if (net::buffer_size(*pending_) == 0) return OnWrite({});
+    }
+    if (!write_timed_) {
+      write_timed_ = true;
+      if (!write_timer_) write_timer_.emplace(worker_.ioc);
+      write_timer_->expires_after(server_.limits.write_timeout);
+      write_timer_->async_wait([self = shared_from_this(), number = reply_number_](beast::error_code ec) {
+        // Not taken in time, and still this reply's write: give up on the client.
+        if (!ec && self->write_timed_ && self->reply_number_ == number) self->Close();
+      });
+    }
+    socket.async_wait(tcp::socket::wait_write, [self = shared_from_this()](beast::error_code ec) {
+      if (ec) return self->OnWrite(ec);
+      self->Send();
+    });
+  }
+
+  void OnWrite(beast::error_code ec) {
+    pending_.reset();
     body_.reset();
     prepared_head_.reset();
-    server_.sent.fetch_add(bytes, std::memory_order_relaxed);
+    server_.sent.fetch_add(written_, std::memory_order_relaxed);
+    if (write_timed_) {
+      write_timed_ = false;
+      write_timer_->cancel();
+    }
     Answered();
     if (ec) return Close();
     if (keep_alive_) return Read();
@@ -346,6 +383,11 @@ class Session : public std::enable_shared_from_this<Session> {
   std::string own_head_;
   std::shared_ptr<const std::string> prepared_head_;
   std::shared_ptr<const std::string> body_;
+  std::optional<beast::buffers_suffix<std::array<net::const_buffer, 4>>> pending_;  // of the reply being written
+  std::optional<net::steady_timer> write_timer_;  // made for the first reply that does not go out at once
+  std::uint64_t reply_number_ = 0;
+  std::size_t written_ = 0;  // of the reply being written
+  bool write_timed_ = false;
   char scratch_[4096];
   unsigned version_ = 11;
   bool keep_alive_ = false;
@@ -373,6 +415,7 @@ void HttpServer::Impl::Accept() {
     accept_trouble_logged = false;
     beast::error_code ignored;
     socket.set_option(tcp::no_delay(true), ignored);
+    socket.non_blocking(true, ignored);  // replies are written at once, as far as the socket takes them
     std::make_shared<Session>(std::move(socket), *this, worker)->Start();
     Accept();
   });

@@ -230,7 +230,7 @@ void Service::HandleAdd(const Route& route, const ClientAddress& client, std::ch
     return Answer(RouteKind::Add, started, respond, TextReply(400, why));
   }
   entry->date = static_cast<std::int64_t>(std::time(nullptr));
-  // Answered once the add is committed, on the board's finisher thread.
+  // Answered once the add is committed, on the board's writer thread.
   board_.AddAsync(std::move(*entry), [this, started, respond = std::move(respond)](AddOutcome outcome,
                                                                                   const std::string& error) {
     switch (outcome) {
@@ -246,7 +246,7 @@ void Service::HandleAdd(const Route& route, const ClientAddress& client, std::ch
       case AddOutcome::Banned:
         metrics_.AddRefused("banned");
         return Answer(RouteKind::Add, started, respond, TextReply(403, "ERROR: this name is banned from the board"));
-      case AddOutcome::Unavailable:  // also when the board has closed, off the finisher thread
+      case AddOutcome::Unavailable:  // also when the board has closed, off the writer thread
         metrics_.AddRefused("store_unavailable");
         return Answer(RouteKind::Add, started, respond,
                       Unavailable("ERROR: the board's store is not answering; try again later"));
