@@ -1,9 +1,10 @@
 #include "services/leaderboard/postgres_store.h"
 
+#include <algorithm>
+#include <charconv>
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <pqxx/pqxx>
-#include <charconv>
 #include <set>
 #include <sstream>
 
@@ -128,8 +129,8 @@ class Snapshot {
 
 }  // namespace
 
-// The watcher's own connection, apart from the writer's, taking the notices of every
-// commit in the order of committing.
+// The watcher's own connection, apart from the writer's, taking the other services'
+// notices as they come.
 struct PostgresStore::Listener {
   std::unique_ptr<pqxx::connection> conn;
   std::unique_ptr<Receiver> receiver;  // declared after conn: goes first
@@ -268,7 +269,7 @@ bool PostgresStore::AddBatch(const std::vector<Entry>& adds, std::vector<AddResu
   results->clear();
   if (!Connect(error)) return false;
   std::vector<std::string> notices;
-  bool inserted = false;
+  int inserted = 0;
   try {
     pqxx::nontransaction n(*conn_);
     if (!add_prepared_) {
@@ -279,7 +280,7 @@ bool PostgresStore::AddBatch(const std::vector<Entry>& adds, std::vector<AddResu
     // (see Publish): a NOTIFY in it would hold PostgreSQL's one lock for notices across
     // the durable commit, and so line up every commit of every service.
     pqxx::pipeline p(n);
-    p.retain(static_cast<int>(adds.size()) + 2);
+    p.retain(static_cast<int>(adds.size()) + 8);  // all held until the first result is asked for
     p.insert("BEGIN");
     std::vector<pqxx::pipeline::query_id> ids;
     ids.reserve(adds.size());
@@ -295,7 +296,7 @@ bool PostgresStore::AddBatch(const std::vector<Entry>& adds, std::vector<AddResu
       } else {
         result.outcome = r[0][0].as<std::string>() == "new" ? AddOutcome::Inserted : AddOutcome::Raised;
         result.reached = r[0][1].as<std::int64_t>();
-        inserted |= result.outcome == AddOutcome::Inserted;
+        inserted += result.outcome == AddOutcome::Inserted;
         notices.push_back(r[0][2].as<std::string>());
       }
       results->push_back(result);
@@ -308,20 +309,24 @@ bool PostgresStore::AddBatch(const std::vector<Entry>& adds, std::vector<AddResu
     return false;
   }
   for (std::string& notice : notices) unpublished_.push_back(std::move(notice));
-  trim_due_ |= inserted && capacity_ > 0;
+  inserted_untrimmed_ += inserted;
   return true;
 }
 
 void PostgresStore::Publish() {
   std::lock_guard lock(mutex_);
-  if (unpublished_.empty() && !trim_due_) return;
+  // The board in memory keeps the capacity itself; the table is trimmed once a tenth of
+  // it has come in, since each trim reads past the entries trimmed before (dead rows
+  // until vacuumed) and should not be paid for each batch.
+  const bool trim = capacity_ > 0 && inserted_untrimmed_ >= std::max(1, capacity_ / 10);
+  if (unpublished_.empty() && !trim) return;
   if (!Connect(nullptr)) return;  // kept for the next time
   try {
     // Nobody waits for this commit: lost in a crash, the notices are made up for by
     // the other services' next reading of the whole board, the trim by the next trim.
     pqxx::work w(*conn_);
     w.exec("SET LOCAL synchronous_commit = off");
-    if (trim_due_) w.exec(TrimStatement(capacity_));
+    if (trim) w.exec(TrimStatement(capacity_));
     if (!unpublished_.empty()) {
       std::string sql = std::string("SELECT pg_notify('") + kChannel + "', notice) FROM unnest(ARRAY[";
       for (std::size_t i = 0; i < unpublished_.size(); ++i) sql.append(i ? ", " : "").append(w.quote(unpublished_[i]));
@@ -329,7 +334,7 @@ void PostgresStore::Publish() {
     }
     w.commit();
     unpublished_.clear();
-    trim_due_ = false;
+    if (trim) inserted_untrimmed_ = 0;
   } catch (const std::exception&) {
     conn_.reset();
     // Tried again after the next batch; past a point the others' next whole reading

@@ -59,7 +59,7 @@ class PostgresStore : public Store {
   bool add_prepared_ = false;
   std::atomic<int> writer_pid_{0};      // its server process, whose notices are ours
   std::vector<std::string> unpublished_;  // notices of committed adds
-  bool trim_due_ = false;
+  int inserted_untrimmed_ = 0;  // new entries since the last trim
   PgReconnect writer_reconnect_;
   std::unique_ptr<Listener> listener_;  // used by the watcher thread only
   PgReconnect listener_reconnect_;

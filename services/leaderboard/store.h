@@ -55,8 +55,8 @@ class Store {
   // Applies the adds in order, all in one durable commit: when it returns true each
   // result is stored. False with *error when nothing of the batch was kept.
   virtual bool AddBatch(const std::vector<Entry>& adds, std::vector<AddResult>* results, std::string* error) = 0;
-  // After the commits of a batch are answered for: tells others of them and tidies up
-  // (a store shared by services).
+  // After each batch, once its adds are handed on to be answered: tells others of its
+  // writes and tidies up (a store shared by services).
   virtual void Publish() {}
   // Highest score first; equal scores in the order they were reached.
   virtual bool List(std::vector<RankedEntry>* out, std::string* error) = 0;
@@ -74,8 +74,8 @@ class Store {
   virtual bool ListBans(std::vector<std::string>* out, std::string* error) = 0;
 
   // Waits up to timeout_ms for writes not made through this store object (other
-  // services, the moderation command) and puts their entries in *entries, in the
-  // order they were made. Sets *whole instead when that would not tell all (after a
+  // services, the moderation command) and puts their entries in *entries (a name's
+  // higher score is its later state). Sets *whole instead when that would not tell all (after a
   // moderation, a link opened again, and now and then): then ListWatched reads the
   // whole board in step with them. Both are for one watcher thread.
   virtual bool WaitForChanges(int timeout_ms, std::vector<RankedEntry>* entries, bool* whole, std::string* error) = 0;

@@ -273,6 +273,7 @@ TEST(LeaderboardOps, AddsBehindACommitThatHangsAreRefusedAfterTheirWait) {
   LiveService live(dir.path(), 0, pg->address());
   const int port = live.port();
   ASSERT_EQ(Get(port, AddPath("Warm", 1)).status, 200);
+  std::this_thread::sleep_for(200ms);  // the writer tells other services of it after the "OK"
   pg->Freeze();
   Reply first, behind;
   std::thread hung([&] { first = Get(port, AddPath("First", 5)); });
