@@ -21,10 +21,7 @@ void CutBeat::Start() { _current = this; }
 
 void CutBeat::Begin() {
   beat_ = 0.0f;
-  if (qh::Camera* cam = qh::Camera::main()) {
-    camera_ = &cam->gameObject();
-    cameraHome_ = camera_->transform.localPosition;
-  }
+  camera_ = qh::Camera::main();
   GameManager* gm = GameManager::_instance.get();
   if (childMode && gm) {
     qh::Instantiate(gm->Sparks);
@@ -38,7 +35,7 @@ void CutBeat::Begin() {
 
 void CutBeat::End() {
   beat_ = -1.0f;
-  if (camera_) camera_->transform.localPosition = cameraHome_;
+  if (camera_) camera_->screenShake = glm::vec2(0.0f);
   SetBladeSpeed(1.0f);
   SetFlash(0.0f);
 }
@@ -92,7 +89,7 @@ void CutBeat::Update() {
     const float t = std::clamp((beat_ - hitStopSeconds) / settle, 0.0f, 1.0f);
     const float a = shake * (1.0f - t) * (1.0f - t) * (1.0f - t);
     auto& fx = qh::Random::Effects();
-    camera_->transform.localPosition = cameraHome_ + glm::vec3(fx.Range(-a, a), fx.Range(-a, a), 0.0f);
+    camera_->screenShake = glm::vec2(fx.Range(-a, a), fx.Range(-a, a));
   }
   const float f = std::max(0.0f, 1.0f - beat_ / flashSeconds);
   SetFlash(flashAlpha * f * f);

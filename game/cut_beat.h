@@ -1,6 +1,7 @@
 #pragma once
 // The moment after a cut, before any board: the blade stops dead in the hand for a
-// hit-stop, then stays there in slow motion; the view jolts and settles, the screen's
+// hit-stop, then stays there in slow motion; the picture jolts and settles (the camera's
+// screen shake: the view itself keeps still, and the desk with it in the still layer), the screen's
 // edges flash, a sharp slash sounds over the cut, and the blood (or, for children, sparks
 // and confetti) shows. Only the presentation slows: the game clock, the game's logic and its timers
 // keep their pace. Boards shown meanwhile stay invisible and untouchable (PanelPopIn asks
@@ -14,6 +15,7 @@
 
 namespace qh {
 class AudioSource;
+class Camera;
 class GameObject;
 class UIImage;
 }
@@ -25,7 +27,7 @@ class CutBeat : public qh::Behaviour {
   float slowSeconds = 0.55f;  // of the beat, with the blades at slowSpeed
   float slowSpeed = 0.3f;
   float hitStopSeconds = 0.08f;  // the blades stand still at the start
-  float shake = 0.04f;           // metres at the start, easing out
+  float shake = 22.0f;           // reference pixels the picture jolts at the start, easing out
   float flashSeconds = 0.35f;
   float flashAlpha = 0.8f;
   bool childMode = false;
@@ -49,7 +51,6 @@ class CutBeat : public qh::Behaviour {
   static inline qh::Ref<CutBeat> _current;
   std::string lastHand_;
   float beat_ = -1.0f;  // seconds into the beat; < 0: none
-  glm::vec3 cameraHome_{0.0f};
-  qh::Ref<qh::GameObject> camera_;
+  qh::Ref<qh::Camera> camera_;
   std::vector<qh::Ref<qh::Animator>> blades_;
 };

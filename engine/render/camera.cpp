@@ -69,6 +69,7 @@ Ray Camera::ScreenPointToRay(const glm::vec2& screen) const {
 void Camera::Dump(nlohmann::json& out) const {
   out["enabled"] = enabled;
   out["fieldOfView"] = fieldOfView;
+  if (screenShake != glm::vec2(0.0f)) out["screenShake"] = {screenShake.x, screenShake.y};
 }
 
 }  // namespace qh

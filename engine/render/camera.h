@@ -29,6 +29,9 @@ class Camera : public Component {
   float orthographicSize = 5.0f;  // half the view height in world units
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
   bool enabled = true;
+  // Slides the drawn picture by this many reference pixels (x right, y down) without
+  // moving the camera: a shake that leaves the view, and so what has kept still, as it is.
+  glm::vec2 screenShake{0.0f};
 
   static float aspect() { return kReferenceWidth / kReferenceHeight; }
   // The camera that draws: the first enabled one active in the loaded scenes, or null.

@@ -69,14 +69,8 @@ TEST_F(CutBeatTest, TheBoardIsActiveAtOnceButShowsAndTakesPressesOnlyAfterTheBea
 TEST_F(CutBeatTest, TheCutStopsTheBladeJoltsTheViewAndFlashesTheEdges) {
   GameManager& g = LoadPlay();
   Input::FingerDown(0, {270.0f, 700.0f});
-  glm::vec3 home{0.0f};  // where the camera stands before the cut
-  ASSERT_TRUE(RunUntilTrue(
-      [&] {
-        if (!CutBeat::Holding()) home = Camera::main()->gameObject().transform.localPosition;
-        return CutBeat::Holding();
-      },
-      30.0))
-      << "a held hand is cut by a strike";
+  const glm::vec3 home = Camera::main()->gameObject().transform.localPosition;
+  ASSERT_TRUE(RunUntilTrue([] { return CutBeat::Holding(); }, 30.0)) << "a held hand is cut by a strike";
   Input::FingerUp(0);
   auto* beat = Find("CutBeat")->GetComponent<CutBeat>();
   ASSERT_TRUE(beat->flash && beat->slash);
@@ -84,15 +78,16 @@ TEST_F(CutBeatTest, TheCutStopsTheBladeJoltsTheViewAndFlashesTheEdges) {
   Animator* blade = g.CurrentKnife ? g.CurrentKnife->GetComponent<Animator>() : nullptr;
   ASSERT_NE(blade, nullptr);
   const double start = Time::timeAsDouble();
-  float earlyJolt = 0.0f, lateJolt = 1.0f, firstFlash = beat->flash->color.a;
+  float earlyJolt = 0.0f, lateJolt = 1e9f, firstFlash = beat->flash->color.a;
   while (CutBeat::Holding()) {
     const double t = Time::timeAsDouble() - start;
-    const glm::vec3 at = Camera::main()->gameObject().transform.localPosition;
+    const float jolt = glm::length(Camera::main()->screenShake);
+    EXPECT_EQ(Camera::main()->gameObject().transform.localPosition, home) << "the picture jolts, the camera stays";
     if (t + kStep < beat->hitStopSeconds) {  // the beat began a frame before this loop
       EXPECT_EQ(blade->speed, 0.0f) << "hit-stop at " << t;
-      earlyJolt = std::max(earlyJolt, glm::length(at - home));
+      earlyJolt = std::max(earlyJolt, jolt);
     } else if (t > 0.6 * beat->beatSeconds) {
-      lateJolt = std::min(lateJolt, glm::length(at - home));
+      lateJolt = std::min(lateJolt, jolt);
     }
     if (t > beat->flashSeconds + kStep) {
       EXPECT_FALSE(Active(Ref<GameObject>(&beat->flash->gameObject())));
@@ -100,8 +95,9 @@ TEST_F(CutBeatTest, TheCutStopsTheBladeJoltsTheViewAndFlashesTheEdges) {
     Frame();
   }
   EXPECT_GT(firstFlash, 0.5f);
-  EXPECT_GT(earlyJolt, 0.01f) << "a jolt that is felt";
-  EXPECT_LT(lateJolt, 0.005f) << "and eases out before the boards";
+  EXPECT_GT(earlyJolt, 6.0f) << "a jolt that is felt (reference pixels)";
+  EXPECT_LT(lateJolt, 1.0f) << "and eases out before the boards";
+  EXPECT_EQ(Camera::main()->screenShake, glm::vec2(0.0f)) << "and ends where it began";
   EXPECT_EQ(blade->speed, 1.0f) << "the blade has its speed back";
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 
 #include <glm/gtc/constants.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/game_object.h"
@@ -479,7 +480,15 @@ void ScenePass::Draw(const SceneList& list, TextureCache& textures, RenderStats&
     layer_.EndFrame(false);
     return;
   }
-  viewProj_ = cam->viewProjectionMatrix();
+  // The view without its shake: the still layer is drawn through it and copied slid.
+  const glm::mat4 steadyViewProj = cam->viewProjectionMatrix();
+  GLint viewport[4];
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  const int shiftX = static_cast<int>(std::lround(cam->screenShake.x * viewport[2] / Camera::kReferenceWidth));
+  const int shiftY = static_cast<int>(std::lround(-cam->screenShake.y * viewport[3] / Camera::kReferenceHeight));
+  const glm::mat4 slide = glm::translate(glm::mat4(1.0f), glm::vec3(2.0f * shiftX / std::max(1, viewport[2]),
+                                                                    2.0f * shiftY / std::max(1, viewport[3]), 0.0f));
+  viewProj_ = slide * steadyViewProj;
   const glm::quat rot = cam->transform().rotation();
   cameraPos_ = cam->transform().position();
   cameraRight_ = rot * glm::vec3(-1, 0, 0);  // forward x up (see camera.h)
@@ -538,8 +547,8 @@ void ScenePass::Draw(const SceneList& list, TextureCache& textures, RenderStats&
   // worth a copy of the whole; the rest is drawn over it.
   std::vector<const MeshRenderer*> still, moving;
   float stillShare = 0.0f;
-  LayerView view{viewProj_, cameraPos_, lightDir, lightColor, ambient, cam->backgroundColor, {}};
-  glGetIntegerv(GL_VIEWPORT, view.viewport);
+  LayerView view{steadyViewProj, cameraPos_, lightDir, lightColor, ambient, cam->backgroundColor, {}};
+  std::copy(viewport, viewport + 4, view.viewport);
   if (stillLayer && layer_.usable()) layer_.BeginFrame(view);
   for (const Sorted& o : opaque) {
     if (stillLayer && layer_.usable() && layer_.Still(*o.renderer, MeshLook::Of(*o.renderer))) {
@@ -552,6 +561,9 @@ void ScenePass::Draw(const SceneList& list, TextureCache& textures, RenderStats&
   }
   bool layered = stillShare >= kLayerShare;
   if (layered) {
+    // Into the layer through the steady view; over it through the slid one.
+    viewProj_ = steadyViewProj;
+    glUniformMatrix4fv(mesh_.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
     const auto redraw = layer_.Prepare(still, view, [this](const MeshRenderer& r, GLint* rect) { return PixelRect(r, rect); });
     if (redraw == StillLayer::Redraw::kAll || redraw == StillLayer::Redraw::kPatch)
       for (const MeshRenderer* r : still) DrawMesh(*r, textures, stats);
@@ -559,8 +571,10 @@ void ScenePass::Draw(const SceneList& list, TextureCache& textures, RenderStats&
     if (redraw == StillLayer::Redraw::kPatch || redraw == StillLayer::Redraw::kJoined)
       for (const MeshRenderer* r : layer_.joined()) DrawMesh(*r, textures, stats);
     if (redraw != StillLayer::Redraw::kNone) layer_.Drawn();
-    layered = layer_.CopyToTarget();
+    layered = layer_.CopyToTarget(shiftX, shiftY);
+    viewProj_ = slide * steadyViewProj;
     mesh_.Use();
+    glUniformMatrix4fv(mesh_.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
   }
   // The copy fills the view, colour and depth: no clear under it.
   if (!layered) {

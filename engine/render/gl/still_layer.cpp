@@ -26,9 +26,11 @@ void main() {
 constexpr const char* kCopyFs = R"(
 uniform highp sampler2D uColor;
 uniform highp sampler2D uDepth;
+uniform ivec2 uShift;
 out vec4 fragColor;
 void main() {
-  ivec2 p = ivec2(gl_FragCoord.xy);
+  // A slid picture takes its edge pixels again where the slide uncovers the frame's side.
+  ivec2 p = clamp(ivec2(gl_FragCoord.xy) - uShift, ivec2(0), textureSize(uColor, 0) - 1);
   fragColor = texelFetch(uColor, p, 0);
   gl_FragDepth = texelFetch(uDepth, p, 0).r;
 }
@@ -264,7 +266,7 @@ void StillLayer::Drawn() {
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target_));
 }
 
-bool StillLayer::CopyToTarget() {
+bool StillLayer::CopyToTarget(int shiftX, int shiftY) {
   // The formats were matched when the layer was made, so the copy is taken on trust;
   // with the GPU checks on, a refusal still turns the layer off.
   if (DebugChecks())
@@ -276,6 +278,7 @@ bool StillLayer::CopyToTarget() {
   glDepthFunc(GL_ALWAYS);
   glDepthMask(GL_TRUE);
   copy_.Use();
+  glUniform2i(copy_.Loc("uShift"), shiftX, shiftY);
   glBindVertexArray(copyVao_);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, depth_);

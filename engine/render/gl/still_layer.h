@@ -60,7 +60,7 @@ class StillLayer {
   // its own blit at first use, which no shader cache keeps (a hitch early in play).
   bool Init(std::string* error);
 
-  // Starts a frame seen through `view`: when the view has changed (a camera shake),
+  // Starts a frame seen through `view`: when the view has changed (the camera moved),
   // nothing counts as still until it has kept still too.
   void BeginFrame(const LayerView& view);
   // Notes this frame's look of an opaque renderer; true once it has not changed (nor the
@@ -83,10 +83,11 @@ class StillLayer {
   void EndPatch();
   const std::vector<const MeshRenderer*>& joined() const { return joined_; }
   void Drawn();
-  // Copies the layer's colour and depth into the target's viewport (drawn with the copy's
-  // program: afterwards the caller's program, vertex array and depth test are to be set
-  // again). False when the target refuses the copy: then no layer is used again.
-  bool CopyToTarget();
+  // Copies the layer's colour and depth into the target's viewport, slid by whole pixels
+  // (a screen shake), drawn with the copy's program: afterwards the caller's program,
+  // vertex array and depth test are to be set again. False when the target refuses the
+  // copy: then no layer is used again.
+  bool CopyToTarget(int shiftX = 0, int shiftY = 0);
   bool usable() const { return usable_; }
 
  private:

@@ -1,6 +1,7 @@
 // Surfaces that keep still are drawn once and copied under later frames: the copy must
 // look exactly like drawing them, hold their depth for what moves, and give way at once
 // to any change that shows in their pixels.
+#include <cmath>
 #include <functional>
 
 #include <glm/gtc/quaternion.hpp>
@@ -56,6 +57,31 @@ TEST_F(StillLayerTest, CopyLooksExactlyLikeDrawing) {
   const Image copied = Step();
   ASSERT_EQ(copied.rgba.size(), drawn.rgba.size());
   EXPECT_TRUE(copied.rgba == drawn.rgba);
+}
+
+// A screen shake slides the picture without moving the view: the still desk stays in the
+// layer and is copied slid by whole pixels, as the slid view would draw it.
+TEST_F(StillLayerTest, AScreenShakeSlidesTheCopyAndKeepsTheLayer) {
+  Build();
+  marker_->gameObject().SetActive(false);
+  Settle();
+  const Image steady = Step();
+  camera_->screenShake = {14.0f, -9.0f};
+  const Image slid = Step();
+  EXPECT_EQ(window_->renderStats().meshes, 0) << "the desk still comes from the copy";
+  const int dx = static_cast<int>(std::lround(14.0f * slid.width / Camera::kReferenceWidth));
+  const int dy = static_cast<int>(std::lround(-9.0f * slid.height / Camera::kReferenceHeight));
+  ASSERT_NE(dx, 0);
+  int off = 0, compared = 0;
+  for (int y = 40; y < slid.height - 40; y += 7)
+    for (int x = 40; x < slid.width - 40; x += 7) {
+      const Rgb a = PixelAt(steady, x - dx, y - dy), b = PixelAt(slid, x, y);
+      off += std::abs(a.r - b.r) > 2 || std::abs(a.g - b.g) > 2 || std::abs(a.b - b.b) > 2;
+      ++compared;
+    }
+  EXPECT_EQ(off, 0) << "of " << compared << " pixels";
+  camera_->screenShake = {0.0f, 0.0f};
+  EXPECT_TRUE(Step().rgba == steady.rgba) << "and back in place";
 }
 
 TEST_F(StillLayerTest, MovingThingsAreDrawnOverTheCopyAndBehindItsDepth) {
