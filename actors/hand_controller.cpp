@@ -58,6 +58,20 @@ void HandController::Update() {
   newestLabel_ = nullptr;
 }
 
+void HandController::NewGame() {
+  if (HandAnimator) {
+    HandAnimator->SetEnabled(false);
+    HandAnimator->SetEnabled(true);
+    SetSpeed(1.0f);
+  }
+  extraScore = 0;
+  timeCount = 0.0f;
+  nextEventTime = 0.0f;
+  timeRate = maxTimerate;
+  loggedStill_ = false;
+  _moneyList.clear();
+}
+
 void HandController::SyncNewestLabel() {
   auto* gm = GameManager::_instance.get();
   if (newestLabel_ && gm && gm->rewardScoreText) newestLabel_->text = gm->rewardScoreText->text;

@@ -70,6 +70,9 @@ class HandController : public qh::Behaviour {
   void OnCollisionEnter(const qh::Collision& collision) override;
 
   void RewardDisplay();
+  // A new game in the same scene: the hand as a freshly made one (its animator in its
+  // default state with default parameters, no streak, no timers).
+  void NewGame();
   void AniPlay(qh::Ref<qh::Animator> animator, AniCallBack aniCallBack);
 
   void Dump(nlohmann::json& out) const override;

@@ -11,6 +11,7 @@
 #include "app/input_script.h"
 #include "app/options.h"
 #include "app/run_setup.h"
+#include "app/verify.h"
 #include "content/content.h"
 #include "content/scenes/scenes.h"
 #include "engine/core/application.h"
@@ -25,6 +26,7 @@
 #include "engine/text/json.h"
 #include "engine/platform/headless/headless_platform.h"
 #include "engine/platform/sdl/window_platform.h"
+#include "game/game_replays.h"
 
 namespace qh::app {
 namespace {
@@ -111,6 +113,8 @@ int RunHarness(int argc, char** argv) {
     return 0;
   }
 
+  if (!options.verify.empty()) return RunVerify(options);
+
   std::vector<ScriptEvent> script;
   if (!options.input.empty() && !LoadInputScript(options.input, script, error)) return Refuse(error);
 
@@ -154,6 +158,17 @@ int RunHarness(int argc, char** argv) {
   });
   FrameLoop::SetEndOfFrameHook([&outputs] { outputs.DumpsDue(Time::unscaledTime()); });
 
+  // Finished games' replays, in order, each written as soon as its game ends.
+  std::size_t replaysWritten = 0;
+  if (!options.replayOut.empty())
+    GameReplays::SetOnFinished([&options, &replaysWritten](const GameReplays::Finished& game) {
+      if (replaysWritten >= options.replayOut.size()) return;
+      const std::filesystem::path& file = options.replayOut[replaysWritten++];
+      std::ofstream out(file, std::ios::binary | std::ios::trunc);
+      out.write(game.bytes.data(), static_cast<std::streamsize>(game.bytes.size()));
+      if (!out) Debug::LogError("cannot write the replay to " + file.string());
+    });
+
   StartServices(options);
   auto frameStart = std::chrono::steady_clock::now();
   SceneManager::LoadSceneNow(scene);
@@ -179,6 +194,7 @@ int RunHarness(int argc, char** argv) {
   for (double ms : frameMs) frameTimes << ms << '\n';
   frameTimes.close();
 
+  GameReplays::SetOnFinished(nullptr);
   World::Get().Reset();
   StopServices();
   platform.reset();

@@ -61,6 +61,11 @@ Usage: quickhands [options]
                        (seconds since the start; repeatable)
   --screenshot T:FILE  write a PNG of what the player sees at run time T (seconds; repeatable)
   --frame-times FILE   write each frame's wall-clock length in ms to FILE, one a line
+  --replay-out FILE    write the replay of the run's first finished game to FILE
+                       (repeatable: the second FILE gets the second game, and so on)
+  --verify FILE        play a replay again headless and check its score ("-": standard
+                       input); prints "verified SCORE LEVEL" (exit 0) or why not (exit 1)
+  --cpu-limit SECONDS  with --verify: give up past this much CPU time
   --pref-int KEY=N     write an integer setting before the first scene (repeatable)
   --pref-text KEY=TEXT write a text setting before the first scene (repeatable)
   --help               this text
@@ -103,6 +108,7 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     } else if (flag == "--seed") {
       if (!value(v)) return false;
       if (!ToInt(v, o.seed)) return error = "--seed must be a non-negative integer", false;
+      o.seedGiven = true;
     } else if (flag == "--scene") {
       if (!value(v)) return false;
       o.scene = std::string(v);
@@ -139,6 +145,17 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     } else if (flag == "--frame-times") {
       if (!value(v)) return false;
       o.frameTimes = std::string(v);
+    } else if (flag == "--replay-out") {
+      if (!value(v)) return false;
+      o.replayOut.emplace_back(std::string(v));
+    } else if (flag == "--verify") {
+      if (!value(v)) return false;
+      o.verify = std::string(v);
+    } else if (flag == "--cpu-limit") {
+      if (!value(v)) return false;
+      double s = 0;
+      if (!ToDouble(v, s) || s <= 0) return error = "--cpu-limit must be a positive number of seconds", false;
+      o.cpuLimit = s;
     } else if (flag == "--pref-int") {
       if (!value(v)) return false;
       std::string key, text;

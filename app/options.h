@@ -19,6 +19,7 @@ struct Options {
   std::optional<double> seconds;
   std::optional<long long> frames;
   unsigned long long seed = 1;
+  bool seedGiven = false;  // --seed on the command line: every game's seed follows from it
   std::string scene;  // empty: the start scene
   std::filesystem::path input;
   std::filesystem::path log;
@@ -32,6 +33,9 @@ struct Options {
   std::vector<TimedFile> dumps;
   std::vector<TimedFile> screenshots;
   std::filesystem::path frameTimes;  // each frame's wall-clock length, for benchmarks
+  std::vector<std::filesystem::path> replayOut;  // the k-th finished game's replay goes to the k-th
+  std::filesystem::path verify;      // a replay to play again and check ("-": standard input)
+  std::optional<double> cpuLimit;    // --verify: CPU seconds the check may take
   std::vector<std::pair<std::string, int>> prefInts;
   std::vector<std::pair<std::string, std::string>> prefTexts;
 };

@@ -7,6 +7,7 @@
 #include "engine/ads/house_network.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/net/network.h"
 #include "engine/platform/player_log.h"
 #include "engine/prefs/player_prefs.h"
@@ -76,6 +77,9 @@ void ApplyLaunchSettings(const Options& o) {
   if (o.network) Application::SetArgument("network", *o.network ? "on" : "off");
   if (o.headless) Application::SetArgument("headless", "1");
   Network::SetOverride(o.network ? o.network : (o.headless ? std::optional<bool>(true) : std::nullopt));
+  // A run that must repeat gives every game a seed that follows from --seed; a player's
+  // games each get a fresh one.
+  Random::SetGameSeeds(o.headless || o.seedGiven ? std::optional<std::uint64_t>(o.seed) : std::nullopt);
   for (const auto& [key, value] : o.prefInts) PlayerPrefs::SetInt(key, value);
   for (const auto& [key, value] : o.prefTexts) PlayerPrefs::SetString(key, value);
   ConfigureAds(o);

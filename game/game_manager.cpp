@@ -15,6 +15,7 @@
 #include "engine/prefs/player_prefs.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/event_system.h"
+#include "game/game_replays.h"
 #include "game/pending_high_scores.h"
 #include "leaderboard/leader_board_manager.h"
 #include "levels/level_from_json.h"
@@ -81,6 +82,8 @@ void GameManager::Start() {
 
   // Play runs only on a complete level table.
   gameState = tableReady_;
+  // The game's seed and its recording, before anything of play draws a number.
+  if (tableReady_) GameReplays::BeginGame(*this, true);
 
   // The hand's animator: the money target waits for the hand to idle.
   if (HandController::_insdence) _HandAnimator = HandController::_insdence->HandAnimator;

@@ -119,6 +119,9 @@ class GameManager : public qh::Behaviour {
   qh::Ref<qh::Text> scoreLB;
   qh::Ref<qh::Text> currentRankingLB;
   qh::Ref<qh::UIImage> countryImgLB;
+  // Beside the player's entry when its add goes with the game's replay to a board that
+  // checks replays.
+  qh::Ref<qh::GameObject> VerifiedMarkLB;
   qh::Ref<qh::GameObject> LBUIsettleAccounts;
   qh::Ref<qh::Text> settleAscore;
   qh::Ref<qh::Text> currentEarnMoney;

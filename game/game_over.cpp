@@ -8,6 +8,8 @@
 #include "engine/net/network.h"
 #include "engine/prefs/player_prefs.h"
 #include "game/game_manager.h"
+#include "game/game_replays.h"
+#include "leaderboard/leader_board_manager.h"
 #include "levels/level_from_json.h"
 #include "profile/name_rule.h"
 #include "profile/prefs_keys.h"
@@ -67,6 +69,7 @@ void GameManager::NotThanksBtn() {
 void GameManager::Lose() {
   gameState = false;
   countdownTime = 5;
+  GameReplays::EndGame(*this);
   ShowPlayControls(false);  // a cleared final stage ends here without a cut
 
   if (qh::PlayerPrefs::GetInt(PrefsKeys::UserBestScore, PrefsKeys::kUserBestScoreDefault) < currentScore) {
@@ -180,6 +183,8 @@ void GameManager::WhenLoseLocalDataExist() {
 void GameManager::ShowCurrentRankingData(std::string name, std::int32_t score, std::int32_t countryID) {
   SetText(nameLB, name);
   SetText(scoreLB, std::to_string(score));
+  const GameReplays::Finished* game = GameReplays::Latest();
+  SetActive(VerifiedMarkLB, LeaderBoardManager::boardVerifies && game && game->score == score);
   if (countryImgLB) {
     if (countryID >= 0 && static_cast<std::size_t>(countryID) < countrySpirteArr.size()) {
       countryImgLB->sprite = countrySpirteArr[static_cast<std::size_t>(countryID)];

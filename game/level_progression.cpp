@@ -13,6 +13,7 @@
 #include "engine/core/scene.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/game_manager.h"
+#include "game/game_replays.h"
 #include "levels/level_from_json.h"
 
 using qh::Debug::Log;
@@ -91,7 +92,10 @@ void GameManager::Victory() {
   if (_HandAnimator) _HandAnimator->speed = 1.0f;
 }
 
-void GameManager::CheatingMode() { Victory(); }
+void GameManager::CheatingMode() {
+  GameReplays::Disqualify("the developer's next-level control was pressed");
+  Victory();
+}
 
 void GameManager::ChangeDesk() {
   if (currentLevel > LevelFromJson::kLastLevel || currentLevel % 2 == 0) return;
@@ -209,11 +213,21 @@ void GameManager::ReStart() {
   SetActive(SettleAccountsNotLBUI, false);
   gameState = tableReady_;
   ShowPlayControls(true);
+  // A new game starts from the state a freshly loaded scene starts from, so that its replay
+  // needs nothing of the games before it: its own seed, the first knife, a full stack at
+  // once, the hand and the desk as new, nothing left pending.
+  if (tableReady_) GameReplays::BeginGame(*this, false);
+  CancelInvoke("MoneyBorn");
   CleanCurrentData();
   MoneyDestry();
   if (const GameData* row = Row(0)) SetLevelTitle(row->level);
-  if (_HandAnimator) _HandAnimator->SetBool("BackIdle", true);
-  Invoke("MoneyBorn", 0.05f);
+  if (HandController::_insdence) HandController::_insdence->NewGame();
+  if (DeskAnimator) {
+    DeskAnimator->SetEnabled(false);
+    DeskAnimator->SetEnabled(true);
+  }
+  countdownTime = 5;
+  MoneyBorn();
   HandController::timeRate = HandController::maxTimerate;
   SetActive(SettleAccountsLBUI, false);
   SetActive(LBUIcongratulation, false);

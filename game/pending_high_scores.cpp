@@ -13,8 +13,10 @@
 #include "engine/core/time.h"
 #include "engine/net/http.h"
 #include "engine/prefs/player_prefs.h"
+#include "engine/text/base64.h"
 #include "engine/text/json.h"
 #include "engine/text/utf8.h"
+#include "game/game_replays.h"
 #include "leaderboard/leader_board_manager.h"
 #include "profile/prefs_keys.h"
 
@@ -65,7 +67,28 @@ bool ReadEntry(const nlohmann::json& item, Entry& e) {
     if (!IsInt32(*failures)) return false;
     e.failures = std::max(0, failures->get<std::int32_t>());
   }
+  if (const nlohmann::json* replay = qh::text::Member(item, "replay")) {
+    if (!replay->is_string()) return false;
+    std::optional<std::string> bytes = qh::text::Base64Decode(replay->get<std::string>());
+    if (!bytes) return false;
+    e.replay = std::move(*bytes);
+  }
   return true;
+}
+
+// Replays within their budget: the lowest scores' go first.
+void TrimReplays(std::vector<Entry>& entries) {
+  std::size_t total = 0;
+  for (const auto& e : entries) total += e.replay.size();
+  while (total > PendingHighScores::kMaxReplayBytes) {
+    Entry* lowest = nullptr;
+    for (auto& e : entries)
+      if (!e.replay.empty() && (!lowest || e.user.score < lowest->user.score)) lowest = &e;
+    if (!lowest) break;
+    qh::Debug::Log("Leaderboard add for " + lowest->user.userName + " goes without its replay: stored replays are full");
+    total -= lowest->replay.size();
+    lowest->replay.clear();
+  }
 }
 
 void SetAside(const std::string& text, const std::string& why) {
@@ -100,18 +123,22 @@ std::vector<Entry> Load() {
   return out;
 }
 
-void Save(const std::vector<Entry>& entries) {
+void Save(std::vector<Entry>& entries) {
   if (entries.empty()) {
     qh::PlayerPrefs::DeleteKey(PrefsKeys::PendingHighScores);
     return;
   }
+  TrimReplays(entries);
   nlohmann::json doc = nlohmann::json::array();
-  for (const auto& e : entries)
-    doc.push_back({{"name", e.user.userName},
-                   {"score", e.user.score},
-                   {"country", e.user.countryIndex},
-                   {"serial", e.serial},
-                   {"failures", e.failures}});
+  for (const auto& e : entries) {
+    nlohmann::json item = {{"name", e.user.userName},
+                           {"score", e.user.score},
+                           {"country", e.user.countryIndex},
+                           {"serial", e.serial},
+                           {"failures", e.failures}};
+    if (!e.replay.empty()) item["replay"] = qh::text::Base64Encode(e.replay);
+    doc.push_back(std::move(item));
+  }
   qh::PlayerPrefs::SetString(PrefsKeys::PendingHighScores, qh::text::DumpJson(doc));
 }
 
@@ -130,6 +157,15 @@ void Drop(const std::string& name, std::int64_t serial) {
   Save(entries);
   auto plan = Plans().find(name);
   if (plan != Plans().end() && plan->second.serial == serial) Plans().erase(plan);
+}
+
+// The add goes on without its replay.
+void ForgetReplay(const std::string& name, std::int64_t serial) {
+  std::vector<Entry> entries = Load();
+  auto it = FindSent(entries, name, serial);
+  if (it == entries.end() || it->replay.empty()) return;
+  it->replay.clear();
+  Save(entries);
 }
 
 void Failed(const std::string& name, std::int64_t serial) {
@@ -181,8 +217,31 @@ qh::Routine PendingHighScores::Send(Entry entry) {
     Failed(name, entry.serial);
     co_return;
   }
-  const std::shared_ptr<qh::HttpRequest> request = qh::Http::Get(LeaderBoardManager::AddAddress(entry.user));
+  // With its replay to a board that checks them, the add proves its score.
+  const bool verified = !entry.replay.empty() && LeaderBoardManager::boardVerifies;
+  const std::shared_ptr<qh::HttpRequest> request =
+      verified ? qh::Http::Post(LeaderBoardManager::VerifiedAddAddress(entry.user), entry.replay)
+               : qh::Http::Get(LeaderBoardManager::AddAddress(entry.user));
   co_await request;
+  const long status = request->status();
+  const bool answered = !request->isNetworkError() && status > 0;
+  const std::string body = Trimmed(request->text()).substr(0, 80);
+  if (verified && answered && status >= 400 && status < 500 && !WorthAnotherTry(status)) {
+    // The board would not take the proof (a build whose replays it cannot reproduce, say):
+    // the score still goes, as a plain add, which a board of verified scores only refuses.
+    qh::Debug::LogError("Leaderboard verified add for " + name + " refused (" + body + "); sent as a plain add");
+    ForgetReplay(name, entry.serial);
+    entry.replay.clear();
+    const std::shared_ptr<qh::HttpRequest> plain = qh::Http::Get(LeaderBoardManager::AddAddress(entry.user));
+    co_await plain;
+    co_await Answered(std::move(entry), plain, false);
+    co_return;
+  }
+  co_await Answered(std::move(entry), request, verified);
+}
+
+qh::Routine PendingHighScores::Answered(Entry entry, std::shared_ptr<qh::HttpRequest> request, bool verified) {
+  const std::string name = entry.user.userName;
   const long status = request->status();
   const bool answered = !request->isNetworkError() && status > 0;
   const std::string body = Trimmed(request->text()).substr(0, 80);
@@ -193,7 +252,7 @@ qh::Routine PendingHighScores::Send(Entry entry) {
   }
   if (answered && request->error().empty() && status >= 200 && status < 300) {
     if (body == "OK") {
-      qh::Debug::Log("Leaderboard add: OK");
+      qh::Debug::Log(verified ? "Leaderboard verified add: OK" : "Leaderboard add: OK");
     } else {
       // A service that answers but does not say it took the add will not take it later.
       qh::Debug::LogError("Leaderboard add for " + name + " refused and dropped: unexpected reply \"" + body + "\"");
@@ -212,6 +271,9 @@ void PendingHighScores::Submit(qh::Behaviour& owner, const UserData& user) {
   std::vector<Entry> entries = Load();
   Entry fresh;
   fresh.user = user;
+  // The replay of the game this score comes from, if that game can be verified.
+  if (const GameReplays::Finished* game = GameReplays::Latest(); game && game->score == user.score)
+    fresh.replay = game->bytes;
   // Stored and matched as the service will hold it: a name from a damaged store may not
   // be UTF-8.
   fresh.user.userName = qh::text::ToValidUtf8(user.userName);

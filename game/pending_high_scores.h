@@ -8,24 +8,33 @@
 //  - a refusal (any other status 400..499) or a 2xx reply other than "OK": logged and
 //    dropped; sending it again cannot help;
 //  - one add per name: the higher score stays, as the service keeps the higher score;
-//  - at most kMaxPending adds; past that the lowest score is dropped with a log line.
+//  - at most kMaxPending adds; past that the lowest score is dropped with a log line;
+//  - an add carries the replay of the game whose score it is, when that game can be
+//    verified; it goes as a verified add while the board says it takes them, else plain;
+//    a verified add the board refuses (400..499 but 408 and 429) goes at once as a plain
+//    one. Stored replays take at most kMaxReplayBytes in all: past that the lowest scores'
+//    replays are dropped first, and their adds go plain.
 // A fresh add goes out at once; stored adds are sent again one at a time.
 // Main thread only.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/behaviour.h"
+#include "engine/net/http_request.h"
 #include "engine/routine/routine.h"
 #include "leaderboard/user_data.h"
 
 class PendingHighScores {
  public:
   static constexpr std::size_t kMaxPending = 50;
+  static constexpr std::size_t kMaxReplayBytes = 1 << 20;
 
   struct Entry {
     UserData user;
+    std::string replay;  // the game's replay; empty: a plain add
     std::int64_t serial = 0;  // a newer add of the same name has a higher one
     std::int32_t failures = 0;
   };
@@ -47,4 +56,6 @@ class PendingHighScores {
 
  private:
   static qh::Routine Send(Entry entry);
+  // What the service's reply to a sent add means for the stored add.
+  static qh::Routine Answered(Entry entry, std::shared_ptr<qh::HttpRequest> request, bool verified);
 };

@@ -45,7 +45,10 @@ bool ReadEntry(const nlohmann::json& entry, std::size_t index, UserData& out, st
     if (!qh::text::ParseInt32(t, value)) return fail(member, "is not a 32-bit integer: \"" + t + "\"");
     return true;
   };
-  return text("name", out.userName) && integer("score", out.score) && integer("seconds", out.countryIndex);
+  if (!(text("name", out.userName) && integer("score", out.score) && integer("seconds", out.countryIndex))) return false;
+  const nlohmann::json* verified = qh::text::Member(entry, "verified");
+  out.verified = verified && qh::text::TextForm(*verified) == std::optional<std::string>("1");
+  return true;
 }
 
 std::optional<std::string> EnvValue(const char* name) {
@@ -70,6 +73,11 @@ std::string LeaderBoardManager::AddAddress(const UserData& userData) {
          "/" + std::to_string(userData.countryIndex);
 }
 
+std::string LeaderBoardManager::VerifiedAddAddress(const UserData& userData) {
+  return url + publicCode + "/add-verified/" + qh::Http::EscapeURL(qh::text::ToValidUtf8(userData.userName)) + "/" +
+         std::to_string(userData.countryIndex);
+}
+
 qh::Routine LeaderBoardManager::GetHighScore(HighScoreCallBack callBack) {
   // Without an address the code alone would be taken for a host name and looked up.
   if (url.empty()) {
@@ -86,7 +94,10 @@ qh::Routine LeaderBoardManager::GetHighScore(HighScoreCallBack callBack) {
   auto list = std::make_shared<UserDataList>();
   userDatasList = list;
   std::string error;
-  if (!ReadEntries(request->text(), *list, &error)) {
+  bool verifies = false;
+  const bool read = ReadEntries(request->text(), *list, &error, &verifies);
+  boardVerifies = verifies;
+  if (!read) {
     qh::Debug::LogError("Leaderboard reply unreadable: " + error);
     co_return;
   }
@@ -107,7 +118,7 @@ qh::Routine LeaderBoardManager::CreateNewHighScore(UserData userData) {
   qh::Debug::Log("Leaderboard add: " + request->text());
 }
 
-bool LeaderBoardManager::ReadEntries(const std::string& reply, UserDataList& out, std::string* error) {
+bool LeaderBoardManager::ReadEntries(const std::string& reply, UserDataList& out, std::string* error, bool* verifies) {
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
     return false;
@@ -123,6 +134,10 @@ bool LeaderBoardManager::ReadEntries(const std::string& reply, UserDataList& out
     if (!next) return fail("\"" + path + "\" is missing");
     // The service writes an empty board as a null leaderboard: no entries, not a fault.
     if (next->is_null() && path == "dreamlo/leaderboard") return true;
+    if (path == "dreamlo/leaderboard" && verifies) {
+      const nlohmann::json* verify = qh::text::Member(*next, "verify");
+      *verifies = verify && qh::text::TextForm(*verify) == std::optional<std::string>("1");
+    }
     if (next->is_null()) return fail("\"" + path + "\" is null");
     node = next;
   }

@@ -44,6 +44,11 @@ class LeaderBoardManager : public qh::Behaviour {
 
   // The add's address holds the private code: send it, never log it.
   static std::string AddAddress(const UserData& userData);
+  // The verified add: a POST of the game's replay, which proves the score itself, so the
+  // public code is enough. The score comes from the replay.
+  static std::string VerifiedAddAddress(const UserData& userData);
+  // The last good fetch said the service takes verified adds ("verify":"1").
+  static inline bool boardVerifies = false;
 
   // Reads the settings: url from --leaderboard, else from the settings file; each code
   // from its environment variable, else from the file; else the defaults above. The file
@@ -55,5 +60,5 @@ class LeaderBoardManager : public qh::Behaviour {
   // Reads a fetch reply into *out, entry by entry; false with *error naming the entry
   // and member where it broke off (entries before it stay in *out). A null
   // "leaderboard" is the empty board.
-  static bool ReadEntries(const std::string& reply, UserDataList& out, std::string* error);
+  static bool ReadEntries(const std::string& reply, UserDataList& out, std::string* error, bool* verifies = nullptr);
 };

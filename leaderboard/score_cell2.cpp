@@ -9,6 +9,7 @@ void ScoreCell2::SetModel(const UserData& data) {
   (void)goIndex;
   if (nameText) nameText->text = data.userName;
   if (scoreText) scoreText->text = std::to_string(data.score);
+  if (verifiedMark) verifiedMark->SetActive(data.verified);
   if (!countryImg) return;
   std::shared_ptr<qh::Sprite> flag;
   if (StartScript* menu = StartScript::_instance.get()) {

@@ -14,6 +14,8 @@ class UserData {
   std::string userName;
   std::int32_t score = 0;
   std::int32_t countryIndex = 0;
+  // The board says the game reproduced this score from its replay ("verified":"1").
+  bool verified = false;
 };
 
 // A fetch hands out one list object per reply; holders keep it alive.

@@ -231,6 +231,10 @@ void BuildLeaderboardBoard(GameObject* canvas, GameManager& gm, const Look& look
                       TextAnchor::MiddleLeft, true);
   gm.scoreLB = AddText(Rect(player, "scoreLB", {0.0f, 0.0f}, {134.0f, 14.0f}, {270.0f, 44.0f}), "", 30, look.secondary,
                        TextAnchor::MiddleLeft, true);
+  GameObject* mark = Rect(player, "VerifiedMarkLB", {1.0f, 0.5f}, {-24.0f, 0.0f}, {40.0f, 50.0f});
+  AddText(mark, "\u2713", 36, Color{0.16f, 0.55f, 0.22f, 1.0f}, TextAnchor::MiddleCenter, true)->raycastTarget = false;
+  mark->SetActive(false);
+  gm.VerifiedMarkLB = mark;
 
   GameObject* plain = Section(card, "LBUIsettleAccounts");
   FitCard(plain, card, 580.0f, look.backdrop);

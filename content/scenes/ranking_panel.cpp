@@ -148,6 +148,11 @@ Prefab ScoreCellTemplate() {
     cell->nameText->wrap = false;
     cell->scoreText = NoHit(AddText(Rect(&root, "ScoreText", {1.0f, 0.5f}, {-18.0f, 0.0f}, {110.0f, 60.0f}), "", 28,
                                     Color{0.55f, 0.30f, 0.02f, 1.0f}, TextAnchor::MiddleRight, true));
+    // A verified score: the game reproduced it from its replay.
+    GameObject* mark = Rect(&root, "VerifiedMark", {1.0f, 0.5f}, {-130.0f, 0.0f}, {28.0f, 40.0f});
+    NoHit(AddText(mark, "\u2713", 26, Color{0.16f, 0.55f, 0.22f, 1.0f}, TextAnchor::MiddleCenter, true));
+    mark->SetActive(false);
+    cell->verifiedMark = mark;
   });
 }
 

@@ -8,6 +8,7 @@ AdObject::AdObject(AdFormat format, std::string adUnitId) : slot_(std::make_shar
   slot_->format = format;
   slot_->unitId = std::move(adUnitId);
   slot_->deliver = [this](const detail::RaisedEvent& e) { Deliver(e); };
+  detail::Register(slot_);
 }
 
 AdObject::~AdObject() {

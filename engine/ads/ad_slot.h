@@ -30,6 +30,8 @@ struct AdSlot {
 };
 
 // Main thread.
+// A new ad object's slot: replays find the newest one of each format.
+void Register(const std::shared_ptr<AdSlot>& slot);
 void Load(const std::shared_ptr<AdSlot>& slot);
 // Hands an event to the worker to raise now (show results, close).
 void RaiseSoon(const std::shared_ptr<AdSlot>& slot, RaisedEvent event);

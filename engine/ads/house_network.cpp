@@ -42,6 +42,7 @@ const char kAdPause = 0;  // the owner of the pause under a full-screen ad
 // One piece of work for the worker: answer a load, or raise an event now.
 struct Job {
   std::weak_ptr<AdSlot> slot;
+  AdFormat format = AdFormat::Rewarded;
   std::string unitId;  // copied on the main thread: the worker never reads the slot
   std::uint64_t generation = 0;
   bool isLoad = false;
@@ -154,19 +155,7 @@ class Worker {
   }
 
   // Main thread: give the event to its ad object, if that object still lives.
-  static void HandOver(const Job& job) {
-    if (auto slot = job.slot.lock()) {
-      const bool current = !job.isLoad || job.generation == slot->loadGeneration;
-      if (current) {
-        if (job.event.kind == EventKind::Loaded) slot->loaded = true;
-        if (job.event.kind == EventKind::FailedToLoad) slot->loaded = false;
-        // A copy: a handler may release the very ad that raised the event.
-        const auto deliver = slot->deliver;
-        if (deliver) Guarded(deliver, job);
-      }
-    }
-    if (job.resumes) ResumeScene(&kAdPause);
-  }
+  static void HandOver(const Job& job);
 
   std::mutex mutex_;
   std::condition_variable wake_;
@@ -180,11 +169,15 @@ class Worker {
 
 // Main-thread side.
 struct Network {
+  bool replaying = false;
+  std::function<void(const HouseAds::HandedOver&)> handOverObserver;
+  std::vector<std::weak_ptr<AdSlot>> slots;  // every ad object's, oldest first
   HouseConfig config;
   double now = 0.0;
   struct PendingLoad {
     std::weak_ptr<AdSlot> slot;
     std::string unitId;
+    AdFormat format;
     std::uint64_t generation;
     double due;
   };
@@ -200,6 +193,31 @@ Network& N() {
   return n;
 }
 
+void Worker::HandOver(const Job& job) {
+  HouseAds::HandedOver told{job.format, static_cast<std::uint8_t>(job.event.kind), false, job.resumes};
+  if (auto slot = job.slot.lock()) {
+    const bool current = !job.isLoad || job.generation == slot->loadGeneration;
+    if (current) {
+      if (job.event.kind == EventKind::Loaded) slot->loaded = true;
+      if (job.event.kind == EventKind::FailedToLoad) slot->loaded = false;
+      told.delivered = true;
+      if (N().handOverObserver) N().handOverObserver(told);
+      // A copy: a handler may release the very ad that raised the event.
+      const auto deliver = slot->deliver;
+      if (deliver) Guarded(deliver, job);
+    }
+  }
+  if (!told.delivered && job.resumes && N().handOverObserver) N().handOverObserver(told);
+  if (job.resumes) ResumeScene(&kAdPause);
+}
+
+std::shared_ptr<AdSlot> NewestSlot(AdFormat format) {
+  auto& slots = N().slots;
+  for (auto it = slots.rbegin(); it != slots.rend(); ++it)
+    if (auto slot = it->lock(); slot && slot->format == format) return slot;
+  return nullptr;
+}
+
 std::unique_ptr<AdCreative> CreativeFor(AdFormat format) {
   if (N().creatives)
     if (auto c = N().creatives(format)) return c;
@@ -207,8 +225,10 @@ std::unique_ptr<AdCreative> CreativeFor(AdFormat format) {
 }
 
 void RaiseNow(const std::shared_ptr<AdSlot>& slot, RaisedEvent event, bool resumes) {
+  if (N().replaying) return;  // the recording brings every event
   Job job;
   job.slot = slot;
+  job.format = slot->format;
   job.unitId = slot->unitId;
   job.event = std::move(event);
   job.resumes = resumes;
@@ -223,7 +243,7 @@ void EndFullScreen(bool rewarded) {
   auto slot = view->slot().lock();
   view->TakeDown();
   if (!slot) {
-    ResumeScene(&kAdPause);
+    if (!n.replaying) ResumeScene(&kAdPause);
     return;
   }
   if (rewarded) RaiseNow(slot, {EventKind::EarnedReward, {}, Reward{"revival", 1.0}}, false);
@@ -232,11 +252,17 @@ void EndFullScreen(bool rewarded) {
 
 }  // namespace
 
+void Register(const std::shared_ptr<AdSlot>& slot) {
+  auto& slots = N().slots;
+  std::erase_if(slots, [](const std::weak_ptr<AdSlot>& s) { return s.expired(); });
+  slots.push_back(slot);
+}
+
 void Load(const std::shared_ptr<AdSlot>& slot) {
   slot->loaded = false;
   const std::uint64_t generation = ++slot->loadGeneration;
-  if (N().config.mode == FillMode::None) return;  // never answers
-  N().loads.push_back({slot, slot->unitId, generation, N().now + std::max(0.0, N().config.loadDelay)});
+  if (N().config.mode == FillMode::None || N().replaying) return;  // never answers
+  N().loads.push_back({slot, slot->unitId, slot->format, generation, N().now + std::max(0.0, N().config.loadDelay)});
 }
 
 void RaiseSoon(const std::shared_ptr<AdSlot>& slot, RaisedEvent event) { RaiseNow(slot, std::move(event), false); }
@@ -347,6 +373,7 @@ void BeginFrame(double runTime) {
   for (auto& l : due) {
     detail::Job job;
     job.slot = l.slot;
+    job.format = l.format;
     job.unitId = l.unitId;
     job.generation = l.generation;
     job.isLoad = true;
@@ -362,6 +389,54 @@ bool FullScreenShowing() { return detail::N().fullScreen != nullptr; }
 
 void SetRaiseObserver(std::function<void(std::string_view)> observer) {
   detail::N().worker.SetObserver(std::move(observer));
+}
+
+void SetHandOverObserver(std::function<void(const HandedOver&)> observer) {
+  detail::N().handOverObserver = std::move(observer);
+}
+
+void SetReplaying(bool on) { detail::N().replaying = on; }
+
+void HandOver(const HandedOver& told) {
+  if (told.delivered) {
+    if (auto slot = detail::NewestSlot(told.format)) {
+      const auto kind = static_cast<detail::EventKind>(told.event);
+      if (kind == detail::EventKind::Loaded) slot->loaded = true;
+      if (kind == detail::EventKind::FailedToLoad) slot->loaded = false;
+      detail::RaisedEvent event{kind, {}, {}};
+      if (kind == detail::EventKind::EarnedReward) event.reward = Reward{"revival", 1.0};
+      if (kind == detail::EventKind::FailedToLoad || kind == detail::EventKind::FailedToShow)
+        event.message = "(replayed)";
+      const auto deliver = slot->deliver;
+      if (deliver) deliver(event);
+    }
+  }
+  if (told.resumes) ResumeScene(&detail::kAdPause);
+}
+
+bool IsLoaded(AdFormat format) {
+  auto slot = detail::NewestSlot(format);
+  return slot && slot->loaded;
+}
+
+void SetLoaded(AdFormat format, bool loaded) {
+  if (auto slot = detail::NewestSlot(format)) slot->loaded = loaded;
+}
+
+std::optional<AdFormat> FullScreenFormat() {
+  const auto& view = detail::N().fullScreen;
+  if (!view) return std::nullopt;
+  auto slot = view->slot().lock();
+  if (!slot) return std::nullopt;
+  return slot->format;
+}
+
+void PresentForReplay(AdFormat format) {
+  auto slot = detail::NewestSlot(format);
+  if (!slot) return;
+  slot->loaded = true;
+  std::string why;
+  if (!detail::PresentFullScreen(slot, &why)) Debug::LogError("replay: cannot present the ad on screen: " + why);
 }
 
 }  // namespace HouseAds

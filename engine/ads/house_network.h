@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -59,6 +60,28 @@ double Now();
 bool FullScreenShowing();
 // Tests: called on the worker with the name of every event it raises.
 void SetRaiseObserver(std::function<void(std::string_view event)> observer);
+
+// Replays. An event "reaches" its ad object on the main thread; `delivered` is false when
+// the object had gone or the answer was for an older load, `resumes` when the scene ran
+// again after it (a full-screen ad's close). Event codes are those of detail::EventKind.
+struct HandedOver {
+  AdFormat format = AdFormat::Rewarded;
+  std::uint8_t event = 0;
+  bool delivered = true;
+  bool resumes = false;
+};
+void SetHandOverObserver(std::function<void(const HandedOver&)> observer);
+// While replaying, loads never answer and nothing is raised: every event comes from
+// HandOver, at the frame the recording says.
+void SetReplaying(bool on);
+void HandOver(const HandedOver& event);
+// The newest ad object of a format: whether it is loaded; making it so.
+bool IsLoaded(AdFormat format);
+void SetLoaded(AdFormat format, bool loaded);
+// The format of the full-screen ad on screen, if any.
+std::optional<AdFormat> FullScreenFormat();
+// Replays that begin with a full-screen ad on screen: presents the newest ad of the format.
+void PresentForReplay(AdFormat format);
 }  // namespace HouseAds
 
 // Parses "fill", "fail", "none"; false for anything else.

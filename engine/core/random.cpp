@@ -1,5 +1,7 @@
 #include "engine/core/random.h"
 
+#include <random>
+
 namespace qh {
 namespace {
 std::uint64_t SplitMix(std::uint64_t& x) {
@@ -49,6 +51,30 @@ void SeedAll(std::uint64_t seed) {
   Play().Seed(seed);
   Effects().Seed(seed ^ 0x5eed5eed5eedULL);
 }
+namespace {
+struct GameSeeds {
+  std::optional<std::uint64_t> next = 1;  // a fixed sequence from 1 until told otherwise
+};
+GameSeeds& Seeds() {
+  static GameSeeds s;
+  return s;
+}
+}  // namespace
+
+void SetGameSeeds(std::optional<std::uint64_t> base) { Seeds().next = base; }
+
+std::uint64_t NextGameSeed() {
+  GameSeeds& s = Seeds();
+  if (!s.next) {
+    std::random_device entropy;
+    return (static_cast<std::uint64_t>(entropy()) << 32) ^ entropy();
+  }
+  const std::uint64_t seed = *s.next;
+  std::uint64_t x = seed;
+  s.next = SplitMix(x);
+  return seed;
+}
+
 }  // namespace Random
 
 }  // namespace qh

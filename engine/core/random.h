@@ -2,6 +2,7 @@
 // Two seedable random sources: Play for everything that changes the game (knife timing),
 // Effects for what only looks different (sparks, confetti), so cosmetics never shift play.
 #include <cstdint>
+#include <optional>
 
 namespace qh {
 
@@ -23,6 +24,11 @@ namespace Random {
 RandomSource& Play();
 RandomSource& Effects();
 void SeedAll(std::uint64_t seed);
+// Seeds of new games. From a base, a fixed sequence that starts with the base itself (runs
+// that must repeat: headless, a given --seed, a replay); without one, the system's entropy,
+// so no two games a player starts are alike.
+void SetGameSeeds(std::optional<std::uint64_t> base);
+std::uint64_t NextGameSeed();
 // The play source, under the names game code uses.
 inline float Range(float min, float max) { return Play().Range(min, max); }
 inline int Range(int min, int max) { return Play().Range(min, max); }

@@ -37,4 +37,12 @@ void Reset() {
   Routines::SetClock(frames, now);
 }
 
+void SetClock(double time, double unscaledTime, int frameCount) {
+  now = time;
+  unscaledNow = unscaledTime;
+  delta = unscaledDelta = 0.0;
+  frames = frameCount;
+  Routines::SetClock(frames, now);
+}
+
 }  // namespace qh::Time

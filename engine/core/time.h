@@ -15,5 +15,8 @@ float unscaledDeltaTime();
 // frame advances only the run clock.
 void BeginFrame(double dt, bool paused = false);
 void Reset();
+// Replays: the clock as it stood when the recorded game began, so every time the game
+// reads comes out in the same bits.
+void SetClock(double time, double unscaledTime, int frames);
 
 }  // namespace qh::Time

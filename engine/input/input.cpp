@@ -46,6 +46,7 @@ struct State {
   bool pointerDown = false, pointerUp = false, pointerHeld = false;
   glm::vec2 pointer{0.0f};
   float stationary = 0.0f;
+  std::function<void(const InputEvent&)> observer;
 };
 
 State& St() {
@@ -109,6 +110,29 @@ void FingerUp(int finger) { Enqueue({InputEvent::Kind::Up, finger, {}, KeyCode::
 void FingerCancel(int finger) { Enqueue({InputEvent::Kind::Cancel, finger, {}, KeyCode::None}); }
 void KeyPressed(KeyCode key) { Enqueue({InputEvent::Kind::Key, 0, {}, key}); }
 void SetStationaryThreshold(float pixels) { St().stationary = pixels; }
+void SetTakeObserver(std::function<void(const InputEvent&)> observer) { St().observer = std::move(observer); }
+
+Snapshot Save() {
+  const State& s = St();
+  Snapshot out;
+  for (const Finger& f : s.fingers) out.fingers.push_back({f.id, f.position, f.frameStart, f.phase, f.ending});
+  out.pointerHeld = s.pointerHeld;
+  out.pointer = s.pointer;
+  out.stationary = s.stationary;
+  return out;
+}
+
+void Restore(const Snapshot& snapshot) {
+  State& s = St();
+  s.queue.clear();
+  s.keysDown.clear();
+  s.fingers.clear();
+  for (const Snapshot::Finger& f : snapshot.fingers) s.fingers.push_back({f.id, f.position, f.frameStart, f.phase, f.ending});
+  s.pointerDown = s.pointerUp = false;
+  s.pointerHeld = snapshot.pointerHeld;
+  s.pointer = snapshot.pointer;
+  s.stationary = snapshot.stationary;
+}
 
 void BeginFrame() {
   State& s = St();
@@ -127,6 +151,7 @@ void BeginFrame() {
                                std::find(begunNow.begin(), begunNow.end(), e.finger) != begunNow.end();
     if (endsNewFinger) break;
     s.queue.pop_front();
+    if (s.observer) s.observer(e);
     switch (e.kind) {
       case InputEvent::Kind::Down: {
         if (FindFinger(e.finger)) break;
@@ -169,7 +194,9 @@ void BeginFrame() {
 }
 
 void Reset() {
+  auto observer = std::move(St().observer);  // a reset between frames keeps a recording on
   St() = State{};
+  St().observer = std::move(observer);
   DeviceInput::Reset();
 }
 

@@ -6,7 +6,9 @@
 // Rules: the frame in which a touch ends still counts it (phase Ended); a touch never
 // begins and ends in the same frame (the end waits for the next frame); positions are
 // window pixels of the 540x960 reference window, origin top left, y down.
+#include <functional>
 #include <string_view>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -56,8 +58,12 @@ glm::vec2 mousePosition();
 // Feeding. Thread: main only.
 // The one door into the input core: every event a frame reads comes in here, from the
 // backends (through engine/input/device_input.h), the harness's script and tests alike,
-// and nowhere else. A recorder of a run's input listens here.
+// and nowhere else.
 void Enqueue(const InputEvent& event);
+// Called with every event a frame takes in, in BeginFrame, in order: the input as the frame
+// saw it. A recorder of a run's input listens here (an event the core leaves for the next
+// frame, or one a page hands over between frames, is told with the frame that takes it).
+void SetTakeObserver(std::function<void(const InputEvent&)> observer);
 // Shorthands for Enqueue, for the script and tests.
 void FingerDown(int finger, glm::vec2 position);
 void FingerMove(int finger, glm::vec2 position);
@@ -69,8 +75,28 @@ void SetStationaryThreshold(float pixels);
 
 // Frame loop: turn the events fed since the last frame into this frame's state.
 void BeginFrame();
-// Forgets everything: this frame's state, queued events and what the backends hold down.
+// Forgets everything: this frame's state, queued events and what the backends hold down
+// (not the observer).
 void Reset();
+
+// The state a frame's input is built on (not the events waiting): replays begin from it.
+struct Snapshot {
+  struct Finger {
+    int id = 0;
+    glm::vec2 position{0.0f}, frameStart{0.0f};
+    TouchPhase phase = TouchPhase::Began;
+    bool ending = false;
+    bool operator==(const Finger&) const = default;
+  };
+  std::vector<Finger> fingers;
+  bool pointerHeld = false;
+  glm::vec2 pointer{0.0f};
+  float stationary = 0.0f;
+  bool operator==(const Snapshot&) const = default;
+};
+Snapshot Save();
+// Drops waiting events and this frame's keys; the next BeginFrame goes on from `snapshot`.
+void Restore(const Snapshot& snapshot);
 }  // namespace Input
 
 }  // namespace qh

@@ -50,6 +50,12 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
+// A POST's headers: a body of bytes, sent at once (no "Expect: 100-continue" round trip).
+curl_slist* OctetStream() {
+  static curl_slist* headers = curl_slist_append(curl_slist_append(nullptr, "Content-Type: application/octet-stream"), "Expect:");
+  return headers;
+}
+
 size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
   const size_t n = size * count;
@@ -162,7 +168,15 @@ void CurlWorker::Run() {
     }
     t->easy = easy;
     curl_easy_setopt(easy, CURLOPT_URL, t->job.request->url().c_str());
-    curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    const HttpRequest& request = *t->job.request;
+    if (request.isPost()) {
+      curl_easy_setopt(easy, CURLOPT_POST, 1L);
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body().data());
+      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body().size()));
+      curl_easy_setopt(easy, CURLOPT_HTTPHEADER, OctetStream());
+    } else {
+      curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    }
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);

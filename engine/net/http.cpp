@@ -14,8 +14,8 @@ std::atomic<long> connectMs{10'000};
 std::atomic<long> totalMs{30'000};
 }  // namespace
 
-std::shared_ptr<HttpRequest> Get(std::string url) {
-  auto request = std::make_shared<HttpRequest>(std::move(url));
+namespace {
+std::shared_ptr<HttpRequest> Send(std::shared_ptr<HttpRequest> request) {
   // Announced here, on the caller's thread, so a deterministic drain of this very
   // frame already waits for it.
   MainThread::BeginWork();
@@ -31,6 +31,13 @@ std::shared_ptr<HttpRequest> Get(std::string url) {
   net_detail::Send(
       {request, std::chrono::milliseconds(connectMs.load()), std::chrono::milliseconds(totalMs.load())});
   return request;
+}
+}  // namespace
+
+std::shared_ptr<HttpRequest> Get(std::string url) { return Send(std::make_shared<HttpRequest>(std::move(url))); }
+
+std::shared_ptr<HttpRequest> Post(std::string url, std::string body) {
+  return Send(std::make_shared<HttpRequest>(std::move(url), std::move(body), true));
 }
 
 std::string EscapeURL(std::string_view utf8) { return text::EscapeUrl(utf8); }

@@ -1,5 +1,5 @@
 #pragma once
-// HTTP GET for the game: requests run on one libcurl worker thread and complete on the
+// HTTP GET and POST for the game: requests run on one libcurl worker thread and complete on the
 // main thread, through the main-thread queue the frame loop drains. In deterministic runs
 // the drain waits for every request in flight, so a reply lands on a fixed frame.
 #include <chrono>
@@ -14,6 +14,8 @@ namespace qh::Http {
 // Main thread. Sends at once; the request is done after a later MainThread::Drain(). With the
 // network overridden off it fails with a network error, still through the queue.
 std::shared_ptr<HttpRequest> Get(std::string url);
+// The same, as a POST of `body` (application/octet-stream).
+std::shared_ptr<HttpRequest> Post(std::string url, std::string body);
 
 // UTF-8 percent-escaping for a path segment: letters and digits stay, all else is %XX.
 std::string EscapeURL(std::string_view utf8);

@@ -1,5 +1,5 @@
 #pragma once
-// One GET request. Created and sent by Http::Get; its fields change only on the main
+// One GET request, or a POST with a body. Created and sent by Http::Get or Http::Post; its fields change only on the main
 // thread, when the frame loop drains the worker's result, so game code reads them freely.
 #include <string>
 
@@ -13,9 +13,13 @@ void Complete(HttpRequest& request, Reply reply);
 
 class HttpRequest {
  public:
-  explicit HttpRequest(std::string url) : url_(std::move(url)) {}
+  explicit HttpRequest(std::string url, std::string body = {}, bool post = false)
+      : url_(std::move(url)), body_(std::move(body)), post_(post) {}
 
   const std::string& url() const { return url_; }
+  bool isPost() const { return post_; }
+  // What a POST sends; never changed once sent, so the transport reads it off-thread.
+  const std::string& body() const { return body_; }
   bool isDone() const { return done_; }
   // Empty when the request went fine. "HTTP/1.1 404 Not Found" for a status of 400 or
   // more; a fixed text such as "Cannot connect to destination host" for a failure to talk
@@ -35,6 +39,8 @@ class HttpRequest {
  private:
   friend void net_detail::Complete(HttpRequest&, net_detail::Reply);
   std::string url_;
+  const std::string body_;
+  const bool post_ = false;
   bool done_ = false;
   bool networkError_ = false;
   bool revalidated_ = false;

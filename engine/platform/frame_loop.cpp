@@ -20,10 +20,16 @@ namespace qh::FrameLoop {
 namespace {
 std::function<void()> inputHook;
 std::function<void()> endOfFrameHook;
+std::function<void(double, bool)> frameObserver;
+std::function<void()> afterPlayHook;
+bool playDone = true;
 }  // namespace
 
 void SetInputHook(std::function<void()> hook) { inputHook = std::move(hook); }
 void SetEndOfFrameHook(std::function<void()> hook) { endOfFrameHook = std::move(hook); }
+void SetFrameObserver(std::function<void(double dt, bool paused)> observer) { frameObserver = std::move(observer); }
+void SetAfterPlayHook(std::function<void()> hook) { afterPlayHook = std::move(hook); }
+bool PlayDone() { return playDone; }
 
 // The frame, in its one fixed order. Everything the game sees happen, happens here.
 // A paused scene (engine/core/pause.h) skips steps 3 to 8: its behaviours, routines,
@@ -35,7 +41,10 @@ bool RunFrame(Platform& platform) {
   // 1. The clock, read once: every behaviour of this frame sees the same time. A paused
   //    frame advances only the run clock.
   const bool paused = IsScenePaused();
-  Time::BeginFrame(platform.FrameDelta(), paused);
+  const double dt = platform.FrameDelta();
+  if (frameObserver) frameObserver(dt, paused);
+  playDone = false;
+  Time::BeginFrame(dt, paused);
 
   // 2. Platform events and input: OS events, scripted input, then this frame's touch and
   //    key state; the ads network moves to the run clock (due loads go to its worker, the
@@ -69,6 +78,8 @@ bool RunFrame(Platform& platform) {
     // 8. Overlaps of the poses just computed; delivered at step 4 of the next frame.
     Physics::Detect();
   }
+  playDone = true;
+  if (afterPlayHook) afterPlayHook();
 
   // 9. Interface bookkeeping after Update (pointer presses, scroll spring-back, on the run
   //    clock so a pause panel still answers), then immediate-mode labels.

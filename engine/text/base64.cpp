@@ -12,10 +12,6 @@ std::optional<std::string> Fail(std::string* error, std::string what) {
   return std::nullopt;
 }
 
-bool InAlphabet(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
-}
-
 }  // namespace
 
 std::string Base64Encode(std::string_view bytes) {
@@ -38,13 +34,8 @@ std::string Base64Encode(std::string_view bytes) {
 std::optional<std::string> Base64Decode(std::string_view text, std::string* error) {
   // OpenSSL skips white space and takes "=" anywhere it could end; the canonical form is
   // checked here first.
-  if (text.size() % 4 != 0) return Fail(error, "Base64 length is not a multiple of 4");
-  if (text.size() / 4 * 3 > static_cast<std::size_t>(std::numeric_limits<int>::max()))
-    return Fail(error, "Base64 text too long");
   std::size_t pad = 0;
-  if (!text.empty() && text.back() == '=') pad = text.size() >= 2 && text[text.size() - 2] == '=' ? 2 : 1;
-  for (std::size_t i = 0; i < text.size() - pad; ++i)
-    if (!InAlphabet(text[i])) return Fail(error, "invalid Base64 character at " + std::to_string(i));
+  if (std::string why = Base64FormError(text, &pad); !why.empty()) return Fail(error, why);
   std::string out(text.size() / 4 * 3, '\0');
   const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
                                 reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));

@@ -31,7 +31,19 @@ void BeginGUI() { GUI::ClearLabels(); }
 
 bool PressBeganOnControl() { return ui::PressBeganOnControl(); }
 
+namespace {
+std::function<void(bool, std::string_view)>& ScriptObserver() {
+  static std::function<void(bool, std::string_view)> observer;
+  return observer;
+}
+}  // namespace
+
+void SetScriptObserver(std::function<void(bool press, std::string_view text)> observer) {
+  ScriptObserver() = std::move(observer);
+}
+
 bool Press(std::string_view name, std::string* error) {
+  if (ScriptObserver()) ScriptObserver()(true, name);
   std::vector<Selectable*> found;
   for (Selectable* s : ui::Selectables().items())
     if (s->alive() && s->gameObject().alive() && s->isActiveAndEnabled() && s->gameObject().name == name)
@@ -55,6 +67,7 @@ bool Press(std::string_view name, std::string* error) {
 }
 
 void Type(std::string_view text) {
+  if (ScriptObserver()) ScriptObserver()(false, text);
   InputField* f = FocusedInputField();
   if (!f || !f->isActiveAndEnabled()) {
     Debug::LogWarning("type: no input field is focused; '" + std::string(text) + "' was dropped");

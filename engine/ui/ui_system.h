@@ -10,6 +10,7 @@
 // begins dragging once the pointer moves 8 pixels (a press on a control inside a list
 // that turns into a drag presses nothing); release ends the drag. A press that lands on
 // no input field ends the focused field's edit.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,8 @@ bool Press(std::string_view name, std::string* error);
 // The harness: type UTF-8 text into the focused input field ('\b' = backspace, '\n' =
 // submit). Logged and dropped when no field is focused.
 void Type(std::string_view text);
+// Called with every Press (press = true) and Type before it acts (replays record here).
+void SetScriptObserver(std::function<void(bool press, std::string_view text)> observer);
 
 // Drawing, for the renderer: the active canvases in draw order (sortingOrder, then scene
 // order: loaded scenes' roots depth first, the kept scene last).

@@ -67,7 +67,7 @@ void Board::DropCacheLocked() {
 }
 
 std::shared_ptr<const CachedReply> Board::RenderLocked() {
-  return CachedReply::Make(index_.Render(), kJsonType);
+  return CachedReply::Make(index_.Render(verifying_), kJsonType);
 }
 
 std::shared_ptr<const CachedReply> Board::ChangedLocked() {
@@ -94,6 +94,8 @@ bool Board::Reload(bool (Store::*list)(std::vector<RankedEntry>*, std::string*),
     std::lock_guard commit_lock(commit_mutex_);
     std::vector<RankedEntry> board;
     if (!(store_.get()->*list)(&board, error)) return false;
+    if (is_verified_)
+      for (RankedEntry& r : board) r.entry.verified = is_verified_(r.entry);
     std::lock_guard lock(index_mutex_);
     commits_in_index_ = commits_done_;
     if (index_.Matches(board)) return true;
@@ -307,7 +309,10 @@ void Board::WatcherLoop() {
     {
       std::lock_guard lock(index_mutex_);
       bool changed = false;
-      for (const RankedEntry& r : entries) changed |= index_.Put(r);  // this service's own are there already
+      for (RankedEntry& r : entries) {
+        if (is_verified_) r.entry.verified = is_verified_(r.entry);
+        changed |= index_.Put(r);  // this service's own are there already
+      }
       if (changed) compress = ChangedLocked();
     }
     if (compress) compress->gzip();
@@ -349,6 +354,29 @@ std::size_t Board::entries() {
 std::size_t Board::queued() {
   std::lock_guard lock(queue_mutex_);
   return queue_.size();
+}
+
+Board::Standing Board::StandingOf(const std::string& name) {
+  std::lock_guard lock(index_mutex_);
+  Standing s;
+  if (const Entry* e = index_.Find(name)) s.entry = *e;
+  if (const Entry* low = index_.Lowest()) s.lowest = *low;
+  s.full = capacity_ > 0 && static_cast<int>(index_.size()) >= capacity_;
+  return s;
+}
+
+void Board::MarkVerified(const std::string& name, std::int32_t score) {
+  std::shared_ptr<const CachedReply> compress;
+  {
+    std::lock_guard lock(index_mutex_);
+    const Entry* e = index_.Find(name);
+    if (!e || e->score != score || e->verified) return;
+    Entry marked = *e;
+    marked.verified = true;
+    index_.Replace(marked);
+    compress = ChangedLocked();
+  }
+  if (compress) compress->gzip();
 }
 
 bool Board::List(std::vector<Entry>* out, std::string* error) {

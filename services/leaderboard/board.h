@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -71,6 +72,23 @@ class Board {
   std::size_t entries();
   long store_connect_attempts() const { return connect_attempts_.load(std::memory_order_relaxed); }
   std::size_t queued();
+
+  // Verified adds. Before Open: the service takes them (the reply says so), and which
+  // stored entries are verified (the stores do not keep it).
+  void SetVerifying(bool on, std::function<bool(const Entry&)> isVerified) {
+    verifying_ = on;
+    is_verified_ = std::move(isVerified);
+  }
+  // What an add under this name would meet: its entry, and whether the board is full
+  // with its lowest entry.
+  struct Standing {
+    std::optional<Entry> entry;
+    std::optional<Entry> lowest;
+    bool full = false;
+  };
+  Standing StandingOf(const std::string& name);
+  // The entry of this name, if it holds this score, is shown as verified from now on.
+  void MarkVerified(const std::string& name, std::int32_t score);
 
  private:
   struct Pending {
@@ -143,6 +161,8 @@ class Board {
   std::atomic<bool> fetched_{false};  // since the last change
   std::atomic<bool> gzip_fetched_{false};
   std::atomic<bool> open_{false};
+  bool verifying_ = false;
+  std::function<bool(const Entry&)> is_verified_;
 };
 
 }  // namespace qh::lb

@@ -54,6 +54,13 @@ struct ServiceConfig {
   std::vector<std::string> metrics_allow;  // peers besides loopback that may read /metrics
   int summary_seconds = 60;                // the log's summary line comes this often
   std::filesystem::path web_root;       // the browser build's files, served beside the board; empty: none
+  // Verified adds (verified_adds.h): the game's executable, which checks a replay with
+  // --verify; empty: the service takes none. Checks run in `verifiers` processes at once
+  // (0: half the cores, at least one).
+  std::filesystem::path verifier;
+  int verifiers = 0;
+  // The plain add is refused: the board takes verified scores only.
+  bool require_verified = false;
 };
 
 using EnvLookup = std::function<std::optional<std::string>(const char* name)>;

@@ -255,7 +255,8 @@ class Session : public std::enable_shared_from_this<Session> {
     answering_ = true;
     const bool forwarded = req.count("X-Forwarded-For") > 0 || req.count(http::field::forwarded) > 0;
     server_.handler(HttpRequest{view(req.method_string()), view(req.target()), view(req[http::field::accept_encoding]),
-                                view(req[http::field::if_none_match]), client_, peer_, forwarded},
+                                view(req[http::field::if_none_match]), client_, peer_, forwarded,
+                                view(req.body())},
                     [self](HttpReply reply) {
       // From another thread (the board's writer answering a commit's adds) through the
       // loop's mailbox, so the whole commit costs each loop one wake-up.

@@ -30,6 +30,7 @@ struct HttpRequest {
   ClientAddress client;              // the peer, or the client a trusted proxy names
   ClientAddress peer;                // the connection's own remote address
   bool forwarded = false;            // carries X-Forwarded-For or Forwarded: came through a proxy
+  std::string_view body;             // valid only during the handler's call
 };
 
 using HttpHeaders = std::vector<std::pair<std::string, std::string>>;
@@ -58,7 +59,7 @@ using HttpHandler = std::function<void(const HttpRequest& request, HttpRespond r
 
 struct HttpLimits {
   std::size_t header_bytes = 8 * 1024;  // request line and headers; over it: 431
-  std::size_t body_bytes = 64 * 1024;   // over it: 413
+  std::size_t body_bytes = 256 * 1024;  // over it: 413 (a verified add's replay is the largest)
   // From the end of one reply (or the accept) to the end of the next request's head.
   std::chrono::milliseconds read_timeout{10000};
   std::chrono::milliseconds write_timeout{30000};

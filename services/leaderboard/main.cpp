@@ -102,6 +102,14 @@ Options:
                     service may run as a role that only reads and writes
                     rows; a schema of another version is refused. Without
                     it an older schema is migrated at start.
+  --verifier PATH   take verified adds: POST /lb/{public code}/add-verified/
+                    {name}/{country} with a replay of the game as the body,
+                    checked by PATH --verify (the game's quickhands executable)
+                    and listed with "verified":"1"; the board's JSON then says
+                    "verify":"1". It proves the game's rules can make the
+                    score, not that a person played it.
+  --verifiers N     checks run at once (default: half the cores, at least 1).
+  --require-verified  refuse the plain add (403): verified scores only.
   --seed-demo       on an empty board, add 40 made-up players first.
   --settings FILE   the settings file (default DIR/leaderboard-service.json,
                     see below); read again on SIGHUP.
@@ -329,6 +337,15 @@ int main(int argc, char** argv) {
       if (!next(&v) || !qh::lb::Cidr::Parse(v))
         return Usage("--metrics-allow needs an address or an address block such as 10.0.0.0/8");
       config.metrics_allow.emplace_back(v);
+    } else if (arg == "--verifier") {
+      if (!next(&v) || v.empty()) return Usage("--verifier needs the game's executable");
+      config.verifier = std::string(v);
+    } else if (arg == "--verifiers") {
+      int n = 0;
+      if (!next(&v) || !ParseNumber(v, 1, 1024, &n)) return Usage("--verifiers needs a number from 1 to 1024");
+      config.verifiers = n;
+    } else if (arg == "--require-verified") {
+      config.require_verified = true;
     } else if (arg == "--data-dir") {
       if (!next(&v) || v.empty()) return Usage("--data-dir needs a folder");
       config.data_dir = std::string(v);
@@ -341,6 +358,8 @@ int main(int argc, char** argv) {
   }
 
   if (init_store && (config.no_ddl || seed_demo)) return Usage("--init-store runs alone, without --no-ddl or --seed-demo");
+  if (config.require_verified && config.verifier.empty())
+    return Usage("--require-verified needs --verifier: the board would take no score at all");
 
   config.port = 8080;
   // A public host gets a limit per address unless told otherwise; the game's own

@@ -54,6 +54,7 @@ Metrics::Metrics()
   board_entries_ = gauge("quickhands_lb_board_entries", "Entries on the board in memory");
   open_connections_ = gauge("quickhands_lb_open_connections", "HTTP connections open now");
   add_queue_ = gauge("quickhands_lb_add_queue", "Adds waiting for their commit");
+  verify_queue_ = gauge("quickhands_lb_verify_queue", "Verified adds waiting for a check of their replay");
 }
 
 Metrics::~Metrics() = default;
@@ -103,6 +104,7 @@ void Metrics::Set(const Gauges& now) {
   board_entries_->Set(static_cast<double>(now.board_entries));
   open_connections_->Set(static_cast<double>(now.open_connections));
   add_queue_->Set(static_cast<double>(now.add_queue));
+  verify_queue_->Set(static_cast<double>(now.verify_queue));
   std::lock_guard lock(mutex_);
   if (now.bytes_sent > bytes_sent_seen_) {
     bytes_sent_->Increment(static_cast<double>(now.bytes_sent - bytes_sent_seen_));

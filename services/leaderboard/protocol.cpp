@@ -132,6 +132,7 @@ std::string RenderEntryJson(const Entry& e) {
              {"seconds", std::to_string(e.seconds)},
              {"text", e.text},
              {"date", FormatDate(e.date)}};
+  if (e.verified) entry["verified"] = "1";
   // Stored text was checked on the way in; replace rather than throw if the file was edited.
   return entry.dump(-1, ' ', false, Json::error_handler_t::replace);
 }

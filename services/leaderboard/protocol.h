@@ -51,7 +51,11 @@ inline constexpr const char* kJsonType = "application/json; charset=utf-8";
 inline constexpr std::string_view kEmptyBoardJson = R"({"dreamlo":{"leaderboard":null}})";
 inline constexpr std::string_view kBoardJsonHead = R"({"dreamlo":{"leaderboard":{"entry":)";
 inline constexpr std::string_view kBoardJsonTail = "}}}";
-// {"name":...,"score":...,"seconds":...,"text":...,"date":...}
+// The same head from a service that takes verified adds, and its empty board.
+inline constexpr std::string_view kVerifyingBoardJsonHead = R"({"dreamlo":{"leaderboard":{"verify":"1","entry":)";
+inline constexpr std::string_view kVerifyingEmptyBoardJson = R"({"dreamlo":{"leaderboard":{"verify":"1","entry":[]}}})";
+// {"name":...,"score":...,"seconds":...,"text":...,"date":...}, and "verified":"1" after
+// them for a verified entry
 std::string RenderEntryJson(const Entry& entry);
 
 // dreamlo's date form, in UTC: "1/15/2024 5:34:12 PM".

@@ -45,13 +45,31 @@ void RankIndex::Remove(const std::string& name) {
   by_name_.erase(it);
 }
 
-std::string RankIndex::Render() const {
-  if (by_rank_.empty()) return std::string(kEmptyBoardJson);
-  if (by_rank_.size() == 1)
-    return std::string(kBoardJsonHead).append(by_rank_.begin()->second.json).append(kBoardJsonTail);
+void RankIndex::Replace(const Entry& entry) {
+  auto it = by_name_.find(entry.name);
+  if (it == by_name_.end()) return;
+  Slot& slot = by_rank_.at(it->second);
+  if (slot.entry.score != entry.score) return;
+  json_bytes_ -= slot.json.size();
+  slot.entry = entry;
+  slot.json = RenderEntryJson(entry);
+  json_bytes_ += slot.json.size();
+}
+
+const Entry* RankIndex::Find(const std::string& name) const {
+  auto it = by_name_.find(name);
+  return it == by_name_.end() ? nullptr : &by_rank_.at(it->second).entry;
+}
+
+const Entry* RankIndex::Lowest() const { return by_rank_.empty() ? nullptr : &by_rank_.rbegin()->second.entry; }
+
+std::string RankIndex::Render(bool verifying) const {
+  if (by_rank_.empty()) return std::string(verifying ? kVerifyingEmptyBoardJson : kEmptyBoardJson);
+  const std::string_view head = verifying ? kVerifyingBoardJsonHead : kBoardJsonHead;
+  if (by_rank_.size() == 1) return std::string(head).append(by_rank_.begin()->second.json).append(kBoardJsonTail);
   std::string out;
-  out.reserve(kBoardJsonHead.size() + json_bytes_ + by_rank_.size() + 2 + kBoardJsonTail.size());
-  out.append(kBoardJsonHead).push_back('[');
+  out.reserve(head.size() + json_bytes_ + by_rank_.size() + 2 + kBoardJsonTail.size());
+  out.append(head).push_back('[');
   bool first = true;
   for (const auto& [key, slot] : by_rank_) {
     if (!first) out.push_back(',');

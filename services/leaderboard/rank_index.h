@@ -31,8 +31,15 @@ class RankIndex {
   // Whether it holds just these entries (in rank order), as far as its capacity goes.
   bool Matches(const std::vector<RankedEntry>& ranked) const;
 
-  // The fetch reply for List(), joined from the rendered entries.
-  std::string Render() const;
+  // The held entry of this name gets these fields (same score), its piece rendered again.
+  void Replace(const Entry& entry);
+  // The entry of this name, or null; the lowest entry, or null on an empty board.
+  const Entry* Find(const std::string& name) const;
+  const Entry* Lowest() const;
+
+  // The fetch reply for List(), joined from the rendered entries; `verifying` says the
+  // service takes verified adds.
+  std::string Render(bool verifying = false) const;
   std::vector<Entry> List() const;
 
  private:

@@ -93,7 +93,17 @@ bool Service::Start(std::string* error) {
   std::unique_ptr<Store> store = OpenStore(config_, &why);
   if (!store) return fail(why);
   auto board_log = [this](LogLevel level, std::string_view line) { logger_.Write(level, line); };
+  if (!config_.verifier.empty()) {
+    if (!verified_records_.Open(config_.data_dir / kVerifiedRecordsFile, &why)) return fail(why);
+    board_.SetVerifying(true, [this](const Entry& e) { return verified_records_.IsVerified(e.name, e.score); });
+  }
   if (!board_.Open(std::move(store), config_.capacity, board_log, &metrics_, &why)) return fail(why);
+  if (!config_.verifier.empty()) {
+    const int processes = config_.verifiers > 0 ? config_.verifiers : std::max(1, UsableCpus() / 2);
+    verified_ = std::make_unique<VerifiedAdds>(board_, verified_records_, config_.public_code, config_.add_rules,
+                                               config_.verifier, processes,
+                                               [this](std::string_view line) { Log(line); });
+  }
   if (int trimmed = board_.trimmed_at_open(); trimmed > 0)
     Log("capacity " + std::to_string(config_.capacity) + ": dropped the " + std::to_string(trimmed) +
         " lowest entries");
@@ -130,6 +140,8 @@ void Service::Stop() {
   draining_ = true;
   if (!http_->Drain(kDrainLimit))
     Log(LogLevel::Warn, "stopping with requests still unanswered after " + std::to_string(kDrainLimit.count()) + " s");
+  // Checks under way finish (into the board), those waiting are answered as failed.
+  verified_.reset();
   // Adds still queued are committed and answered before the connections go.
   board_.Close();
   http_->Stop();
@@ -180,6 +192,13 @@ void Service::Handle(const HttpRequest& req, HttpRespond respond) {
       return Answer(*ops, started, respond, TextReply(405, "ERROR: only GET is supported"));
     return HandleOps(*ops, req, respond);
   }
+  if (verified_ && VerifiedAdds::Handles(req.target)) {
+    if (auto limited = Limited(req.client)) return Answer(RouteKind::Add, started, respond, std::move(*limited));
+    verified_->Handle(req, [this, started, respond = std::move(respond)](HttpReply reply) {
+      Answer(RouteKind::Add, started, respond, std::move(reply));
+    });
+    return;
+  }
   Route route = ParseRoute(req.target);
   const RouteKind kind = route.kind == Route::Kind::Add     ? RouteKind::Add
                          : route.kind == Route::Kind::Fetch ? RouteKind::Fetch
@@ -213,15 +232,10 @@ void Service::HandleAdd(const Route& route, const ClientAddress& client, std::ch
     metrics_.AddRefused("wrong_code");
     return Answer(RouteKind::Add, started, respond, TextReply(403, "ERROR: wrong code"));
   }
-  if (auto limited = add_limiter_.Take(client); limited.wait_seconds > 0) {
-    // One line when an address starts flooding, not one per refusal.
-    if (limited.first)
-      logger_.Trouble(LogLevel::Warn, "add refused: too many adds from " + client.ToString() + ", limiting it");
-    metrics_.AddRefused("rate_limited");
-    const std::string wait = std::to_string(limited.wait_seconds);
-    HttpReply reply = TextReply(429, "ERROR: too many adds from this address; try again in " + wait + " s");
-    reply.headers = {{"Retry-After", wait}};
-    return Answer(RouteKind::Add, started, respond, std::move(reply));
+  if (auto limited = Limited(client)) return Answer(RouteKind::Add, started, respond, std::move(*limited));
+  if (config_.require_verified) {
+    metrics_.AddRefused("verified_only");
+    return Answer(RouteKind::Add, started, respond, TextReply(403, "ERROR: this board takes verified scores only"));
   }
   std::string why;
   auto entry = ParseAddArgs(route.args, config_.add_rules, &why);
@@ -258,6 +272,19 @@ void Service::HandleAdd(const Route& route, const ClientAddress& client, std::ch
   });
 }
 
+std::optional<HttpReply> Service::Limited(const ClientAddress& client) {
+  auto limited = add_limiter_.Take(client);
+  if (limited.wait_seconds <= 0) return std::nullopt;
+  // One line when an address starts flooding, not one per refusal.
+  if (limited.first)
+    logger_.Trouble(LogLevel::Warn, "add refused: too many adds from " + client.ToString() + ", limiting it");
+  metrics_.AddRefused("rate_limited");
+  const std::string wait = std::to_string(limited.wait_seconds);
+  HttpReply reply = TextReply(429, "ERROR: too many adds from this address; try again in " + wait + " s");
+  reply.headers = {{"Retry-After", wait}};
+  return reply;
+}
+
 void Service::HandleOps(RouteKind kind, const HttpRequest& req, const HttpRespond& respond) {
   const auto started = std::chrono::steady_clock::now();
   switch (kind) {
@@ -276,8 +303,9 @@ void Service::HandleOps(RouteKind kind, const HttpRequest& req, const HttpRespon
                                        [&](const Cidr& block) { return block.Contains(req.peer); });
       if (req.forwarded || !allowed)
         return Answer(kind, started, respond, TextReply(404, "ERROR: unknown path"));
-      metrics_.Set({board_.entries(), static_cast<std::size_t>(http_->open_connections()), board_.queued(),
-                    http_->bytes_sent(), board_.store_connect_attempts()});
+      Metrics::Gauges gauges{board_.entries(), static_cast<std::size_t>(http_->open_connections()), board_.queued(),
+                             verify_queue(), http_->bytes_sent(), board_.store_connect_attempts()};
+      metrics_.Set(gauges);
       HttpReply reply{200, "text/plain; version=0.0.4; charset=utf-8",
                       std::make_shared<const std::string>(metrics_.Render()), {}, {}};
       return Answer(kind, started, respond, std::move(reply));

@@ -22,6 +22,8 @@
 #include "services/leaderboard/http_server.h"
 #include "services/leaderboard/log.h"
 #include "services/leaderboard/metrics.h"
+#include "services/leaderboard/verified_adds.h"
+#include "services/leaderboard/verified_records.h"
 #include "services/leaderboard/web_root.h"
 
 namespace qh::lb {
@@ -52,6 +54,8 @@ class Service {
 
   const ServiceConfig& config() const { return config_; }
   Board& board() { return board_; }
+  // Verified adds waiting for a check (0 when the service takes none).
+  std::size_t verify_queue() const { return verified_ ? verified_->queued() : 0; }
   void Log(std::string_view line) { logger_.Write(LogLevel::Info, line); }
   void Log(LogLevel level, std::string_view line) { logger_.Write(level, line); }
 
@@ -65,6 +69,8 @@ class Service {
   void HandleAdd(const Route& route, const ClientAddress& client, std::chrono::steady_clock::time_point started,
                  HttpRespond respond);
   void HandleOps(RouteKind kind, const HttpRequest& req, const HttpRespond& respond);
+  // An address adding too fast: the 429 it gets; nothing when it may add.
+  std::optional<HttpReply> Limited(const ClientAddress& client);
   // The web game's files and its settings; false when `req` is for neither.
   bool ServeWeb(const HttpRequest& req, const HttpRespond& respond);
   void Answer(RouteKind kind, std::chrono::steady_clock::time_point started, const HttpRespond& respond,
@@ -80,6 +86,8 @@ class Service {
   Board board_;
   AddLimiter add_limiter_;
   WebRoot web_root_;
+  VerifiedRecords verified_records_;
+  std::unique_ptr<VerifiedAdds> verified_;
   std::unique_ptr<HttpServer> http_;
   std::atomic<bool> draining_{false};
   int port_ = 0;

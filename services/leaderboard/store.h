@@ -16,6 +16,9 @@ struct Entry {
   std::int32_t seconds = 0;
   std::string text;
   std::int64_t date = 0;  // Unix time at which this score was reached
+  // The score came with a replay the game reproduced. Not kept by the stores: the service's
+  // verified records say it (verified_records.h).
+  bool verified = false;
   bool operator==(const Entry&) const = default;
 };
 

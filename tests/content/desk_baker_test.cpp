@@ -147,7 +147,7 @@ TEST_F(DeskBakerWindowTest, BakingAheadLeavesPlayAsItWas) {
   };
   auto play = [&](bool bake) {
     Outcome o;
-    Random::SeedAll(11);
+    Random::SetGameSeeds(11);
     Load("02_AdultMode");
     gm().deskMeshRenderer->gameObject().GetComponent<DeskBaker>()->SetEnabled(bake);
     for (int level = 1; level <= 2; ++level) {

@@ -341,13 +341,13 @@ TEST_F(LevelTest, ReStartAfterLevel12BringsBackTheFirstLevelKnifeAndStackButKeep
   EXPECT_EQ(g.CurrentKnife->name, g.Knifes[0].name());
   EXPECT_FALSE(g.SettleAccountsLBUI->activeSelf());
   EXPECT_FALSE(g.SettleAccountsNotLBUI->activeSelf());
-  EXPECT_TRUE(g._HandAnimator->GetBool("BackIdle"));
+  // The new game starts as a fresh scene's does: the hand as new, the whole stack at once.
+  EXPECT_TRUE(g._HandAnimator->GetCurrentAnimatorStateInfo(0).IsName("HandIdle"));
+  EXPECT_FALSE(g._HandAnimator->GetBool("BackIdle"));
   EXPECT_EQ(HandController::timeRate, HandController::maxTimerate);
-  const double restarted = Time::timeAsDouble();
+  EXPECT_EQ(g.moneyList.size(), static_cast<size_t>(LevelFromJson::gameDataList[0].passMoney / 10));
   Frame();
   EXPECT_EQ(FindGameObjectsWithTag("Weapon").size(), 1u);
-  ASSERT_TRUE(RunUntilTrue([&] { return g.moneyList.size() == static_cast<size_t>(LevelFromJson::gameDataList[0].passMoney / 10); }, 0.2));
-  EXPECT_NEAR(Time::timeAsDouble() - restarted, 0.05, 1.5 * kStep);
   EXPECT_EQ(DeskTexture(), desk) << "the desk keeps the texture chosen on entering 11";
   // And the next game is the first level again: its knife under "Weapons", no copy.
   EXPECT_FALSE(g.bossCopyGO);

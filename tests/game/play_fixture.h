@@ -91,8 +91,9 @@ class PlayTest : public EngineTest {
     std::filesystem::remove_all(dir_, ec);
   }
 
-  // The leaderboard service; port 0 picks a free one, a given port restarts on it.
-  void StartService(int port = 0) {
+  // The leaderboard service; port 0 picks a free one, a given port restarts on it. With a
+  // verifier (the game's executable) it takes verified adds.
+  void StartService(int port = 0, const std::filesystem::path& verifier = {}) {
     StopService();
     ReleasePort();
     lb::ServiceConfig config;
@@ -100,6 +101,8 @@ class PlayTest : public EngineTest {
     std::filesystem::create_directories(config.data_dir);
     config.port = port;
     config.threads = 4;
+    config.verifier = verifier;
+    config.verifiers = 1;
     config.log = [](std::string_view) {};
     service_ = std::make_unique<lb::Service>(config);
     std::string error;

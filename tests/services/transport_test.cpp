@@ -71,7 +71,7 @@ TEST_F(Transport, OversizedAndMalformedRequestsAreRefusedAndTheConnectionClosed)
          return many;
        }()),
        431, "many header lines, each small"},
-      {"GET /lb/" + kPub + "/json HTTP/1.1\r\nHost: x\r\nContent-Length: 200000\r\n\r\n" + std::string(200000, 'c'),
+      {"GET /lb/" + kPub + "/json HTTP/1.1\r\nHost: x\r\nContent-Length: 300000\r\n\r\n" + std::string(300000, 'c'),
        413, "a body over the limit"},
       {"NOT-HTTP\r\n\r\n", 400, "not a request line"},
   };

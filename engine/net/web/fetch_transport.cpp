@@ -60,7 +60,12 @@ void Finish(emscripten_fetch_t* fetch) {
 void Send(Job job) {
   emscripten_fetch_attr_t attr;
   emscripten_fetch_attr_init(&attr);
-  std::strcpy(attr.requestMethod, "GET");
+  std::strcpy(attr.requestMethod, job.request->isPost() ? "POST" : "GET");
+  if (job.request->isPost()) {
+    // The request keeps its body until the transfer is over.
+    attr.requestData = job.request->body().data();
+    attr.requestDataSize = job.request->body().size();
+  }
   attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
   attr.timeoutMSecs = static_cast<unsigned>(job.totalTimeout.count());
   attr.onsuccess = Finish;

@@ -50,6 +50,10 @@ TEST(FrameClock, FirstFrameIsOneSixtiethLongOnesAreClampedAndSkippedTimeIsNotGam
   EXPECT_DOUBLE_EQ(clock.Step(1004.0), 0.0) << "a clock that steps back";
   clock.Skip(2000.0);  // a hidden page comes back
   EXPECT_NEAR(clock.Step(2000.016), 0.016, 1e-9);
+  // Whole microseconds, so a replay reads the delta back in the same bits.
+  const double dt = clock.Step(2000.0333333333);
+  EXPECT_EQ(dt, std::round(dt * 1e6) / 1e6);
+  EXPECT_NEAR(dt, 0.0173333, 1e-6);
 }
 
 }  // namespace
