@@ -319,7 +319,9 @@ void Service::Housekeeping() {
   using namespace std::chrono;
   const auto period = seconds(config_.summary_seconds);
   auto summary_due = steady_clock::now() + period;
-  MetricTotals before = metrics_.Totals();
+  // From zero, not from a first reading: requests answered before this thread first ran
+  // (a slow start) belong in its first summary.
+  MetricTotals before;
   std::unique_lock lock(housekeeping_mutex_);
   while (!housekeeping_stop_) {
     housekeeping_cv_.wait_for(lock, seconds(1), [this] { return housekeeping_stop_; });
