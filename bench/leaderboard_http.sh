@@ -18,6 +18,9 @@
 #  addflood  two clients behind a trusted proxy adding new names as fast as they can
 #         for FLOOD_SECONDS, without limits and then on the hosted defaults: the
 #         board's entries, the fetch's bytes, the service's memory, adds accepted;
+#  fleetflood  the same flood through nginx to three services over one PostgreSQL, each
+#         client named by nginx's X-Forwarded-For: entries, fetch bytes, each service's
+#         memory, without limits and on the hosted defaults;
 #  scale  1, 2 and 3 services over one PostgreSQL (fsync on) behind nginx, a board of
 #         capacity 1,000: adds a second through nginx, each a new name that pushes the
 #         lowest out, and the ratio to one service; then the higher-score rule, the
@@ -25,7 +28,8 @@
 # Everything started here is stopped by its pid.
 # Usage: bench/leaderboard_http.sh BUILD_DIR
 #   env: SECONDS_EACH (default 5), WRK_THREADS (4), FLOOD_SECONDS (40),
-#        SCALE_CONNECTIONS (128), ONLY (default "fetch busy idle flood adds pg addflood pinned big scale"),
+#        SCALE_CONNECTIONS (128),
+#        ONLY (default "fetch busy idle flood adds pg addflood pinned big scale fleetflood"),
 #        ROUNDS (fetch, pinned, big: interleaved runs, medians; default 1)
 set -eu
 
@@ -34,7 +38,7 @@ bin="$build/quickhands-leaderboard"
 here=$(cd "$(dirname "$0")" && pwd)
 wt=${WRK_THREADS:-4}
 secs=${SECONDS_EACH:-5}
-only=${ONLY:-fetch busy idle flood adds pg addflood pinned big scale}
+only=${ONLY:-fetch busy idle flood adds pg addflood pinned big scale fleetflood}
 rounds=${ROUNDS:-1}
 flood_secs=${FLOOD_SECONDS:-40}
 
@@ -421,4 +425,53 @@ elif wants scale; then
   done
   awk -v a="$scale_rate_2" -v b="$scale_rate_1" 'BEGIN { printf "  %-40s %8.2f\n", "adds/s, 2 services / 1", a / b }'
   ratio_line "adds/s, 3 services / 1" "$(awk -v a="$scale_rate_3" -v b="$scale_rate_1" 'BEGIN { print a / b }')" 2.0
+fi
+
+if wants fleetflood && ! start_pg; then
+  echo "a flood through nginx to three services over one PostgreSQL: $no_pg"
+elif wants fleetflood; then
+  echo "two clients adding new names for ${flood_secs}s through nginx to 3 services over one PostgreSQL, wrk -t2 -c32 each:"
+  for mode in unlimited defaults; do
+    "$pg_bin/createdb" -h 127.0.0.1 -p "$pg_port" -U qh "flood$mode"
+    store="postgres://qh@127.0.0.1:$pg_port/flood$mode"
+    ports="" spids="" upstream=""
+    for k in 1 2 3; do
+      if [ "$mode" = unlimited ]; then
+        start_service "$tmp/ff$mode-$k" --store "$store" --trusted-proxy 127.0.0.1
+      else
+        start_service "$tmp/ff$mode-$k" --store "$store" --trusted-proxy 127.0.0.1 --add-rate 2 --capacity 1000 \
+          --max-in-flight 256
+      fi
+      ports="$ports $svc_port" spids="$spids $svc_pid" upstream="$upstream server 127.0.0.1:$svc_port;"
+    done
+    start_nginx "upstream fleet { $upstream keepalive 64; }" \
+      'location / { proxy_pass http://fleet; proxy_http_version 1.1; proxy_set_header Connection "";
+                    proxy_set_header X-Forwarded-For $proxy_add_x_forwarded_for; }'
+    base="http://127.0.0.1:$nginx_port/lb/"
+    # The same 1,000 players to start from, each of them a client of its own.
+    i=1
+    while [ "$i" -le 1000 ]; do
+      [ "$i" -eq 1 ] || echo next
+      printf 'url = "%s%s/add/Player%d/%d/%d"\noutput = /dev/null\nheader = "X-Forwarded-For: 10.%d.%d.1"\n' \
+        "$base" "$priv" "$i" $((i * 7919 % 5000)) $((i % 66)) $((i / 256)) $((i % 256))
+      i=$((i + 1))
+    done >"$tmp/ff.curl"
+    curl -sf -K "$tmp/ff.curl"
+    for c in 1 2; do
+      wrk -t2 -c32 -d"${flood_secs}s" -H "X-Forwarded-For: 198.51.100.$c" -s "$here/leaderboard/add.lua" \
+        "$base" -- "$priv" "c$c" >"$tmp/wrk-ff$c.txt" &
+      eval "ff_pid$c=\$!"
+    done
+    wait "$ff_pid1" "$ff_pid2"
+    sleep 1  # every service takes in the others' adds
+    curl -sf -o "$tmp/ff.json" "${base}$pub/json"
+    ok=$(cat "$tmp/wrk-ff1.txt" "$tmp/wrk-ff2.txt" | sed -n 's/^adds_ok \([0-9]*\)$/\1/p' | awk '{ s += $1 } END { print s }')
+    refused=$(cat "$tmp/wrk-ff1.txt" "$tmp/wrk-ff2.txt" | sed -n 's/^adds_refused \([0-9]*\)$/\1/p' | awk '{ s += $1 } END { print s }')
+    mem=""
+    for p in $spids; do mem="$mem $(($(rss_kb "$p") / 1024))"; done
+    printf '  %-9s %7d entries, a fetch %9d bytes, services at%s MB, adds %d accepted, %d refused\n' \
+      "$mode:" "$(count_entries "$tmp/ff.json")" "$(wc -c <"$tmp/ff.json" | tr -d ' ')" "$mem" "$ok" "$refused"
+    stop_nginx
+    for p in $spids; do stop_service "$p"; done
+  done
 fi

@@ -10,7 +10,12 @@ namespace {
 constexpr const char* kMigrationLock = "SELECT pg_advisory_xact_lock(7165512020)";
 
 int ReadVersion(pqxx::transaction_base& t) {
-  if (t.exec("SELECT to_regclass('schema_version') IS NULL")[0][0].as<bool>()) return 0;
+  // Read from the catalog table, not through to_regclass: after waiting for another
+  // service's migration, the session's cache of names may still say it is missing,
+  // and the migrations would run twice.
+  if (!t.exec("SELECT EXISTS (SELECT 1 FROM pg_catalog.pg_tables"
+              " WHERE schemaname = current_schema() AND tablename = 'schema_version')")[0][0].as<bool>())
+    return 0;
   return t.exec("SELECT COALESCE(MAX(version), 0) FROM schema_version")[0][0].as<int>();
 }
 

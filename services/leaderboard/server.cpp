@@ -117,6 +117,8 @@ bool Service::Start(std::string* error) {
       std::move(limits), [this](const HttpRequest& req, HttpRespond respond) { Handle(req, std::move(respond)); },
       [this](std::string_view line) { logger_.Trouble(LogLevel::Warn, line); });
   const int threads = config_.threads > 0 ? config_.threads : UsableCpus();
+  // Counted from before the first request can come, however late the thread starts.
+  MetricTotals baseline = metrics_.Totals();
   if (!http->Listen(config_.bind_address, config_.port, threads, &why)) {
     board_.Close();
     return fail("cannot listen on " + config_.bind_address + ":" + std::to_string(config_.port) + ": " + why);
@@ -125,7 +127,7 @@ bool Service::Start(std::string* error) {
   http_ = std::move(http);
   draining_ = false;
   housekeeping_stop_ = false;
-  housekeeping_ = std::thread([this] { Housekeeping(); });
+  housekeeping_ = std::thread([this, baseline = std::move(baseline)] { Housekeeping(baseline); });
   if (config_.private_code == kDefaultPrivateCode || config_.public_code == kDefaultPublicCode)
     Log(LogLevel::Warn, "using a built-in default code; set " + std::string(kPrivateCodeEnv) + " and " +
                             kPublicCodeEnv + " before hosting publicly");
@@ -315,13 +317,10 @@ void Service::HandleOps(RouteKind kind, const HttpRequest& req, const HttpRespon
   }
 }
 
-void Service::Housekeeping() {
+void Service::Housekeeping(MetricTotals before) {
   using namespace std::chrono;
   const auto period = seconds(config_.summary_seconds);
   auto summary_due = steady_clock::now() + period;
-  // From zero, not from a first reading: requests answered before this thread first ran
-  // (a slow start) belong in its first summary.
-  MetricTotals before;
   std::unique_lock lock(housekeeping_mutex_);
   while (!housekeeping_stop_) {
     housekeeping_cv_.wait_for(lock, seconds(1), [this] { return housekeeping_stop_; });

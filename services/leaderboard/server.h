@@ -75,8 +75,9 @@ class Service {
   bool ServeWeb(const HttpRequest& req, const HttpRespond& respond);
   void Answer(RouteKind kind, std::chrono::steady_clock::time_point started, const HttpRespond& respond,
               HttpReply reply);
-  // Once a second: counts of repeated trouble; once a summary period: the summary line.
-  void Housekeeping();
+  // Once a second: counts of repeated trouble; once a summary period: the summary line,
+  // of what happened since `before`.
+  void Housekeeping(MetricTotals before);
   void Summarise(const MetricTotals& now, const MetricTotals& before, long long seconds);
 
   ServiceConfig config_;

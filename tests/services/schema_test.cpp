@@ -7,6 +7,8 @@
 #include <sqlite3.h>
 #include <sys/wait.h>
 
+#include <thread>
+
 #include "lb_support.h"
 #include "pg_support.h"
 #include "services/leaderboard/schema.h"
@@ -111,6 +113,24 @@ TEST_P(StoreSchema, BoardFromBeforeVersionsIsTakenOverWithItsEntries) {
 
 INSTANTIATE_TEST_SUITE_P(, StoreSchema, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Postgres" : "Sqlite"; });
+
+// The first start of a fleet: each migrates or waits for the one that does.
+TEST(StoreSchemaFleet, ServicesStartingTogetherOnAnEmptyDatabaseAllServe) {
+  QH_START_PG(pg);
+  TempDir dirs[4];
+  std::vector<std::unique_ptr<ChildService>> fleet(4);
+  std::vector<std::thread> starts;
+  for (int i = 0; i < 4; ++i)
+    starts.emplace_back([&, i] {
+      fleet[i] = std::make_unique<ChildService>(
+          std::vector<std::string>{"--port", "0", "--data-dir", dirs[i].path().string(), "--store", pg->address()});
+    });
+  for (auto& t : starts) t.join();
+  for (auto& child : fleet) {
+    ASSERT_TRUE(child->started()) << child->stdout_text();
+    EXPECT_EQ(Get(child->port(), AddPath("Together", 1)).body, "OK");
+  }
+}
 
 TEST(StoreSchemaRole, ServingRoleWithRowRightsOnlyServesTheBoard) {
   QH_START_PG(pg);
