@@ -413,9 +413,13 @@ elif wants scale; then
       >"$tmp/wrk-scale$n.txt"
     warn_errors "$tmp/wrk-scale$n.txt"
     eval "scale_rate_$n=$(rate "$tmp/wrk-scale$n.txt")"
-    awk -v n="$n" -v r="$(rate "$tmp/wrk-scale$n.txt")" '
+    # The wrk threads drift apart, and a lagging one's scores no longer make the full
+    # board: those adds are answered 409, so the placed ones are counted apart.
+    eval "scale_placed_$n=$(awk -v s="$secs" '/^adds_ok/ { print $2 / s }' "$tmp/wrk-scale$n.txt")"
+    awk -v n="$n" -v r="$(rate "$tmp/wrk-scale$n.txt")" -v s="$secs" '
       /^adds_ok/ { ok = $2 } /^adds_full/ { full = $2 } /^adds_refused/ { bad = $2 }
-      END { printf "  %d service(s): %8.0f adds/s (%d placed, %d not making the full board, %d refused)\n", n, r, ok, full, bad }
+      END { printf "  %d service(s): %8.0f adds/s, %8.0f placed/s (%d placed, %d not making the full board, %d refused)\n",
+                   n, r, ok / s, ok, full, bad }
     ' "$tmp/wrk-scale$n.txt"
     STORE_ORDER="'$pg_bin/psql' -h 127.0.0.1 -p $pg_port -U qh -d scale$n -At -c \
       'SELECT name FROM entries ORDER BY score DESC, reached ASC LIMIT 1000'" \
@@ -425,6 +429,8 @@ elif wants scale; then
   done
   awk -v a="$scale_rate_2" -v b="$scale_rate_1" 'BEGIN { printf "  %-40s %8.2f\n", "adds/s, 2 services / 1", a / b }'
   ratio_line "adds/s, 3 services / 1" "$(awk -v a="$scale_rate_3" -v b="$scale_rate_1" 'BEGIN { print a / b }')" 2.0
+  awk -v a="$scale_placed_2" -v b="$scale_placed_1" 'BEGIN { printf "  %-40s %8.2f\n", "placed/s, 2 services / 1", a / b }'
+  ratio_line "placed/s, 3 services / 1" "$(awk -v a="$scale_placed_3" -v b="$scale_placed_1" 'BEGIN { print a / b }')" 2.0
 fi
 
 if wants fleetflood && ! start_pg; then

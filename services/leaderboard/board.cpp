@@ -211,6 +211,7 @@ void Board::ExpireQueued() {
   }
   if (expired.empty()) return;
   StoreState(false, "a commit has had no answer for " + std::to_string(kStoreWait.count() / 1000) + " s");
+  HeldReplies held;
   for (Pending& p : expired) p.done(AddOutcome::Unavailable, "");
 }
 
@@ -284,7 +285,10 @@ void Board::Finish(Committed& c) {
     }
     if (changed) compress = ChangedLocked();
   }
-  for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done(results[i].outcome, errors[i]);
+  {
+    HeldReplies held;  // the whole commit's answers reach each event loop at once
+    for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done(results[i].outcome, errors[i]);
+  }
   if (compress) compress->gzip();
 }
 
