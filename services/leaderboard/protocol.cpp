@@ -4,6 +4,7 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
+#include "engine/text/utf8.h"
 #include "services/leaderboard/text.h"
 
 namespace qh::lb {
@@ -26,7 +27,7 @@ std::vector<std::string_view> SplitPath(std::string_view path) {
 // Decodes a name or text segment; empty result means it is fine.
 std::string DecodeField(std::string_view raw, const char* what, std::size_t max_bytes, std::string* out) {
   auto decoded = PercentDecode(raw);
-  if (!decoded || !IsValidUtf8(*decoded)) return std::string("ERROR: bad ") + what + " encoding";
+  if (!decoded || !text::IsValidUtf8(*decoded)) return std::string("ERROR: bad ") + what + " encoding";
   if (HasControlCharacter(*decoded)) return std::string("ERROR: ") + what + " holds control characters";
   if (decoded->size() > max_bytes)
     return std::string("ERROR: ") + what + " too long (over " + std::to_string(max_bytes) + " bytes)";

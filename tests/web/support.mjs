@@ -19,11 +19,12 @@ export function tempDir(prefix) {
 }
 
 // The service on a free loopback port; stop() ends it by the pid started here.
-export async function startService({ codes, dataDir }) {
+// `args`: more of the service's flags.
+export async function startService({ codes, dataDir, args = [] }) {
   const env = { ...process.env, QUICKHANDS_LB_PRIVATE_CODE: codes.private, QUICKHANDS_LB_PUBLIC_CODE: codes.public };
   // No per-address limit on adds: the tests seed their boards from one address at once.
   const child = spawn(join(build, 'quickhands-leaderboard'),
-    ['--port', '0', '--data-dir', dataDir, '--web-root', webRoot, '--add-rate', '0'],
+    ['--port', '0', '--data-dir', dataDir, '--web-root', webRoot, '--add-rate', '0', ...args],
     { env, stdio: ['ignore', 'pipe', 'pipe'] });
   let log = '';
   child.stderr.on('data', (d) => { log += d; });
