@@ -6,6 +6,8 @@
 #         1,000 connections (nginx from a config of its own), with each one's CPU per fetch;
 #  busy   a 10,000-entry board's fetch rate while 100 adds a second run, against
 #         its rate without them;
+#  views  a 10,000-entry board over 66 countries: this week's board and a country's
+#         fetched against the whole board, and a name's place (/rank/) a second;
 #  idle   a fetch's time on a fresh connection while 1,000 idle ones are open;
 #  flood  four connections each sending 50 MB of header lines: the reply, and the
 #         service's memory before and after;
@@ -29,7 +31,7 @@
 # Usage: bench/leaderboard_http.sh BUILD_DIR
 #   env: SECONDS_EACH (default 5), WRK_THREADS (4), FLOOD_SECONDS (40),
 #        SCALE_CONNECTIONS (128),
-#        ONLY (default "fetch busy idle flood adds pg addflood pinned big scale fleetflood"),
+#        ONLY (default "fetch busy views idle flood adds pg addflood pinned big scale fleetflood"),
 #        ROUNDS (fetch, pinned, big: interleaved runs, medians; default 1)
 set -eu
 
@@ -38,7 +40,7 @@ bin="$build/quickhands-leaderboard"
 here=$(cd "$(dirname "$0")" && pwd)
 wt=${WRK_THREADS:-4}
 secs=${SECONDS_EACH:-5}
-only=${ONLY:-fetch busy idle flood adds pg addflood pinned big scale fleetflood}
+only=${ONLY:-fetch busy views idle flood adds pg addflood pinned big scale fleetflood}
 rounds=${ROUNDS:-1}
 flood_secs=${FLOOD_SECONDS:-40}
 
@@ -255,6 +257,25 @@ if wants busy; then
   stop_service "$svc_pid"
 fi
 
+if wants views; then
+  start_service "$tmp/views"
+  base="http://127.0.0.1:$svc_port/lb"
+  fill "$base" 10000
+  echo "views of a 10,000-entry board (every add this week's too), wrk -t$wt -c32 -d${secs}s:"
+  for view in "json" "json?span=week" "json?country=7" "json?span=week&country=7" "rank/Player5000" \
+    "rank/Player5000?span=week&country=$((5000 % 66))"; do
+    file="$tmp/wrk-view-$(echo "$view" | tr -c 'A-Za-z0-9\n' '_').txt"
+    wrk -t"$wt" -c32 -d"${secs}s" "$base/$pub/$view" >"$file"
+    bytes=$(curl -s "$base/$pub/$view" | wc -c | tr -d ' ')
+    printf '  %-44s %8.0f/s  %8d bytes\n' "$view" "$(rate "$file")" "$bytes"
+    warn_errors "$file"
+  done
+  whole=$(rate "$tmp/wrk-view-json.txt")
+  week=$(rate "$tmp/wrk-view-json_span_week.txt")
+  ratio_line "this week's board / the whole one (same entries)" "$(awk -v a="$week" -v b="$whole" 'BEGIN { print a / b }')" 0.9
+  stop_service "$svc_pid"
+fi
+
 if wants idle; then
   start_service "$tmp/idle"
   base="http://127.0.0.1:$svc_port/lb"
@@ -413,9 +434,13 @@ elif wants scale; then
       >"$tmp/wrk-scale$n.txt"
     warn_errors "$tmp/wrk-scale$n.txt"
     eval "scale_rate_$n=$(rate "$tmp/wrk-scale$n.txt")"
-    awk -v n="$n" -v r="$(rate "$tmp/wrk-scale$n.txt")" '
+    # The wrk threads drift apart, and a lagging one's scores no longer make the full
+    # board: those adds are answered 409, so the placed ones are counted apart.
+    eval "scale_placed_$n=$(awk -v s="$secs" '/^adds_ok/ { print $2 / s }' "$tmp/wrk-scale$n.txt")"
+    awk -v n="$n" -v r="$(rate "$tmp/wrk-scale$n.txt")" -v s="$secs" '
       /^adds_ok/ { ok = $2 } /^adds_full/ { full = $2 } /^adds_refused/ { bad = $2 }
-      END { printf "  %d service(s): %8.0f adds/s (%d placed, %d not making the full board, %d refused)\n", n, r, ok, full, bad }
+      END { printf "  %d service(s): %8.0f adds/s, %8.0f placed/s (%d placed, %d not making the full board, %d refused)\n",
+                   n, r, ok / s, ok, full, bad }
     ' "$tmp/wrk-scale$n.txt"
     STORE_ORDER="'$pg_bin/psql' -h 127.0.0.1 -p $pg_port -U qh -d scale$n -At -c \
       'SELECT name FROM entries ORDER BY score DESC, reached ASC LIMIT 1000'" \
@@ -425,6 +450,8 @@ elif wants scale; then
   done
   awk -v a="$scale_rate_2" -v b="$scale_rate_1" 'BEGIN { printf "  %-40s %8.2f\n", "adds/s, 2 services / 1", a / b }'
   ratio_line "adds/s, 3 services / 1" "$(awk -v a="$scale_rate_3" -v b="$scale_rate_1" 'BEGIN { print a / b }')" 2.0
+  awk -v a="$scale_placed_2" -v b="$scale_placed_1" 'BEGIN { printf "  %-40s %8.2f\n", "placed/s, 2 services / 1", a / b }'
+  ratio_line "placed/s, 3 services / 1" "$(awk -v a="$scale_placed_3" -v b="$scale_placed_1" 'BEGIN { print a / b }')" 2.0
 fi
 
 if wants fleetflood && ! start_pg; then

@@ -188,10 +188,11 @@ void CurlWorker::Run() {
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, t.get());
-    // As a browser does: compressed when the server offers it, and asked again with the
-    // kept reply's validator.
+    // As a browser does: compressed when the server offers it, and a GET asked again
+    // with the kept reply's validator.
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    if (std::string_view etag = kept.Validator(t->job.request->url()); !etag.empty()) {
+    if (std::string_view etag = request.isPost() ? std::string_view() : kept.Validator(request.url());
+        !etag.empty()) {
       t->asked.assign(etag);
       t->headers = curl_slist_append(nullptr, ("If-None-Match: " + t->asked).c_str());
       curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headers);
@@ -222,7 +223,7 @@ void CurlWorker::Run() {
     }
     r.body = std::move(t.body);
     auto request = std::move(t.job.request);
-    if (code == CURLE_OK) {
+    if (code == CURLE_OK && !request->isPost()) {
       const std::string& url = request->url();
       if (r.status == 304 && !t.asked.empty()) {
         // The kept reply still holds: given back as the full reply it stands for.

@@ -59,17 +59,21 @@ struct Worker {
   std::list<Idle> idle;
   net::io_context ioc{1};
   std::thread thread;
-  // Replies handed over from other threads (adds answered by the board's writer):
-  // many arrive at once, and one wake-up of this loop serves them all.
+  // Replies handed over from other threads (adds answered by the board's writer): a
+  // commit's many come at once, and one wake-up of this loop serves them all.
   std::mutex mailbox_mutex;
   std::vector<std::function<void()>> mailbox;
 
-  void Deliver(std::function<void()> job) {
+  void Deliver(std::vector<std::function<void()>> jobs) {
     bool wake;
     {
       std::lock_guard lock(mailbox_mutex);
       wake = mailbox.empty();
-      mailbox.push_back(std::move(job));
+      if (wake) {
+        mailbox.swap(jobs);
+      } else {
+        for (auto& job : jobs) mailbox.push_back(std::move(job));
+      }
     }
     if (wake) net::post(ioc, [this] { DrainMailbox(); });
   }
@@ -83,6 +87,40 @@ struct Worker {
     for (auto& job : jobs) job();
   }
 };
+
+struct HeldReplies::Batch {
+  std::vector<std::pair<Worker*, std::vector<std::function<void()>>>> by_loop;
+};
+
+namespace {
+
+thread_local HeldReplies::Batch* t_held = nullptr;  // the outermost HeldReplies' on this thread
+
+void Hand(Worker& worker, std::function<void()> job) {
+  if (!t_held) {
+    std::vector<std::function<void()>> one;
+    one.push_back(std::move(job));
+    return worker.Deliver(std::move(one));
+  }
+  for (auto& [w, jobs] : t_held->by_loop)
+    if (w == &worker) return jobs.push_back(std::move(job));
+  t_held->by_loop.emplace_back(&worker, std::vector<std::function<void()>>{});
+  t_held->by_loop.back().second.push_back(std::move(job));
+}
+
+}  // namespace
+
+HeldReplies::HeldReplies() {
+  if (t_held) return;
+  batch_ = std::make_unique<Batch>();
+  t_held = batch_.get();
+}
+
+HeldReplies::~HeldReplies() {
+  if (!batch_) return;
+  t_held = nullptr;
+  for (auto& [worker, jobs] : batch_->by_loop) worker->Deliver(std::move(jobs));
+}
 
 struct HttpServer::Impl {
   HttpLimits limits;
@@ -261,7 +299,7 @@ class Session : public std::enable_shared_from_this<Session> {
       // From another thread (the board's writer answering a commit's adds) through the
       // loop's mailbox, so the whole commit costs each loop one wake-up.
       if (self->worker_.ioc.get_executor().running_in_this_thread()) return self->Write(std::move(reply));
-      self->worker_.Deliver([self, reply = std::move(reply)]() mutable { self->Write(std::move(reply)); });
+      Hand(self->worker_, [self, reply = std::move(reply)]() mutable { self->Write(std::move(reply)); });
     });
   }
 

@@ -74,6 +74,22 @@ struct HttpLimits {
   std::size_t max_in_flight_per_client = 256;
 };
 
+// Replies given on this thread (not an event loop's) while one is alive wait, and go to
+// their event loops together when it ends: one wake-up per loop for a whole batch, as
+// when the board's writer answers the adds of a commit.
+class HeldReplies {
+ public:
+  HeldReplies();
+  ~HeldReplies();
+  HeldReplies(const HeldReplies&) = delete;
+  HeldReplies& operator=(const HeldReplies&) = delete;
+
+  struct Batch;
+
+ private:
+  std::unique_ptr<Batch> batch_;  // null inside another one, which holds for both
+};
+
 class HttpServer {
  public:
   HttpServer(HttpLimits limits, HttpHandler handler, std::function<void(std::string_view)> log);

@@ -1,5 +1,6 @@
 #pragma once
-// Decoding and checking the text that arrives in request paths.
+// Decoding and checking the text that arrives in request paths. UTF-8 itself is the
+// engine's (engine/text/utf8.h), one decoder for the game and the service.
 
 #include <cstdint>
 #include <optional>
@@ -11,9 +12,6 @@ namespace qh::lb {
 // Decodes %XX escapes. Any other byte stands for itself ('+' included: this is a
 // path, not a form). nullopt when a '%' is not followed by two hex digits.
 std::optional<std::string> PercentDecode(std::string_view in);
-
-// True for well-formed UTF-8: shortest forms only, no surrogates, nothing past U+10FFFF.
-bool IsValidUtf8(std::string_view s);
 
 // True when the text holds a C0 control character, DEL or a C1 control (U+0080..U+009F).
 // The text must be valid UTF-8.

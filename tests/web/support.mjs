@@ -5,6 +5,7 @@ import { spawn, execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { before, after } from 'node:test';
 import puppeteer from 'puppeteer-core';
 
 export const build = process.env.QH_BUILD ?? new URL('../../build', import.meta.url).pathname;
@@ -19,11 +20,12 @@ export function tempDir(prefix) {
 }
 
 // The service on a free loopback port; stop() ends it by the pid started here.
-export async function startService({ codes, dataDir }) {
+// `args`: more of the service's flags.
+export async function startService({ codes, dataDir, args = [] }) {
   const env = { ...process.env, QUICKHANDS_LB_PRIVATE_CODE: codes.private, QUICKHANDS_LB_PUBLIC_CODE: codes.public };
   // No per-address limit on adds: the tests seed their boards from one address at once.
   const child = spawn(join(build, 'quickhands-leaderboard'),
-    ['--port', '0', '--data-dir', dataDir, '--web-root', webRoot, '--add-rate', '0'],
+    ['--port', '0', '--data-dir', dataDir, '--web-root', webRoot, '--add-rate', '0', ...args],
     { env, stdio: ['ignore', 'pipe', 'pipe'] });
   let log = '';
   child.stderr.on('data', (d) => { log += d; });
@@ -51,6 +53,23 @@ export async function startService({ codes, dataDir }) {
       process.kill(child.pid, 'SIGTERM');
     }),
   };
+}
+
+// For a test file: the service with its codes, in a temp folder, and a browser, started
+// before its tests and stopped after them. Their fields are set once `before` has run.
+export function servedGame(codes, prefix) {
+  const served = {};
+  before(async () => {
+    served.tmp = tempDir(prefix);
+    served.service = await startService({ codes, dataDir: served.tmp.dir });
+    served.browser = await launchBrowser();
+  });
+  after(async () => {
+    await served.browser?.close();
+    await served.service?.stop();
+    served.tmp?.remove();
+  });
+  return served;
 }
 
 export async function launchBrowser() {

@@ -57,6 +57,7 @@ class HttpServer : public testing::HttpTest {
       };
     };
     server_.Get("/versioned", versioned(false));
+    server_.Post("/versioned", versioned(false));
     server_.Get("/no-store", versioned(true));
     // Enough handler threads that a dozen requests in flight are served side by side.
     server_.new_task_queue = [] { return new httplib::ThreadPool(32); };
@@ -109,20 +110,17 @@ TEST_F(HttpServer, SuccessGivesBodyAndStatusWithoutError) {
 }
 
 TEST_F(HttpServer, AKeptReplyIsAskedForWithItsValidatorAndA304GivesItBack) {
-  auto get = [this](const std::string& path) {
-    auto request = Http::Get(Url(path));
-    EXPECT_TRUE(testing::DrainUntilDone(*request));
-    return request;
-  };
   struct Step {
     const char* path;
     int version;           // of the board when asked
     const char* asked;     // If-None-Match the server saw
     bool revalidated;
+    bool post = false;
   } steps[] = {
       {"/versioned", 1, "", false},
       {"/versioned", 1, "\"v1\"", true},
       {"/versioned", 1, "\"v1\"", true},
+      {"/versioned", 1, "", false, true},    // a POST is never answered from a kept GET
       {"/versioned", 2, "\"v1\"", false},   // changed: the full new reply, kept in turn
       {"/versioned", 2, "\"v2\"", true},
       {"/no-store", 2, "", false},           // never kept, so never asked with
@@ -130,7 +128,8 @@ TEST_F(HttpServer, AKeptReplyIsAskedForWithItsValidatorAndA304GivesItBack) {
   };
   for (const Step& step : steps) {
     version_ = step.version;
-    auto request = get(step.path);
+    auto request = step.post ? Http::Post(Url(step.path), "x") : Http::Get(Url(step.path));
+    ASSERT_TRUE(testing::DrainUntilDone(*request));
     EXPECT_EQ(request->status(), 200) << step.path << " " << step.asked;
     EXPECT_EQ(request->error(), "") << step.path << " " << step.asked;
     EXPECT_EQ(request->text(), BoardText(step.version)) << step.path << " " << step.asked;
