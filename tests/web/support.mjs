@@ -5,6 +5,7 @@ import { spawn, execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { before, after } from 'node:test';
 import puppeteer from 'puppeteer-core';
 
 export const build = process.env.QH_BUILD ?? new URL('../../build', import.meta.url).pathname;
@@ -51,6 +52,23 @@ export async function startService({ codes, dataDir }) {
       process.kill(child.pid, 'SIGTERM');
     }),
   };
+}
+
+// For a file of tests: the service on its own folder and a browser, started before the
+// file's tests and stopped after them. Fields filled once started: tmp, service, browser.
+export function serviceAndBrowser(prefix, codes) {
+  const run = {};
+  before(async () => {
+    run.tmp = tempDir(prefix);
+    run.service = await startService({ codes, dataDir: run.tmp.dir });
+    run.browser = await launchBrowser();
+  });
+  after(async () => {
+    await run.browser?.close();
+    await run.service?.stop();
+    run.tmp?.remove();
+  });
+  return run;
 }
 
 export async function launchBrowser() {
