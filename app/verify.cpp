@@ -168,9 +168,6 @@ VerifyOutcome VerifyReplay(const replay::Replay& r, std::optional<double> cpuLim
   };
   replay::Player player(r, restart);
   ReplayPlatform platform(player);
-  FrameLoop::SetEndOfFrameHook([&player, &r] {
-    if (player.frame() == 1) GameReplays::ApplyStart(r.start);
-  });
   SceneManager::LoadSceneNow(r.start.scene);
   if (restarts) {
     HeadlessPlatform warmUp(0.0);
@@ -181,8 +178,12 @@ VerifyOutcome VerifyReplay(const replay::Replay& r, std::optional<double> cpuLim
   }
   FrameLoop::SetFrameObserver([&player](double, bool paused) { player.BeginFrame(paused); });
   FrameLoop::SetInputHook([&player] { player.FeedFrame(); });
+  FrameLoop::SetEndOfFrameHook([&player, &r] {
+    if (player.frame() == 0) GameReplays::ApplyStart(r.start);
+    player.EndFrame();
+  });
   FrameLoop::SetAfterPlayHook([&player, &r, &restart] {
-    if (player.frame() == 1 && r.start.restart == replay::Start::Restart::AfterPlay) restart();
+    if (player.frame() == 0 && r.start.restart == replay::Start::Restart::AfterPlay) restart();
   });
   Time::SetClock(r.start.time, r.start.unscaledTime, r.start.frame);
   Input::Restore(r.start.input);

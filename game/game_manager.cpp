@@ -160,6 +160,7 @@ void GameManager::Update() {
 }
 
 void GameManager::OnDestroy() {
+  GameReplays::AbandonGame();
   if (_instance.get() == this) _instance = nullptr;
 }
 

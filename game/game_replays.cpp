@@ -94,6 +94,10 @@ void EndGame(const GameManager& gm) {
   if (s.onFinished) s.onFinished(finished);
 }
 
+void AbandonGame() {
+  if (qh::replay::Recorder::Recording()) qh::replay::Recorder::Stop();
+}
+
 const Finished* Latest() { return St().latest ? &*St().latest : nullptr; }
 
 void SetOnFinished(std::function<void(const Finished&)> onFinished) { St().onFinished = std::move(onFinished); }

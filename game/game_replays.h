@@ -33,6 +33,8 @@ void BeginGame(const GameManager& gm, bool sceneStart);
 void Disqualify(const std::string& why);
 // The game has ended with the controller's score and level.
 void EndGame(const GameManager& gm);
+// The play scene goes with its game unfinished (back to the menu): nothing more is recorded.
+void AbandonGame();
 
 struct Finished {
   std::string bytes;  // the encoded replay

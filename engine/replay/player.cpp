@@ -21,7 +21,14 @@ void Player::FeedFrame() {
   for (std::size_t i = 0; i < before; ++i)
     if (events[i].kind != Event::Kind::Press && events[i].kind != Event::Kind::Type) Feed(events[i]);
   if (restarts && restart_) restart_();
-  for (std::size_t i = before; i < events.size(); ++i) Feed(events[i]);
+  for (std::size_t i = before; i < events.size(); ++i)
+    if (!events[i].afterPlay) Feed(events[i]);
+}
+
+void Player::EndFrame() {
+  if (done()) return;
+  for (const Event& e : replay_.frames[next_].events)
+    if (e.afterPlay) Feed(e);
   ++next_;
 }
 

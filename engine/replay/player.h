@@ -25,8 +25,11 @@ class Player {
   double Delta() const { return done() ? 0.0 : replay_.frames[next_].dt; }
   // Frame observer: the frame begins with this pause; a difference is kept as the fault.
   void BeginFrame(bool paused);
-  // Input hook: feeds the frame's events; the frame is then over for the player.
+  // Input hook: feeds the frame's events (but those made after its play).
   void FeedFrame();
+  // End of frame: the presses and typing made after the frame's play; the frame is then
+  // over for the player.
+  void EndFrame();
   // Empty while the run follows the recording; else what differed first.
   const std::string& divergence() const { return divergence_; }
 

@@ -57,6 +57,7 @@ void Install() {
     Event e;
     e.kind = press ? Event::Kind::Press : Event::Kind::Type;
     e.text = std::string(text);
+    e.afterPlay = FrameLoop::PlayDone();
     Note(std::move(e));
   });
   ads::HouseAds::SetHandOverObserver([](const ads::HouseAds::HandedOver& h) {

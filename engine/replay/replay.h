@@ -24,6 +24,9 @@ struct Event {
   glm::vec2 position{0.0f};  // Down, Move
   std::uint8_t key = 0;      // Key: a KeyCode
   std::string text;          // Press: the control's name; Type: the text
+  // Press, Type: made once the frame's play was over (between frames): replayed at the
+  // frame's end, not with its input.
+  bool afterPlay = false;
   // Ad: the format (AdFormat), the event (ads::detail::EventKind), whether it reached an
   // ad object, whether the scene ran again after it.
   std::uint8_t adFormat = 0, adEvent = 0;

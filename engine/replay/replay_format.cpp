@@ -132,7 +132,7 @@ void WriteEvent(Writer& w, const Event& e) {
       return;
     case Event::Kind::Press:
     case Event::Kind::Type:
-      w.Byte(kind);
+      w.Byte(static_cast<std::uint8_t>(kind | (e.afterPlay ? 0x10 : 0)));
       w.Str(e.text);
       return;
     case Event::Kind::Ad:
@@ -156,7 +156,9 @@ bool ReadEvent(Reader& r, Event& e) {
     case Event::Kind::Cancel: e.finger = head >> 4; return true;
     case Event::Kind::Key: return (head >> 4) == 0 && r.Byte(e.key);
     case Event::Kind::Press:
-    case Event::Kind::Type: return (head >> 4) == 0 && r.Str(e.text);
+    case Event::Kind::Type:
+      e.afterPlay = (head >> 4) == 1;
+      return (head >> 4) <= 1 && r.Str(e.text);
     case Event::Kind::Ad: {
       std::uint8_t b = 0;
       if ((head >> 4) != 0 || !r.Byte(b)) return false;

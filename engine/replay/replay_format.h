@@ -33,8 +33,8 @@
 //     bits 4-7  n: this frame is followed by n more frames just like it (same delta, same
 //               pause, no events); only without events
 //   an event starts with a byte: bits 0-3 the kind (Event::Kind), bits 4-7 the finger
-//   (Down, Move, Up, Cancel), then Down, Move: f32 x, f32 y; Key: 1 byte key; Press, Type:
-//   str; Ad: 1 byte, bits 0-1 format, bit 2 delivered, bit 3 resumes, bits 4-7 event.
+//   (Down, Move, Up, Cancel) or, for Press and Type, bit 4 "after the frame's play"; then
+//   Down, Move: f32 x, f32 y; Key: 1 byte key; Press, Type: str; Ad: 1 byte, bits 0-1 format, bit 2 delivered, bit 3 resumes, bits 4-7 event.
 // Nothing may follow the last frame.
 #include <cstddef>
 #include <string>

@@ -4,12 +4,13 @@
 // key as the core reports them.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { serviceAndBrowser, openGame, waitForLine, fingers } from './support.mjs';
+import { openGame, waitForLine, fingers, servedGame } from './support.mjs';
 
-const run = serviceAndBrowser('qh-web-input-', { private: 'webInputPrivate_0123456789', public: 'webInputPublic_9876543210' });
+const codes = { private: 'webInputPrivate_0123456789', public: 'webInputPublic_9876543210' };
+const served = servedGame(codes, 'qh-web-input-');
 
 test('touches, the mouse and keys reach the input core as on the desktop', async () => {
-  const game = await openGame(run.browser, run.service.url + '/?scene=00_EngineTest&seed=1');
+  const game = await openGame(served.browser, served.service.url + '/?scene=00_EngineTest&seed=1');
   const touch = fingers(game);
   // The page's touch ids are its own; the game numbers fingers from 0, lowest free first.
   await touch.down(270, 480, 41);

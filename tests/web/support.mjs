@@ -20,11 +20,12 @@ export function tempDir(prefix) {
 }
 
 // The service on a free loopback port; stop() ends it by the pid started here.
-export async function startService({ codes, dataDir }) {
+// `args`: more of the service's flags.
+export async function startService({ codes, dataDir, args = [] }) {
   const env = { ...process.env, QUICKHANDS_LB_PRIVATE_CODE: codes.private, QUICKHANDS_LB_PUBLIC_CODE: codes.public };
   // No per-address limit on adds: the tests seed their boards from one address at once.
   const child = spawn(join(build, 'quickhands-leaderboard'),
-    ['--port', '0', '--data-dir', dataDir, '--web-root', webRoot, '--add-rate', '0'],
+    ['--port', '0', '--data-dir', dataDir, '--web-root', webRoot, '--add-rate', '0', ...args],
     { env, stdio: ['ignore', 'pipe', 'pipe'] });
   let log = '';
   child.stderr.on('data', (d) => { log += d; });
@@ -54,21 +55,21 @@ export async function startService({ codes, dataDir }) {
   };
 }
 
-// For a file of tests: the service on its own folder and a browser, started before the
-// file's tests and stopped after them. Fields filled once started: tmp, service, browser.
-export function serviceAndBrowser(prefix, codes) {
-  const run = {};
+// For a test file: the service with its codes, in a temp folder, and a browser, started
+// before its tests and stopped after them. Their fields are set once `before` has run.
+export function servedGame(codes, prefix) {
+  const served = {};
   before(async () => {
-    run.tmp = tempDir(prefix);
-    run.service = await startService({ codes, dataDir: run.tmp.dir });
-    run.browser = await launchBrowser();
+    served.tmp = tempDir(prefix);
+    served.service = await startService({ codes, dataDir: served.tmp.dir });
+    served.browser = await launchBrowser();
   });
   after(async () => {
-    await run.browser?.close();
-    await run.service?.stop();
-    run.tmp?.remove();
+    await served.browser?.close();
+    await served.service?.stop();
+    served.tmp?.remove();
   });
-  return run;
+  return served;
 }
 
 export async function launchBrowser() {
