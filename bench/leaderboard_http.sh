@@ -6,6 +6,8 @@
 #         1,000 connections (nginx from a config of its own), with each one's CPU per fetch;
 #  busy   a 10,000-entry board's fetch rate while 100 adds a second run, against
 #         its rate without them;
+#  views  a 10,000-entry board over 66 countries: this week's board and a country's
+#         fetched against the whole board, and a name's place (/rank/) a second;
 #  idle   a fetch's time on a fresh connection while 1,000 idle ones are open;
 #  flood  four connections each sending 50 MB of header lines: the reply, and the
 #         service's memory before and after;
@@ -29,7 +31,7 @@
 # Usage: bench/leaderboard_http.sh BUILD_DIR
 #   env: SECONDS_EACH (default 5), WRK_THREADS (4), FLOOD_SECONDS (40),
 #        SCALE_CONNECTIONS (128),
-#        ONLY (default "fetch busy idle flood adds pg addflood pinned big scale fleetflood"),
+#        ONLY (default "fetch busy views idle flood adds pg addflood pinned big scale fleetflood"),
 #        ROUNDS (fetch, pinned, big: interleaved runs, medians; default 1)
 set -eu
 
@@ -38,7 +40,7 @@ bin="$build/quickhands-leaderboard"
 here=$(cd "$(dirname "$0")" && pwd)
 wt=${WRK_THREADS:-4}
 secs=${SECONDS_EACH:-5}
-only=${ONLY:-fetch busy idle flood adds pg addflood pinned big scale fleetflood}
+only=${ONLY:-fetch busy views idle flood adds pg addflood pinned big scale fleetflood}
 rounds=${ROUNDS:-1}
 flood_secs=${FLOOD_SECONDS:-40}
 
@@ -252,6 +254,25 @@ if wants busy; then
   a=$(rate "$tmp/wrk-paced.txt")
   printf '  without adds %8.0f/s; with %.0f adds/s %8.0f/s\n' "$q" "$a" "$b"
   ratio_line "with adds / without" "$(awk -v b="$b" -v q="$q" 'BEGIN { print b / q }')" 0.9
+  stop_service "$svc_pid"
+fi
+
+if wants views; then
+  start_service "$tmp/views"
+  base="http://127.0.0.1:$svc_port/lb"
+  fill "$base" 10000
+  echo "views of a 10,000-entry board (every add this week's too), wrk -t$wt -c32 -d${secs}s:"
+  for view in "json" "json?span=week" "json?country=7" "json?span=week&country=7" "rank/Player5000" \
+    "rank/Player5000?span=week&country=$((5000 % 66))"; do
+    file="$tmp/wrk-view-$(echo "$view" | tr -c 'A-Za-z0-9\n' '_').txt"
+    wrk -t"$wt" -c32 -d"${secs}s" "$base/$pub/$view" >"$file"
+    bytes=$(curl -s "$base/$pub/$view" | wc -c | tr -d ' ')
+    printf '  %-44s %8.0f/s  %8d bytes\n' "$view" "$(rate "$file")" "$bytes"
+    warn_errors "$file"
+  done
+  whole=$(rate "$tmp/wrk-view-json.txt")
+  week=$(rate "$tmp/wrk-view-json_span_week.txt")
+  ratio_line "this week's board / the whole one (same entries)" "$(awk -v a="$week" -v b="$whole" 'BEGIN { print a / b }')" 0.9
   stop_service "$svc_pid"
 fi
 
