@@ -450,6 +450,12 @@ std::shared_ptr<const CachedReply> Board::Reply(const BoardView& view, bool want
   }
   std::lock_guard cache_lock(cache_mutex_);
   if (auto reply = take()) return reply;  // another fetch rendered it meanwhile
+  if (key.second != kWhole && !IndexLocked(key)) {
+    // A country nobody of is on the board: one reply serves them all, so asking for
+    // made-up countries fills no cache.
+    if (!empty_country_) empty_country_ = RenderLocked(key);
+    return empty_country_;
+  }
   cache_[key] = Cached{RenderLocked(key), true, wants_gzip};
   return cache_[key].reply;
 }

@@ -189,6 +189,7 @@ class Board {
   // as soon as its last write is done.
   std::mutex cache_mutex_;
   std::map<ViewKey, Cached> cache_;
+  std::shared_ptr<const CachedReply> empty_country_;  // under index_mutex_
   std::atomic<bool> open_{false};
   bool verifying_ = false;
   std::function<bool(const Entry&)> is_verified_;

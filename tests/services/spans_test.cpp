@@ -119,6 +119,11 @@ TEST_P(Spans, CountryFilterHoldsOnEveryBoardAndFollowsACountryChange) {
     EXPECT_EQ(BoardOf(port(), std::string(span) + "country=65"), (std::vector<Row>{{"Dee", 90, 65}})) << span;
     EXPECT_EQ(Get(port(), FetchOf(std::string(span) + "country=12")).body, kEmpty) << span;
   }
+  // A country's first entry shows at once, though its empty board was fetched before.
+  Add("Eli", 10, 12);
+  EXPECT_EQ(BoardOf(port(), "country=12"), (std::vector<Row>{{"Eli", 10, 12}}));
+  EXPECT_EQ(BoardOf(port(), "span=week&country=12"), (std::vector<Row>{{"Eli", 10, 12}}));
+
   // Order of the members and unknown ones do not matter.
   EXPECT_EQ(BoardOf(port(), "v=3&country=7&span=week").size(), 2u);
 
