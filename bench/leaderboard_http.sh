@@ -330,6 +330,19 @@ if wants adds; then
   echo "  after kill -9 and restart: $after entries; all $((1000 + adds_ok)) acknowledged are there"
 fi
 
+# Two clients (as a proxy names them) adding new names as fast as they can for
+# FLOOD_SECONDS at base address $1; sets ok and refused, their adds in all.
+flood_two_clients() {
+  for c in 1 2; do
+    wrk -t2 -c32 -d"${flood_secs}s" -H "X-Forwarded-For: 198.51.100.$c" -s "$here/leaderboard/add.lua" \
+      "$1" -- "$priv" "c$c" >"$tmp/wrk-flood$c.txt" &
+    eval "flood_pid$c=\$!"
+  done
+  wait "$flood_pid1" "$flood_pid2"
+  ok=$(sed -n 's/^adds_ok \([0-9]*\)$/\1/p' "$tmp/wrk-flood1.txt" "$tmp/wrk-flood2.txt" | awk '{ s += $1 } END { print s }')
+  refused=$(sed -n 's/^adds_refused \([0-9]*\)$/\1/p' "$tmp/wrk-flood1.txt" "$tmp/wrk-flood2.txt" | awk '{ s += $1 } END { print s }')
+}
+
 if wants addflood; then
   echo "two clients adding new names for ${flood_secs}s, wrk -t2 -c32 each, behind a trusted proxy:"
   for mode in unlimited defaults; do
@@ -344,15 +357,8 @@ if wants addflood; then
     fi
     base="http://127.0.0.1:$svc_port/lb/"
     before=$(rss_kb "$svc_pid")
-    for c in 1 2; do
-      wrk -t2 -c32 -d"${flood_secs}s" -H "X-Forwarded-For: 198.51.100.$c" -s "$here/leaderboard/add.lua" \
-        "$base" -- "$priv" "c$c" >"$tmp/wrk-af$c.txt" &
-      eval "af_pid$c=\$!"
-    done
-    wait "$af_pid1" "$af_pid2"
+    flood_two_clients "$base"
     curl -sf -o "$tmp/af.json" "${base}$pub/json"
-    ok=$(cat "$tmp/wrk-af1.txt" "$tmp/wrk-af2.txt" | sed -n 's/^adds_ok \([0-9]*\)$/\1/p' | awk '{ s += $1 } END { print s }')
-    refused=$(cat "$tmp/wrk-af1.txt" "$tmp/wrk-af2.txt" | sed -n 's/^adds_refused \([0-9]*\)$/\1/p' | awk '{ s += $1 } END { print s }')
     printf '  %-9s %7d entries, a fetch %9d bytes, memory %6d kB -> %6d kB, adds %d accepted, %d refused\n' \
       "$mode:" "$(count_entries "$tmp/af.json")" "$(wc -c <"$tmp/af.json" | tr -d ' ')" "$before" "$(rss_kb "$svc_pid")" \
       "$ok" "$refused"
@@ -484,16 +490,9 @@ elif wants fleetflood; then
       i=$((i + 1))
     done >"$tmp/ff.curl"
     curl -sf -K "$tmp/ff.curl"
-    for c in 1 2; do
-      wrk -t2 -c32 -d"${flood_secs}s" -H "X-Forwarded-For: 198.51.100.$c" -s "$here/leaderboard/add.lua" \
-        "$base" -- "$priv" "c$c" >"$tmp/wrk-ff$c.txt" &
-      eval "ff_pid$c=\$!"
-    done
-    wait "$ff_pid1" "$ff_pid2"
+    flood_two_clients "$base"
     sleep 1  # every service takes in the others' adds
     curl -sf -o "$tmp/ff.json" "${base}$pub/json"
-    ok=$(cat "$tmp/wrk-ff1.txt" "$tmp/wrk-ff2.txt" | sed -n 's/^adds_ok \([0-9]*\)$/\1/p' | awk '{ s += $1 } END { print s }')
-    refused=$(cat "$tmp/wrk-ff1.txt" "$tmp/wrk-ff2.txt" | sed -n 's/^adds_refused \([0-9]*\)$/\1/p' | awk '{ s += $1 } END { print s }')
     mem=""
     for p in $spids; do mem="$mem $(($(rss_kb "$p") / 1024))"; done
     printf '  %-9s %7d entries, a fetch %9d bytes, services at%s MB, adds %d accepted, %d refused\n' \
