@@ -22,8 +22,10 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/mask.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/rich_text.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "game/card_fit.h"
 #include "game/best_score_line.h"
@@ -220,7 +222,7 @@ void BuildLeaderboardBoard(GameObject* canvas, GameManager& gm, const Look& look
   FitCard(congrats, card, 612.0f, look.backdrop);
   gm.CongratulationsText = Label(congrats, "CongratulationsText", "Your Current Ranking", {0.5f, 1.0f},
                                  {0.0f, -30.0f}, {440.0f, 96.0f}, 36, look.primary, true);
-  gm.currentRankingLB = Label(congrats, "currentRankingLB", "#", {0.5f, 1.0f}, {0.0f, -126.0f}, {300.0f, 120.0f},
+  gm.currentRankingLB = Label(congrats, "currentRankingLB", "#", {0.5f, 1.0f}, {0.0f, -126.0f}, {440.0f, 120.0f},
                               104, kGold, true);
   GameObject* player = Rect(congrats, "PlayerRow", {0.5f, 1.0f}, {0.0f, -262.0f}, {420.0f, 120.0f});
   AddImage(player, Color{0.93f, 0.90f, 0.84f, 1.0f}, RoundedSprite(420, 120, 22.0f))->raycastTarget = false;
@@ -274,6 +276,9 @@ void BuildNotPlacedBoard(GameObject* canvas, GameManager& gm, const Look& look) 
   gm.moneyNotLB = MoneyLine(card, "moneyNotLB", {0.0f, -214.0f}, 38);
   gm.NotPlacedNote = Label(card, "NotPlacedNote", GameManager::kNotPlacedNote, {0.5f, 1.0f}, {0.0f, -290.0f},
                            {440.0f, 70.0f}, 24, look.secondary);
+  // Empty unless the score went onto this week's board.
+  gm.weekRankNotLB = Label(card, "weekRankNotLB", "", {0.5f, 1.0f}, {0.0f, -360.0f}, {440.0f, 44.0f}, 32,
+                           look.primary, true);
   MakeButton(card, "NotLBReStartBtn", "Play again", {0.5f, 0.0f}, {0.0f, 110.0f}, {360.0f, 84.0f}, look.primary, &gm,
              "ReStart", 36);
   MakeButton(card, "NotLBBackMainBtn", "Menu", {0.5f, 0.0f}, {0.0f, 34.0f}, {220.0f, 58.0f}, look.secondary, &gm,
@@ -291,10 +296,25 @@ void BuildRegistrationPanel(GameObject* canvas, GameManager& gm, PlacementSkip* 
   Label(card, "RegSub", "Pick your flag and enter a name", {0.5f, 1.0f}, {0.0f, -74.0f}, {470.0f, 32.0f}, 24,
         look.secondary);
 
-  // The container's direct children are the flags, child i showing country index i.
-  constexpr int kColumns = 8;
-  constexpr float kCellW = 58.0f, kCellH = 46.0f;
-  GameObject* list = Rect(card, "CountryList", {0.5f, 1.0f}, {0.0f, -118.0f}, {kColumns * kCellW, 9 * kCellH});
+  // The container's direct children are the flags, child i showing country index i: six to
+  // a row, each with a fingertip's room on a small phone, in a list that scrolls.
+  constexpr int kColumns = 6;
+  constexpr float kCell = 76.0f;
+  constexpr int kRows = (kFlagCount + kColumns - 1) / kColumns;
+  GameObject* view = Rect(card, "CountryView", {0.5f, 1.0f}, {0.0f, -118.0f}, {kColumns * kCell, 436.0f});
+  AddImage(view, Color{0.0f, 0.0f, 0.0f, 0.06f}, RoundedSprite(int(kColumns * kCell), 436, 16.0f));
+  GameObject* viewport = Fill(view, "Viewport");
+  AddImage(viewport, Color{1.0f, 1.0f, 1.0f, 0.0f});
+  viewport->AddComponent<Mask>()->showMaskGraphic = false;
+  GameObject* list = viewport->AddChild("CountryList");
+  auto* listRect = list->AddComponent<RectTransform>();
+  listRect->anchorMin = {0.0f, 1.0f};
+  listRect->anchorMax = {1.0f, 1.0f};
+  listRect->pivot = {0.5f, 1.0f};
+  listRect->sizeDelta = {0.0f, kRows * kCell};
+  auto* scroll = view->AddComponent<ScrollRect>();
+  scroll->content = listRect;
+  scroll->viewport = viewport->GetComponent<RectTransform>();
   for (int i = 0; i < kFlagCount; ++i) {
     char name[16];
     std::snprintf(name, sizeof name, "Flag%02d", i + 1);
@@ -302,27 +322,27 @@ void BuildRegistrationPanel(GameObject* canvas, GameManager& gm, PlacementSkip* 
     auto* rect = flag->AddComponent<RectTransform>();
     rect->anchorMin = rect->anchorMax = {0.0f, 1.0f};
     rect->pivot = {0.5f, 0.5f};
-    rect->anchoredPosition = {(i % kColumns) * kCellW + kCellW * 0.5f, -((i / kColumns) * kCellH + kCellH * 0.5f)};
-    rect->sizeDelta = {52.0f, 35.0f};
+    rect->anchoredPosition = {(i % kColumns) * kCell + kCell * 0.5f, -((i / kColumns) * kCell + kCell * 0.5f)};
+    rect->sizeDelta = {60.0f, 40.0f};
     AddImage(flag, Colors::White, Resources::Load<Sprite>("CountryImg/" + std::to_string(i + 1)));
     flag->AddComponent<Animator>()->controller = FlagController();
     GameObject* frame = Fill(flag, "SelectFrame");
     frame->GetComponent<RectTransform>()->SetOffsetMin({-4.0f, -4.0f});
     frame->GetComponent<RectTransform>()->SetOffsetMax({4.0f, 4.0f});
-    AddImage(frame, Color{look.primary.r, look.primary.g, look.primary.b, 0.0f}, FrameSprite(60, 43))->raycastTarget = false;
+    AddImage(frame, Color{look.primary.r, look.primary.g, look.primary.b, 0.0f}, FrameSprite(68, 48))->raycastTarget = false;
   }
   auto* registration = list->AddComponent<UserRegistration>();
   for (const auto& flag : list->children()) flag->AddComponent<Button>()->onClick.AddPersistent(registration, "GetCountryID");
 
-  InputField* field = MakeInputField(card, "NameInputField", "Your name", {0.5f, 0.0f}, {0.0f, 214.0f},
+  InputField* field = MakeInputField(card, "NameInputField", "Your name", {0.5f, 0.0f}, {0.0f, 228.0f},
                                      {420.0f, 70.0f});
-  GameObject* tip = Rect(card, "RegTipsText", {0.5f, 0.0f}, {0.0f, 168.0f}, {460.0f, 40.0f});
+  GameObject* tip = Rect(card, "RegTipsText", {0.5f, 0.0f}, {0.0f, 184.0f}, {460.0f, 40.0f});
   Text* tipText = AddText(tip, "", 24, kDanger, TextAnchor::MiddleCenter, true);
   Hide(tip);
-  MakeButton(card, "CommitCountryBtn", "Join the board", {0.5f, 0.0f}, {0.0f, 78.0f}, {380.0f, 84.0f}, look.primary,
+  MakeButton(card, "CommitCountryBtn", "Join the board", {0.5f, 0.0f}, {0.0f, 92.0f}, {380.0f, 84.0f}, look.primary,
              registration, "CommitCountryID", 34);
-  MakeButton(card, "RegSkipBtn", "Not now", {0.5f, 0.0f}, {0.0f, 20.0f}, {180.0f, 48.0f}, Color{0.6f, 0.6f, 0.65f, 1.0f},
-             skip, "Skip", 22);
+  MakeButton(card, "RegSkipBtn", "Not now", {0.5f, 0.0f}, {0.0f, 14.0f}, {220.0f, 56.0f}, Color{0.6f, 0.6f, 0.65f, 1.0f},
+             skip, "Skip", 24);
   registration->UserRegistrationUI = card->parent();
   registration->TipsUI = tipText;
   registration->NameInputField = field;

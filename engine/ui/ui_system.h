@@ -59,8 +59,12 @@ std::vector<Canvas*> Canvases();
 // A canvas's enabled Graphics on active objects, back to front (depth first, parents
 // before children, earlier siblings first), with their rectangles and clips.
 std::vector<UIDrawItem> DrawList(const Canvas& canvas);
-// The topmost raycast target under a point (reference pixels), over every canvas; null if none.
+// The topmost raycast target under a point (reference pixels), over every canvas; null if
+// none. Around an interactable control smaller than the minimum touch size, the margin
+// that would make it that size presses it too (unless another control is under the point).
 Graphic* Raycast(glm::vec2 point);
+// In reference pixels; 0 (the default) for none. A touch screen sets its fingertip's size.
+void SetMinimumTouchSize(float referencePixels);
 
 // Forgets pointer state, selection and focus (tests, scene changes).
 void Reset();

@@ -55,6 +55,7 @@ CachedReply::CachedReply(Token, std::string body, const char* content_type, Repl
   plain_.bytes = std::move(body);
   plain_.etag = "\"" + digest + "\"";
   gzip_.etag = "\"" + digest + "-gz\"";
+  gzip_.bytes = std::move(form_.gzip_bytes);
   Prepare(plain_, false);
   // A 304 for the gzip form needs no gzip bytes: a client that still has them never
   // makes this version compress.
@@ -76,7 +77,7 @@ void CachedReply::Prepare(Form& form, bool gzip) const {
 
 const std::string& CachedReply::gzip() const {
   std::call_once(gzip_once_, [this] {
-    gzip_.bytes = Gzip(plain_.bytes);
+    if (gzip_.bytes.empty()) gzip_.bytes = Gzip(plain_.bytes);
     Prepare(gzip_, true);
   });
   return gzip_.bytes;

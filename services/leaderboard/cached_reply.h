@@ -25,6 +25,9 @@ struct ReplyForm {
   std::string cache_control = "no-cache";  // no-cache: kept, and asked again with If-None-Match
   HttpHeaders extra;                       // more header fields, on every form
   bool gzip = true;                        // false for bytes already compressed (images)
+  // A gzip form made beforehand from these very bytes (the caller checked); empty: it is
+  // made here when first asked for.
+  std::string gzip_bytes;
 };
 
 class CachedReply : public std::enable_shared_from_this<CachedReply> {

@@ -2,27 +2,15 @@
 // free finger number, a cancelled touch as cancelled, the mouse as a finger, keys by the
 // names the game knows. The engine's check scene logs each finger's start and end and each
 // key as the core reports them.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { startService, launchBrowser, openGame, waitForLine, fingers, tempDir } from './support.mjs';
+import { openGame, waitForLine, fingers, servedGame } from './support.mjs';
 
 const codes = { private: 'webInputPrivate_0123456789', public: 'webInputPublic_9876543210' };
-let tmp, service, browser;
-
-before(async () => {
-  tmp = tempDir('qh-web-input-');
-  service = await startService({ codes, dataDir: tmp.dir });
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await service?.stop();
-  tmp?.remove();
-});
+const served = servedGame(codes, 'qh-web-input-');
 
 test('touches, the mouse and keys reach the input core as on the desktop', async () => {
-  const game = await openGame(browser, service.url + '/?scene=00_EngineTest&seed=1');
+  const game = await openGame(served.browser, served.service.url + '/?scene=00_EngineTest&seed=1');
   const touch = fingers(game);
   // The page's touch ids are its own; the game numbers fingers from 0, lowest free first.
   await touch.down(270, 480, 41);

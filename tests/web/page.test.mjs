@@ -1,25 +1,13 @@
 // The page around the game: its download shown as it comes, a failed download that says so
 // and loads on "Try again", play with the service stopped after one visit, and the card
 // that asks for portrait on a phone held sideways.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { startService, launchBrowser, openGame, waitForLine, fingers, sleep, tempDir } from './support.mjs';
+import { startService, openGame, waitForLine, fingers, sleep, tempDir, servedGame } from './support.mjs';
 
 const codes = { private: 'pageTestPrivate_0123456789', public: 'pageTestPublic_9876543210' };
-let tmp, service, browser;
-
-before(async () => {
-  tmp = tempDir('qh-web-page-');
-  service = await startService({ codes, dataDir: tmp.dir });
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await service?.stop();
-  tmp?.remove();
-});
+const served = servedGame(codes, 'qh-web-page-');
 
 const shown = (page, id) => page.evaluate((i) => {
   const el = document.getElementById(i);
@@ -27,10 +15,10 @@ const shown = (page, id) => page.evaluate((i) => {
 }, id);
 
 test('the download shows its bytes on a slow network, and a failed one says so until "Try again" loads the game', async () => {
-  const context = await browser.createBrowserContext();
+  const context = await served.browser.createBrowserContext();
   try {
     // A phone network: the bar moves and counts the bytes.
-    const slow = await openGame(context, service.url + '/', {
+    const slow = await openGame(context, served.service.url + '/', {
       firstFrame: false,
       before: async (page) => {
         const cdp = await page.createCDPSession();
@@ -54,10 +42,10 @@ test('the download shows its bytes on a slow network, and a failed one says so u
 
   // The module's request fails: a message and a button, not a black screen. (A fresh
   // profile: the first one's service worker has the module by now.)
-  const fresh = await browser.createBrowserContext();
+  const fresh = await served.browser.createBrowserContext();
   try {
     let fail = true;
-    const game = await openGame(fresh, service.url + '/', {
+    const game = await openGame(fresh, served.service.url + '/', {
       firstFrame: false,
       before: async (page) => {
         await page.setRequestInterception(true);
@@ -78,7 +66,7 @@ test('the download shows its bytes on a slow network, and a failed one says so u
 test('after one visit the page loads and a game plays with the service stopped', async () => {
   const own = tempDir('qh-web-offline-');
   const local = await startService({ codes, dataDir: own.dir });
-  const context = await browser.createBrowserContext();
+  const context = await served.browser.createBrowserContext();
   try {
     const game = await openGame(context, local.url + '/');
     // The worker has this build's files once it is ready.
@@ -106,9 +94,9 @@ test('after one visit the page loads and a game plays with the service stopped',
 
 test('held sideways, a phone shows the game centred with a card asking for portrait', async () => {
   const shots = process.env.QH_KEEP_SHOTS;
-  const context = await browser.createBrowserContext();
+  const context = await served.browser.createBrowserContext();
   try {
-    const game = await openGame(context, service.url + '/', { width: 844, height: 390 });
+    const game = await openGame(context, served.service.url + '/', { width: 844, height: 390 });
     await sleep(500);
     assert.equal(await shown(game.page, 'qh-turn'), true);
     assert.match(await game.page.$eval('#qh-turn', (el) => el.textContent), /Turn your phone/);

@@ -14,9 +14,9 @@ import {
 const codes = { private: 'webTestPrivate_0123456789', public: 'webTestPublic_9876543210' };
 // Rectangles of the play scene's controls, in reference pixels (x, y, width, height).
 const centre = ([x, y, w, h]) => [x + w / 2, y + h / 2];
-const flag45 = centre([273, 393.5, 52, 35]);
-const nameField = centre([60, 616, 420, 70]);
-const commit = centre([80, 738, 380, 84]);
+const flag09 = centre([202, 252, 60, 40]);  // the second row's third flag: country index 8
+const nameField = centre([60, 602, 420, 70]);
+const commit = centre([80, 724, 380, 84]);
 const playPage = '/?scene=02_AdultMode&start-level=20&seed=1';
 
 let tmp, service, browser;
@@ -59,14 +59,15 @@ test('a game by touch places a new player with a Chinese name on the service tha
   await waitForLine(game, 'Count>29 UserRegistration');
   await sleep(1500);  // the panel slides in
 
-  await touch.tap(...flag45);
+  if (process.env.QH_KEEP_SHOTS) await game.page.screenshot({ path: join(process.env.QH_KEEP_SHOTS, 'registration.png') });
+  await touch.tap(...flag09);
   await touch.tap(...nameField);
   await game.page.waitForFunction('document.activeElement && document.activeElement.id === "qh-text"');
   // An emoji shows in its own blue, not in the field's dark ink; a backspace takes it away.
   await game.cdp.send('Input.insertText', { text: '\u{1F499}' });
   await sleep(300);
   const field = join(tmp.dir, 'field.png');
-  await game.page.screenshot({ path: field, clip: { x: 60, y: 616, width: 420, height: 70 } });
+  await game.page.screenshot({ path: field, clip: { x: 60, y: 602, width: 420, height: 70 } });
   const rgb = rgbPixels(field);
   let blue = 0;
   for (let i = 0; i + 2 < rgb.length; i += 3) blue += rgb[i + 2] > 170 && rgb[i] < 110 && rgb[i + 1] < 170 ? 1 : 0;
@@ -83,7 +84,7 @@ test('a game by touch places a new player with a Chinese name on the service tha
   const entry = board.dreamlo.leaderboard.entry.find((e) => e.name === '汉字玩家');
   assert.ok(entry, 'the add arrived at the service');
   assert.ok(Number(entry.score) > 30);
-  assert.equal(entry.seconds, '44');
+  assert.equal(entry.seconds, '8');
   assert.deepEqual(game.errors, []);
   await game.page.close();
 });

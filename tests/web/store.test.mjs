@@ -1,10 +1,10 @@
 // The browser build's save as a phone player meets it: an old local-storage save moved
 // into IndexedDB once, two tabs grabbing and buying at the same time, a link that tries to
 // rewrite the save or send the board's traffic elsewhere, and storage refused or full.
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { join } from 'node:path';
-import { startService, launchBrowser, openGame, waitForLine, fingers, storedSetting, sleep, tempDir } from './support.mjs';
+import { openGame, waitForLine, fingers, storedSetting, sleep, tempDir, servedGame } from './support.mjs';
 
 const codes = { private: 'storeTestPrivate_0123456789', public: 'storeTestPublic_9876543210' };
 const centre = ([x, y, w, h]) => [x + w / 2, y + h / 2];
@@ -15,26 +15,14 @@ const confirmBuy = centre([277, 656, 170, 76]);
 const hand02Price = 500;
 const playPage = '/?scene=02_AdultMode&start-level=20&seed=1';
 
-let tmp, service, browser;
-
-before(async () => {
-  tmp = tempDir('qh-web-store-');
-  service = await startService({ codes, dataDir: tmp.dir });
-  browser = await launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  await service?.stop();
-  tmp?.remove();
-});
+const served = servedGame(codes, 'qh-web-store-');
 
 const grabs = (game) => game.lines.filter((l) => l.includes('grab: +10')).length;
 
 // A save as earlier builds kept it, written before the game first loads in this profile.
 async function oldSave(context, entries) {
   const page = await context.newPage();
-  await page.goto(service.url + '/web-config.json');
+  await page.goto(served.service.url + '/web-config.json');
   await page.evaluate((e) => { for (const [k, v] of e) localStorage.setItem('settings/' + k, v); }, entries);
   await page.close();
 }
@@ -47,17 +35,17 @@ async function holdToGrab(game, ms) {
 }
 
 test('an old save moves over once, and two tabs grabbing and buying at once both count', async () => {
-  const context = await browser.createBrowserContext();
+  const context = await served.browser.createBrowserContext();
   try {
     await oldSave(context, [['UserTotalMoney', 'i:600'], ['UserBestScore', 'i:55']]);
-    const menu = await openGame(context, service.url + '/', { ownWindow: true });
+    const menu = await openGame(context, served.service.url + '/', { ownWindow: true });
     await waitForLine(menu, '用户总金钱：600');
     assert.equal(await storedSetting(menu, 'UserTotalMoney'), 600);
     assert.equal(await storedSetting(menu, 'UserBestScore'), 55);
     assert.equal(await menu.page.evaluate(() => localStorage.getItem('settings/UserTotalMoney')), null,
       'the old entries are gone once moved');
 
-    const play = await openGame(context, service.url + playPage, { ownWindow: true });
+    const play = await openGame(context, served.service.url + playPage, { ownWindow: true });
     await sleep(800);
     await holdToGrab(play, 1200);
     await sleep(400);
@@ -98,15 +86,15 @@ test('an old save moves over once, and two tabs grabbing and buying at once both
 });
 
 test('a link cannot change what is stored nor where the board is', async () => {
-  const context = await browser.createBrowserContext();
+  const context = await served.browser.createBrowserContext();
   try {
     await oldSave(context, [['UserTotalMoney', 'i:4321'], ['UserBestScore', 'i:99'], ['Hand02', 'i:1']]);
     const elsewhere = [];
-    const game = await openGame(context, service.url +
+    const game = await openGame(context, served.service.url +
       '/?pref-int=UserTotalMoney=0&pref-int=UserBestScore=0&pref-int=Hand02=0&pref-text=handPrefab=X' +
       '&leaderboard=http://127.0.0.1:9/lb/&network=off&dev=x%0A--pref-int%0AUserTotalMoney%3D0&scene=01_Start', {
       before: (page) => page.on('request', (r) => {
-        if (!r.url().startsWith(service.url) && !r.url().startsWith('blob:' + service.url)) elsewhere.push(r.url());
+        if (!r.url().startsWith(served.service.url) && !r.url().startsWith('blob:' + served.service.url)) elsewhere.push(r.url());
       }),
     });
     await sleep(1500);
@@ -127,10 +115,10 @@ test('storage refused or full: the game reads what it can, plays on and says so 
   const shots = tempDir('qh-web-store-shots-');
   try {
     for (const kind of ['refused', 'full']) {
-      const context = await browser.createBrowserContext();
+      const context = await served.browser.createBrowserContext();
       try {
         await oldSave(context, [['UserTotalMoney', 'i:777'], ['UserBestScore', 'i:55']]);
-        const game = await openGame(context, service.url + '/', {
+        const game = await openGame(context, served.service.url + '/', {
           before: async (page) => {
             if (kind === 'refused') {
               // As a browser that blocks site data: every storage call throws.
@@ -141,7 +129,7 @@ test('storage refused or full: the game reads what it can, plays on and says so 
               });
             } else {
               const cdp = await page.createCDPSession();
-              await cdp.send('Storage.overrideQuotaForOrigin', { origin: service.url, quotaSize: 1 });
+              await cdp.send('Storage.overrideQuotaForOrigin', { origin: served.service.url, quotaSize: 1 });
             }
           },
         });

@@ -5,6 +5,7 @@ import { spawn, execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { before, after } from 'node:test';
 import puppeteer from 'puppeteer-core';
 
 export const build = process.env.QH_BUILD ?? new URL('../../build', import.meta.url).pathname;
@@ -52,6 +53,23 @@ export async function startService({ codes, dataDir, args = [] }) {
       process.kill(child.pid, 'SIGTERM');
     }),
   };
+}
+
+// For a test file: the service with its codes, in a temp folder, and a browser, started
+// before its tests and stopped after them. Their fields are set once `before` has run.
+export function servedGame(codes, prefix) {
+  const served = {};
+  before(async () => {
+    served.tmp = tempDir(prefix);
+    served.service = await startService({ codes, dataDir: served.tmp.dir });
+    served.browser = await launchBrowser();
+  });
+  after(async () => {
+    await served.browser?.close();
+    await served.service?.stop();
+    served.tmp?.remove();
+  });
+  return served;
 }
 
 export async function launchBrowser() {

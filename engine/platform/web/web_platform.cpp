@@ -15,9 +15,13 @@
 #include "engine/platform/text_entry.h"
 #include "engine/render/gl/gl.h"
 #include "engine/render/gpu.h"
+#include "engine/ui/ui_system.h"
+#include "engine/ui/viewport.h"
 
 namespace qh {
 namespace {
+
+constexpr float kFingertipCssPixels = 44.0f;
 
 // clang-format off
 // The canvas's box on the page (CSS pixels) and the device pixel ratio, into out[0..4].
@@ -210,6 +214,9 @@ class BrowserPlatform final : public WebPlatform {
       fbWidth_ = w;
       fbHeight_ = h;
     }
+    // A fingertip: every control takes presses over at least 44 CSS pixels each way.
+    UISystem::SetMinimumTouchSize(kFingertipCssPixels * static_cast<float>(b.ratio) /
+                                  Viewport::Fit(fbWidth_, fbHeight_).scale());
   }
 
   // Page (client) coordinates and the drawing buffer behind them.
