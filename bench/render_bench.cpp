@@ -21,6 +21,7 @@
 #include "engine/platform/sdl/window_platform.h"
 #include "game/game_manager.h"
 #include "levels/level_from_json.h"
+#include "profile/prefs_keys.h"
 
 namespace {
 using namespace qh;
@@ -44,6 +45,10 @@ void BM_PlaySceneFrame(benchmark::State& state) {
     state.SkipWithError(("no window: " + error).c_str());
     return;
   }
+  // A returning player already on the board: a game that places on this week's board goes
+  // there silently, where a new player's name panel and confetti would cover the frames.
+  PlayerPrefs::SetString(PrefsKeys::LocalUserName, "Bench");
+  PlayerPrefs::SetInt(PrefsKeys::LocalUserScore, 1);
   Random::SeedAll(1);
   LevelFromJson::gameDataList.clear();
   SceneManager::LoadSceneNow("02_AdultMode");
