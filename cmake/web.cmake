@@ -67,6 +67,8 @@ set(QH_WEB_LINK
   -sFETCH=1
   -sENVIRONMENT=web
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sMALLOC=emmalloc
+  # Every browser with WebGL2 has TextDecoder; nothing jumps or evals: less script.
+  -sTEXTDECODER=2 -sSUPPORT_LONGJMP=0 -sDYNAMIC_EXECUTION=0
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_qh_web_type,_qh_web_escape
   -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency
   --pre-js ${PROJECT_SOURCE_DIR}/engine/prefs/web/settings_db.js
@@ -75,7 +77,7 @@ target_link_options(quickhands PRIVATE ${QH_WEB_LINK})
 set_property(TARGET quickhands APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/engine/prefs/web/settings_db.js)
 set_target_properties(quickhands PROPERTIES SUFFIX ".js")
 
-# The page: content-hashed script and module (cached for long), their gzip forms, the
+# The page: content-hashed script and module (cached for long), the
 # service worker, manifest and icons, and index.html naming them (never cached).
 add_custom_command(TARGET quickhands POST_BUILD
   COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -DSITE=${QH_WEB_SITE}

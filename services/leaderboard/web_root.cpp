@@ -94,6 +94,7 @@ std::shared_ptr<const CachedReply> WebRoot::Load(const std::filesystem::path& fi
   form.cache_control = IsHashedName(name) ? "public, max-age=31536000, immutable" : "no-cache";
   form.extra = {{"X-Content-Type-Options", "nosniff"}};
   form.gzip = WorthGzip(type);
+  form.gzip_level = 12;  // the page's files go to phones on slow networks
   // Replies still being sent keep the version they began with.
   auto reply = CachedReply::Make(std::move(body), type, std::move(form));
   files_[file.string()] = Cached{stamp, reply};
