@@ -6,6 +6,8 @@
 #         1,000 connections (nginx from a config of its own), with each one's CPU per fetch;
 #  busy   a 10,000-entry board's fetch rate while 100 adds a second run, against
 #         its rate without them;
+#  views  a 10,000-entry board over 66 countries: this week's board and a country's
+#         fetched against the whole board, and a name's place (/rank/) a second;
 #  idle   a fetch's time on a fresh connection while 1,000 idle ones are open;
 #  flood  four connections each sending 50 MB of header lines: the reply, and the
 #         service's memory before and after;
@@ -29,7 +31,7 @@
 # Usage: bench/leaderboard_http.sh BUILD_DIR
 #   env: SECONDS_EACH (default 5), WRK_THREADS (4), FLOOD_SECONDS (40),
 #        SCALE_CONNECTIONS (128),
-#        ONLY (default "fetch busy idle flood adds pg addflood pinned big scale fleetflood"),
+#        ONLY (default "fetch busy views idle flood adds pg addflood pinned big scale fleetflood"),
 #        ROUNDS (fetch, pinned, big: interleaved runs, medians; default 1)
 set -eu
 
@@ -38,7 +40,7 @@ bin="$build/quickhands-leaderboard"
 here=$(cd "$(dirname "$0")" && pwd)
 wt=${WRK_THREADS:-4}
 secs=${SECONDS_EACH:-5}
-only=${ONLY:-fetch busy idle flood adds pg addflood pinned big scale fleetflood}
+only=${ONLY:-fetch busy views idle flood adds pg addflood pinned big scale fleetflood}
 rounds=${ROUNDS:-1}
 flood_secs=${FLOOD_SECONDS:-40}
 
@@ -255,6 +257,25 @@ if wants busy; then
   stop_service "$svc_pid"
 fi
 
+if wants views; then
+  start_service "$tmp/views"
+  base="http://127.0.0.1:$svc_port/lb"
+  fill "$base" 10000
+  echo "views of a 10,000-entry board (every add this week's too), wrk -t$wt -c32 -d${secs}s:"
+  for view in "json" "json?span=week" "json?country=7" "json?span=week&country=7" "rank/Player5000" \
+    "rank/Player5000?span=week&country=$((5000 % 66))"; do
+    file="$tmp/wrk-view-$(echo "$view" | tr -c 'A-Za-z0-9\n' '_').txt"
+    wrk -t"$wt" -c32 -d"${secs}s" "$base/$pub/$view" >"$file"
+    bytes=$(curl -s "$base/$pub/$view" | wc -c | tr -d ' ')
+    printf '  %-44s %8.0f/s  %8d bytes\n' "$view" "$(rate "$file")" "$bytes"
+    warn_errors "$file"
+  done
+  whole=$(rate "$tmp/wrk-view-json.txt")
+  week=$(rate "$tmp/wrk-view-json_span_week.txt")
+  ratio_line "this week's board / the whole one (same entries)" "$(awk -v a="$week" -v b="$whole" 'BEGIN { print a / b }')" 0.9
+  stop_service "$svc_pid"
+fi
+
 if wants idle; then
   start_service "$tmp/idle"
   base="http://127.0.0.1:$svc_port/lb"
@@ -309,6 +330,19 @@ if wants adds; then
   echo "  after kill -9 and restart: $after entries; all $((1000 + adds_ok)) acknowledged are there"
 fi
 
+# Two clients (as a proxy names them) adding new names as fast as they can for
+# FLOOD_SECONDS at base address $1; sets ok and refused, their adds in all.
+flood_two_clients() {
+  for c in 1 2; do
+    wrk -t2 -c32 -d"${flood_secs}s" -H "X-Forwarded-For: 198.51.100.$c" -s "$here/leaderboard/add.lua" \
+      "$1" -- "$priv" "c$c" >"$tmp/wrk-flood$c.txt" &
+    eval "flood_pid$c=\$!"
+  done
+  wait "$flood_pid1" "$flood_pid2"
+  ok=$(sed -n 's/^adds_ok \([0-9]*\)$/\1/p' "$tmp/wrk-flood1.txt" "$tmp/wrk-flood2.txt" | awk '{ s += $1 } END { print s }')
+  refused=$(sed -n 's/^adds_refused \([0-9]*\)$/\1/p' "$tmp/wrk-flood1.txt" "$tmp/wrk-flood2.txt" | awk '{ s += $1 } END { print s }')
+}
+
 if wants addflood; then
   echo "two clients adding new names for ${flood_secs}s, wrk -t2 -c32 each, behind a trusted proxy:"
   for mode in unlimited defaults; do
@@ -323,15 +357,8 @@ if wants addflood; then
     fi
     base="http://127.0.0.1:$svc_port/lb/"
     before=$(rss_kb "$svc_pid")
-    for c in 1 2; do
-      wrk -t2 -c32 -d"${flood_secs}s" -H "X-Forwarded-For: 198.51.100.$c" -s "$here/leaderboard/add.lua" \
-        "$base" -- "$priv" "c$c" >"$tmp/wrk-af$c.txt" &
-      eval "af_pid$c=\$!"
-    done
-    wait "$af_pid1" "$af_pid2"
+    flood_two_clients "$base"
     curl -sf -o "$tmp/af.json" "${base}$pub/json"
-    ok=$(cat "$tmp/wrk-af1.txt" "$tmp/wrk-af2.txt" | sed -n 's/^adds_ok \([0-9]*\)$/\1/p' | awk '{ s += $1 } END { print s }')
-    refused=$(cat "$tmp/wrk-af1.txt" "$tmp/wrk-af2.txt" | sed -n 's/^adds_refused \([0-9]*\)$/\1/p' | awk '{ s += $1 } END { print s }')
     printf '  %-9s %7d entries, a fetch %9d bytes, memory %6d kB -> %6d kB, adds %d accepted, %d refused\n' \
       "$mode:" "$(count_entries "$tmp/af.json")" "$(wc -c <"$tmp/af.json" | tr -d ' ')" "$before" "$(rss_kb "$svc_pid")" \
       "$ok" "$refused"
@@ -463,16 +490,9 @@ elif wants fleetflood; then
       i=$((i + 1))
     done >"$tmp/ff.curl"
     curl -sf -K "$tmp/ff.curl"
-    for c in 1 2; do
-      wrk -t2 -c32 -d"${flood_secs}s" -H "X-Forwarded-For: 198.51.100.$c" -s "$here/leaderboard/add.lua" \
-        "$base" -- "$priv" "c$c" >"$tmp/wrk-ff$c.txt" &
-      eval "ff_pid$c=\$!"
-    done
-    wait "$ff_pid1" "$ff_pid2"
+    flood_two_clients "$base"
     sleep 1  # every service takes in the others' adds
     curl -sf -o "$tmp/ff.json" "${base}$pub/json"
-    ok=$(cat "$tmp/wrk-ff1.txt" "$tmp/wrk-ff2.txt" | sed -n 's/^adds_ok \([0-9]*\)$/\1/p' | awk '{ s += $1 } END { print s }')
-    refused=$(cat "$tmp/wrk-ff1.txt" "$tmp/wrk-ff2.txt" | sed -n 's/^adds_refused \([0-9]*\)$/\1/p' | awk '{ s += $1 } END { print s }')
     mem=""
     for p in $spids; do mem="$mem $(($(rss_kb "$p") / 1024))"; done
     printf '  %-9s %7d entries, a fetch %9d bytes, services at%s MB, adds %d accepted, %d refused\n' \

@@ -1,7 +1,7 @@
 # The direction of includes, checked by the build (target include_direction) and, on a copy
 # of the tree, by a test:
-#  - under engine/, no include climbs with "../": the module table (engine/CMakeLists.txt)
-#    holds through include roots, and "../" from a source file reaches past them;
+#  - no include climbs with "../": the engine's module table (engine/CMakeLists.txt) holds
+#    through include roots, and "../" from a source file reaches past them;
 #  - each game folder includes only what cmake/game_direction.cmake allows it.
 # cmake -DROOT=<source tree> [-DSTAMP=<file to touch when all is well>] -P include_direction.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/game_direction.cmake)
@@ -19,12 +19,17 @@ function(quoted_includes file out)
   set(${out} ${paths} PARENT_SCOPE)
 endfunction()
 
-file(GLOB_RECURSE engine_files RELATIVE ${ROOT} ${ROOT}/engine/*.h ${ROOT}/engine/*.cpp)
-foreach(file ${engine_files})
+# No include climbs with "../", in the engine or the game.
+set(globs ${ROOT}/engine/*.h ${ROOT}/engine/*.cpp)
+foreach(folder ${QH_GAME_FOLDERS})
+  list(APPEND globs ${ROOT}/${folder}/*.h ${ROOT}/${folder}/*.cpp)
+endforeach()
+file(GLOB_RECURSE checked RELATIVE ${ROOT} ${globs})
+foreach(file ${checked})
   quoted_includes(${ROOT}/${file} paths)
   foreach(path ${paths})
     if(path MATCHES "(^|/)\\.\\.?/")
-      list(APPEND refused "${file} includes \"${path}\": engine includes go from the root of their module (engine/<module>/...), never with ../")
+      list(APPEND refused "${file} includes \"${path}\": includes go from the repository root (in the engine, from their module's root, engine/<module>/...), never with ../")
     endif()
   endforeach()
 endforeach()
@@ -37,10 +42,6 @@ foreach(from ${QH_GAME_FOLDERS})
   foreach(file ${files})
     quoted_includes(${ROOT}/${file} paths)
     foreach(path ${paths})
-      if(path MATCHES "(^|/)\\.\\.?/")
-        list(APPEND refused "${file} includes \"${path}\": includes go from the repository root, never with ../")
-        continue()
-      endif()
       string(REGEX REPLACE "/.*$" "" to "${path}")
       list(FIND QH_GAME_FOLDERS "${to}" toLevel)
       if(toLevel LESS 0 OR toLevel LESS_EQUAL level)

@@ -77,7 +77,7 @@ target_link_options(quickhands PRIVATE ${QH_WEB_LINK})
 set_property(TARGET quickhands APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/engine/prefs/web/settings_db.js)
 set_target_properties(quickhands PROPERTIES SUFFIX ".js")
 
-# The page: content-hashed script and module (cached for long), the
+# The page: content-hashed script and module (cached for long), their gzip forms, the
 # service worker, manifest and icons, and index.html naming them (never cached).
 add_custom_command(TARGET quickhands POST_BUILD
   COMMAND ${CMAKE_COMMAND} -DBUILD=${CMAKE_BINARY_DIR} -DSITE=${QH_WEB_SITE}

@@ -15,9 +15,10 @@ namespace qh::content {
 namespace {
 
 namespace fs = std::filesystem;
-[[maybe_unused]] constexpr char kMagic[4] = {'Q', 'H', 'B', 'A'};  // the browser keeps no baked files
 
 #ifndef __EMSCRIPTEN__
+constexpr char kMagic[4] = {'Q', 'H', 'B', 'A'};
+
 // This build of the game: its program file's size and time, which any rebuild changes.
 const std::string& BuildTag() {
   static const std::string tag = [] {

@@ -70,6 +70,7 @@ void GameManager::Start() {
 
   // A fresh board snapshot; adds that never reached the service go again first.
   _userDatasList = std::make_shared<UserDataList>();
+  _weekDatasList = nullptr;
   GetNetLeaderboardData();
 
   // The play scene's name (adult or child).
@@ -217,7 +218,9 @@ void GameManager::SaveUserData(const UserData& indexUserData) {
   qh::PlayerPrefs::SetInt(PrefsKeys::LocalUserCountryID, indexUserData.countryIndex);
 }
 
-void GameManager::SubmitHighScore(const UserData& userData) { PendingHighScores::Submit(*this, userData); }
+void GameManager::SubmitHighScore(const UserData& userData, std::function<void()> taken) {
+  PendingHighScores::Submit(*this, userData, std::move(taken));
+}
 
 // ---- leaderboard snapshot ----
 
@@ -226,6 +229,11 @@ void GameManager::GetNetLeaderboardData() {
   StartCoroutine(LeaderBoardManager::GetHighScore([self](UserDataListPtr datas) {
     if (self) self->GetHighScoreCallBack(std::move(datas));
   }));
+  StartCoroutine(LeaderBoardManager::GetHighScore(
+      [](UserDataListPtr datas) {
+        _weekDatasList = datas ? std::make_shared<UserDataList>(*datas) : std::make_shared<UserDataList>();
+      },
+      BoardQuery{.thisWeek = true, .country = std::nullopt}));
   // Each fetch cycle also sends again the adds that have not been taken yet.
   PendingHighScores::Retry(*this);
 }

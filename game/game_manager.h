@@ -48,6 +48,8 @@ class GameManager : public qh::Behaviour {
   // Latest leaderboard snapshot, highest score first. A fetch puts a NEW list here, so a
   // holder of an older list keeps its snapshot.
   static inline UserDataListPtr _userDatasList = std::make_shared<UserDataList>();
+  // This week's board, fetched beside it; null until this scene's first week fetch answers.
+  static inline UserDataListPtr _weekDatasList;
 
   // ---- game state ----
   bool gameState = false;
@@ -135,6 +137,8 @@ class GameManager : public qh::Behaviour {
   // The note of a score not placed: with the 30th best score in it when the board has one
   // and the score did not beat it.
   static std::string NotPlacedNoteFor(const UserDataList& board, std::int32_t score);
+  // The not-placed board's line for a score placed on this week's board: "#12 this week".
+  qh::Ref<qh::Text> weekRankNotLB;
   static constexpr const char* kPlacementSkippedNote = "Your score made the leaderboard!\nJoin it next time you place";
   qh::Ref<qh::GameObject> UserRegistrationUI;
   qh::Ref<qh::GameObject> RenameUI;
@@ -192,6 +196,12 @@ class GameManager : public qh::Behaviour {
   void WhenLoseLocalDataExist();
   void ShowCurrentRankingData(std::string name, std::int32_t score, std::int32_t countryID);
   void RenameCommitBtn();
+  // Whether a game the all-time board does not take goes onto this week's: a score above
+  // the week's 30th, or a week of fewer than 30 entries (the week's snapshot fetched).
+  bool PlacesThisWeek() const;
+  // For an add of this game's placement: once the service has taken it, the result board
+  // shows the score's place this week. Empty unless the game was placed on the week.
+  std::function<void()> WeekRankAfterAdd(const std::string& name);
   qh::Routine CountdownToRevival();
   void GetReward();
   void NotThanksBtn();
@@ -220,12 +230,15 @@ class GameManager : public qh::Behaviour {
 
  private:
   // Adds placed on the board go through the retry store, so none is lost.
-  void SubmitHighScore(const UserData& userData);
+  void SubmitHighScore(const UserData& userData, std::function<void()> taken = {});
   void ShowNotPlacedBoard();
+  void PlaceThisWeek();
   void ApplyRow(std::int32_t index);
   void SetLevelTitle(const std::string& text);
   static void SetActive(const qh::Ref<qh::GameObject>& go, bool on);
   static void SetText(const qh::Ref<qh::Text>& label, const std::string& text);
 
   bool tableReady_ = false;
+  bool weekPlacement_ = false;        // this game's score goes onto this week's board
+  qh::Ref<qh::Text> weekRankTarget_;  // where its place this week is written
 };

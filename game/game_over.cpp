@@ -69,6 +69,9 @@ void GameManager::NotThanksBtn() {
 void GameManager::Lose() {
   gameState = false;
   countdownTime = 5;
+  weekPlacement_ = false;
+  weekRankTarget_ = nullptr;
+  SetText(weekRankNotLB, "");
   GameReplays::EndGame(*this);
   ShowPlayControls(false);  // a cleared final stage ends here without a cut
 
@@ -101,6 +104,9 @@ void GameManager::Lose() {
       } else {
         WhenLoseLocalDataExist();
       }
+    } else if (PlacesThisWeek()) {
+      Log("成绩进入本周排行榜！");
+      PlaceThisWeek();
     } else {
       ShowNotPlacedBoard();
       Log("成绩未进入排行榜！加油哦！");
@@ -111,6 +117,44 @@ void GameManager::Lose() {
   }
 
   currentMoney = 0;
+}
+
+bool GameManager::PlacesThisWeek() const {
+  // A score of 0 places nobody: the profile would take it for a player never placed.
+  if (!_weekDatasList || currentScore <= 0) return false;
+  const UserDataList& week = *_weekDatasList;
+  return week.size() < 30 || week[29].score < currentScore;
+}
+
+void GameManager::PlaceThisWeek() {
+  weekPlacement_ = true;
+  if (localUserData.score <= 0) {
+    // A new player joins as for the all-time board; the panel's add goes to both.
+    CongratulationEvents();
+    Log("本周排行榜 UserRegistration");
+    SetActive(UserRegistrationUI, true);
+    return;
+  }
+  // A known player, silently: the profile keeps its all-time best.
+  ShowNotPlacedBoard();
+  weekRankTarget_ = weekRankNotLB;
+  SubmitHighScore(UserData(localUserData.userName, currentScore, localUserData.countryIndex),
+                  WeekRankAfterAdd(localUserData.userName));
+}
+
+std::function<void()> GameManager::WeekRankAfterAdd(const std::string& name) {
+  if (!weekPlacement_) return {};
+  const qh::Ref<GameManager> self(this);
+  return [self, name] {
+    if (!self) return;
+    auto show = [self](const Place& place) {
+      if (!self || place.rank <= 0) return;
+      // Under the big rank of the placed board, the words go smaller.
+      const bool big = self->weekRankTarget_ == self->currentRankingLB;
+      SetText(self->weekRankTarget_, RankText(place.rank) + (big ? "<size=40> this week</size>" : " this week"));
+    };
+    self->StartCoroutine(LeaderBoardManager::GetPlace(name, BoardQuery{.thisWeek = true, .country = std::nullopt}, show));
+  };
 }
 
 void GameManager::ShowNotPlacedBoard() {
@@ -192,6 +236,12 @@ void GameManager::ShowCurrentRankingData(std::string name, std::int32_t score, s
       qh::Debug::LogError("No flag for country index " + std::to_string(countryID));
       countryImgLB->sprite = nullptr;
     }
+  }
+  // On this week's board the place comes from the service once it has the add.
+  if (weekPlacement_) {
+    SetText(currentRankingLB, "");
+    weekRankTarget_ = currentRankingLB;
+    return;
   }
   // The place this score takes: behind every other entry at or above it. The player's
   // own stored entry is about to be replaced by this score, so it does not count.

@@ -210,7 +210,7 @@ float PendingHighScores::PauseAfter(std::int32_t failures) {
   return std::min(pause, 120.0f);
 }
 
-qh::Routine PendingHighScores::Send(Entry entry) {
+qh::Routine PendingHighScores::Send(Entry entry, Taken taken) {
   const std::string name = entry.user.userName;
   if (LeaderBoardManager::url.empty()) {
     qh::Debug::LogError("Leaderboard add not sent: no leaderboard address");
@@ -234,13 +234,14 @@ qh::Routine PendingHighScores::Send(Entry entry) {
     entry.replay.clear();
     const std::shared_ptr<qh::HttpRequest> plain = qh::Http::Get(LeaderBoardManager::AddAddress(entry.user));
     co_await plain;
-    co_await Answered(std::move(entry), plain, false);
+    co_await Answered(std::move(entry), plain, false, std::move(taken));
     co_return;
   }
-  co_await Answered(std::move(entry), request, verified);
+  co_await Answered(std::move(entry), request, verified, std::move(taken));
 }
 
-qh::Routine PendingHighScores::Answered(Entry entry, std::shared_ptr<qh::HttpRequest> request, bool verified) {
+qh::Routine PendingHighScores::Answered(Entry entry, std::shared_ptr<qh::HttpRequest> request, bool verified,
+                                        Taken taken) {
   const std::string name = entry.user.userName;
   const long status = request->status();
   const bool answered = !request->isNetworkError() && status > 0;
@@ -253,6 +254,7 @@ qh::Routine PendingHighScores::Answered(Entry entry, std::shared_ptr<qh::HttpReq
   if (answered && request->error().empty() && status >= 200 && status < 300) {
     if (body == "OK") {
       qh::Debug::Log(verified ? "Leaderboard verified add: OK" : "Leaderboard add: OK");
+      if (taken) taken();
     } else {
       // A service that answers but does not say it took the add will not take it later.
       qh::Debug::LogError("Leaderboard add for " + name + " refused and dropped: unexpected reply \"" + body + "\"");
@@ -267,7 +269,7 @@ qh::Routine PendingHighScores::Answered(Entry entry, std::shared_ptr<qh::HttpReq
   Failed(name, entry.serial);
 }
 
-void PendingHighScores::Submit(qh::Behaviour& owner, const UserData& user) {
+void PendingHighScores::Submit(qh::Behaviour& owner, const UserData& user, Taken taken) {
   std::vector<Entry> entries = Load();
   Entry fresh;
   fresh.user = user;
@@ -284,7 +286,7 @@ void PendingHighScores::Submit(qh::Behaviour& owner, const UserData& user) {
     // The service would keep the higher one anyway; this one is sent but not stored.
     qh::Debug::Log("Leaderboard add for " + fresh.user.userName + ": a pending add of " + std::to_string(same->user.score) +
                    " stays in its place");
-    owner.StartCoroutine(Send(fresh));
+    owner.StartCoroutine(Send(fresh, std::move(taken)));
     return;
   }
   if (same != entries.end()) entries.erase(same);
@@ -304,9 +306,9 @@ void PendingHighScores::Submit(qh::Behaviour& owner, const UserData& user) {
   }
   Save(entries);
   if (stored) {
-    StartSending(owner, fresh, Send(fresh));
+    StartSending(owner, fresh, Send(fresh, std::move(taken)));
   } else {
-    owner.StartCoroutine(Send(fresh));
+    owner.StartCoroutine(Send(fresh, std::move(taken)));
   }
 }
 

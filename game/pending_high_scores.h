@@ -18,6 +18,7 @@
 // Main thread only.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,9 +43,12 @@ class PendingHighScores {
   // The pause after the n-th failure in a row: 2 s, 4 s, 8 s ... at most 120 s of game time.
   static float PauseAfter(std::int32_t failures);
 
+  // Called once the service has said "OK" to this very send (not to a later resend).
+  using Taken = std::function<void()>;
+
   // Stores the add (unless a pending add of the same name is at least as high) and sends
   // it at once, with the values of this moment, as a routine on owner.
-  static void Submit(qh::Behaviour& owner, const UserData& user);
+  static void Submit(qh::Behaviour& owner, const UserData& user, Taken taken = {});
   // Sends the oldest stored add whose pause is over, unless a resend is on its way
   // already. The first call of a run finds every stored add due.
   static void Retry(qh::Behaviour& owner);
@@ -55,7 +59,7 @@ class PendingHighScores {
   static void ForgetSchedule();
 
  private:
-  static qh::Routine Send(Entry entry);
+  static qh::Routine Send(Entry entry, Taken taken = {});
   // What the service's reply to a sent add means for the stored add.
-  static qh::Routine Answered(Entry entry, std::shared_ptr<qh::HttpRequest> request, bool verified);
+  static qh::Routine Answered(Entry entry, std::shared_ptr<qh::HttpRequest> request, bool verified, Taken taken);
 };

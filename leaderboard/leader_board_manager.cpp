@@ -77,13 +77,27 @@ std::string LeaderBoardManager::VerifiedAddAddress(const UserData& userData) {
          std::to_string(userData.countryIndex);
 }
 
-qh::Routine LeaderBoardManager::GetHighScore(HighScoreCallBack callBack) {
+std::string RankText(std::int32_t rank) {
+  std::string digits = std::to_string(rank);
+  const int first = digits[0] == '-' ? 1 : 0;
+  for (int at = static_cast<int>(digits.size()) - 3; at > first; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
+  return "#" + digits;
+}
+
+std::string BoardQuery::Text() const {
+  std::string text;
+  if (thisWeek) text = "span=week";
+  if (country) text += (text.empty() ? "" : "&") + std::string("country=") + std::to_string(*country);
+  return text.empty() ? text : "?" + text;
+}
+
+qh::Routine LeaderBoardManager::GetHighScore(HighScoreCallBack callBack, BoardQuery query) {
   // Without an address the code alone would be taken for a host name and looked up.
   if (url.empty()) {
     qh::Debug::LogError("Leaderboard fetch not sent: no leaderboard address");
     co_return;
   }
-  const std::shared_ptr<qh::HttpRequest> request = qh::Http::Get(url + publicCode + "/json");
+  const std::shared_ptr<qh::HttpRequest> request = qh::Http::Get(url + publicCode + "/json" + query.Text());
   co_await request;
   if (Failed(*request)) {
     qh::Debug::LogError("Leaderboard fetch failed: " + ErrorText(*request));
@@ -101,6 +115,31 @@ qh::Routine LeaderBoardManager::GetHighScore(HighScoreCallBack callBack) {
     co_return;
   }
   if (callBack) callBack(list);
+}
+
+qh::Routine LeaderBoardManager::GetPlace(std::string name, BoardQuery query, PlaceCallBack callBack) {
+  if (url.empty()) {
+    qh::Debug::LogError("Leaderboard place not asked: no leaderboard address");
+    co_return;
+  }
+  const std::shared_ptr<qh::HttpRequest> request = qh::Http::Get(
+      url + publicCode + "/rank/" + qh::Http::EscapeURL(qh::text::ToValidUtf8(name)) + query.Text());
+  co_await request;
+  Place place;
+  if (request->status() == 404 && !request->isNetworkError()) {
+    if (callBack) callBack(place);
+    co_return;
+  }
+  if (Failed(*request)) {
+    qh::Debug::LogError("Leaderboard place failed: " + ErrorText(*request));
+    co_return;
+  }
+  std::string error;
+  if (!ReadPlace(request->text(), qh::text::ToValidUtf8(name), &place, &error)) {
+    qh::Debug::LogError("Leaderboard place unreadable: " + error);
+    co_return;
+  }
+  if (callBack) callBack(place);
 }
 
 qh::Routine LeaderBoardManager::CreateNewHighScore(UserData userData) {
@@ -153,6 +192,36 @@ bool LeaderBoardManager::ReadEntries(const std::string& reply, UserDataList& out
     out.push_back(std::move(user));
   }
   return true;
+}
+
+bool LeaderBoardManager::ReadPlace(const std::string& reply, const std::string& name, Place* out,
+                                   std::string* error) {
+  UserDataList entries;
+  if (!ReadEntries(reply, entries, error)) return false;
+  // ReadEntries checked the path (an empty board has none); the ranks sit beside the
+  // members it read.
+  nlohmann::json list = nlohmann::json::array();
+  if (!entries.empty()) {
+    const nlohmann::json doc = *qh::text::ParseJson(reply);
+    list = doc["dreamlo"]["leaderboard"]["entry"];
+    if (!list.is_array()) list = nlohmann::json::array({list});
+  }
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].userName != name) continue;
+    std::string rank;
+    if (const nlohmann::json* v = qh::text::Member(list[i], "rank"))
+      if (std::optional<std::string> form = qh::text::TextForm(*v)) rank = *form;
+    std::int32_t value = 0;
+    if (!qh::text::ParseInt32(rank, value) || value < 1) {
+      if (error) *error = "entry " + std::to_string(i) + ": \"rank\" is not a rank: \"" + rank + "\"";
+      return false;
+    }
+    out->rank = value;
+    out->entry = entries[i];
+    return true;
+  }
+  if (error) *error = "the reply does not hold the name asked for";
+  return false;
 }
 
 std::filesystem::path LeaderBoardManager::SettingsFilePath() {

@@ -4,18 +4,40 @@
 //
 //   StartCoroutine(LeaderBoardManager::GetHighScore([this](UserDataListPtr list) { ... }));
 //   StartCoroutine(LeaderBoardManager::CreateNewHighScore(player));
+//   StartCoroutine(LeaderBoardManager::GetPlace(name, {.thisWeek = true}, [this](const Place& p) { ... }));
 //
 // Starting a routine composes the address from the settings of that moment and sends
 // the request; the reply is handled on a later frame, and never if the owner
 // stops its routines or is deactivated or destroyed first.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/core/behaviour.h"
 #include "leaderboard/user_data.h"
 
 using HighScoreCallBack = std::function<void(UserDataListPtr)>;
+
+// Which board to read: all time or this week's, the whole board or one country's.
+struct BoardQuery {
+  bool thisWeek = false;
+  std::optional<std::int32_t> country;
+  // The address's query: empty for the whole all-time board, which every service serves.
+  std::string Text() const;
+  bool operator==(const BoardQuery&) const = default;
+};
+
+// A name's place on a board: its entry and its rank (1-based); rank 0 when the board
+// does not hold the name.
+struct Place {
+  std::int32_t rank = 0;
+  UserData entry;
+};
+// A rank as the screens write it: "#1,234".
+std::string RankText(std::int32_t rank);
+using PlaceCallBack = std::function<void(const Place&)>;
 
 class LeaderBoardManager : public qh::Behaviour {
   QH_TYPE(LeaderBoardManager)
@@ -37,7 +59,10 @@ class LeaderBoardManager : public qh::Behaviour {
 
   // Calls back with userDatasList once the reply is read in full; a failed request or a
   // broken reply is logged and never calls back.
-  static qh::Routine GetHighScore(HighScoreCallBack callBack);
+  static qh::Routine GetHighScore(HighScoreCallBack callBack, BoardQuery query = {});
+  // Calls back with the name's place on that board, or rank 0 when the service says the
+  // name is not on it; a failed request or a broken reply is logged and never calls back.
+  static qh::Routine GetPlace(std::string name, BoardQuery query, PlaceCallBack callBack);
   // The routine keeps its own copy of the record, taken when it is made, so it may be
   // started after the caller's record is gone. The reply is only logged.
   static qh::Routine CreateNewHighScore(UserData userData);
@@ -61,4 +86,7 @@ class LeaderBoardManager : public qh::Behaviour {
   // and member where it broke off (entries before it stay in *out). A null
   // "leaderboard" is the empty board.
   static bool ReadEntries(const std::string& reply, UserDataList& out, std::string* error, bool* verifies = nullptr);
+  // Reads a place reply (a fetch reply of the entries around the name, each with its
+  // "rank") into *out; false with *error when it is broken or lacks the name.
+  static bool ReadPlace(const std::string& reply, const std::string& name, Place* out, std::string* error);
 };

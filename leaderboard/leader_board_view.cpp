@@ -1,5 +1,7 @@
 #include "leaderboard/leader_board_view.h"
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/resources.h"
@@ -10,8 +12,10 @@
 #include "engine/prefs/player_prefs.h"
 #include "engine/image/texture.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "leaderboard/leader_board_manager.h"
 #include "leaderboard/score_cell2.h"
+#include "menu/start_script.h"
 #include "profile/prefs_keys.h"
 
 using qh::Debug::Log;
@@ -29,6 +33,18 @@ const Medal kMedals[3] = {
 };
 constexpr qh::Color kOwnRowTint{0.6f, 0.9f, 1.0f, 1.0f};
 
+std::shared_ptr<qh::Sprite> FlagOf(std::int32_t country) {
+  StartScript* menu = StartScript::_instance.get();
+  if (!menu || country < 0 || static_cast<std::size_t>(country) >= menu->countrySpirteArr.size()) return nullptr;
+  return menu->countrySpirteArr[static_cast<std::size_t>(country)];
+}
+
+void ShowFlag(const qh::Ref<qh::UIImage>& image, std::int32_t country) {
+  if (!image) return;
+  image->sprite = FlagOf(country);
+  image->SetEnabled(image->sprite != nullptr);
+}
+
 }  // namespace
 
 UserDataListPtr LeaderBoardView::Placeholder() { return std::make_shared<UserDataList>(1); }
@@ -38,10 +54,66 @@ void LeaderBoardView::Start() {
       qh::PlayerPrefs::GetString(PrefsKeys::LocalUserName, PrefsKeys::kLocalUserNameDefault),
       qh::PlayerPrefs::GetInt(PrefsKeys::LocalUserScore, PrefsKeys::kLocalUserScoreDefault),
       qh::PlayerPrefs::GetInt(PrefsKeys::LocalUserCountryID, PrefsKeys::kLocalUserCountryIDDefault));
-  placeholder_ = Placeholder();
-  indexUserDataList = placeholder_;
-  IsStartCt = true;
+  if (ownCountryTab) ownCountryTab->SetActive(registered());
+  ShowFlag(ownCountryFlag, localUserData.countryIndex);
+  PaintTabs();
+  StartLoading();
   InvokeRepeating("LB_GetNetLeaderboardData", 1.0f, 5.0f);
+}
+
+BoardQuery LeaderBoardView::Query() const {
+  BoardQuery query;
+  query.thisWeek = tab_ == Tab::ThisWeek;
+  if (tab_ == Tab::OwnCountry) query.country = localUserData.countryIndex;
+  return query;
+}
+
+std::string LeaderBoardView::PinnedText(std::int32_t rank) {
+  return rank > 0 ? "You: " + RankText(rank) : "Not ranked yet";
+}
+
+void LeaderBoardView::SelectTab(Tab tab) {
+  if (tab == tab_) return;
+  if (tab == Tab::OwnCountry && !registered()) return;
+  tab_ = tab;
+  PaintTabs();
+  Log("排行榜切换到第 " + std::to_string(static_cast<int>(tab)) + " 页");
+  StartLoading();
+  // As when the panel first opens: a fetch now, and again every 5 s until one arrives.
+  CancelInvoke("LB_GetNetLeaderboardData");
+  LB_GetNetLeaderboardData();
+  InvokeRepeating("LB_GetNetLeaderboardData", 5.0f, 5.0f);
+}
+
+void LeaderBoardView::PaintTabs() {
+  for (std::size_t i = 0; i < tabImages.size(); ++i)
+    if (tabImages[i]) tabImages[i]->color = i == static_cast<std::size_t>(tab_) ? tabOnColor : tabOffColor;
+}
+
+void LeaderBoardView::GetPlaceCallBack(const Place& place) { ShowPlace(place); }
+
+void LeaderBoardView::ShowPlace(const Place& place) {
+  ownRank_ = place.rank;
+  if (pinnedRankText) pinnedRankText->text = PinnedText(place.rank);
+  if (pinnedScoreText) pinnedScoreText->text = place.rank > 0 ? std::to_string(place.entry.score) : "";
+  ShowFlag(pinnedFlag, place.rank > 0 ? place.entry.countryIndex : localUserData.countryIndex);
+  if (pinnedFlag && !registered()) pinnedFlag->SetEnabled(false);
+}
+
+void LeaderBoardView::ScrollToOwnRow() {
+  if (ownRank_ < 1 || static_cast<std::size_t>(ownRank_) > cellList.size() || !LeaderBoardRect) return;
+  const qh::Ref<qh::GameObject>& row = cellList[static_cast<std::size_t>(ownRank_ - 1)];
+  qh::RectTransform* content = LeaderBoardRect->content.get();
+  qh::RectTransform* viewport = LeaderBoardRect->viewport ? LeaderBoardRect->viewport.get()
+                                                          : LeaderBoardRect->gameObject().GetComponent<qh::RectTransform>();
+  if (!row || !content || !viewport) return;
+  const qh::UIRect list = content->CanvasRect(), view = viewport->CanvasRect(), own = qh::CanvasRectOf(*row);
+  const float range = list.height - view.height;
+  if (range <= 0.0f) return;  // every row is in view already
+  // The row in the middle of the view, as far as the list's ends allow.
+  const float offset = std::clamp(own.y - list.y - (view.height - own.height) * 0.5f, 0.0f, range);
+  LeaderBoardRect->velocity = {0.0f, 0.0f};
+  LeaderBoardRect->SetVerticalNormalizedPosition(1.0f - offset / range);
 }
 
 bool LeaderBoardView::loaded() const { return indexUserDataList && indexUserDataList != placeholder_; }
@@ -53,9 +125,17 @@ void LeaderBoardView::LB_GetNetLeaderboardData() {
     StopAllCoroutines();
     Log("停止所有getHighScore协程");
   }
-  IEcoroutine = StartCoroutine(LeaderBoardManager::GetHighScore([self = qh::Ref<LeaderBoardView>(this)](UserDataListPtr datas) {
-    if (self) self->GetHighScoreCallBack(std::move(datas));
-  }));
+  const qh::Ref<LeaderBoardView> self(this);
+  IEcoroutine = StartCoroutine(LeaderBoardManager::GetHighScore(
+      [self](UserDataListPtr datas) {
+        if (self) self->GetHighScoreCallBack(std::move(datas));
+      },
+      Query()));
+  // A player never placed has no place to ask for.
+  if (registered())
+    StartCoroutine(LeaderBoardManager::GetPlace(localUserData.userName, Query(), [self](const Place& place) {
+      if (self) self->GetPlaceCallBack(place);
+    }));
 }
 
 void LeaderBoardView::GetHighScoreCallBack(UserDataListPtr datas) {
@@ -89,8 +169,8 @@ void LeaderBoardView::Decorate(qh::GameObject& row, const UserData& data) {
     return;
   }
   if (rank) rank->text = "#" + std::to_string(rankingLevelIndex);
-  const bool own = data.userName == localUserData.userName && data.score == localUserData.score &&
-                   data.countryIndex == localUserData.countryIndex;
+  // Name and country: on this week's board the score is that week's best, not the profile's.
+  const bool own = data.userName == localUserData.userName && data.countryIndex == localUserData.countryIndex;
   if (own && background) background->color = kOwnRowTint;
 }
 
@@ -107,6 +187,12 @@ void LeaderBoardView::Update() {
 
 void LeaderBoardView::Refresh() {
   Log("下拉刷新排行榜：列表拉过了 1.1");
+  StartLoading();
+  LB_GetNetLeaderboardData();
+  refreshTimeCount = 0.0f;
+}
+
+void LeaderBoardView::StartLoading() {
   IsStartCt = true;
   loadingTimeCount = 0.0f;
   loadingCase_ = 0;
@@ -116,8 +202,8 @@ void LeaderBoardView::Refresh() {
   for (const auto& row : cellList)
     if (row) qh::Destroy(row.get());
   if (emptyBoardUI) emptyBoardUI->SetActive(false);
-  LB_GetNetLeaderboardData();
-  refreshTimeCount = 0.0f;
+  ShowPlace(Place{});
+  if (pinnedRankText && registered()) pinnedRankText->text = "";  // until the place arrives
 }
 
 void LeaderBoardView::ShowLoadingTexts() {
@@ -163,4 +249,6 @@ void LeaderBoardView::Dump(nlohmann::json& out) const {
   for (const auto& row : cellList) live += row ? 1 : 0;
   out["rows"] = live;
   out["fetching"] = IsInvoking("LB_GetNetLeaderboardData");
+  out["tab"] = static_cast<int>(tab_);
+  out["ownRank"] = ownRank_;
 }

@@ -5,6 +5,12 @@
 // without data, a time-out and a failure text, and fetches again when the list is
 // released while pulled down past its top. It sits on the list's content object, which
 // the rows are placed under.
+//
+// Three tabs pick the board: all time, this week's, and the player's own country's (all
+// time; only for a player on the board). Each loads as the first board does. Below the
+// list a pinned row shows the player's place on the board shown ("You: #1,234", with
+// flag and best score there) or "Not ranked yet"; tapping it scrolls the list to the
+// player's row when the list holds it.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -18,6 +24,8 @@
 #include "engine/routine/routine.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
+#include "engine/ui/image.h"
+#include "leaderboard/leader_board_manager.h"
 #include "leaderboard/user_data.h"
 
 class LeaderBoardView : public qh::Behaviour {
@@ -51,6 +59,17 @@ class LeaderBoardView : public qh::Behaviour {
   // Shown over a delivered board that has no entries.
   qh::Ref<qh::GameObject> emptyBoardUI;
 
+  enum class Tab { AllTime, ThisWeek, OwnCountry };
+  // The tabs' backgrounds in Tab order, painted tabOnColor for the tab shown.
+  std::vector<qh::Ref<qh::UIImage>> tabImages;
+  qh::Color tabOnColor;
+  qh::Color tabOffColor;
+  qh::Ref<qh::GameObject> ownCountryTab;  // hidden for a player not on the board
+  qh::Ref<qh::UIImage> ownCountryFlag;
+  qh::Ref<qh::Text> pinnedRankText;
+  qh::Ref<qh::UIImage> pinnedFlag;
+  qh::Ref<qh::Text> pinnedScoreText;
+
  private:
   bool IsStartCt = false;
   static inline UserDataListPtr _userDatasList;  // declared, never read
@@ -62,6 +81,20 @@ class LeaderBoardView : public qh::Behaviour {
   void OnDisable() override;
 
   void GetHighScoreCallBack(UserDataListPtr datas);
+  void GetPlaceCallBack(const Place& place);
+
+  // Bound to the tabs.
+  void ShowAllTime() { SelectTab(Tab::AllTime); }
+  void ShowThisWeek() { SelectTab(Tab::ThisWeek); }
+  void ShowOwnCountry() { SelectTab(Tab::OwnCountry); }
+  void SelectTab(Tab tab);
+  // Bound to the pinned row: brings the player's row into view, if the list holds it.
+  void ScrollToOwnRow();
+  Tab tab() const { return tab_; }
+  // The board the tab shown reads.
+  BoardQuery Query() const;
+  // "You: #1,234" for a place, "Not ranked yet" for rank 0.
+  static std::string PinnedText(std::int32_t rank);
 
   // The list on display holds delivered data (not the loading placeholder).
   bool loaded() const;
@@ -71,11 +104,17 @@ class LeaderBoardView : public qh::Behaviour {
 
   void Dump(nlohmann::json& out) const override;
 
-  QH_METHODS(LeaderBoardView, QH_METHOD(LB_GetNetLeaderboardData))
+  QH_METHODS(LeaderBoardView, QH_METHOD(LB_GetNetLeaderboardData), QH_METHOD(ShowAllTime), QH_METHOD(ShowThisWeek),
+             QH_METHOD(ShowOwnCountry), QH_METHOD(ScrollToOwnRow))
 
  private:
   void LB_GetNetLeaderboardData();
   void Refresh();
+  // Empties the list and starts loading (the fetch itself is the caller's).
+  void StartLoading();
+  void PaintTabs();
+  void ShowPlace(const Place& place);
+  bool registered() const { return localUserData.score > 0; }
   void Decorate(qh::GameObject& row, const UserData& data);
   void ShowLoadingTexts();
   void EndLoading();
@@ -83,4 +122,6 @@ class LeaderBoardView : public qh::Behaviour {
 
   UserDataListPtr placeholder_;
   int loadingCase_ = 0;  // the loading text shown: 0 none, 1 loading, 2 timed out, 3 failed
+  Tab tab_ = Tab::AllTime;
+  std::int32_t ownRank_ = 0;  // on the board shown, 0 when not on it or not known yet
 };

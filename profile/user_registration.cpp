@@ -81,7 +81,8 @@ void UserRegistration::Register() {
   record.countryIndex = countryID;
   // Sent from the game controller, which outlives this panel: the panel is hidden below,
   // and a hidden panel's routines end before the service's reply is read.
-  PendingHighScores::Submit(gm ? static_cast<qh::Behaviour&>(*gm) : static_cast<qh::Behaviour&>(*this), record);
+  PendingHighScores::Submit(gm ? static_cast<qh::Behaviour&>(*gm) : static_cast<qh::Behaviour&>(*this), record,
+                            gm ? gm->WeekRankAfterAdd(record.userName) : PendingHighScores::Taken{});
   if (gm) gm->SaveUserData(record);
   if (TipsUI) {
     TipsUI->gameObject().SetActive(true);

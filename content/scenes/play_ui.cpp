@@ -222,7 +222,7 @@ void BuildLeaderboardBoard(GameObject* canvas, GameManager& gm, const Look& look
   FitCard(congrats, card, 612.0f, look.backdrop);
   gm.CongratulationsText = Label(congrats, "CongratulationsText", "Your Current Ranking", {0.5f, 1.0f},
                                  {0.0f, -30.0f}, {440.0f, 96.0f}, 36, look.primary, true);
-  gm.currentRankingLB = Label(congrats, "currentRankingLB", "#", {0.5f, 1.0f}, {0.0f, -126.0f}, {300.0f, 120.0f},
+  gm.currentRankingLB = Label(congrats, "currentRankingLB", "#", {0.5f, 1.0f}, {0.0f, -126.0f}, {440.0f, 120.0f},
                               104, kGold, true);
   GameObject* player = Rect(congrats, "PlayerRow", {0.5f, 1.0f}, {0.0f, -262.0f}, {420.0f, 120.0f});
   AddImage(player, Color{0.93f, 0.90f, 0.84f, 1.0f}, RoundedSprite(420, 120, 22.0f))->raycastTarget = false;
@@ -276,6 +276,9 @@ void BuildNotPlacedBoard(GameObject* canvas, GameManager& gm, const Look& look) 
   gm.moneyNotLB = MoneyLine(card, "moneyNotLB", {0.0f, -214.0f}, 38);
   gm.NotPlacedNote = Label(card, "NotPlacedNote", GameManager::kNotPlacedNote, {0.5f, 1.0f}, {0.0f, -290.0f},
                            {440.0f, 70.0f}, 24, look.secondary);
+  // Empty unless the score went onto this week's board.
+  gm.weekRankNotLB = Label(card, "weekRankNotLB", "", {0.5f, 1.0f}, {0.0f, -360.0f}, {440.0f, 44.0f}, 32,
+                           look.primary, true);
   MakeButton(card, "NotLBReStartBtn", "Play again", {0.5f, 0.0f}, {0.0f, 110.0f}, {360.0f, 84.0f}, look.primary, &gm,
              "ReStart", 36);
   MakeButton(card, "NotLBBackMainBtn", "Menu", {0.5f, 0.0f}, {0.0f, 34.0f}, {220.0f, 58.0f}, look.secondary, &gm,

@@ -1,5 +1,7 @@
 // The ranking panel: the online board as a list of rows (medals for the first three, the
-// local player's row tinted), a loading overlay while it arrives, pull down to refresh.
+// local player's row tinted), a loading overlay while it arrives, pull down to refresh;
+// tabs for the all-time, this week's and the player's country's board, and the player's
+// own place pinned below the list.
 #include <memory>
 #include <string>
 
@@ -9,6 +11,7 @@
 #include "engine/core/behaviour.h"
 #include "engine/core/scene.h"
 #include "engine/render/ui_style.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout_group.h"
 #include "engine/ui/mask.h"
@@ -23,7 +26,8 @@ namespace {
 
 using namespace ui;
 
-constexpr float kListWidth = 460.0f, kListHeight = 680.0f;
+constexpr float kListWidth = 460.0f, kListHeight = 560.0f;
+constexpr float kTabHeight = 48.0f, kPinnedHeight = 72.0f;
 constexpr float kRowHeight = 78.0f;
 const Color kRowPaper{0.99f, 0.97f, 0.93f, 1.0f};
 const Color kWell{0.90f, 0.86f, 0.79f, 1.0f};
@@ -156,13 +160,56 @@ Prefab ScoreCellTemplate() {
   });
 }
 
+// "All time", "This week" and the player's flag, over the list.
+void BuildTabs(GameObject* card, LeaderBoardView* view) {
+  GameObject* bar = Rect(card, "RankingTabs", {0.5f, 1.0f}, {0.0f, -118.0f}, {kListWidth, kTabHeight});
+  struct TabSpec {
+    const char* name;
+    const char* caption;
+    const char* method;
+    float x, width;
+  };
+  const TabSpec tabs[] = {{"AllTimeTab", "All time", "ShowAllTime", -150.0f, 160.0f},
+                          {"ThisWeekTab", "This week", "ShowThisWeek", 25.0f, 170.0f},
+                          {"OwnCountryTab", "", "ShowOwnCountry", 175.0f, 110.0f}};
+  for (const TabSpec& t : tabs) {
+    Button* tab = MakeButton(bar, t.name, t.caption, {0.5f, 0.5f}, {t.x, 0.0f}, {t.width, kTabHeight}, Colors::White,
+                             view, t.method, 24);
+    view->tabImages.emplace_back(tab->gameObject().GetComponent<UIImage>());
+  }
+  GameObject* own = &view->tabImages.back()->gameObject();
+  view->ownCountryFlag = AddImage(Rect(own, "OwnFlag", {0.5f, 0.5f}, {0.0f, 0.0f}, {54.0f, 36.0f}), Colors::White);
+  view->ownCountryFlag->raycastTarget = false;
+  view->ownCountryFlag->preserveAspect = true;
+  view->ownCountryTab = &view->tabImages.back()->gameObject();
+  view->tabOnColor = kPrimary;
+  view->tabOffColor = kSecondary;
+}
+
+// Below the list: the player's place on the board shown; a tap scrolls to their row.
+void BuildPinnedRow(GameObject* card, LeaderBoardView* view) {
+  GameObject* row = Rect(card, "PinnedRow", {0.5f, 0.0f}, {0.0f, 24.0f}, {kListWidth, kPinnedHeight});
+  // The own row's tint, as in the list.
+  AddImage(row, Color{0.6f, 0.9f, 1.0f, 1.0f},
+           RoundedSprite(static_cast<int>(kListWidth), static_cast<int>(kPinnedHeight), 22.0f));
+  row->AddComponent<Button>()->onClick.AddPersistent(view, "ScrollToOwnRow");
+  view->pinnedRankText = NoHit(AddText(Rect(row, "PinnedRank", {0.0f, 0.5f}, {18.0f, 0.0f}, {220.0f, 56.0f}),
+                                       "", 28, kInk, TextAnchor::MiddleLeft, true));
+  view->pinnedFlag = AddImage(Rect(row, "PinnedFlag", {0.5f, 0.5f}, {60.0f, 0.0f}, {54.0f, 36.0f}), Colors::White);
+  view->pinnedFlag->raycastTarget = false;
+  view->pinnedFlag->preserveAspect = true;
+  view->pinnedScoreText = NoHit(AddText(Rect(row, "PinnedScore", {1.0f, 0.5f}, {-18.0f, 0.0f}, {110.0f, 56.0f}),
+                                        "", 28, Color{0.55f, 0.30f, 0.02f, 1.0f}, TextAnchor::MiddleRight, true));
+}
+
 GameObject* BuildRankingPanel(GameObject* canvas, StartScript* menu) {
   const Panel p = MakePanel(canvas, "RankingUI", {500.0f, 840.0f}, -14.0f);
   Label(p.card, "RankingTitle", "Leaderboard", {0.5f, 1.0f}, {0.0f, -26.0f}, {440.0f, 60.0f}, 44, kPrimary, true);
   Label(p.card, "RankingHint", "Pull the list down to refresh", {0.5f, 1.0f}, {0.0f, -84.0f}, {440.0f, 30.0f}, 20,
         kSecondary);
 
-  GameObject* list = Rect(p.card, "LeaderBoardRect", {0.5f, 0.0f}, {0.0f, 24.0f}, {kListWidth, kListHeight});
+  GameObject* list = Rect(p.card, "LeaderBoardRect", {0.5f, 0.0f}, {0.0f, 24.0f + kPinnedHeight + 10.0f},
+                          {kListWidth, kListHeight});
   AddImage(list, kWell, RoundedSprite(static_cast<int>(kListWidth), static_cast<int>(kListHeight), 22.0f));
   GameObject* viewport = Fill(list, "Viewport");
   AddImage(viewport, Color{1.0f, 1.0f, 1.0f, 0.0f});  // catches the drags between rows
@@ -194,6 +241,8 @@ GameObject* BuildRankingPanel(GameObject* canvas, StartScript* menu) {
   NoHit(AddText(empty, "No scores yet\nBe the first on the board!", 30, kSecondary, TextAnchor::MiddleCenter, true));
   empty->SetActive(false);
   view->emptyBoardUI = empty;
+  BuildTabs(p.card, view);
+  BuildPinnedRow(p.card, view);
 
   AddCloseButton(p, "RankingCloseBtn", menu);
   return p.panel;

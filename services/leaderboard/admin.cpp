@@ -47,9 +47,11 @@ int List(Store& store, std::ostream& out, std::ostream& err) {
     return 1;
   }
   int rank = 0;
-  for (const RankedEntry& r : board)
+  for (const RankedEntry& r : board) {
+    if (r.week != 0) break;  // the week boards follow the all-time one
     out << ++rank << '\t' << r.entry.name << '\t' << r.entry.score << '\t' << r.entry.seconds << '\t' << r.entry.text
         << '\t' << FormatUtc(r.entry.date) << '\n';
+  }
   for (const std::string& name : bans) out << "banned\t" << name << '\n';
   return 0;
 }

@@ -1,22 +1,35 @@
 #include "services/leaderboard/board.h"
 
 #include <algorithm>
+#include <ctime>
 #include <future>
 #include <iterator>
 #include <utility>
 
 namespace qh::lb {
 
+namespace {
+
+constexpr std::size_t kAround = 5;  // entries shown above and below a place
+
+}  // namespace
+
 Board::~Board() { Close(); }
 
-bool Board::Open(std::unique_ptr<Store> store, int capacity, LogFn log, Metrics* metrics, std::string* error) {
+std::int64_t Board::Now() const { return clock_ ? clock_() : static_cast<std::int64_t>(std::time(nullptr)); }
+
+bool Board::Open(std::unique_ptr<Store> store, int capacity, LogFn log, Metrics* metrics, Clock clock,
+                 std::string* error) {
   if (open_) {
     if (error) *error = "board already open";
     return false;
   }
   store_ = std::move(store);
   capacity_ = capacity > 0 ? capacity : 0;
-  index_.set_capacity(capacity_);
+  all_time_ = SpanBoard();
+  all_time_.set_capacity(capacity_);
+  weeks_.clear();
+  clock_ = std::move(clock);
   trimmed_at_open_ = store_->trimmed_at_open();
   log_ = std::move(log);
   metrics_ = metrics;
@@ -56,59 +69,139 @@ void Board::Close() {
   open_ = false;
   store_.reset();
   std::lock_guard lock(index_mutex_);
-  index_.Clear();
+  all_time_ = SpanBoard();
+  weeks_.clear();
   DropCacheLocked();
 }
 
 void Board::DropCacheLocked() {
-  std::shared_ptr<const CachedReply> old;
+  touched_.clear();
+  std::map<ViewKey, Cached> old;
   std::lock_guard lock(cache_mutex_);
-  old.swap(cache_);  // freed after the unlock, if no connection still sends it
+  old.swap(cache_);  // freed after the unlock, if no connection still sends them
 }
 
-std::shared_ptr<const CachedReply> Board::RenderLocked() {
-  return CachedReply::Make(index_.Render(verifying_), kJsonType);
+std::shared_ptr<const CachedReply> Board::RenderLocked(const ViewKey& key) const {
+  const RankIndex* index = IndexLocked(key);
+  return CachedReply::Make(index ? index->Render(verifying_) : std::string(verifying_ ? kVerifyingEmptyBoardJson : kEmptyBoardJson), kJsonType);
 }
 
-std::shared_ptr<const CachedReply> Board::ChangedLocked() {
-  // While players fetch, render here, before the adds are answered, so no fetch waits
-  // for a render; with nobody fetching, leave it to the first fetch.
-  if (!fetched_.exchange(false, std::memory_order_relaxed)) {
-    DropCacheLocked();
-    return nullptr;
+Board::ViewKey Board::KeyOf(const BoardView& view) const {
+  std::int64_t week = 0;
+  if (view.span != Span::AllTime) week = WeekOf(Now()) - (view.span == Span::LastWeek ? 1 : 0);
+  return {week, view.country ? *view.country : kWhole};
+}
+
+const RankIndex* Board::IndexLocked(const ViewKey& key) const {
+  const SpanBoard* board = &all_time_;
+  if (key.first != 0) {
+    auto it = weeks_.find(key.first);
+    if (it == weeks_.end()) return nullptr;
+    board = &it->second;
   }
-  auto reply = RenderLocked();
-  std::shared_ptr<const CachedReply> old;
+  return key.second == kWhole ? &board->all() : board->country(static_cast<std::int32_t>(key.second));
+}
+
+std::vector<std::shared_ptr<const CachedReply>> Board::ChangedLocked() {
+  std::vector<std::shared_ptr<const CachedReply>> compress;
+  if (touched_.empty()) return compress;
+  // While players fetch a view, render it here, before the adds are answered, so no
+  // fetch waits for a render; with nobody fetching it, leave it to the first fetch.
+  std::sort(touched_.begin(), touched_.end());
+  touched_.erase(std::unique(touched_.begin(), touched_.end()), touched_.end());
+  std::vector<std::pair<ViewKey, Cached>> fresh;
+  std::map<ViewKey, Cached> old;  // freed after the unlock
   {
     std::lock_guard lock(cache_mutex_);
-    old = std::exchange(cache_, reply);
+    for (const ViewKey& key : touched_) {
+      auto it = cache_.find(key);
+      if (it == cache_.end()) continue;
+      if (it->second.fetched) fresh.emplace_back(key, Cached{nullptr, false, it->second.gzip_fetched});
+      old.insert(cache_.extract(it));
+    }
   }
-  // The gzip form too, when clients asked for it since the last change; the caller
-  // makes it once the adds are answered, so they do not wait for it.
-  return gzip_fetched_.exchange(false, std::memory_order_relaxed) ? reply : nullptr;
+  for (auto& [key, cached] : fresh) {
+    cached.reply = RenderLocked(key);
+    // The gzip form too, when clients asked for it since the last change; the caller
+    // makes it once the adds are answered, so they do not wait for it.
+    if (cached.gzip_fetched) compress.push_back(cached.reply);
+    cached.gzip_fetched = false;
+  }
+  std::lock_guard lock(cache_mutex_);
+  for (auto& [key, cached] : fresh) cache_[key] = std::move(cached);
+  for (auto it = cache_.begin(); it != cache_.end();) {
+    // A week gone by.
+    if (it->first.first != 0 && !weeks_.contains(it->first.first)) {
+      old.insert(cache_.extract(it++));
+    } else {
+      ++it;
+    }
+  }
+  touched_.clear();
+  return compress;
+}
+
+SpanBoard& Board::WeekLocked(std::int64_t week) {
+  auto [it, fresh] = weeks_.try_emplace(week);
+  if (fresh) it->second.set_capacity(capacity_);
+  // Only this week and the last are read: a week two turns old goes.
+  while (weeks_.begin()->first < weeks_.rbegin()->first - 1) weeks_.erase(weeks_.begin());
+  return it->second;
+}
+
+bool Board::PutLocked(const RankedEntry& ranked, std::shared_ptr<const std::string> json) {
+  if (ranked.week != 0 && !weeks_.empty() && ranked.week < weeks_.rbegin()->first - 1) return false;
+  SpanBoard& board = ranked.week == 0 ? all_time_ : WeekLocked(ranked.week);
+  std::vector<std::int32_t> countries;
+  if (!board.Put(ranked, std::move(json), &countries)) return false;
+  touched_.push_back({ranked.week, kWhole});
+  for (std::int32_t country : countries) touched_.push_back({ranked.week, country});
+  return true;
 }
 
 bool Board::Reload(bool (Store::*list)(std::vector<RankedEntry>*, std::string*), std::string* error) {
-  std::shared_ptr<const CachedReply> compress;
+  std::vector<std::shared_ptr<const CachedReply>> compress;
   {
     std::lock_guard commit_lock(commit_mutex_);
-    std::vector<RankedEntry> board;
+    std::vector<RankedEntry> board, weeks;
     if (!(store_.get()->*list)(&board, error)) return false;
-    if (is_verified_)
-      for (RankedEntry& r : board) r.entry.verified = is_verified_(r.entry);
+    // Of the week boards, this week's and the last are read.
+    const std::int64_t last_week = WeekOf(Now()) - 1;
+    for (RankedEntry& r : board) {
+      if (is_verified_) r.entry.verified = is_verified_(r.entry);
+      if (r.week >= last_week) weeks.push_back(std::move(r));
+    }
+    std::erase_if(board, [](const RankedEntry& r) { return r.week != 0; });
     std::lock_guard lock(index_mutex_);
     commits_in_index_ = commits_done_;
-    if (index_.Matches(board)) return true;
-    index_.Clear();
-    for (const RankedEntry& r : board) index_.Put(r);
+    auto week_rows = [&weeks](std::int64_t week) {
+      std::vector<RankedEntry> rows;
+      for (const RankedEntry& r : weeks)
+        if (r.week == week) rows.push_back(r);
+      return rows;
+    };
+    bool same = all_time_.all().Matches(board);
+    for (const auto& [week, held] : weeks_) same = same && held.all().Matches(week_rows(week));
+    for (const RankedEntry& r : weeks) same = same && weeks_.contains(r.week);
+    if (same) return true;
+    all_time_ = SpanBoard();
+    all_time_.set_capacity(capacity_);
+    weeks_.clear();
+    for (const RankedEntry& r : board) all_time_.Put(r);
+    for (const RankedEntry& r : weeks) PutLocked(r, std::make_shared<const std::string>(RenderEntryJson(r.entry)));
+    {
+      // Every view may have changed.
+      std::lock_guard cache_lock(cache_mutex_);
+      for (const auto& [key, cached] : cache_) touched_.push_back(key);
+    }
     compress = ChangedLocked();
   }
-  if (compress) compress->gzip();
+  for (const auto& reply : compress) reply->gzip();
   return true;
 }
 
 void Board::AddAsync(Entry entry, AddDone done) {
-  std::string json = RenderEntryJson(entry);
+  auto json = std::make_shared<const std::string>(RenderEntryJson(entry));
   {
     std::lock_guard lock(queue_mutex_);
     if (open_ && !stopping_) {
@@ -117,13 +210,13 @@ void Board::AddAsync(Entry entry, AddDone done) {
       return;
     }
   }
-  done(AddOutcome::Unavailable, "board closed");
+  done(AddOutcome::Unavailable, false, "board closed");
 }
 
 AddOutcome Board::Add(const Entry& entry, std::string* error) {
   std::promise<std::pair<AddOutcome, std::string>> result;
   auto got = result.get_future();
-  AddAsync(entry, [&result](AddOutcome o, const std::string& why) { result.set_value({o, why}); });
+  AddAsync(entry, [&result](AddOutcome o, bool, const std::string& why) { result.set_value({o, why}); });
   auto [outcome, why] = got.get();
   if (outcome == AddOutcome::Failed && error) *error = why;
   return outcome;
@@ -212,7 +305,7 @@ void Board::ExpireQueued() {
   if (expired.empty()) return;
   StoreState(false, "a commit has had no answer for " + std::to_string(kStoreWait.count() / 1000) + " s");
   HeldReplies held;
-  for (Pending& p : expired) p.done(AddOutcome::Unavailable, "");
+  for (Pending& p : expired) p.done(AddOutcome::Unavailable, false, "");
 }
 
 void Board::Commit(Committed& c, std::vector<Pending>* retry) {
@@ -270,26 +363,30 @@ void Board::Finish(Committed& c) {
   auto& adds = c.adds;
   auto& results = c.results;
   auto& errors = c.errors;
-  std::shared_ptr<const CachedReply> compress;
+  std::vector<bool> week_taken(adds.size(), false);
+  std::vector<std::shared_ptr<const CachedReply>> compress;
   {
     std::lock_guard lock(index_mutex_);
-    bool changed = false;
-    for (std::size_t i = 0; i < adds.size() && c.number > commits_in_index_; ++i) {
+    // A reload since the commit holds its rows already.
+    const bool fresh = c.number > commits_in_index_;
+    for (std::size_t i = 0; i < adds.size(); ++i) {
       AddResult& r = results[i];
+      week_taken[i] = r.week_reached != 0;
+      if (!fresh) continue;
+      if (week_taken[i]) week_taken[i] = PutLocked({adds[i], r.week_reached, WeekOf(adds[i].date)}, batch[i].json);
       if (r.outcome != AddOutcome::Inserted && r.outcome != AddOutcome::Raised) continue;
-      const bool taken = index_.Put({adds[i], r.reached}, std::move(batch[i].json));
-      changed |= taken;
+      const bool taken = PutLocked({adds[i], r.reached, 0}, batch[i].json);
       // A store that trims after the commit stored it for the moment; it will go.
-      if (!taken && r.outcome == AddOutcome::Inserted && !index_.Contains(adds[i].name))
+      if (!taken && r.outcome == AddOutcome::Inserted && !all_time_.all().Find(adds[i].name))
         r.outcome = AddOutcome::BoardFull;
     }
-    if (changed) compress = ChangedLocked();
+    compress = ChangedLocked();
   }
   {
     HeldReplies held;  // the whole commit's answers reach each event loop at once
-    for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done(results[i].outcome, errors[i]);
+    for (std::size_t i = 0; i < batch.size(); ++i) batch[i].done(results[i].outcome, week_taken[i], errors[i]);
   }
-  if (compress) compress->gzip();
+  for (const auto& reply : compress) reply->gzip();
 }
 
 void Board::WatcherLoop() {
@@ -309,17 +406,17 @@ void Board::WatcherLoop() {
     if (failing && log_) log_(LogLevel::Info, "other services' writes seen again");
     failing = false;
     if (entries.empty()) continue;
-    std::shared_ptr<const CachedReply> compress;
+    std::vector<std::shared_ptr<const CachedReply>> compress;
     {
       std::lock_guard lock(index_mutex_);
-      bool changed = false;
+      // This service's own are there already.
       for (RankedEntry& r : entries) {
         if (is_verified_) r.entry.verified = is_verified_(r.entry);
-        changed |= index_.Put(r);  // this service's own are there already
+        PutLocked(r, std::make_shared<const std::string>(RenderEntryJson(r.entry)));
       }
-      if (changed) compress = ChangedLocked();
+      compress = ChangedLocked();
     }
-    if (compress) compress->gzip();
+    for (const auto& reply : compress) reply->gzip();
   }
 }
 
@@ -333,12 +430,18 @@ int Board::InsertIfEmpty(const std::vector<Entry>& entries, std::string* error) 
   return n;
 }
 
-std::shared_ptr<const CachedReply> Board::Reply(bool gzip, std::string* error) {
-  if (!fetched_.load(std::memory_order_relaxed)) fetched_.store(true, std::memory_order_relaxed);
-  if (gzip && !gzip_fetched_.load(std::memory_order_relaxed)) gzip_fetched_.store(true, std::memory_order_relaxed);
+std::shared_ptr<const CachedReply> Board::Reply(const BoardView& view, bool wants_gzip, std::string* error) {
+  const ViewKey key = KeyOf(view);
+  auto take = [&]() -> std::shared_ptr<const CachedReply> {
+    auto it = cache_.find(key);
+    if (it == cache_.end()) return nullptr;
+    it->second.fetched = true;
+    it->second.gzip_fetched |= wants_gzip;
+    return it->second.reply;
+  };
   {
     std::lock_guard cache_lock(cache_mutex_);
-    if (cache_) return cache_;
+    if (auto reply = take()) return reply;
   }
   std::lock_guard lock(index_mutex_);
   if (!open_) {
@@ -346,13 +449,31 @@ std::shared_ptr<const CachedReply> Board::Reply(bool gzip, std::string* error) {
     return nullptr;
   }
   std::lock_guard cache_lock(cache_mutex_);
-  if (!cache_) cache_ = RenderLocked();  // unless another fetch rendered it meanwhile
-  return cache_;
+  if (auto reply = take()) return reply;  // another fetch rendered it meanwhile
+  if (key.second != kWhole && !IndexLocked(key)) {
+    // A country nobody of is on the board: one reply serves them all, so asking for
+    // made-up countries fills no cache.
+    if (!empty_country_) empty_country_ = RenderLocked(key);
+    return empty_country_;
+  }
+  cache_[key] = Cached{RenderLocked(key), true, wants_gzip};
+  return cache_[key].reply;
+}
+
+std::optional<std::string> Board::Rank(const BoardView& view, const std::string& name, std::string* error) {
+  const ViewKey key = KeyOf(view);
+  std::lock_guard lock(index_mutex_);
+  if (!open_) {
+    if (error) *error = "board closed";
+    return std::nullopt;
+  }
+  const RankIndex* index = IndexLocked(key);
+  return index ? index->RenderAround(name, kAround) : std::nullopt;
 }
 
 std::size_t Board::entries() {
   std::lock_guard lock(index_mutex_);
-  return index_.size();
+  return all_time_.size();
 }
 
 std::size_t Board::queued() {
@@ -363,24 +484,31 @@ std::size_t Board::queued() {
 Board::Standing Board::StandingOf(const std::string& name) {
   std::lock_guard lock(index_mutex_);
   Standing s;
-  if (const Entry* e = index_.Find(name)) s.entry = *e;
-  if (const Entry* low = index_.Lowest()) s.lowest = *low;
-  s.full = capacity_ > 0 && static_cast<int>(index_.size()) >= capacity_;
+  if (const Entry* e = all_time_.all().Find(name)) s.entry = *e;
+  if (const Entry* low = all_time_.all().Lowest()) s.lowest = *low;
+  s.full = capacity_ > 0 && static_cast<int>(all_time_.size()) >= capacity_;
   return s;
 }
 
 void Board::MarkVerified(const std::string& name, std::int32_t score) {
-  std::shared_ptr<const CachedReply> compress;
+  std::vector<std::shared_ptr<const CachedReply>> compress;
   {
     std::lock_guard lock(index_mutex_);
-    const Entry* e = index_.Find(name);
-    if (!e || e->score != score || e->verified) return;
-    Entry marked = *e;
-    marked.verified = true;
-    index_.Replace(marked);
+    // The same score on a week board is the same verified game.
+    auto mark = [&](std::int64_t week, SpanBoard& board) {
+      const Entry* e = board.all().Find(name);
+      if (!e || e->score != score || e->verified) return;
+      Entry marked = *e;
+      marked.verified = true;
+      board.Replace(marked);
+      touched_.push_back({week, kWhole});
+      touched_.push_back({week, marked.seconds});
+    };
+    mark(0, all_time_);
+    for (auto& [week, board] : weeks_) mark(week, board);
     compress = ChangedLocked();
   }
-  if (compress) compress->gzip();
+  for (const auto& reply : compress) reply->gzip();
 }
 
 bool Board::List(std::vector<Entry>* out, std::string* error) {
@@ -389,7 +517,7 @@ bool Board::List(std::vector<Entry>* out, std::string* error) {
     if (error) *error = "board closed";
     return false;
   }
-  *out = index_.List();
+  *out = all_time_.all().List();
   return true;
 }
 

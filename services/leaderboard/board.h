@@ -16,11 +16,16 @@
 // While the store fails, or a commit hangs, an add waits for it up to kStoreWait and is
 // then answered Unavailable (unless it is in the commit that hangs); the writer looks at an idle store once a second, so store_up() tells
 // whether a write would be taken now.
+//
+// Beside the all-time board it keeps the week boards of this week and the last (each
+// add goes to the board of the week its date falls in), and every board by country;
+// each of these views has its cached reply, dropped when an add changes that view.
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -32,15 +37,18 @@
 #include "services/leaderboard/cached_reply.h"
 #include "services/leaderboard/log.h"
 #include "services/leaderboard/metrics.h"
-#include "services/leaderboard/rank_index.h"
+#include "services/leaderboard/protocol.h"
+#include "services/leaderboard/span_board.h"
 #include "services/leaderboard/store.h"
 
 namespace qh::lb {
 
 // Called once, on the writer thread (off it when the board is closed or a commit hangs:
-// Unavailable);
-// error is set for AddOutcome::Failed.
-using AddDone = std::function<void(AddOutcome outcome, const std::string& error)>;
+// Unavailable); error is set for AddOutcome::Failed. week_taken: the week's board took
+// the add (so a full all-time board's refusal is not the whole story).
+using AddDone = std::function<void(AddOutcome outcome, bool week_taken, const std::string& error)>;
+// Unix time now; the week boards turn by it.
+using Clock = std::function<std::int64_t()>;
 
 class Board {
  public:
@@ -54,8 +62,9 @@ class Board {
   using LogFn = std::function<void(LogLevel level, std::string_view line)>;
   // Takes an open store; capacity as the store's (0: no limit). log gets the lines of
   // trouble that no request answers for (the store failing and coming back), once per
-  // change. metrics (may be null) gets the commits and the store's state.
-  bool Open(std::unique_ptr<Store> store, int capacity, LogFn log, Metrics* metrics, std::string* error);
+  // change. metrics (may be null) gets the commits and the store's state. clock: empty
+  // for the system's.
+  bool Open(std::unique_ptr<Store> store, int capacity, LogFn log, Metrics* metrics, Clock clock, std::string* error);
   // Commits what is queued, answers it, and closes the store.
   void Close();
 
@@ -63,9 +72,14 @@ class Board {
   // Waits for the commit.
   AddOutcome Add(const Entry& entry, std::string* error);
   int InsertIfEmpty(const std::vector<Entry>& entries, std::string* error);
-  // The fetch reply for the board as it is now; null when the board is closed. wants_gzip:
-  // the client takes gzip, so later versions are compressed before anyone asks.
-  std::shared_ptr<const CachedReply> Reply(bool wants_gzip, std::string* error);
+  // The fetch reply for a view of the board as it is now; null when the board is closed.
+  // wants_gzip: the client takes gzip, so later versions of the view are compressed
+  // before anyone asks.
+  std::shared_ptr<const CachedReply> Reply(const BoardView& view, bool wants_gzip, std::string* error);
+  // The reply for a name's place on a board; nullopt with *error empty when the name is
+  // not on it, with *error set when the board is closed.
+  std::optional<std::string> Rank(const BoardView& view, const std::string& name, std::string* error);
+  std::int64_t Now() const;
   bool List(std::vector<Entry>* out, std::string* error);
   int trimmed_at_open() const { return trimmed_at_open_; }
   bool store_up() const { return store_up_.load(std::memory_order_relaxed); }
@@ -93,9 +107,17 @@ class Board {
  private:
   struct Pending {
     Entry entry;
-    std::string json;  // rendered by the caller, so the writer does not
+    std::shared_ptr<const std::string> json;  // rendered by the caller, so the writer does not
     AddDone done;
     std::chrono::steady_clock::time_point deadline;  // to wait for a failing store
+  };
+  // A view's cache: the week (0 for all time) and the country (kWhole: every one).
+  static constexpr std::int64_t kWhole = INT64_MIN;
+  using ViewKey = std::pair<std::int64_t, std::int64_t>;
+  struct Cached {
+    std::shared_ptr<const CachedReply> reply;
+    bool fetched = false;       // since it was rendered
+    bool gzip_fetched = false;  // the same, by a client taking gzip
   };
   struct Committed {
     std::uint64_t number = 0;  // of this board's commits, counted from 1
@@ -115,9 +137,15 @@ class Board {
   // the one in memory, while no commit runs.
   bool Reload(bool (Store::*list)(std::vector<RankedEntry>*, std::string*), std::string* error);
   void DropCacheLocked();
-  // Returns the new reply when one was rendered, to be compressed once the adds are answered.
-  std::shared_ptr<const CachedReply> ChangedLocked();
-  std::shared_ptr<const CachedReply> RenderLocked();
+  // Drops (or, when fetched since, renders afresh) the replies of the views touched_.
+  // Returns the new replies to compress once the adds are answered.
+  std::vector<std::shared_ptr<const CachedReply>> ChangedLocked();
+  std::shared_ptr<const CachedReply> RenderLocked(const ViewKey& key) const;
+  // Takes one row of either board in, noting the views it touches.
+  bool PutLocked(const RankedEntry& ranked, std::shared_ptr<const std::string> json);
+  SpanBoard& WeekLocked(std::int64_t week);
+  ViewKey KeyOf(const BoardView& view) const;
+  const RankIndex* IndexLocked(const ViewKey& key) const;
 
   std::unique_ptr<Store> store_;
   int capacity_ = 0;
@@ -144,7 +172,10 @@ class Board {
   // Held while changing the index and while rendering, so a render that read the
   // board before a change can never be left cached after that change.
   std::mutex index_mutex_;
-  RankIndex index_;
+  SpanBoard all_time_;
+  std::map<std::int64_t, SpanBoard> weeks_;  // the latest two
+  std::vector<ViewKey> touched_;
+  Clock clock_;
   // Held by the writer across each commit and by a reload across reading the store
   // and replacing the board in memory: so a reload holds every commit done before it
   // and none after, and the writer need not put those in again (which could bring
@@ -157,9 +188,8 @@ class Board {
   // cache and the connections sending a version hold it, so a superseded one is freed
   // as soon as its last write is done.
   std::mutex cache_mutex_;
-  std::shared_ptr<const CachedReply> cache_;
-  std::atomic<bool> fetched_{false};  // since the last change
-  std::atomic<bool> gzip_fetched_{false};
+  std::map<ViewKey, Cached> cache_;
+  std::shared_ptr<const CachedReply> empty_country_;  // under index_mutex_
   std::atomic<bool> open_{false};
   bool verifying_ = false;
   std::function<bool(const Entry&)> is_verified_;

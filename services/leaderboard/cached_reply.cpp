@@ -53,6 +53,7 @@ CachedReply::CachedReply(Token, std::string body, const char* content_type, Repl
   plain_.bytes = std::move(body);
   plain_.etag = "\"" + digest + "\"";
   gzip_.etag = "\"" + digest + "-gz\"";
+  gzip_.bytes = std::move(form_.gzip_bytes);
   Prepare(plain_, false);
   // A 304 for the gzip form needs no gzip bytes: a client that still has them never
   // makes this version compress.
@@ -74,7 +75,7 @@ void CachedReply::Prepare(Form& form, bool gzip) const {
 
 const std::string& CachedReply::gzip() const {
   std::call_once(gzip_once_, [this] {
-    gzip_.bytes = Gzip(plain_.bytes, form_.gzip_level);
+    if (gzip_.bytes.empty()) gzip_.bytes = Gzip(plain_.bytes, form_.gzip_level);
     Prepare(gzip_, true);
   });
   return gzip_.bytes;

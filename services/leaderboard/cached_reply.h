@@ -28,6 +28,9 @@ struct ReplyForm {
   // libdeflate's level: 6 for replies made often (the board); files served as they are
   // for days take 12, the smallest form (about 0.1 s a megabyte, once per version).
   int gzip_level = 6;
+  // A gzip form made beforehand from these very bytes (the caller checked); empty: it is
+  // made here when first asked for.
+  std::string gzip_bytes;
 };
 
 class CachedReply : public std::enable_shared_from_this<CachedReply> {

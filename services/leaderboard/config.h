@@ -1,6 +1,7 @@
 #pragma once
 // Settings of the leaderboard service, shared by the executable and the game that embeds it.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -61,6 +62,8 @@ struct ServiceConfig {
   int verifiers = 0;
   // The plain add is refused: the board takes verified scores only.
   bool require_verified = false;
+  // Unix time now, which dates adds and turns the week boards; empty: the system's.
+  std::function<std::int64_t()> clock;
 };
 
 using EnvLookup = std::function<std::optional<std::string>(const char* name)>;

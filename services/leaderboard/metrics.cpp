@@ -11,7 +11,7 @@ namespace qh::lb {
 
 namespace {
 
-constexpr const char* kRouteNames[kRouteKinds] = {"fetch", "add", "healthz", "readyz", "metrics", "web", "unknown"};
+constexpr const char* kRouteNames[kRouteKinds] = {"fetch", "add", "place", "healthz", "readyz", "metrics", "web", "unknown"};
 
 const prometheus::Histogram::BucketBoundaries& LatencyBuckets() {
   static const prometheus::Histogram::BucketBoundaries buckets{0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025,

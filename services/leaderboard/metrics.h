@@ -24,8 +24,8 @@ class Family;
 
 namespace qh::lb {
 
-enum class RouteKind { Fetch, Add, Healthz, Readyz, Metrics, Web, Unknown };
-inline constexpr int kRouteKinds = 7;
+enum class RouteKind { Fetch, Add, Place, Healthz, Readyz, Metrics, Web, Unknown };
+inline constexpr int kRouteKinds = 8;
 
 // What the log's minute line sums up; all counts since the start.
 struct MetricTotals {

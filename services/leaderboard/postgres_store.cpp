@@ -33,12 +33,17 @@ RankedEntry ReadRow(const pqxx::row& row) {
   r.entry.text = row[3].as<std::string>();
   r.entry.date = row[4].as<std::int64_t>();
   r.reached = row[5].as<std::int64_t>();
+  if (row.size() > 6) r.week = row[6].as<std::int64_t>();
   return r;
 }
 
+// The all-time board, then the week boards.
 void ReadBoard(pqxx::transaction_base& t, std::vector<RankedEntry>* out) {
   out->clear();
   for (const pqxx::row& row : t.exec(std::string("SELECT ") + kColumns + " FROM entries ORDER BY score DESC, reached ASC"))
+    out->push_back(ReadRow(row));
+  for (const pqxx::row& row : t.exec(std::string("SELECT ") + kColumns +
+                                     ", week FROM week_entries ORDER BY week, score DESC, reached ASC"))
     out->push_back(ReadRow(row));
 }
 
@@ -59,9 +64,22 @@ constexpr const char* kPrepareAdd =
     " SELECT 'banned', 0, NULL FROM bans WHERE name = $1"
     " UNION ALL SELECT CASE WHEN fresh THEN 'new' ELSE 'raised' END, reached, notice FROM up";
 
-std::string AddStatement(pqxx::transaction_base& t, const Entry& e) {
-  return "EXECUTE qh_add(" + t.quote(e.name) + ", " + std::to_string(e.score) + ", " + std::to_string(e.seconds) +
-         ", " + t.quote(e.text) + ", " + std::to_string(e.date) + ")";
+// The same add on the board of its week (the last argument), whatever the name's all-time
+// best: answers its reached and its notice (with the week), or nothing when the week
+// holds a score as high already or the name is banned.
+constexpr const char* kPrepareWeekAdd =
+    "PREPARE qh_week_add(text, integer, integer, text, bigint, bigint) AS"
+    " INSERT INTO week_entries(week, name, score, seconds, text, date, reached)"
+    " SELECT $6, v.*, nextval('entries_reached_seq') FROM (VALUES ($1, $2, $3, $4, $5)) AS v(name, score, seconds, text, date)"
+    " WHERE NOT EXISTS (SELECT 1 FROM bans WHERE bans.name = v.name)"
+    " ON CONFLICT (week, name) DO UPDATE SET score = EXCLUDED.score, seconds = EXCLUDED.seconds,"
+    " text = EXCLUDED.text, date = EXCLUDED.date, reached = EXCLUDED.reached"
+    " WHERE week_entries.score < EXCLUDED.score"
+    " RETURNING reached, json_build_array(name, score, seconds, text, date, reached, pg_current_xact_id()::text, week)::text";
+
+std::string AddStatement(pqxx::transaction_base& t, const char* statement, const Entry& e, const std::string& more = "") {
+  return std::string("EXECUTE ") + statement + "(" + t.quote(e.name) + ", " + std::to_string(e.score) + ", " +
+         std::to_string(e.seconds) + ", " + t.quote(e.text) + ", " + std::to_string(e.date) + more + ")";
 }
 
 // Drops what ranks below the capacity-th entry. The bound is compared with each row as
@@ -71,6 +89,15 @@ std::string TrimStatement(int capacity) {
          std::to_string(capacity - 1) +
          " LIMIT 1) AS bound WHERE e.score < bound.score OR (e.score = bound.score AND e.reached > bound.reached)"
          " RETURNING e.name";
+}
+
+// The same for one week's board.
+std::string WeekTrimStatement(int capacity, std::int64_t week) {
+  const std::string w = std::to_string(week);
+  return "DELETE FROM week_entries e USING (SELECT score, reached FROM week_entries WHERE week = " + w +
+         " ORDER BY score DESC, reached ASC OFFSET " + std::to_string(capacity - 1) +
+         " LIMIT 1) AS bound WHERE e.week = " + w +
+         " AND (e.score < bound.score OR (e.score = bound.score AND e.reached > bound.reached))";
 }
 
 class Receiver : public pqxx::notification_receiver {
@@ -87,10 +114,13 @@ class Receiver : public pqxx::notification_receiver {
 // for anything else on the channel.
 bool ParseNotice(const std::string& payload, RankedEntry* out, std::uint64_t* xid) {
   auto doc = nlohmann::json::parse(payload, nullptr, false);
-  if (!doc.is_array() || doc.size() != 7 || !doc[0].is_string() || !doc[3].is_string() || !doc[6].is_string())
+  // A week board's notice has its week last.
+  if (!doc.is_array() || doc.size() < 7 || doc.size() > 8 || !doc[0].is_string() || !doc[3].is_string() ||
+      !doc[6].is_string())
     return false;
   for (int i : {1, 2, 4, 5})
     if (!doc[i].is_number_integer()) return false;
+  if (doc.size() == 8 && !doc[7].is_number_integer()) return false;
   const std::string x = doc[6].get<std::string>();
   auto [end, ec] = std::from_chars(x.data(), x.data() + x.size(), *xid);
   if (ec != std::errc() || end != x.data() + x.size()) return false;
@@ -100,6 +130,7 @@ bool ParseNotice(const std::string& payload, RankedEntry* out, std::uint64_t* xi
   out->entry.text = doc[3].get<std::string>();
   out->entry.date = doc[4].get<std::int64_t>();
   out->reached = doc[5].get<std::int64_t>();
+  out->week = doc.size() == 8 ? doc[7].get<std::int64_t>() : 0;
   return true;
 }
 
@@ -269,26 +300,38 @@ bool PostgresStore::AddBatch(const std::vector<Entry>& adds, std::vector<AddResu
   results->clear();
   if (!Connect(error)) return false;
   std::vector<std::string> notices;
+  std::set<std::int64_t> weeks;  // whose boards took a row
   int inserted = 0;
   try {
     pqxx::nontransaction n(*conn_);
     if (!add_prepared_) {
       n.exec(kPrepareAdd);
+      n.exec(kPrepareWeekAdd);
       add_prepared_ = true;
     }
     // The whole transaction goes out in one round trip. Its notices go out after it
     // (see Publish): a NOTIFY in it would hold PostgreSQL's one lock for notices across
     // the durable commit, and so line up every commit of every service.
     pqxx::pipeline p(n);
-    p.retain(static_cast<int>(adds.size()) + 8);  // all held until the first result is asked for
+    p.retain(2 * static_cast<int>(adds.size()) + 8);  // all held until the first result is asked for
     p.insert("BEGIN");
-    std::vector<pqxx::pipeline::query_id> ids;
+    std::vector<pqxx::pipeline::query_id> ids, week_ids;
     ids.reserve(adds.size());
-    for (const Entry& e : adds) ids.push_back(p.insert(AddStatement(n, e)));
+    week_ids.reserve(adds.size());
+    for (const Entry& e : adds) {
+      ids.push_back(p.insert(AddStatement(n, "qh_add", e)));
+      week_ids.push_back(p.insert(AddStatement(n, "qh_week_add", e, ", " + std::to_string(WeekOf(e.date)))));
+    }
     const pqxx::pipeline::query_id commit = p.insert("COMMIT");
-    for (const pqxx::pipeline::query_id id : ids) {
-      pqxx::result r = p.retrieve(id);
+    for (std::size_t i = 0; i < adds.size(); ++i) {
+      pqxx::result r = p.retrieve(ids[i]);
       AddResult result;
+      if (pqxx::result week = p.retrieve(week_ids[i]); !week.empty()) {
+        result.week_reached = week[0][0].as<std::int64_t>();
+        notices.push_back(week[0][1].as<std::string>());
+        weeks.insert(WeekOf(adds[i].date));
+        ++inserted;  // or raised: trimmed a little early then
+      }
       if (r.empty()) {
         result.outcome = AddOutcome::Kept;
       } else if (r[0][0].as<std::string>() == "banned") {
@@ -310,6 +353,8 @@ bool PostgresStore::AddBatch(const std::vector<Entry>& adds, std::vector<AddResu
   }
   for (std::string& notice : notices) unpublished_.push_back(std::move(notice));
   inserted_untrimmed_ += inserted;
+  week_trims_due_.insert(weeks.begin(), weeks.end());
+  if (!weeks.empty()) latest_week_ = std::max(latest_week_, *weeks.rbegin());
   return true;
 }
 
@@ -326,7 +371,12 @@ void PostgresStore::Publish() {
     // the other services' next reading of the whole board, the trim by the next trim.
     pqxx::work w(*conn_);
     w.exec("SET LOCAL synchronous_commit = off");
-    if (trim) w.exec(TrimStatement(capacity_));
+    if (trim) {
+      w.exec(TrimStatement(capacity_));
+      for (std::int64_t week : week_trims_due_) w.exec(WeekTrimStatement(capacity_, week));
+      // Only this week's board and the last one are ever read.
+      w.exec("DELETE FROM week_entries WHERE week < " + std::to_string(latest_week_ - 1));
+    }
     if (!unpublished_.empty()) {
       std::string sql = std::string("SELECT pg_notify('") + kChannel + "', notice) FROM unnest(ARRAY[";
       for (std::size_t i = 0; i < unpublished_.size(); ++i) sql.append(i ? ", " : "").append(w.quote(unpublished_[i]));
@@ -334,7 +384,10 @@ void PostgresStore::Publish() {
     }
     w.commit();
     unpublished_.clear();
-    if (trim) inserted_untrimmed_ = 0;
+    if (trim) {
+      inserted_untrimmed_ = 0;
+      week_trims_due_.clear();
+    }
   } catch (const std::exception&) {
     conn_.reset();
     // Tried again after the next batch; past a point the others' next whole reading
@@ -398,6 +451,8 @@ bool PostgresStore::Moderate(Moderation what, const std::string& name, std::int3
     switch (what) {
       case Moderation::Delete:
         board_changed = *found = w.exec_params("DELETE FROM entries WHERE name = $1", name).affected_rows() > 0;
+        if (w.exec_params("DELETE FROM week_entries WHERE name = $1", name).affected_rows() > 0)
+          board_changed = *found = true;
         break;
       case Moderation::SetScore:
         board_changed = *found =
@@ -406,6 +461,7 @@ bool PostgresStore::Moderate(Moderation what, const std::string& name, std::int3
       case Moderation::Ban:
         *found = w.exec_params("INSERT INTO bans(name) VALUES($1) ON CONFLICT DO NOTHING", name).affected_rows() > 0;
         board_changed = w.exec_params("DELETE FROM entries WHERE name = $1", name).affected_rows() > 0;
+        board_changed |= w.exec_params("DELETE FROM week_entries WHERE name = $1", name).affected_rows() > 0;
         break;
       case Moderation::Unban:
         *found = w.exec_params("DELETE FROM bans WHERE name = $1", name).affected_rows() > 0;

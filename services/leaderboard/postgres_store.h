@@ -11,6 +11,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include <pqxx/connection>
@@ -60,6 +61,8 @@ class PostgresStore : public Store {
   std::atomic<int> writer_pid_{0};      // its server process, whose notices are ours
   std::vector<std::string> unpublished_;  // notices of committed adds
   int inserted_untrimmed_ = 0;  // new entries since the last trim
+  std::set<std::int64_t> week_trims_due_;  // weeks whose boards took rows since the last trim
+  std::int64_t latest_week_ = 0;          // of the adds so far, for clearing the weeks gone by
   PgReconnect writer_reconnect_;
   std::unique_ptr<Listener> listener_;  // used by the watcher thread only
   PgReconnect listener_reconnect_;

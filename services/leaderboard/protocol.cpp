@@ -1,5 +1,6 @@
 #include "services/leaderboard/protocol.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <nlohmann/json.hpp>
@@ -54,15 +55,57 @@ Route ParseRoute(std::string_view target) {
   std::string_view path = target.substr(0, target.find('?'));
   auto parts = SplitPath(path);
   if (parts.size() < 3 || parts[0] != "lb" || parts[1].empty()) return route;
+  if (auto q = target.find('?'); q != std::string_view::npos) route.query = target.substr(q + 1);
   if (parts.size() == 3 && parts[2] == "json") {
     route.kind = Route::Kind::Fetch;
     route.code = parts[1];
+  } else if (parts.size() == 4 && parts[2] == "rank") {
+    route.kind = Route::Kind::Rank;
+    route.code = parts[1];
+    route.args.assign(parts.begin() + 3, parts.end());
   } else if (parts[2] == "add" && parts.size() >= 4 && parts.size() <= 7) {
     route.kind = Route::Kind::Add;
     route.code = parts[1];
     route.args.assign(parts.begin() + 3, parts.end());
   }
   return route;
+}
+
+std::optional<BoardView> ParseView(std::string_view query, std::string* error) {
+  BoardView view;
+  while (!query.empty()) {
+    std::string_view pair = query.substr(0, query.find('&'));
+    query.remove_prefix(std::min(query.size(), pair.size() + 1));
+    const auto eq = pair.find('=');
+    const std::string_view key = pair.substr(0, eq);
+    const std::string_view value = eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1);
+    if (key == "span") {
+      if (value == "alltime") {
+        view.span = Span::AllTime;
+      } else if (value == "week") {
+        view.span = Span::Week;
+      } else if (value == "lastweek") {
+        view.span = Span::LastWeek;
+      } else {
+        *error = "ERROR: span must be alltime, week or lastweek";
+        return std::nullopt;
+      }
+    } else if (key == "country") {
+      auto country = ParseInt32(value);
+      if (!country) {
+        *error = "ERROR: country is not a 32-bit integer";
+        return std::nullopt;
+      }
+      view.country = *country;
+    }
+  }
+  return view;
+}
+
+std::optional<std::string> DecodeName(std::string_view raw) {
+  auto decoded = PercentDecode(raw);
+  if (!decoded || !text::IsValidUtf8(*decoded)) return std::nullopt;
+  return decoded;
 }
 
 std::optional<Entry> ParseAddArgs(const std::vector<std::string_view>& args, const AddRules& rules,
@@ -113,6 +156,12 @@ std::optional<Entry> ParseAddArgs(const std::vector<std::string_view>& args, con
     }
   }
   return e;
+}
+
+void AppendWithRank(std::string_view entry_json, std::size_t rank, std::string* out) {
+  // A rendered entry is an object: its closing brace is its last character.
+  out->append(entry_json.substr(0, entry_json.size() - 1));
+  out->append(",\"rank\":\"").append(std::to_string(rank)).append("\"}");
 }
 
 std::string FormatDate(std::int64_t unix_time) {

@@ -3,7 +3,8 @@
 // fetch reply.
 //
 //   GET /lb/{private}/add/{name}/{score}[/{seconds}[/{text}]]   -> "OK"
-//   GET /lb/{public}/json                                      -> board as JSON
+//   GET /lb/{public}/json[?span=...&country=N]                 -> board as JSON
+//   GET /lb/{public}/rank/{name}[?span=...&country=N]          -> a place on it
 
 #include <optional>
 #include <string>
@@ -18,11 +19,29 @@ inline constexpr std::size_t kMaxNameBytes = 255;
 inline constexpr std::size_t kMaxTextBytes = 255;
 
 struct Route {
-  enum class Kind { Unknown, Add, Fetch };
+  enum class Kind { Unknown, Add, Fetch, Rank };
   Kind kind = Kind::Unknown;
   std::string_view code;               // the code segment, raw
-  std::vector<std::string_view> args;  // for Add: the raw segments after "add"
+  std::vector<std::string_view> args;  // for Add: the raw segments after "add"; for Rank: the name
+  std::string_view query;              // after "?", raw
 };
+
+// Which board a fetch or a place reads: all time (the default), this week's
+// (`span=week`) or the last finished week's (`span=lastweek`), each whole or one
+// country's (`country=N`, N the entries' seconds).
+enum class Span { AllTime, Week, LastWeek };
+struct BoardView {
+  Span span = Span::AllTime;
+  std::optional<std::int32_t> country;
+  bool operator==(const BoardView&) const = default;
+};
+// Reads span and country from a raw query; other members are left alone (clients
+// add their own, such as cache breakers). nullopt with *error ("ERROR: ...") on a
+// value it does not know.
+std::optional<BoardView> ParseView(std::string_view query, std::string* error);
+
+// A place's name segment, percent-decoded; nullopt when it is not UTF-8.
+std::optional<std::string> DecodeName(std::string_view raw);
 
 // Splits a raw request target (path, maybe a query, not yet percent-decoded). The
 // views point into target.
@@ -57,6 +76,9 @@ inline constexpr std::string_view kVerifyingEmptyBoardJson = R"({"dreamlo":{"lea
 // {"name":...,"score":...,"seconds":...,"text":...,"date":...}, and "verified":"1" after
 // them for a verified entry
 std::string RenderEntryJson(const Entry& entry);
+// Appends a rendered entry to *out with "rank" (1-based, a string as every value) as
+// its last member.
+void AppendWithRank(std::string_view entry_json, std::size_t rank, std::string* out);
 
 // dreamlo's date form, in UTC: "1/15/2024 5:34:12 PM".
 std::string FormatDate(std::int64_t unix_time);

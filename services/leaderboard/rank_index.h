@@ -1,10 +1,15 @@
 #pragma once
 // The board in memory, in rank order, each entry kept with its piece of the fetch
 // reply already rendered: a changed board costs one entry's rendering and a join of
-// the pieces, not a rendering of every entry. Not thread-safe; the board locks it.
+// the pieces, not a rendering of every entry. The order is an order-statistics tree,
+// so an entry's rank and its neighbours cost O(log n). Not thread-safe; the board
+// locks it.
 
 #include <cstddef>
-#include <map>
+#include <ext/pb_ds/assoc_container.hpp>
+#include <ext/pb_ds/tree_policy.hpp>
+#include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -22,12 +27,15 @@ class RankIndex {
   // Takes the entry unless the index already holds its name with an equal or higher
   // score (a name's score only rises; moderation replaces the whole index), or it is
   // full and the entry would rank below all; a full index drops its lowest entry to
-  // take a new name. True when it took the entry.
-  bool Put(const RankedEntry& ranked) { return Put(ranked, RenderEntryJson(ranked.entry)); }
-  // The same with the entry's piece rendered beforehand, off the caller's lock.
-  bool Put(const RankedEntry& ranked, std::string json);
+  // take a new name (into *dropped, when given). True when it took the entry.
+  bool Put(const RankedEntry& ranked) {
+    return Put(ranked, std::make_shared<const std::string>(RenderEntryJson(ranked.entry)));
+  }
+  // The same with the entry's piece rendered beforehand, off the caller's lock (and
+  // shared between the indexes that hold the entry).
+  bool Put(const RankedEntry& ranked, std::shared_ptr<const std::string> json, std::optional<Entry>* dropped = nullptr);
+  void Remove(const std::string& name);
   std::size_t size() const { return by_rank_.size(); }
-  bool Contains(const std::string& name) const { return by_name_.count(name) > 0; }
   // Whether it holds just these entries (in rank order), as far as its capacity goes.
   bool Matches(const std::vector<RankedEntry>& ranked) const;
 
@@ -41,6 +49,11 @@ class RankIndex {
   // service takes verified adds.
   std::string Render(bool verifying = false) const;
   std::vector<Entry> List() const;
+  // The reply for a place: the name's entry with up to `around` entries above and
+  // below, each with its 1-based "rank"; nullopt when the name is not here.
+  std::optional<std::string> RenderAround(const std::string& name, std::size_t around) const;
+  // 1-based; 0 when the name is not here.
+  std::size_t RankOf(const std::string& name) const;
 
  private:
   struct Key {
@@ -51,12 +64,12 @@ class RankIndex {
   };
   struct Slot {
     Entry entry;
-    std::string json;
+    std::shared_ptr<const std::string> json;
   };
-  std::map<Key, Slot> by_rank_;
+  using Tree = __gnu_pbds::tree<Key, Slot, std::less<Key>, __gnu_pbds::rb_tree_tag,
+                                __gnu_pbds::tree_order_statistics_node_update>;
+  Tree by_rank_;
   std::unordered_map<std::string, Key> by_name_;
-  void Remove(const std::string& name);
-
   std::size_t json_bytes_ = 0;
   std::size_t capacity_ = 0;
 };

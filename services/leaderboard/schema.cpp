@@ -5,7 +5,7 @@ namespace qh::lb {
 namespace {
 
 // Append new migrations at the end; never edit one that has shipped.
-// Reserved: 3 for the week and country boards. Take the next free number after those.
+// Take the next free number.
 constexpr Migration kMigrations[] = {
     {1, "entries and their rank index",
      "CREATE TABLE IF NOT EXISTS entries("
@@ -36,6 +36,29 @@ constexpr Migration kMigrations[] = {
      // Served a change feed that read the entries reached since the last seen, which
      // writers without a lock between them would make skip entries.
      "DROP INDEX entries_reached;"},
+    // Each name's best of a week, for this week's board and the last one's. Its country
+    // boards are kept in memory only.
+    {3, "week boards",
+     "CREATE TABLE week_entries("
+     " week INTEGER NOT NULL,"
+     " name TEXT NOT NULL,"
+     " score INTEGER NOT NULL,"
+     " seconds INTEGER NOT NULL,"
+     " text TEXT NOT NULL,"
+     " date INTEGER NOT NULL,"
+     " reached INTEGER NOT NULL,"
+     " PRIMARY KEY(week, name));"
+     "CREATE INDEX week_entries_rank ON week_entries(week, score DESC, reached ASC);",
+     "CREATE TABLE week_entries("
+     " week BIGINT NOT NULL,"
+     " name TEXT NOT NULL,"
+     " score INTEGER NOT NULL,"
+     " seconds INTEGER NOT NULL,"
+     " text TEXT NOT NULL,"
+     " date BIGINT NOT NULL,"
+     " reached BIGINT NOT NULL,"
+     " PRIMARY KEY(week, name));"
+     "CREATE INDEX week_entries_rank ON week_entries(week, score DESC, reached ASC);"},
 };
 
 }  // namespace

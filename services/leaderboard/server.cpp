@@ -97,7 +97,7 @@ bool Service::Start(std::string* error) {
     if (!verified_records_.Open(config_.data_dir / kVerifiedRecordsFile, &why)) return fail(why);
     board_.SetVerifying(true, [this](const Entry& e) { return verified_records_.IsVerified(e.name, e.score); });
   }
-  if (!board_.Open(std::move(store), config_.capacity, board_log, &metrics_, &why)) return fail(why);
+  if (!board_.Open(std::move(store), config_.capacity, board_log, &metrics_, config_.clock, &why)) return fail(why);
   if (!config_.verifier.empty()) {
     const int processes = config_.verifiers > 0 ? config_.verifiers : std::max(1, UsableCpus() / 2);
     verified_ = std::make_unique<VerifiedAdds>(board_, verified_records_, config_.public_code, config_.add_rules,
@@ -204,6 +204,7 @@ void Service::Handle(const HttpRequest& req, HttpRespond respond) {
   Route route = ParseRoute(req.target);
   const RouteKind kind = route.kind == Route::Kind::Add     ? RouteKind::Add
                          : route.kind == Route::Kind::Fetch ? RouteKind::Fetch
+                         : route.kind == Route::Kind::Rank  ? RouteKind::Place
                                                             : RouteKind::Unknown;
   if (req.method != "GET" && req.method != "HEAD")
     return Answer(kind, started, respond, TextReply(405, "ERROR: only GET is supported"));
@@ -211,11 +212,15 @@ void Service::Handle(const HttpRequest& req, HttpRespond respond) {
     case Route::Kind::Unknown:
       if (!ServeWeb(req, respond)) Answer(kind, started, respond, TextReply(404, "ERROR: unknown path"));
       return;
-    case Route::Kind::Fetch: {
+    case Route::Kind::Fetch:
+    case Route::Kind::Rank: {
       if (!CodeMatches(route.code, codes().public_code))
         return Answer(kind, started, respond, TextReply(403, "ERROR: wrong code"));
       std::string why;
-      auto reply = board_.Reply(WebRoot::AcceptsGzip(req.accept_encoding), &why);
+      std::optional<BoardView> view = ParseView(route.query, &why);
+      if (!view) return Answer(kind, started, respond, TextReply(400, why));
+      if (route.kind == Route::Kind::Rank) return Place(*view, route.args[0], started, respond);
+      auto reply = board_.Reply(*view, WebRoot::AcceptsGzip(req.accept_encoding), &why);
       if (!reply) {
         logger_.Trouble(LogLevel::Error, "fetch failed: " + why);
         return Answer(kind, started, respond, TextReply(500, "ERROR: storage failure"));
@@ -245,10 +250,15 @@ void Service::HandleAdd(const Route& route, const ClientAddress& client, std::ch
     metrics_.AddRefused("bad_field");
     return Answer(RouteKind::Add, started, respond, TextReply(400, why));
   }
-  entry->date = static_cast<std::int64_t>(std::time(nullptr));
+  entry->date = board_.Now();
   // Answered once the add is committed, on the board's writer thread.
-  board_.AddAsync(std::move(*entry), [this, started, respond = std::move(respond)](AddOutcome outcome,
-                                                                                  const std::string& error) {
+  board_.AddAsync(std::move(*entry), [this, started, respond = std::move(respond)](
+                                         AddOutcome outcome, bool week_taken, const std::string& error) {
+    // A full all-time board refused it, but this week's board took it.
+    if (outcome == AddOutcome::BoardFull && week_taken) {
+      metrics_.AddCommitted(AddOutcome::Kept);
+      return Answer(RouteKind::Add, started, respond, OkReply());
+    }
     switch (outcome) {
       case AddOutcome::Inserted:
       case AddOutcome::Raised:
@@ -272,6 +282,20 @@ void Service::HandleAdd(const Route& route, const ClientAddress& client, std::ch
         return Answer(RouteKind::Add, started, respond, TextReply(500, "ERROR: storage failure"));
     }
   });
+}
+
+void Service::Place(const BoardView& view, std::string_view raw_name, std::chrono::steady_clock::time_point started,
+                    const HttpRespond& respond) {
+  std::optional<std::string> name = DecodeName(raw_name);
+  if (!name || name->empty()) return Answer(RouteKind::Place, started, respond, TextReply(400, "ERROR: bad name encoding"));
+  std::string why;
+  std::optional<std::string> reply = board_.Rank(view, *name, &why);
+  if (reply)
+    return Answer(RouteKind::Place, started, respond,
+                  HttpReply{200, kJsonType, std::make_shared<const std::string>(std::move(*reply)), {}, {}});
+  if (why.empty()) return Answer(RouteKind::Place, started, respond, TextReply(404, "ERROR: name not on this board"));
+  logger_.Trouble(LogLevel::Error, "place failed: " + why);
+  Answer(RouteKind::Place, started, respond, TextReply(500, "ERROR: storage failure"));
 }
 
 std::optional<HttpReply> Service::Limited(const ClientAddress& client) {

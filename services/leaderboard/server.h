@@ -66,6 +66,9 @@ class Service {
   // This thread's copy of the codes, taken again only after a reload.
   const Codes& codes();
   void Handle(const HttpRequest& req, HttpRespond respond);
+  // A name's place on a board, with its neighbours.
+  void Place(const BoardView& view, std::string_view raw_name, std::chrono::steady_clock::time_point started,
+             const HttpRespond& respond);
   void HandleAdd(const Route& route, const ClientAddress& client, std::chrono::steady_clock::time_point started,
                  HttpRespond respond);
   void HandleOps(RouteKind kind, const HttpRequest& req, const HttpRespond& respond);

@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
@@ -64,9 +65,16 @@ struct SqliteStore::Statements {
   sqlite3_stmt* list = nullptr;
   sqlite3_stmt* banned = nullptr;
   sqlite3_stmt* data_version = nullptr;
+  sqlite3_stmt* week_find = nullptr;
+  sqlite3_stmt* week_put = nullptr;
+  sqlite3_stmt* week_count = nullptr;
+  sqlite3_stmt* week_lowest = nullptr;
+  sqlite3_stmt* week_remove = nullptr;
+  sqlite3_stmt* week_prune = nullptr;
 
   ~Statements() {
-    for (sqlite3_stmt* s : {begin, commit, rollback, find, raise, insert, count, lowest, remove, list, banned, data_version})
+    for (sqlite3_stmt* s : {begin, commit, rollback, find, raise, insert, count, lowest, remove, list, banned,
+                            data_version, week_find, week_put, week_count, week_lowest, week_remove, week_prune})
       sqlite3_finalize(s);
   }
 };
@@ -169,7 +177,10 @@ bool SqliteStore::OpenFile(const std::string& file, int flags, SchemaDdl ddl, Sc
   }
   if (ok) {
     sqlite3_stmt* s = nullptr;
-    ok = sqlite3_prepare_v2(db_, "SELECT COALESCE(MAX(reached), 0) FROM entries;", -1, &s, nullptr) == SQLITE_OK &&
+    ok = sqlite3_prepare_v2(db_,
+                            "SELECT MAX((SELECT COALESCE(MAX(reached), 0) FROM entries),"
+                            " (SELECT COALESCE(MAX(reached), 0) FROM week_entries));",
+                            -1, &s, nullptr) == SQLITE_OK &&
          sqlite3_step(s) == SQLITE_ROW;
     if (ok) next_reached_ = sqlite3_column_int64(s, 0) + 1;
     sqlite3_finalize(s);
@@ -242,9 +253,22 @@ bool SqliteStore::Prepare(std::string* error) {
       {&st_->count, "SELECT COUNT(*) FROM entries;"},
       {&st_->lowest, "SELECT name, score FROM entries ORDER BY score ASC, reached DESC LIMIT 1;"},
       {&st_->remove, "DELETE FROM entries WHERE name = ?1;"},
-      {&st_->list, "SELECT name, score, seconds, text, date, reached FROM entries ORDER BY score DESC, reached ASC;"},
+      // The all-time board as week 0, first.
+      {&st_->list,
+       "SELECT name, score, seconds, text, date, reached, 0 AS week FROM entries"
+       " UNION ALL SELECT name, score, seconds, text, date, reached, week FROM week_entries"
+       " ORDER BY week, score DESC, reached ASC;"},
       {&st_->banned, "SELECT 1 FROM bans WHERE name = ?1;"},
       {&st_->data_version, "PRAGMA data_version;"},
+      {&st_->week_find, "SELECT score FROM week_entries WHERE week = ?7 AND name = ?1;"},
+      {&st_->week_put,
+       "INSERT OR REPLACE INTO week_entries(week, name, score, seconds, text, date, reached)"
+       " VALUES(?7, ?1, ?2, ?3, ?4, ?5, ?6);"},
+      {&st_->week_count, "SELECT COUNT(*) FROM week_entries WHERE week = ?1;"},
+      {&st_->week_lowest,
+       "SELECT name, score FROM week_entries WHERE week = ?1 ORDER BY score ASC, reached DESC LIMIT 1;"},
+      {&st_->week_remove, "DELETE FROM week_entries WHERE week = ?1 AND name = ?2;"},
+      {&st_->week_prune, "DELETE FROM week_entries WHERE week < ?1;"},
   };
   for (auto& item : items) {
     if (sqlite3_prepare_v3(db_, item.sql, -1, SQLITE_PREPARE_PERSISTENT, item.slot, nullptr) != SQLITE_OK) {
@@ -370,11 +394,19 @@ bool SqliteStore::AddBatch(const std::vector<Entry>& adds, std::vector<AddResult
   if (!Step(st_->begin, error)) return false;
   const std::int64_t first_reached = next_reached_;
   bool changed = false;
+  bool failed = !PruneWeeksLocked(adds, error);
   for (const Entry& e : adds) {
+    if (failed) break;
     AddResult r = AddLocked(e, error);
-    if (r.outcome == AddOutcome::Failed) break;
-    if (r.outcome == AddOutcome::Inserted || r.outcome == AddOutcome::Raised) {
-      r.reached = next_reached_++;
+    bool week_taken = false;
+    if (r.outcome == AddOutcome::Failed || (r.outcome != AddOutcome::Banned && !WeekAddLocked(e, &week_taken, error)))
+      break;
+    const bool all_time = r.outcome == AddOutcome::Inserted || r.outcome == AddOutcome::Raised;
+    if (all_time || week_taken) {
+      // Both boards' rows of one add share their place in the order of reaching.
+      const std::int64_t reached = next_reached_++;
+      if (all_time) r.reached = reached;
+      if (week_taken) r.week_reached = reached;
       changed = true;
     }
     results->push_back(std::move(r));
@@ -460,6 +492,67 @@ AddResult SqliteStore::AddLocked(const Entry& e, std::string* error) {
   return result;
 }
 
+bool SqliteStore::PruneWeeksLocked(const std::vector<Entry>& adds, std::string* error) {
+  // Only this week's board and the last one are ever read.
+  std::int64_t latest = 0;
+  for (const Entry& e : adds) latest = std::max(latest, WeekOf(e.date));
+  Use p(st_->week_prune);
+  sqlite3_bind_int64(*p, 1, latest - 1);
+  if (sqlite3_step(*p) == SQLITE_DONE) return true;
+  if (error) *error = LastError();
+  return false;
+}
+
+bool SqliteStore::WeekAddLocked(const Entry& e, bool* taken, std::string* error) {
+  const std::int64_t week = WeekOf(e.date);
+  auto fail = [&] {
+    if (error) *error = LastError();
+    return false;
+  };
+  bool there = false;
+  {
+    Use f(st_->week_find);
+    BindText(*f, 1, e.name);
+    sqlite3_bind_int64(*f, 7, week);
+    int rc = sqlite3_step(*f);
+    if (rc == SQLITE_ROW) {
+      if (e.score <= sqlite3_column_int64(*f, 0)) return true;
+      there = true;
+    } else if (rc != SQLITE_DONE) {
+      return fail();
+    }
+  }
+  if (!there && capacity_ > 0) {
+    std::int64_t count = 0;
+    {
+      Use c(st_->week_count);
+      sqlite3_bind_int64(*c, 1, week);
+      if (sqlite3_step(*c) != SQLITE_ROW) return fail();
+      count = sqlite3_column_int64(*c, 0);
+    }
+    if (count >= capacity_) {
+      std::string lowest;
+      {
+        Use l(st_->week_lowest);
+        sqlite3_bind_int64(*l, 1, week);
+        if (sqlite3_step(*l) != SQLITE_ROW) return fail();
+        if (e.score <= sqlite3_column_int64(*l, 1)) return true;
+        lowest = ColumnText(*l, 0);
+      }
+      Use d(st_->week_remove);
+      sqlite3_bind_int64(*d, 1, week);
+      BindText(*d, 2, lowest);
+      if (sqlite3_step(*d) != SQLITE_DONE) return fail();
+    }
+  }
+  Use u(st_->week_put);
+  BindEntry(*u, e, next_reached_);
+  sqlite3_bind_int64(*u, 7, week);
+  if (sqlite3_step(*u) != SQLITE_DONE) return fail();
+  *taken = true;
+  return true;
+}
+
 bool SqliteStore::CheckWritable(std::string* error) {
   std::lock_guard lock(mutex_);
   if (!db_) {
@@ -494,6 +587,7 @@ bool SqliteStore::ListLocked(std::vector<RankedEntry>* out, std::string* error) 
     r.entry.text = ColumnText(*s, 3);
     r.entry.date = sqlite3_column_int64(*s, 4);
     r.reached = sqlite3_column_int64(*s, 5);
+    r.week = sqlite3_column_int64(*s, 6);
     out->push_back(std::move(r));
   }
   if (rc != SQLITE_DONE) {
@@ -606,6 +700,10 @@ bool SqliteStore::Moderate(Moderation what, const std::string& name, std::int32_
   bool ok = run(kStatements[static_cast<int>(what)]);
   *found = ok && sqlite3_changes(db_) > 0;
   if (ok && what == Moderation::Ban) ok = run(kStatements[static_cast<int>(Moderation::Delete)]);
+  if (ok && (what == Moderation::Delete || what == Moderation::Ban)) {
+    ok = run("DELETE FROM week_entries WHERE name = ?1;");
+    if (what == Moderation::Delete) *found = *found || (ok && sqlite3_changes(db_) > 0);
+  }
   if (ok && Step(st_->commit, error)) return true;
   Step(st_->rollback, nullptr);
   return false;

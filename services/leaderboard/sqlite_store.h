@@ -54,6 +54,10 @@ class SqliteStore : public Store {
   struct Statements;
   void CloseLocked();
   AddResult AddLocked(const Entry& entry, std::string* error);
+  // The add on its week's board, with the reached number it will take; *taken when the
+  // board took it. False on a storage error.
+  bool WeekAddLocked(const Entry& entry, bool* taken, std::string* error);
+  bool PruneWeeksLocked(const std::vector<Entry>& adds, std::string* error);
   bool ListLocked(std::vector<RankedEntry>* out, std::string* error);
   bool InsertLocked(const Entry& entry, std::string* error);
   bool Step(sqlite3_stmt* s, std::string* error);

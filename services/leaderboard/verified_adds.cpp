@@ -149,10 +149,12 @@ void VerifiedAdds::Checked(const VerifierResult& r, Entry entry, const std::stri
     return refuse(422, "does not reproduce: the header claims " + std::to_string(claimed) + ", the game scores " +
                            std::to_string(r.score));
   entry.score = r.score;
-  entry.date = static_cast<std::int64_t>(std::time(nullptr));
+  entry.date = board_.Now();
   entry.verified = true;
-  board_.AddAsync(entry, [this, entry, digest, respond](AddOutcome outcome, const std::string& error) {
+  board_.AddAsync(entry, [this, entry, digest, respond](AddOutcome outcome, bool week_taken, const std::string& error) {
     Done(entry.name);
+    // A full all-time board refused it, but this week's board took it.
+    if (outcome == AddOutcome::BoardFull && week_taken) outcome = AddOutcome::Kept;
     switch (outcome) {
       case AddOutcome::Inserted:
       case AddOutcome::Raised:

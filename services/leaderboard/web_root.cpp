@@ -1,8 +1,10 @@
 #include "services/leaderboard/web_root.h"
 
+#include <libdeflate.h>
 #include <sys/stat.h>
 
 #include <fstream>
+#include <memory>
 #include <iterator>
 #include <optional>
 #include <system_error>
@@ -28,6 +30,36 @@ bool IsHidden(const std::filesystem::path& relative) {
   for (const auto& part : relative)
     if (part.string().starts_with('.')) return true;
   return false;
+}
+
+// The gzip file beside `file`, when it is newer than the file and made from its `body`:
+// then it may go out in its place (the site's build makes one smaller than ours).
+std::string GzipMadeFrom(const std::filesystem::path& root, const std::filesystem::path& file,
+                         const struct stat& file_stat, std::string_view body) {
+  std::error_code ec;
+  auto gz = file;
+  gz += ".gz";
+  gz = std::filesystem::canonical(gz, ec);
+  if (ec) return {};
+  const auto inside = gz.lexically_relative(root);
+  struct stat st {};
+  if (inside.empty() || *inside.begin() == ".." || IsHidden(inside) || ::stat(gz.c_str(), &st) != 0 ||
+      !S_ISREG(st.st_mode))
+    return {};
+  if (st.st_mtim.tv_sec < file_stat.st_mtim.tv_sec ||
+      (st.st_mtim.tv_sec == file_stat.st_mtim.tv_sec && st.st_mtim.tv_nsec < file_stat.st_mtim.tv_nsec))
+    return {};
+  std::string bytes;
+  if (!ReadFile(gz, bytes)) return {};
+  std::unique_ptr<libdeflate_decompressor, decltype(&libdeflate_free_decompressor)> d(
+      libdeflate_alloc_decompressor(), &libdeflate_free_decompressor);
+  std::string plain(body.size(), '\0');
+  std::size_t got = 0;
+  if (!d || libdeflate_gzip_decompress(d.get(), bytes.data(), bytes.size(), plain.data(), plain.size(), &got) !=
+                LIBDEFLATE_SUCCESS ||
+      got != body.size() || plain != body)
+    return {};
+  return bytes;
 }
 
 // Images come compressed already.
@@ -94,6 +126,7 @@ std::shared_ptr<const CachedReply> WebRoot::Load(const std::filesystem::path& fi
   form.cache_control = IsHashedName(name) ? "public, max-age=31536000, immutable" : "no-cache";
   form.extra = {{"X-Content-Type-Options", "nosniff"}};
   form.gzip = WorthGzip(type);
+  if (form.gzip) form.gzip_bytes = GzipMadeFrom(root_, file, st, body);
   form.gzip_level = 12;  // the page's files go to phones on slow networks
   // Replies still being sent keep the version they began with.
   auto reply = CachedReply::Make(std::move(body), type, std::move(form));

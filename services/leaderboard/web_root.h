@@ -10,9 +10,10 @@
 //
 // Every file is read once, at the start, and again only when it changes (its size, time
 // or inode), into one shared reply: however many clients fetch it, and however slowly
-// they take it, its bytes are in memory once. Its gzip form is made from those very
-// bytes, once, when a client first takes gzip; a ".gz" lying beside a file is never sent,
-// as nothing says it was made from this version of the file.
+// they take it, its bytes are in memory once. Its gzip form is the ".gz" beside it when
+// that is newer than the file and decodes to its very bytes (the site's build makes them
+// smaller than we would), else made from those bytes, once, when a client first takes
+// gzip; a stale or foreign ".gz" is never sent.
 #include <sys/types.h>
 
 #include <cstdint>

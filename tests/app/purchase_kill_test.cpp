@@ -27,7 +27,10 @@ class PurchaseKill : public qh::test::HarnessFolderTest {
     qh::PlayerPrefs::SetInt("UserTotalMoney", kMoney);
     qh::PlayerPrefs::Close();
     const fs::path script = Write("buy.txt", "0.3 press ShopBtn\n0.6 press Hand02\n0.9 press ConfirmBuyBtn\n");
-    const std::string env = "LD_PRELOAD=" QH_KILL_BEFORE_WRITE " QH_KILL_BEFORE='" + killBefore + "' ";
+    // Under AddressSanitizer its runtime must come first; the preloaded shim goes before
+    // it, which the runtime is told to allow.
+    const std::string env = "ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" LD_PRELOAD=" QH_KILL_BEFORE_WRITE
+                            " QH_KILL_BEFORE='" + killBefore + "' ";
     const std::string cmd = env + qh::test::QuickhandsBinary().string() + " --headless --scene 01_Start --seconds 1.5 --data-dir " +
                             (dir_ / "data").string() + " --input " + script.string() + " >" +
                             (dir_ / "out.txt").string() + " 2>&1";

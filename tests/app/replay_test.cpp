@@ -65,7 +65,9 @@ TEST_F(ReplayTest, ScriptedGamesArePlayedAgainToTheirScore) {
       {"a finger trembling", "--scene 02_AdultMode --seed 9",
        "0.5 touch-down 270 700\n0.9 touch-move 271 700\n1.3 touch-move 275 702\n1.4 touch-up\n2.0 touch-down 260 690\n", 0},
       // The second game starts on Play again with the finger still down from the first.
-      {"play again", "--scene 02_AdultMode --ads fail", std::string(kHoldIntoTheBlade) + "5.0 press NotLBReStartBtn\n", 1},
+      // (This week's board of the built-in service is empty: the first game offers a place.)
+      {"play again", "--scene 02_AdultMode --ads fail",
+       std::string(kHoldIntoTheBlade) + "4.5 press RegSkipBtn\n5.1 press NotLBReStartBtn\n", 1},
       // Play again shows an interstitial first; the game waits under it until it is closed.
       {"play again after an interstitial", "--scene 02_AdultMode --ads fill",
        "2.4 touch-down 270 700\n4.5 touch-up\n5.0 press NotLBReStartBtn\n6.6 press AdCloseBtn\n7.5 touch-down 270 700\n",

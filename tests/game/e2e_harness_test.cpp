@@ -144,7 +144,8 @@ TEST_F(HarnessGame, ANewPlayerRegistersWithAChineseNameAndAFlagAndIsThenOnTheBoa
     const std::string t2 = ReadFile(log2);
     ASSERT_TRUE(HasLine(t2, "手被切到了！"));
     EXPECT_FALSE(HasLine(t2, "Count>29 UserRegistration")) << "a known player never registers again";
-    if (HasLine(t2, "成绩未进入排行榜！加油哦！")) continue;  // not even the thirtieth this time
+    // Not even the thirtieth this time (this week's board may take it).
+    if (HasLine(t2, "成绩未进入排行榜！加油哦！") || HasLine(t2, "成绩进入本周排行榜！")) continue;
     ASSERT_TRUE(HasLine(t2, "网络上已经存在你的最佳数据")) << "the known player's own entry is found\n" << t2;
     if (HasLine(t2, "成绩进入排行榜！正在提交用户信息")) {
       beaten = GameManagerDump(dump2)["currentScore"].get<int>();

@@ -39,12 +39,7 @@ void CountReadPixels(GLint x, GLint y, GLsizei w, GLsizei h, GLenum format, GLen
 
 class GpuWaits : public PlayWindowTest {
  protected:
-  void SetUp() override {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no display (DISPLAY is not set)";
-    PlayTest::SetUp();
-    OpenWindow(kStep);
-  }
+  void SetUp() override { SetUpWithWindow(kStep); }
   void TearDown() override {
     if (realGetError) Unwrap();
     PlayWindowTest::TearDown();

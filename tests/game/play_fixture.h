@@ -137,12 +137,17 @@ class PlayTest : public EngineTest {
     if (keeper_ >= 0) close(keeper_);
     keeper_ = -1;
   }
-  // Straight into the board, in order, so equal scores keep the order given.
-  void Seed(const std::vector<Player>& players) {
-    std::int64_t date = 1000;
+  // Straight into the board, in order, so equal scores keep the order given; dated now,
+  // so on this week's board too.
+  void Seed(const std::vector<Player>& players) { SeedAt(players, service_->board().Now()); }
+  // The same, dated two weeks back: on the all-time board only.
+  void SeedEarlier(const std::vector<Player>& players) {
+    SeedAt(players, service_->board().Now() - 14 * 24 * 3600);
+  }
+  void SeedAt(const std::vector<Player>& players, std::int64_t date) {
     for (const auto& p : players) {
       std::string error;
-      service_->board().Add(lb::Entry{p.name, p.score, p.country, "", date++}, &error);
+      service_->board().Add(lb::Entry{p.name, p.score, p.country, "", date}, &error);
       ASSERT_TRUE(error.empty()) << error;
     }
   }

@@ -20,12 +20,7 @@ struct Rgb {
 
 class PlayScreens : public PlayWindowTest {
  protected:
-  void SetUp() override {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display) GTEST_SKIP() << "no display (DISPLAY is not set)";
-    PlayTest::SetUp();
-    OpenWindow(kStep);
-  }
+  void SetUp() override { SetUpWithWindow(kStep); }
   // Frames drawn by the window for `seconds` of game time; returns the last one.
   Image Draw(double seconds, const char* saveAs) {
     const double end = Time::timeAsDouble() + seconds;

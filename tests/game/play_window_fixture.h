@@ -1,6 +1,7 @@
 #pragma once
 // Play with a real window (off screen, no multisampling), for tests that look at what
 // the renderer makes of a play scene.
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -11,6 +12,13 @@ namespace qh::test {
 
 class PlayWindowTest : public PlayTest {
  protected:
+  // For tests that need the window from their first frame: skipped without a display.
+  void SetUpWithWindow(double step) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display (DISPLAY is not set)";
+    PlayTest::SetUp();
+    OpenWindow(step);
+  }
   void OpenWindow(double step) {
     WindowConfig c = WindowConfig::Offscreen(step);
     c.msaaSamples = 0;

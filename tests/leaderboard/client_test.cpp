@@ -412,3 +412,49 @@ TEST_F(LeaderboardClient, RequestIsSentWhenTheRoutineStarts) {
 
 }  // namespace
 }  // namespace lbtest
+
+namespace lbtest {
+namespace {
+
+TEST(LeaderboardPlace, APlaceReplyGivesTheNamesRankAndEntryOrABrokenReplyIsRefused) {
+  auto board = [](const std::string& entries) {
+    return R"({"dreamlo":{"leaderboard":{"entry":)" + entries + "}}}";
+  };
+  const std::string above = R"({"name":"A","score":"30","seconds":"1","rank":"11"})";
+  struct Case {
+    const char* what;
+    std::string body;
+    std::int32_t rank;  // 0: refused
+    const char* logged;
+  } cases[] = {
+      {"among others", board("[" + above + R"(,{"name":"Me","score":"20","seconds":"7","rank":"12"}])"), 12, ""},
+      {"alone, as an object", board(R"({"name":"Me","score":"20","seconds":"7","rank":1})"), 1, ""},
+      {"the name not in it", board("[" + above + "]"), 0, "does not hold the name"},
+      {"an empty board", R"({"dreamlo":{"leaderboard":null}})", 0, "does not hold the name"},
+      {"no rank", board(R"([{"name":"Me","score":"20","seconds":"7"}])"), 0, "\"rank\" is not a rank"},
+      {"rank 0", board(R"([{"name":"Me","score":"20","seconds":"7","rank":"0"}])"), 0, "\"rank\" is not a rank"},
+      {"not JSON", "<html>", 0, "not JSON"},
+  };
+  for (const Case& c : cases) {
+    Place place;
+    std::string error;
+    EXPECT_EQ(LeaderBoardManager::ReadPlace(c.body, "Me", &place, &error), c.rank > 0) << c.what;
+    EXPECT_EQ(place.rank, c.rank) << c.what;
+    if (c.rank > 0) {
+      EXPECT_EQ(place.entry.score, 20) << c.what;
+      EXPECT_EQ(place.entry.countryIndex, 7) << c.what;
+    } else {
+      EXPECT_NE(error.find(c.logged), std::string::npos) << c.what << ": " << error;
+    }
+  }
+}
+
+TEST(LeaderboardPlace, AQueryAsksOnlyForWhatIsNotTheDefault) {
+  EXPECT_EQ(BoardQuery{}.Text(), "");
+  EXPECT_EQ((BoardQuery{true, std::nullopt}.Text()), "?span=week");
+  EXPECT_EQ((BoardQuery{false, 7}.Text()), "?country=7");
+  EXPECT_EQ((BoardQuery{true, 0}.Text()), "?span=week&country=0");
+}
+
+}  // namespace
+}  // namespace lbtest

@@ -83,7 +83,7 @@ TEST_F(Ranking, FiveEntriesGiveMedalsForTheFirstThreeAndNumbersAfter) {
   EXPECT_FALSE(IsActive("LoadingUI"));
 }
 
-TEST_F(Ranking, OnlyTheLocalPlayersOwnEntryFromRankFourOnIsTinted) {
+TEST_F(Ranking, OnlyTheLocalPlayersOwnRowByNameAndCountryFromRankFourOnIsTinted) {
   struct Case {
     const char* what;
     bool profile;  // a stored profile "Me"/600/7; otherwise the empty store's "Null"/0/0
@@ -93,8 +93,8 @@ TEST_F(Ranking, OnlyTheLocalPlayersOwnEntryFromRankFourOnIsTinted) {
       {"own entry at rank 6", true,
        {{"A", 900, 1}, {"B", 800, 1}, {"C", 700, 1}, {"D", 650, 1}, {"E", 620, 1}, {"Me", 600, 7}}, 6},
       {"own entry at rank 2", true, {{"A", 900, 1}, {"Me", 600, 7}, {"C", 500, 1}, {"D", 400, 1}}, 0},
-      {"own name, other score", true,
-       {{"A", 900, 1}, {"B", 800, 1}, {"C", 700, 1}, {"D", 650, 1}, {"E", 620, 1}, {"Me", 601, 7}}, 0},
+      {"own name and country, another score (a week's best)", true,
+       {{"A", 900, 1}, {"B", 800, 1}, {"C", 700, 1}, {"D", 650, 1}, {"E", 620, 1}, {"Me", 580, 7}}, 6},
       {"own name, other country", true, {{"A", 900, 1}, {"B", 800, 1}, {"C", 700, 1}, {"Me", 600, 8}}, 0},
       {"empty store matches Null/0/0", false, {{"A", 900, 1}, {"B", 800, 1}, {"C", 700, 1}, {"D", 5, 1}, {"Null", 0, 0}},
        5},

@@ -55,6 +55,8 @@ TEST_F(StartEndToEnd, TheBoardIsListedAGameEarnsMoneyTheShopSellsAHandAndTheNext
                           "2.8 press PlayBtn\n"
                           "3.5 touch-down 270 700\n"  // hold until the knife finds the hand
                           "15.0 touch-up\n"
+                          // this week's board is empty: the game would place there
+                          "15.2 press RegSkipBtn\n"
                           "15.5 press NotLBBackMainBtn\n"
                           "16.5 press ShopBtn\n"
                           "17.0 press Hand02\n"

@@ -113,7 +113,7 @@ TEST_F(ConditionalFetch, AChangeMakesTheOldETagStaleAndARestartKeepsTheCurrentOn
 TEST_F(ConditionalFetch, ASupersededReplyIsFreedOnceNothingSendsIt) {
   ASSERT_EQ(Fetch({"Accept-Encoding: gzip\r\n"})[0].status, 200);  // an IO thread has sent this version
   std::string why;
-  std::weak_ptr<const CachedReply> first = live_.service().board().Reply(false, &why);
+  std::weak_ptr<const CachedReply> first = live_.service().board().Reply(BoardView{}, false, &why);
   ASSERT_FALSE(first.expired()) << why;
   ASSERT_EQ(Get(live_.port(), AddPath("Later", 5)).body, "OK");
   ASSERT_EQ(Fetch({""})[0].status, 200);

@@ -7,6 +7,7 @@
 
 #include "services/leaderboard/protocol.h"
 #include "services/leaderboard/rank_index.h"
+#include "services/leaderboard/span_board.h"
 
 namespace qh::lb {
 namespace {
@@ -88,6 +89,8 @@ TEST(RankIndex, KeepsTheRankingRuleThroughRaises) {
   EXPECT_TRUE(index.Put(At("Top", 101, 6)));
   EXPECT_EQ(Names(index), (std::vector<std::string>{"Dan", "Top", "Bea", "Cal", "Eve"}));
   EXPECT_EQ(index.Render(), Reference(index.List()));
+  for (auto [name, rank] : {std::pair{"Dan", 1}, {"Cal", 4}, {"Eve", 5}, {"nobody", 0}})
+    EXPECT_EQ(index.RankOf(name), static_cast<std::size_t>(rank)) << name;
   index.Clear();
   EXPECT_EQ(index.Render(), R"({"dreamlo":{"leaderboard":null}})");
 }
@@ -128,6 +131,46 @@ TEST(RankIndex, MatchesABoardReadFromTheStoreAsFarAsItsCapacityGoes) {
   store[1] = At("B", 20, 9);   // or the order of reaching
   EXPECT_FALSE(index.Matches(store));
   EXPECT_FALSE(index.Matches({At("A", 30, 1)}));
+}
+
+RankedEntry From(const char* name, std::int32_t score, std::int32_t country, std::int64_t reached) {
+  RankedEntry r = At(name, score, reached);
+  r.entry.seconds = country;
+  return r;
+}
+
+TEST(SpanBoard, CountryBoardsFollowRaisesMovesAndAFullBoard) {
+  SpanBoard board;
+  board.set_capacity(3);
+  std::vector<std::int32_t> touched;
+  board.Put(From("Ann", 300, 7, 1), std::make_shared<const std::string>(RenderEntryJson(From("Ann", 300, 7, 1).entry)),
+            &touched);
+  EXPECT_EQ(touched, (std::vector<std::int32_t>{7}));
+  board.Put(From("Bob", 200, 3, 2));
+  board.Put(From("Cid", 100, 7, 3));
+  ASSERT_NE(board.country(7), nullptr);
+  EXPECT_EQ(Names(*board.country(7)), (std::vector<std::string>{"Ann", "Cid"}));
+  EXPECT_EQ(board.country(12), nullptr);
+
+  // Raised under another flag: it moves.
+  touched.clear();
+  const RankedEntry moved = From("Cid", 400, 3, 4);
+  EXPECT_TRUE(board.Put(moved, std::make_shared<const std::string>(RenderEntryJson(moved.entry)), &touched));
+  EXPECT_EQ(touched, (std::vector<std::int32_t>{3, 7}));
+  EXPECT_EQ(Names(*board.country(7)), (std::vector<std::string>{"Ann"}));
+  EXPECT_EQ(Names(*board.country(3)), (std::vector<std::string>{"Cid", "Bob"}));
+  EXPECT_EQ(board.country(3)->RankOf("Bob"), 2u);
+  EXPECT_EQ(board.country(3)->Render(), Reference(board.country(3)->List()));
+
+  // Full: a newcomer pushes the lowest (Bob) off its country's board too.
+  touched.clear();
+  const RankedEntry newcomer = From("Dee", 250, 9, 5);
+  EXPECT_TRUE(board.Put(newcomer, std::make_shared<const std::string>(RenderEntryJson(newcomer.entry)), &touched));
+  EXPECT_EQ(touched, (std::vector<std::int32_t>{9, 3}));
+  EXPECT_EQ(Names(board.all()), (std::vector<std::string>{"Cid", "Ann", "Dee"}));
+  EXPECT_EQ(Names(*board.country(3)), (std::vector<std::string>{"Cid"}));
+  EXPECT_FALSE(board.Put(From("Eve", 10, 9, 6)));  // below the lowest of a full board
+  EXPECT_EQ(Names(*board.country(9)), (std::vector<std::string>{"Dee"}));
 }
 
 }  // namespace

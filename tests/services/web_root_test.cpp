@@ -5,7 +5,11 @@
 
 #include <unistd.h>
 
+#include <libdeflate.h>
+
+#include <chrono>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "lb_support.h"
@@ -128,6 +132,53 @@ TEST_F(WebRootService, TheGzipFormIsMadeFromTheFileAndGoesOnlyToClientsThatTakeI
     EXPECT_EQ(c.gzip ? Gunzip(r.body, module.size()) : r.body, module);
     EXPECT_TRUE(HasHeader(r, "Vary: Accept-Encoding")) << r.head;
     EXPECT_TRUE(HasHeader(r, "X-Content-Type-Options: nosniff")) << r.head;
+  }
+}
+
+std::string GzipOf(const std::string& bytes, int level) {
+  std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> c(libdeflate_alloc_compressor(level),
+                                                                                 &libdeflate_free_compressor);
+  std::string out(libdeflate_gzip_compress_bound(c.get(), bytes.size()), '\0');
+  out.resize(libdeflate_gzip_compress(c.get(), bytes.data(), bytes.size(), out.data(), out.size()));
+  return out;
+}
+
+TEST(WebRootGzipFiles, AGzipFileGoesOutOnlyWhenNewerThanItsPageAndMadeFromIt) {
+  TempDir dir;
+  const fs::path site = dir.path() / "site";
+  std::string script;
+  for (int i = 0; i < 2000; ++i) script += "console.log(" + std::to_string(i * 7919 % 1000) + ");\n";
+  // Made at another level than the service's own, so its bytes show which one went out.
+  const std::string built = GzipOf(script, 1);
+  struct Case {
+    const char* name;
+    std::string gz;
+    bool older;
+    bool sent;
+    const char* why;
+  } cases[] = {
+      {"fresh.js", built, false, true, "made from the page, after it"},
+      {"stale.js", built, true, false, "made from the page, but before its last change"},
+      {"foreign.js", GzipOf(script + "// another build\n", 1), false, false, "made from other bytes"},
+      {"broken.js", "not gzip at all", false, false, "not gzip"},
+  };
+  for (const auto& c : cases) {
+    Write(site / c.name, script);
+    Write(site / (std::string(c.name) + ".gz"), c.gz);
+    auto page_time = fs::last_write_time(site / c.name);
+    fs::last_write_time(site / (std::string(c.name) + ".gz"),
+                        c.older ? page_time - std::chrono::seconds(5) : page_time + std::chrono::seconds(5));
+  }
+  LiveService live(dir.path() / "data", [&](ServiceConfig& c) { c.web_root = site; });
+  for (const auto& c : cases) {
+    const int fd = ConnectRaw(live.port());
+    SendAll(fd, std::string("GET /") + c.name + " HTTP/1.1\r\nHost: x\r\nAccept-Encoding: gzip\r\n\r\n");
+    auto replies = ReadReplies(fd, 1);
+    ::close(fd);
+    ASSERT_EQ(replies.size(), 1u) << c.why;
+    EXPECT_EQ(Field(replies[0], "Content-Encoding"), "gzip") << c.why;
+    EXPECT_EQ(Gunzip(replies[0].body, script.size()), script) << c.why;
+    EXPECT_EQ(replies[0].body == built, c.sent) << c.why;
   }
 }
 

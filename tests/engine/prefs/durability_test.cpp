@@ -20,7 +20,16 @@ namespace qh {
 namespace {
 
 namespace fs = std::filesystem;
-using PrefsDurability = testing::PrefsTest;
+class PrefsDurability : public testing::PrefsTest {
+ protected:
+  // No store open, an empty folder, an empty log: for each case of a table.
+  void StartAfresh() {
+    PlayerPrefs::Close();
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    log_.clear();
+  }
+};
 
 std::string ReadAll(const fs::path& p) {
   std::ifstream f(p, std::ios::binary);
@@ -275,10 +284,7 @@ TEST_F(PrefsDurability, AStoreOfAnotherShapeIsSetAsideAndRemade) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.shape);
-    PlayerPrefs::Close();
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    log_.clear();
+    StartAfresh();
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db, c.shape, nullptr, nullptr, nullptr), SQLITE_OK);
@@ -317,10 +323,7 @@ TEST_F(PrefsDurability, WholeNumbersBeyond32BitsReadAsTheNearestBound) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
-    PlayerPrefs::Close();
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    log_.clear();
+    StartAfresh();
     ASSERT_TRUE(PlayerPrefs::Open(file_));
     PlayerPrefs::Close();
     sqlite3* db = nullptr;
