@@ -35,6 +35,7 @@
 #include "engine/replay/replay_format.h"
 #include "game/game_manager.h"
 #include "game/game_replays.h"
+#include "profile/prefs_keys.h"
 
 namespace qh::app {
 namespace {
@@ -137,14 +138,15 @@ VerifyOutcome VerifyReplay(const replay::Replay& r, std::optional<double> cpuLim
     return out;
   }
   content::RegisterContent();
+  // The settings the game recorded: texts, but the hints' count, an integer.
   for (const auto& [key, value] : r.start.settings) {
+    if (key != PrefsKeys::HintsLetGoInTime) {
+      PlayerPrefs::SetString(key, value);
+      continue;
+    }
     int n = 0;
     const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
-    if (key == "HintsLetGoInTime" && ec == std::errc() && end == value.data() + value.size() && n >= 0 && n <= 1000) {
-      PlayerPrefs::SetInt(key, static_cast<int>(n));
-    } else {
-      PlayerPrefs::SetString(key, value);
-    }
+    if (ec == std::errc() && end == value.data() + value.size() && n >= 0) PlayerPrefs::SetInt(key, n);
   }
   Application::ClearArguments();
   Application::SetArgument("headless", "1");

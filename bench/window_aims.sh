@@ -1,7 +1,8 @@
 #!/bin/sh
 # The game's start-up and memory in a real window, beside their aims: the launch to the
-# first frame shown of "02_AdultMode" and of "01_Start", the longest frame of the first
-# 3 s after it, and the peak memory (resident) of 60 s of play. On a machine without a GPU
+# first frame shown of "02_AdultMode" and of "01_Start", the CPU time of a launch that
+# stops after that frame, the longest frame of the first 3 s after it, and the peak memory
+# (resident) of 60 s of play. On a machine without a GPU
 # this is Mesa's llvmpipe. Each figure is the median of interleaved runs (range beside
 # it), as the machine may be shared. Runs use a data folder warmed by one launch, as a
 # returning player's; the play is the developer build's level skip every 4 s with short
@@ -65,6 +66,16 @@ def launch(build, scene, key):
         frames = []
     return shown, (max(frames[1:]) if len(frames) > 1 else None)
 
+def first_frame_cpu(build, scene):
+    """CPU time in ms (user and system, every thread's) of a launch that stops after its
+    first frame: steadier than the clock on a shared machine."""
+    p = subprocess.Popen([game(build), "--scene", scene, "--frames", "1", "--data-dir", folders[build]],
+                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(p.pid, 0)
+    if os.waitstatus_to_exitcode(status) != 0:
+        return None
+    return (usage.ru_utime + usage.ru_stime) * 1000.0
+
 def private_mb(pid):
     """Resident memory of the process's own (anonymous and shared-memory) pages, in MB: the
     resident total less the pages of its program and libraries' files."""
@@ -107,6 +118,7 @@ for i in range(runs):
             shown, longest = launch(b, scene, str(launches))
             add(f'first frame of "{scene}" in a window', b, shown)
             add(f'longest frame, first 3 s of "{scene}"', b, longest)
+            add(f'CPU time to the first frame of "{scene}"', b, first_frame_cpu(b, scene))
 
 # Memory does not depend on speed: one run of each build at a time, side by side.
 for i in range(memory_runs):
@@ -121,6 +133,8 @@ for i in range(memory_runs):
 aims = {
     'first frame of "02_AdultMode" in a window': ("<= 250 ms", "ms"),
     'first frame of "01_Start" in a window': ("<= 150 ms", "ms"),
+    'CPU time to the first frame of "02_AdultMode"': ("-", "ms"),
+    'CPU time to the first frame of "01_Start"': ("-", "ms"),
     'longest frame, first 3 s of "02_AdultMode"': ("<= 20 ms", "ms"),
     'longest frame, first 3 s of "01_Start"': ("<= 20 ms", "ms"),
     "peak memory, 60 s of play in a window": ("<= 80 MB", "MB"),

@@ -2,26 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/log.h"
-
-// Static linkage keeps this copy of the writer private to this file.
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb/stb_image_write.h>
-
 namespace qh::gen {
-
-bool WritePng(const Image& image, const std::string& path) {
-  if (image.empty() || image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4) {
-    Debug::LogError("WritePng: refusing to write a malformed image to " + path);
-    return false;
-  }
-  if (!stbi_write_png(path.c_str(), image.width, image.height, 4, image.rgba.data(), image.width * 4)) {
-    Debug::LogError("WritePng: could not write " + path);
-    return false;
-  }
-  return true;
-}
 
 Image ContactSheet(const std::vector<Image>& images, int columns, int cellWidth, int cellHeight, unsigned bg) {
   columns = std::max(1, columns);

@@ -1,14 +1,11 @@
 #pragma once
-// Writing pictures out, for looking at generated art and for committed previews.
-#include <string>
+// Contact sheets of generated art, written out with WritePng (engine/image/png_file.h).
 #include <vector>
 
 #include "engine/image/image.h"
+#include "engine/image/png_file.h"
 
 namespace qh::gen {
-
-// Returns false (and logs why) when the file cannot be written.
-bool WritePng(const Image& image, const std::string& path);
 
 // Lays pictures out on a grid of cells, each centred in its cell on the background.
 Image ContactSheet(const std::vector<Image>& images, int columns, int cellWidth, int cellHeight,

@@ -19,6 +19,7 @@
 #include "services/leaderboard/admin.h"
 #include "services/leaderboard/config.h"
 #include "services/leaderboard/open_store.h"
+#include "services/leaderboard/postgres_opener.h"
 #include "services/leaderboard/client_address.h"
 #include "services/leaderboard/seed.h"
 #include "services/leaderboard/server.h"
@@ -252,6 +253,7 @@ int Usage(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  qh::lb::UsePostgres();
   if (argc > 1 && std::string_view(argv[1]) == "admin")
     return qh::lb::RunAdmin(std::vector<std::string>(argv + 2, argv + argc), std::cout, std::cerr);
   qh::lb::ServiceConfig config;

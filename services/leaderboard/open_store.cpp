@@ -1,9 +1,15 @@
 #include "services/leaderboard/open_store.h"
 
-#include "services/leaderboard/postgres_store.h"
+#include <atomic>
+
 #include "services/leaderboard/sqlite_store.h"
 
 namespace qh::lb {
+namespace {
+std::atomic<PostgresOpener> postgres_opener{nullptr};
+}  // namespace
+
+void SetPostgresOpener(PostgresOpener opener) { postgres_opener.store(opener); }
 
 bool IsPostgresAddress(std::string_view address) {
   return address.starts_with("postgres://") || address.starts_with("postgresql://");
@@ -28,9 +34,12 @@ std::unique_ptr<Store> OpenStore(const ServiceConfig& config, std::string* error
     if (error) *error = "the store must be a postgres:// address";
     return nullptr;
   }
-  auto store = std::make_unique<PostgresStore>();
-  if (!store->Open(config.store, config.capacity, ddl, versions, error)) return nullptr;
-  return store;
+  const PostgresOpener open = postgres_opener.load();
+  if (!open) {
+    if (error) *error = "this program keeps its board in SQLite only; a postgres:// store needs quickhands-leaderboard";
+    return nullptr;
+  }
+  return open(config.store, config.capacity, ddl, versions, error);
 }
 
 std::unique_ptr<Store> OpenStoreToModerate(const ServiceConfig& config, std::string* error) {

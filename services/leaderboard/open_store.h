@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "services/leaderboard/config.h"
 #include "services/leaderboard/schema.h"
@@ -12,6 +13,13 @@
 namespace qh::lb {
 
 bool IsPostgresAddress(std::string_view address);
+// The PostgreSQL store lives in a library of its own (qh_lbpostgres): the game embeds the
+// SQLite store alone and does not load the client. A program that links it hands its
+// opener over once, before the first store is opened (UsePostgres, postgres_opener.h);
+// without one a postgres:// address is refused with a message.
+using PostgresOpener = std::unique_ptr<Store> (*)(const std::string& address, int capacity, SchemaDdl ddl,
+                                                  SchemaVersions* versions, std::string* error);
+void SetPostgresOpener(PostgresOpener opener);
 // postgres://user:secret@host/db or ...?password=secret, which other users could read
 // on a command line.
 bool AddressHoldsPassword(std::string_view address);

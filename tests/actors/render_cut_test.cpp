@@ -91,7 +91,7 @@ class RenderCutTest : public ::testing::Test {
     Image frame;
     EXPECT_TRUE(window_->ReadFrame(frame));
     if (const char* dir = std::getenv("QH_SHOT_DIR"))
-      gen::WritePng(frame, std::string(dir) + "/" + shot + ".png");
+      WritePng(frame, std::string(dir) + "/" + shot + ".png");
     int n = 0;
     for (int y = 0; y < frame.height; ++y)
       for (int x = 0; x < frame.width; ++x) {
@@ -175,7 +175,7 @@ TEST_F(StrikeMarkTest, TheStrikeMarkReadsOnEveryDesk) {
       Image after;
       ASSERT_TRUE(window_->ReadFrame(after));
       if (const char* dir = std::getenv("QH_SHOT_DIR"))
-        gen::WritePng(after, std::string(dir) + "/mark_" + scene + "_" + std::to_string(i) + ".png");
+        WritePng(after, std::string(dir) + "/mark_" + scene + "_" + std::to_string(i) + ".png");
       // Within the mark's own patch of desk (the blade has moved away above it): pixels
       // whose colour moved far from the desk they cover.
       GameObject* mark = knife->gameObject().FindChild("Stance/StrikeMark");

@@ -30,7 +30,7 @@ class PlayScreens : public PlayWindowTest {
     Image img;
     EXPECT_TRUE(dynamic_cast<WindowPlatform&>(*window_).ReadFrame(img));
     if (const char* dir = std::getenv("QH_SCREENSHOT_DIR"); dir && *dir && saveAs)
-      gen::WritePng(img, std::string(dir) + "/" + saveAs);
+      WritePng(img, std::string(dir) + "/" + saveAs);
     return img;
   }
   // A pixel in reference coordinates (the frame may be any size).

@@ -3,8 +3,12 @@
 // 127.0.0.1, and against the verifying one the real quickhands executable doing the check.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/random.h"
 #include "engine/input/input.h"
+#include "engine/text/base64.h"
+#include "profile/prefs_keys.h"
 #include "game/game_replays.h"
 #include "harness_run.h"
 #include "play_fixture.h"
@@ -89,6 +93,40 @@ TEST_F(VerifiedAddsTest, AGameWithTheDevelopersNextLevelPressGoesPlain) {
   ASSERT_TRUE(RunUntilTrue([&] { return OnBoard("Returner") != nullptr; }, 30.0));
   EXPECT_EQ(GameReplays::Latest(), nullptr);
   EXPECT_FALSE(OnBoard("Returner")->verified);
+}
+
+TEST_F(VerifiedAddsTest, StoredAddsKeepTheirReplaysUpToAMegabyteTheLowestScoresLosingTheirsFirst) {
+  StopService();
+  // Five adds kept from earlier runs, each with a replay of 300 kB.
+  nlohmann::json stored = nlohmann::json::array();
+  std::vector<std::string> replays;
+  for (int i = 0; i < 5; ++i) {
+    replays.push_back(std::string(300 * 1024, static_cast<char>('a' + i)));
+    stored.push_back({{"name", "Kept" + std::to_string(i)},
+                      {"score", 100 * (i + 1)},
+                      {"country", 1},
+                      {"serial", i + 1},
+                      {"failures", 0},
+                      {"replay", text::Base64Encode(replays.back())}});
+  }
+  PlayerPrefs::SetString(PrefsKeys::PendingHighScores, stored.dump());
+  // A new add stores the list again, within the budget.
+  LoadPlay();
+  PendingHighScores::Submit(gm(), UserData("Fresh", 50, 2));
+  const auto pending = PendingHighScores::Pending();
+  ASSERT_EQ(pending.size(), 6u);
+  std::size_t total = 0;
+  for (const auto& e : pending) {
+    total += e.replay.size();
+    const int i = e.user.score / 100 - 1;
+    if (e.user.userName == "Fresh") continue;
+    if (i < 2) {
+      EXPECT_TRUE(e.replay.empty()) << e.user.userName << ": the lowest lose theirs";
+    } else {
+      EXPECT_EQ(e.replay, replays[static_cast<std::size_t>(i)]) << e.user.userName << ": kept whole";
+    }
+  }
+  EXPECT_LE(total, PendingHighScores::kMaxReplayBytes);
 }
 
 }  // namespace

@@ -16,9 +16,14 @@
 #include <thread>
 #include <vector>
 
+#include "services/leaderboard/postgres_opener.h"
+
 namespace qh::lb::test {
 
 namespace {
+
+// The service tests open postgres:// stores in process, as the standalone service does.
+[[maybe_unused]] const bool kPostgresReachable = (UsePostgres(), true);
 
 std::string FindPgBin() {
   std::error_code ec;

@@ -1,7 +1,6 @@
 #include "engine/platform/sdl/window_platform.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <epoxy/gl.h>
 
 #include <dlfcn.h>
@@ -14,6 +13,7 @@
 
 #include "engine/audio/mixer.h"
 #include "engine/core/log.h"
+#include "engine/image/png_file.h"
 #include "engine/input/device_input.h"
 #include "engine/input/input.h"
 #include "engine/platform/frame_clock.h"
@@ -204,19 +204,7 @@ class SdlWindowPlatform final : public WindowPlatform {
       if (error) *error = "nothing has been drawn yet";
       return false;
     }
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img.rgba.data(), img.width, img.height, 32, img.width * 4,
-                                                        SDL_PIXELFORMAT_ABGR8888);
-    if (!s) {
-      if (error) *error = SDL_GetError();
-      return false;
-    }
-    const int rc = IMG_SavePNG(s, file.string().c_str());
-    SDL_FreeSurface(s);
-    if (rc != 0) {
-      if (error) *error = std::string("cannot write PNG: ") + IMG_GetError();
-      return false;
-    }
-    return true;
+    return WritePng(img, file.string(), error);
   }
 
   bool Deterministic() const override { return false; }

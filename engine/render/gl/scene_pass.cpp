@@ -340,8 +340,10 @@ void ScenePass::DrawShadows(const SceneList& list, RenderStats& stats) {
   }
   for (MeshRenderer* r : list.renderers) {
     if (!r->castShadows) continue;
-    // The blob reaches a little past the renderer's bounds seen from above, and fades and
-    // spreads in proportion to its size: a knife one blade-length up is faint and wide.
+    // The blob reaches past the renderer's bounds seen from above by three quarters of
+    // their narrower half, so a long forearm's shadow hugs it instead of washing over
+    // most of the desk (once the frame's costliest blending); it fades and spreads in
+    // proportion to its size: a knife one blade-length up is faint and wide.
     const glm::mat4 m = r->transform().localToWorldMatrix();
     const glm::vec3 lo = r->mesh->boundsMin(), hi = r->mesh->boundsMax();
     glm::vec3 wmin(1e30f), wmax(-1e30f);
@@ -354,7 +356,7 @@ void ScenePass::DrawShadows(const SceneList& list, RenderStats& stats) {
     const glm::vec2 half = glm::vec2(wmax.x - wmin.x, wmax.z - wmin.z) * 0.5f;
     const float size = std::max(std::max(half.x, half.y), 1e-3f);
     const float height = std::max(0.0f, wmin.y);
-    const glm::vec2 axes = half * 1.5f + glm::vec2(size * 0.25f);
+    const glm::vec2 axes = half + glm::vec2(std::max(std::min(half.x, half.y), 1e-3f) * 0.75f);
     glm::vec3 centre = (wmin + wmax) * 0.5f;
     centre.x += lean.x * height;
     centre.z += lean.y * height;

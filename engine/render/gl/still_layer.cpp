@@ -9,9 +9,12 @@
 namespace qh::gl {
 namespace {
 
-// Half a second unchanged before a renderer joins: a thing that moves now and then does
-// not cost a redraw of the layer each time it stops.
+// Half a second unchanged before a renderer that has moved joins: a thing that moves now
+// and then does not cost a redraw of the layer each time it stops.
 constexpr int kSettleFrames = 30;
+// One that has not changed since it appeared (the notes of a new game) joins after a few
+// frames: otherwise every new game draws each of them on its own for half a second.
+constexpr int kNewcomerSettleFrames = 4;
 // Two seconds unused before the layer's memory goes.
 constexpr int kKeepUnusedFrames = 120;
 
@@ -117,11 +120,12 @@ bool StillLayer::Still(const MeshRenderer& r, const MeshLook& look) {
   if (t.seen != 0 && t.look == look) {
     ++t.stillFrames;
   } else {
+    if (t.seen != 0) t.moved = true;
     t.look = look;
     t.stillFrames = 0;
   }
   t.seen = frame_ + 1;
-  return t.stillFrames >= kSettleFrames;
+  return t.stillFrames >= (t.moved ? kSettleFrames : kNewcomerSettleFrames);
 }
 
 void StillLayer::EndFrame(bool used) {

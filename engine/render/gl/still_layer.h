@@ -95,6 +95,7 @@ class StillLayer {
     MeshLook look;
     int stillFrames = 0;
     std::uint64_t seen = 0;
+    bool moved = false;  // has changed since it was first seen
   };
   bool Ensure(int width, int height, GLenum depthFormat);
   void Free();

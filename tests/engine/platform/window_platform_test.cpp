@@ -1,8 +1,10 @@
 // The window platform's own duties: screenshots of what was shown, the frame clock, and
 // a missing display.
 #include <SDL.h>
-#include <SDL_image.h>
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -23,20 +25,16 @@ TEST_F(RenderTest, ScreenshotIsTheFrameThePlayerWasShown) {
   const auto file = std::filesystem::temp_directory_path() / ("qh_shot_" + std::to_string(::getpid()) + ".png");
   std::string error;
   ASSERT_TRUE(platform_->SaveScreenshot(file, &error)) << error;
-  SDL_Surface* loaded = IMG_Load(file.string().c_str());
-  ASSERT_TRUE(loaded) << IMG_GetError();
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ABGR8888, 0);
-  SDL_FreeSurface(loaded);
-  ASSERT_TRUE(rgba);
-  EXPECT_EQ(rgba->w, shown.width);
-  EXPECT_EQ(rgba->h, shown.height);
+  int width = 0, height = 0, channels = 0;
+  stbi_uc* loaded = stbi_load(file.string().c_str(), &width, &height, &channels, 4);
+  ASSERT_TRUE(loaded) << stbi_failure_reason();
+  EXPECT_EQ(width, shown.width);
+  EXPECT_EQ(height, shown.height);
   int differing = 0;
-  for (int y = 0; y < rgba->h; y += 7) {
-    const auto* row = static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
-    for (int x = 0; x < rgba->w; x += 7)
-      for (int c = 0; c < 3; ++c) differing += row[x * 4 + c] != shown.at(x, y)[c];
-  }
-  SDL_FreeSurface(rgba);
+  for (int y = 0; y < std::min(height, shown.height); y += 7)
+    for (int x = 0; x < std::min(width, shown.width); x += 7)
+      for (int c = 0; c < 3; ++c) differing += loaded[(static_cast<size_t>(y) * width + x) * 4 + c] != shown.at(x, y)[c];
+  stbi_image_free(loaded);
   std::filesystem::remove(file);
   EXPECT_EQ(differing, 0);
   EXPECT_GT(PixelAt(shown, 270, 480).r, 240);

@@ -124,6 +124,19 @@ TEST_F(StillLayerTest, SmallThingsLeavingAndJoiningLookLikeDrawingAfresh) {
   EXPECT_TRUE(rested.rgba == afresh().rgba) << "the note came to rest again";
 }
 
+// The notes laid out for a new game join the copy within a few frames; a thing that has
+// moved waits longer, so one that stops now and then is not drawn into it each time.
+TEST_F(StillLayerTest, NewcomersJoinSoonWhatHasMovedWaits) {
+  Build();
+  Settle();
+  MeshRenderer* note = AddPanel("Note", {0.6f, -0.8f, -0.5f}, 0.25f, {0.0f, 0.8f, 0.2f, 1.0f});
+  for (int i = 0; i < 6; ++i) Step();
+  EXPECT_EQ(window_->renderStats().meshes, 1) << "the new note is in the copy; only the marker is drawn";
+  note->transform().localPosition.x = -0.6f;
+  for (int i = 0; i < 6; ++i) Step();
+  EXPECT_EQ(window_->renderStats().meshes, 2) << "the note moved: drawn on its own for a while";
+}
+
 TEST_F(StillLayerTest, AnyChangeThatShowsIsDrawnTheNextFrame) {
   struct Case {
     const char* name;
