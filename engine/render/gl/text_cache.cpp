@@ -39,6 +39,30 @@ struct Atom {
   bool glueToNext = false;  // no break allowed before the next atom
 };
 
+// The glyphs on top; below them, after a clear row, their outline reaching `outline` past
+// them each way: coverage at the four diagonal offsets, laid over each other as four
+// draws of one colour would lay them.
+std::vector<std::uint8_t> WithOutline(const TextBitmap& b, glm::ivec2 outline, int* texW, int* texH) {
+  const int w = b.width, h = b.height, ow = w + 2 * outline.x, oh = h + 2 * outline.y;
+  *texW = ow;
+  *texH = h + 1 + oh;
+  std::vector<std::uint8_t> all(static_cast<size_t>(*texW) * *texH * 4, 0);
+  for (int y = 0; y < h; ++y)
+    std::copy_n(&b.rgba[static_cast<size_t>(y) * w * 4], static_cast<size_t>(w) * 4, &all[static_cast<size_t>(y) * ow * 4]);
+  for (int y = 0; y < oh; ++y)
+    for (int x = 0; x < ow; ++x) {
+      float clear = 1.0f;
+      for (int k = 0; k < 4; ++k) {
+        const int sx = k & 1 ? x - 2 * outline.x : x, sy = k & 2 ? y - 2 * outline.y : y;
+        if (sx >= 0 && sy >= 0 && sx < w && sy < h) clear *= 1.0f - b.rgba[(static_cast<size_t>(sy) * w + sx) * 4 + 3] / 255.0f;
+      }
+      std::uint8_t* o = &all[(static_cast<size_t>(h + 1 + y) * ow + x) * 4];
+      o[0] = o[1] = o[2] = 255;
+      o[3] = static_cast<std::uint8_t>(std::lround((1.0f - clear) * 255.0f));
+    }
+  return all;
+}
+
 std::string LayoutKey(const std::vector<TextRun>& runs, float maxWidth, float lineSpacing, float scale) {
   std::string key;
   for (const TextRun& r : runs) {
@@ -77,8 +101,9 @@ float TextCache::Measure(std::string_view utf8, int px, bool bold, bool italic) 
 
 float TextCache::FontHeight(int px, bool bold, bool italic) { return Metrics(px, bold, italic).height; }
 
-const TextCache::Texture* TextCache::Render(const std::string& text, int px, bool bold, bool italic) {
-  const std::string key = std::to_string(px * 4 + (bold ? 1 : 0) + (italic ? 2 : 0)) + ":" + text;
+const TextCache::Texture* TextCache::Render(const std::string& text, int px, bool bold, bool italic, glm::ivec2 outline) {
+  std::string key = std::to_string(px * 4 + (bold ? 1 : 0) + (italic ? 2 : 0)) + ":" + text;
+  if (outline != glm::ivec2(0)) key = std::to_string(outline.x) + "," + std::to_string(outline.y) + "|" + key;
   auto it = textures_.find(key);
   if (it != textures_.end()) {
     it->second.lastUsed = frame_;
@@ -91,10 +116,19 @@ const TextCache::Texture* TextCache::Render(const std::string& text, int px, boo
   t.width = bitmap.width;
   t.height = bitmap.height;
   t.lastUsed = frame_;
+  int texW = t.width, texH = t.height;
+  std::vector<std::uint8_t> outlined;
+  if (outline != glm::ivec2(0)) {
+    outlined = WithOutline(bitmap, outline, &texW, &texH);
+    const float w = static_cast<float>(texW), h = static_cast<float>(texH);
+    t.uv = {0.0f, 0.0f, t.width / w, t.height / h};
+    t.outlineUv = {0.0f, (t.height + 1) / h, 1.0f, 1.0f};
+  }
   glGenTextures(1, &t.id);
   glBindTexture(GL_TEXTURE_2D, t.id);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, bitmap.rgba.data());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texW, texH, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               outlined.empty() ? bitmap.rgba.data() : outlined.data());
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -102,9 +136,12 @@ const TextCache::Texture* TextCache::Render(const std::string& text, int px, boo
   return &(textures_[key] = t);
 }
 
-const TextLayout* TextCache::Layout(const std::vector<TextRun>& runs, float maxWidth, float lineSpacing, float scale) {
+const TextLayout* TextCache::Layout(const std::vector<TextRun>& runs, float maxWidth, float lineSpacing, float scale,
+                                    glm::ivec2 outline) {
   if (!ok()) return nullptr;
-  const std::string key = LayoutKey(runs, maxWidth, lineSpacing, scale);
+  outline = glm::max(outline, glm::ivec2(0));
+  const std::string key = LayoutKey(runs, maxWidth, lineSpacing, scale) + "|" + std::to_string(outline.x) + "," +
+                          std::to_string(outline.y);
   if (auto it = layouts_.find(key); it != layouts_.end()) {
     it->second->lastUsed = frame_;
     return it->second.get();
@@ -231,6 +268,7 @@ const TextLayout* TextCache::Layout(const std::vector<TextRun>& runs, float maxW
 
   auto layout = std::make_unique<TextLayout>();
   layout->lastUsed = frame_;
+  layout->outline = outline;
   float top = 0;
   const int basePx = PixelSize(runs.empty() ? 14 : runs.front().size, scale);
   for (size_t li = 0; li < lines.size(); ++li) {
@@ -274,11 +312,13 @@ const TextLayout* TextCache::Layout(const std::vector<TextRun>& runs, float maxW
         for (const TextSpan& span : raster_->Spans(shown)) {
           const std::string part = shown.substr(span.begin, span.end - span.begin);
           if (part.find_first_not_of(' ') == std::string::npos) continue;
-          if (const Texture* t = Render(part, px, r.bold, r.italic)) {
+          if (const Texture* t = Render(part, px, r.bold, r.italic, outline)) {
             TextPiece p;
             p.texture = t->id;
             p.width = t->width;
             p.height = t->height;
+            p.uv = t->uv;
+            p.outlineUv = t->outlineUv;
             p.x = x + (span.begin > 0 ? Measure(std::string_view(shown).substr(0, span.begin), px, r.bold, r.italic) : 0.0f);
             p.y = baseline - Metrics(px, r.bold, r.italic).ascent;
             p.line = static_cast<int>(li);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/render/gl/gl.h"
+#include <glm/glm.hpp>
 
 #include "engine/render/gl/text_raster.h"
 #include "engine/ui/rich_text.h"
@@ -26,6 +27,8 @@ struct TextPiece {
   int line = 0;
   int run = 0;                // index into the runs the layout was made from
   bool colour = false;        // emoji in their own colours: drawn untinted
+  glm::vec4 uv{0.0f, 0.0f, 1.0f, 1.0f};  // the glyphs' part of the texture (top left, bottom right)
+  glm::vec4 outlineUv{0.0f};             // their outline's part, in a layout made with one
 };
 
 struct TextLayout {
@@ -35,6 +38,7 @@ struct TextLayout {
   std::vector<float> lineHeights;
   float height = 0;  // of the whole block
   float width = 0;   // of the widest line
+  glm::ivec2 outline{0};  // frame-buffer pixels the outline reaches each way past the glyphs
   std::uint64_t lastUsed = 0;
 };
 
@@ -49,8 +53,12 @@ class TextCache {
   bool ok() const { return raster_ != nullptr; }
 
   // Runs at `scale` frame-buffer pixels per reference pixel, wrapped at maxWidth
-  // frame-buffer pixels (0: no wrapping). Null when there is no font.
-  const TextLayout* Layout(const std::vector<TextRun>& runs, float maxWidth, float lineSpacing, float scale);
+  // frame-buffer pixels (0: no wrapping). Null when there is no font. With an outline
+  // (frame-buffer pixels each way), each piece's texture holds it too, below the glyphs:
+  // the glyphs' coverage at the four diagonal offsets, laid over each other once here
+  // rather than drawn four times a frame.
+  const TextLayout* Layout(const std::vector<TextRun>& runs, float maxWidth, float lineSpacing, float scale,
+                           glm::ivec2 outline = glm::ivec2(0));
   // Width of a string in frame-buffer pixels.
   float Measure(std::string_view utf8, int pixelSize, bool bold, bool italic);
   // Ascent-to-descent height of a font size (the caret's height).
@@ -66,10 +74,11 @@ class TextCache {
  private:
   struct Texture {
     GLuint id = 0;
-    int width = 0, height = 0;
+    int width = 0, height = 0;  // of the glyphs' part
+    glm::vec4 uv{0.0f, 0.0f, 1.0f, 1.0f}, outlineUv{0.0f};
     std::uint64_t lastUsed = 0;
   };
-  const Texture* Render(const std::string& text, int pixelSize, bool bold, bool italic);
+  const Texture* Render(const std::string& text, int pixelSize, bool bold, bool italic, glm::ivec2 outline);
   FontMetrics Metrics(int pixelSize, bool bold, bool italic);
 
   std::unique_ptr<TextRaster> raster_;

@@ -168,13 +168,16 @@ glm::vec2 UiPainter::LineOrigin(const TextDraw& t, int line) const {
 }
 
 void UiPainter::Draw(const TextDraw& t) {
-  if (!t.layout || !t.runs) return;
+  if (!t.layout || !t.runs || (t.outline && t.layout->outline == glm::ivec2(0))) return;
   const float s = viewport_.scale();
+  const glm::vec2 pad = t.outline ? glm::vec2(t.layout->outline) : glm::vec2(0.0f);
   for (const TextPiece& p : t.layout->pieces) {
     const glm::vec2 o = LineOrigin(t, p.line);
     const float lineTop = t.layout->lineTops[static_cast<size_t>(p.line)];
     UiQuad q;
-    q.rect = {o.x + p.x / s, o.y + (p.y - lineTop) / s, p.width / s, p.height / s};
+    q.rect = {o.x + (p.x - pad.x) / s, o.y + (p.y - lineTop - pad.y) / s, (p.width + 2.0f * pad.x) / s,
+              (p.height + 2.0f * pad.y) / s};
+    q.uv = t.outline ? p.outlineUv : p.uv;
     q.texture = p.texture;
     const size_t run = static_cast<size_t>(p.run);
     q.color = t.colorOverride ? *t.colorOverride : run < t.runs->size() ? (*t.runs)[run].color : Colors::White;

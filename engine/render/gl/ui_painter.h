@@ -32,8 +32,9 @@ struct TextDraw {
   const std::vector<TextRun>* runs = nullptr;
   UIRect rect;
   TextAnchor alignment = TextAnchor::UpperLeft;
-  glm::vec2 offset{0.0f};            // reference pixels (shadows, outlines)
+  glm::vec2 offset{0.0f};            // reference pixels (shadows)
   const Color* colorOverride = nullptr;
+  bool outline = false;              // the layout's outline (made with one), not its glyphs
 };
 
 class UiPainter {

@@ -89,24 +89,25 @@ void UiPass::DrawText(const Text& text, const UIRect& rect) {
   const std::vector<TextRun> runs = text.Runs();
   const float scale = viewport_.scale();
   const float maxWidth = text.wrap ? rect.width * scale : 0.0f;
-  const TextLayout* layout = text_.Layout(runs, maxWidth, text.lineSpacing, scale);
+  const GameObject& o = text.gameObject();
+  const auto* ol = o.GetComponent<UIOutline>();
+  const glm::ivec2 outline = ol ? glm::ivec2(std::lround(std::abs(ol->effectDistance.x) * scale),
+                                             std::lround(std::abs(ol->effectDistance.y) * scale))
+                                : glm::ivec2(0);
+  const TextLayout* layout = text_.Layout(runs, maxWidth, text.lineSpacing, scale, outline);
   if (!layout) return;
   TextDraw d{layout, &runs, rect, text.alignment, {0.0f, 0.0f}, nullptr};
-  const GameObject& o = text.gameObject();
   if (const auto* sh = o.GetComponent<UIShadow>()) {
     TextDraw s = d;
     s.offset = {sh->effectDistance.x, -sh->effectDistance.y};
     s.colorOverride = &sh->effectColor;
     painter_.Draw(s);
   }
-  if (const auto* ol = o.GetComponent<UIOutline>()) {
-    const glm::vec2 e = ol->effectDistance;
-    for (const glm::vec2 k : {glm::vec2(1, 1), glm::vec2(-1, 1), glm::vec2(1, -1), glm::vec2(-1, -1)}) {
-      TextDraw s = d;
-      s.offset = {e.x * k.x, -e.y * k.y};
-      s.colorOverride = &ol->effectColor;
-      painter_.Draw(s);
-    }
+  if (ol) {
+    TextDraw s = d;
+    s.outline = true;
+    s.colorOverride = &ol->effectColor;
+    painter_.Draw(s);
   }
   painter_.Draw(d);
   if (InputField* f = FocusedInputField(); f && f->isActiveAndEnabled() && f->textComponent.get() == &text)

@@ -59,6 +59,23 @@ TEST_F(UiRenderTest, RedLabelIsRedWhereItsGlyphsAreAndNowhereElse) {
   EXPECT_EQ(Count(img, {0, 530, 540, 430}, [](Rgb p) { return !Dark(p); }), 0);
 }
 
+// An outline rings the glyphs as far as its distance and no further, drawn once from each
+// piece's texture rather than at four offsets.
+TEST_F(UiRenderTest, AnOutlineRingsTheGlyphsInOneDrawOfEachPiece) {
+  const UIRect r{70, 400, 400, 120};
+  Text* label = Label("Outlined", r, "HHHH", 80, {1, 0, 0, 1});
+  const Image plain = Frame();
+  const int quads = window_->renderStats().uiQuads;
+  auto* outline = label->gameObject().AddComponent<UIOutline>();
+  outline->effectColor = {0, 0, 1, 1};
+  outline->effectDistance = {4.0f, -4.0f};
+  const Image outlined = Frame();
+  EXPECT_EQ(window_->renderStats().uiQuads, 2 * quads) << "the outline and the glyphs, one quad each";
+  EXPECT_GT(Count(outlined, r, Blue), 1000) << "a ring around the glyphs";
+  EXPECT_NEAR(Count(outlined, r, Red), Count(plain, r, Red), Count(plain, r, Red) / 10) << "the glyphs over it";
+  EXPECT_EQ(Count(outlined, {0, 0, 540, 390}, [](Rgb p) { return !Dark(p); }), 0);
+}
+
 TEST_F(UiRenderTest, RichTextRunsKeepTheirColoursAndChineseDraws) {
   Label("Title", {20, 100, 500, 100}, "<color=#ff0000>红红红</color><color=#0000ff>BBBB</color>", 64, Colors::White)
       ->alignment = TextAnchor::MiddleLeft;
