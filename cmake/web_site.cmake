@@ -1,7 +1,8 @@
 # Writes the page's files into SITE from the build in BUILD: quickhands.<hash>.js and
 # .wasm, index.html naming them, the service worker sw.js that keeps them for offline play,
 # the manifest and its icons (from APP, the page's source folder), each text file with its
-# gzip form beside it (zopfli's: a tenth smaller than gzip -9's, read by every browser).
+# gzip form beside it (zopfli's, the smallest; the service sends it when it is newer than the
+# file and made from its bytes, else compresses the file itself).
 #
 # A tab that started loading the previous build must still find its files after a
 # redeploy: a build's hashed files stay for a day after a newer build replaced them (the

@@ -2,13 +2,12 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/data_folder.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/net/http.h"
@@ -234,12 +233,13 @@ void LeaderBoardManager::LoadSettings() {
   const std::filesystem::path file = SettingsFilePath();
   std::error_code ec;
   if (std::filesystem::exists(file, ec)) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
+    std::string text, why;
+    const bool read = qh::ReadWholeFile(file, text, why);
     // Not ParseJson: its reason quotes the text near the fault, which may be a code.
-    nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
-    if (!in || doc.is_discarded() || !doc.is_object()) {
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (!read) {
+      qh::Debug::LogError("Leaderboard: ignoring " + why);
+    } else if (doc.is_discarded() || !doc.is_object()) {
       qh::Debug::LogError("Leaderboard: ignoring " + file.string() + ": not a JSON object");
     } else {
       auto take = [&](const char* key, std::optional<std::string>& into) {

@@ -9,12 +9,11 @@
 #include "engine/core/application.h"
 
 namespace qh {
+namespace {
 
-bool ReadPackagedFile(std::string_view name, std::string& text, std::string& error) {
+bool ReadAt(const std::filesystem::path& path, const std::string& shown, std::string& text, std::string& error) {
   text.clear();
   error.clear();
-  const std::filesystem::path path = Application::streamingAssetsPath() / std::filesystem::path(std::string(name));
-  const std::string shown = "packaged file '" + std::string(name) + "'";
   // O_NONBLOCK: opening a FIFO must not wait for a writer; fstat then refuses it.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
@@ -48,6 +47,17 @@ bool ReadPackagedFile(std::string_view name, std::string& text, std::string& err
   ::close(fd);
   text = std::move(data);
   return true;
+}
+
+}  // namespace
+
+bool ReadPackagedFile(std::string_view name, std::string& text, std::string& error) {
+  return ReadAt(Application::streamingAssetsPath() / std::filesystem::path(std::string(name)),
+                "packaged file '" + std::string(name) + "'", text, error);
+}
+
+bool ReadWholeFile(const std::filesystem::path& path, std::string& text, std::string& error) {
+  return ReadAt(path, "file '" + path.filename().string() + "'", text, error);
 }
 
 }  // namespace qh

@@ -1,5 +1,6 @@
 #pragma once
 // The packaged data folder (Application::streamingAssetsPath()): LevelInfo.json and the like.
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -10,5 +11,7 @@ namespace qh {
 // unreadable; text is then left empty. Never blocks on anything but the read itself
 // (a FIFO or device at the path is refused, not opened).
 bool ReadPackagedFile(std::string_view name, std::string& text, std::string& error);
+// The same for any file.
+bool ReadWholeFile(const std::filesystem::path& path, std::string& text, std::string& error);
 
 }  // namespace qh

@@ -1,16 +1,16 @@
 #include "engine/core/log.h"
 
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <vector>
 
 namespace qh::Debug {
 namespace {
+// C files rather than streams: the browser build then carries no iostreams at all.
 struct File {
   std::filesystem::path path;
-  std::ofstream out;
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> out{nullptr, &std::fclose};
 };
 struct Sinks {
   std::vector<std::unique_ptr<File>> files;
@@ -30,8 +30,9 @@ void Write(Level level, std::string_view line) {
     std::fputc('\n', stderr);
   }
   for (auto& f : s.files) {
-    f->out << line << '\n';
-    f->out.flush();
+    std::fwrite(line.data(), 1, line.size(), f->out.get());
+    std::fputc('\n', f->out.get());
+    std::fflush(f->out.get());
   }
   // Copy: a listener may remove itself.
   auto listeners = s.listeners;
@@ -50,8 +51,8 @@ bool OpenLogFile(const std::filesystem::path& file) {
     if (f->path == file) return true;
   auto f = std::make_unique<File>();
   f->path = file;
-  f->out.open(file, std::ios::out | std::ios::trunc);
-  if (!f->out.is_open()) return false;
+  f->out.reset(std::fopen(file.c_str(), "w"));
+  if (!f->out) return false;
   s.files.push_back(std::move(f));
   return true;
 }

@@ -11,10 +11,6 @@ namespace qh::lb {
 
 namespace {
 
-// libdeflate's level 6 is about zlib's 9 in size at several times its speed; a board
-// version is compressed once, however many fetch it.
-constexpr int kGzipLevel = 6;
-
 std::string Digest(std::string_view bytes) {
   std::array<unsigned char, EVP_MAX_MD_SIZE> md{};
   unsigned int length = 0;
@@ -26,9 +22,11 @@ std::string Digest(std::string_view bytes) {
   return out;
 }
 
-std::string Gzip(std::string_view bytes) {
+// libdeflate's level 6 is about zlib's 9 in size at several times its speed; a version is
+// compressed once, however many fetch it.
+std::string Gzip(std::string_view bytes, int level) {
   std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> compressor(
-      libdeflate_alloc_compressor(kGzipLevel), &libdeflate_free_compressor);
+      libdeflate_alloc_compressor(level), &libdeflate_free_compressor);
   std::string out;
   if (!compressor) return out;
   out.resize(libdeflate_gzip_compress_bound(compressor.get(), bytes.size()));
@@ -77,7 +75,7 @@ void CachedReply::Prepare(Form& form, bool gzip) const {
 
 const std::string& CachedReply::gzip() const {
   std::call_once(gzip_once_, [this] {
-    if (gzip_.bytes.empty()) gzip_.bytes = Gzip(plain_.bytes);
+    if (gzip_.bytes.empty()) gzip_.bytes = Gzip(plain_.bytes, form_.gzip_level);
     Prepare(gzip_, true);
   });
   return gzip_.bytes;

@@ -25,6 +25,9 @@ struct ReplyForm {
   std::string cache_control = "no-cache";  // no-cache: kept, and asked again with If-None-Match
   HttpHeaders extra;                       // more header fields, on every form
   bool gzip = true;                        // false for bytes already compressed (images)
+  // libdeflate's level: 6 for replies made often (the board); files served as they are
+  // for days take 12, the smallest form (about 0.1 s a megabyte, once per version).
+  int gzip_level = 6;
   // A gzip form made beforehand from these very bytes (the caller checked); empty: it is
   // made here when first asked for.
   std::string gzip_bytes;

@@ -127,6 +127,7 @@ std::shared_ptr<const CachedReply> WebRoot::Load(const std::filesystem::path& fi
   form.extra = {{"X-Content-Type-Options", "nosniff"}};
   form.gzip = WorthGzip(type);
   if (form.gzip) form.gzip_bytes = GzipMadeFrom(root_, file, st, body);
+  form.gzip_level = 12;  // the page's files go to phones on slow networks
   // Replies still being sent keep the version they began with.
   auto reply = CachedReply::Make(std::move(body), type, std::move(form));
   files_[file.string()] = Cached{stamp, reply};
