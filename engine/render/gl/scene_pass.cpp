@@ -429,8 +429,7 @@ bool ScenePass::PixelRect(const MeshRenderer& r, GLint* rect) const {
     a = glm::min(a, glm::vec2(p) / p.w);
     b = glm::max(b, glm::vec2(p) / p.w);
   }
-  GLint v[4];
-  glGetIntegerv(GL_VIEWPORT, v);
+  const GLint* v = viewport_;
   a = glm::clamp(a, -1.0f, 1.0f);
   b = glm::clamp(b, -1.0f, 1.0f);
   // A pixel of margin each side: edge pixels are covered by their centres.
@@ -484,8 +483,8 @@ void ScenePass::Draw(const SceneList& list, TextureCache& textures, RenderStats&
   }
   // The view without its shake: the still layer is drawn through it and copied slid.
   const glm::mat4 steadyViewProj = cam->viewProjectionMatrix();
-  GLint viewport[4];
-  glGetIntegerv(GL_VIEWPORT, viewport);
+  glGetIntegerv(GL_VIEWPORT, viewport_);
+  const GLint* viewport = viewport_;
   const int shiftX = static_cast<int>(std::lround(cam->screenShake.x * viewport[2] / Camera::kReferenceWidth));
   const int shiftY = static_cast<int>(std::lround(-cam->screenShake.y * viewport[3] / Camera::kReferenceHeight));
   const glm::mat4 slide = glm::translate(glm::mat4(1.0f), glm::vec3(2.0f * shiftX / std::max(1, viewport[2]),

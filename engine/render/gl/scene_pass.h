@@ -69,6 +69,7 @@ class ScenePass {
   GLuint quadIbo_ = 0;
   int quadCapacity_ = 0;
   glm::mat4 viewProj_{1.0f};
+  GLint viewport_[4] = {0, 0, 0, 0};  // the frame's, read once at its start
   glm::vec3 cameraPos_{0.0f}, cameraRight_{1, 0, 0}, cameraUp_{0, 1, 0}, cameraForward_{0, 0, 1};
   std::vector<float> scratch_;
   StillLayer layer_;

@@ -194,8 +194,7 @@ GLenum StillLayer::TargetDepthFormat(int width, int height) {
 StillLayer::Redraw StillLayer::Prepare(const std::vector<const MeshRenderer*>& members, const LayerView& view,
                                        const RectOf& rectOf) {
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target_);
-  GLint fb[4];
-  glGetIntegerv(GL_VIEWPORT, fb);
+  const GLint* fb = view.viewport;
   const int width = fb[0] + fb[2], height = fb[1] + fb[3];
   const GLenum format = TargetDepthFormat(width, height);
   if (!format || !Ensure(width, height, format)) {
