@@ -29,7 +29,7 @@ using namespace ui;
 // pixels go once uploaded. Nothing is drawn for a player who never sees an ad.
 int Px(float reference, float scale) {
   // Past twice the reference size (a 1080-wide screen) a sharper picture is not seen.
-  return std::max(8, static_cast<int>(std::lround(reference * std::clamp(scale, 0.25f, 2.0f))));
+  return ScaledPixels(reference, std::clamp(scale, 0.25f, 2.0f));
 }
 Image DrawGlow() {
   // A smooth ramp: magnified, it looks the same as one drawn at full size.
