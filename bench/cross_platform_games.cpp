@@ -1,6 +1,7 @@
 // Writes the scripted games that the desktop and browser builds are compared on: for each
-// seed, an adult game played by the playtest's perfect player until a level that the seed
-// picks, then held into the blade; odd seeds take the rewarded video at the first cut. A
+// seed, a game played by the playtest's perfect player until a level that the seed picks,
+// then held into the blade; odd seeds take the rewarded video at the first cut, every
+// fourth plays the child mode, and the hand goes through the shop's hands in turn. A
 // game still running at the time limit is cut there (its replay plays every frame and then
 // finds no end). `bench/cross_platform.sh` plays each one again on both builds.
 //   bench_cross_platform_games OUT_DIR [--games N] [--seconds S]
@@ -15,6 +16,7 @@
 #include "app/run_setup.h"
 #include "bench/bot_player.h"
 #include "content/content.h"
+#include "content/gen/hands.h"
 #include "engine/core/log.h"
 #include "engine/core/main_thread.h"
 #include "engine/core/random.h"
@@ -48,6 +50,8 @@ std::pair<std::string, bool> PlayGame(unsigned long long seed, double limit) {
   o.network = false;
   o.ads = revive ? "fill" : "none";
   o.prefInts = {{"AdsVideoSeconds", 1}};
+  const std::vector<std::string> hands = gen::HandNames();
+  o.prefTexts = {{"handPrefab", hands[seed % hands.size()]}};
   app::RunFolders folders;
   std::string error;
   if (!app::PrepareFolders(o, folders, error)) return {};
@@ -56,7 +60,7 @@ std::pair<std::string, bool> PlayGame(unsigned long long seed, double limit) {
   app::ApplyLaunchSettings(o);
   std::optional<std::string> finished;
   GameReplays::SetOnFinished([&](const GameReplays::Finished& f) { finished = f.bytes; });
-  SceneManager::LoadSceneNow("02_AdultMode");
+  SceneManager::LoadSceneNow(seed % 4 == 0 ? "03_ChildMode" : "02_AdultMode");
   HeadlessPlatform platform(1.0 / 60.0);
   playtest::Bot perfect;
   perfect.perfect = true;

@@ -337,14 +337,15 @@ void SortSweep(std::vector<SweepBox>& sweep, bool sameColliders) {
   std::sort(sweep.begin(), sweep.end(), SweepLess);
 }
 
-// Sorts by key(item), the low `bits` of it (items of one key in no particular order): 11
-// bits at a time, or by comparison when there are few.
+// Sorts by key(item), the low `bits` of it, items of one key in the order they came (which
+// one of them comes first decides the order of the frame's collision events, so it must not
+// depend on the C++ library's sort): 11 bits at a time, or by comparison when there are few.
 template <typename T, typename KeyOf>
 void SortByKey(std::vector<T>& items, std::vector<T>& spare, int bits, KeyOf key) {
   // Boxes laid out along the sweep give their pairs in order already.
   if (std::is_sorted(items.begin(), items.end(), [&key](const T& x, const T& y) { return key(x) < key(y); })) return;
   if (items.size() < 256) {
-    std::sort(items.begin(), items.end(), [&key](const T& x, const T& y) { return key(x) < key(y); });
+    std::stable_sort(items.begin(), items.end(), [&key](const T& x, const T& y) { return key(x) < key(y); });
     return;
   }
   constexpr int kDigit = 11;
