@@ -1,11 +1,15 @@
 #include "engine/render/camera.h"
 
+#include <cmath>
+
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/ui/screen.h"
+#include "engine/ui/viewport.h"
 
 namespace qh {
 namespace {
@@ -39,11 +43,17 @@ glm::mat4 Camera::worldToCameraMatrix() const {
 }
 
 glm::mat4 Camera::projectionMatrix() const {
+  const glm::vec2 screen = Screen::size();
+  const float taller = screen.y / Viewport::kReferenceHeight;
+  const float aspect = screen.x / screen.y;
   if (orthographic) {
-    const float h = orthographicSize, w = h * aspect();
+    const float h = orthographicSize * taller, w = h * aspect;
     return glm::ortho(-w, w, -h, h, nearClipPlane, farClipPlane);
   }
-  return glm::perspective(glm::radians(fieldOfView), aspect(), nearClipPlane, farClipPlane);
+  // The design screen's own view exactly, not a round trip through the tangent.
+  const float fov = taller > 1.0f ? 2.0f * std::atan(std::tan(glm::radians(fieldOfView) * 0.5f) * taller)
+                                  : glm::radians(fieldOfView);
+  return glm::perspective(fov, aspect, nearClipPlane, farClipPlane);
 }
 
 glm::vec3 Camera::forward() const { return transform().rotation() * glm::vec3(0.0f, 0.0f, 1.0f); }
@@ -53,11 +63,13 @@ glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
   const glm::vec4 clip = projectionMatrix() * view;
   if (clip.w == 0.0f) return {0.0f, 0.0f, -view.z};
   const glm::vec3 ndc = glm::vec3(clip) / clip.w;
-  return {(ndc.x * 0.5f + 0.5f) * kReferenceWidth, (0.5f - ndc.y * 0.5f) * kReferenceHeight, -view.z};
+  const glm::vec2 screen = Screen::size();
+  return {(ndc.x * 0.5f + 0.5f) * screen.x, (0.5f - ndc.y * 0.5f) * screen.y, -view.z};
 }
 
-Ray Camera::ScreenPointToRay(const glm::vec2& screen) const {
-  const glm::vec2 ndc(screen.x / kReferenceWidth * 2.0f - 1.0f, 1.0f - screen.y / kReferenceHeight * 2.0f);
+Ray Camera::ScreenPointToRay(const glm::vec2& point) const {
+  const glm::vec2 screen = Screen::size();
+  const glm::vec2 ndc(point.x / screen.x * 2.0f - 1.0f, 1.0f - point.y / screen.y * 2.0f);
   const glm::mat4 inv = glm::inverse(viewProjectionMatrix());
   glm::vec4 a = inv * glm::vec4(ndc, -1.0f, 1.0f);
   glm::vec4 b = inv * glm::vec4(ndc, 1.0f, 1.0f);

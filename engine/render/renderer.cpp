@@ -12,6 +12,7 @@
 #include "engine/render/gl/scene_pass.h"
 #include "engine/render/gl/textures.h"
 #include "engine/render/gl/ui_pass.h"
+#include "engine/ui/screen.h"
 
 namespace qh {
 
@@ -84,7 +85,8 @@ struct Renderer::Impl {
 
 Renderer::Renderer() : impl_(nullptr) {}
 
-Renderer::~Renderer() = default;
+// The screen goes back to the design one when nothing draws it any more.
+Renderer::~Renderer() { Screen::Reset(); }
 
 std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::string* error) {
   std::unique_ptr<Renderer> r(new Renderer());
@@ -106,9 +108,10 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::
   return r;
 }
 
-void Renderer::DrawFrame(int fbWidth, int fbHeight, bool keep) {
+void Renderer::DrawFrame(int fbWidth, int fbHeight, bool keep, const Insets& insets) {
   Impl& m = *impl_;
-  viewport_ = Viewport::Fit(fbWidth, fbHeight);
+  viewport_ = Viewport::Fit(fbWidth, fbHeight, insets);
+  Screen::Set(viewport_.reference, viewport_.safeArea);
   m.kept = keep || m.samples > 1;
   if (m.kept) m.EnsureTargets(viewport_.framebufferWidth, viewport_.framebufferHeight);
   m.stats = FrameStats{};

@@ -37,9 +37,11 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // The whole frame: letterbox, camera clear, 3D, interface, immediate-mode labels.
+  // The whole frame: letterbox, camera clear, 3D, interface, immediate-mode labels, on
+  // the reference screen this frame's viewport gives (Screen is set from it first).
   // `keep`: into the off-screen frame, to be read back (always so when multisampled).
-  void DrawFrame(int framebufferWidth, int framebufferHeight, bool keep);
+  // `insets`: the parts of the window a phone's notch and bars cover.
+  void DrawFrame(int framebufferWidth, int framebufferHeight, bool keep, const Insets& insets = {});
   // Copies the last frame to the window's back buffer, when it was drawn off screen.
   void BlitToWindow();
   // The last frame, top row first, opaque; false when it went straight to the window.

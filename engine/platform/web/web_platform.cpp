@@ -24,15 +24,26 @@ namespace {
 constexpr float kFingertipCssPixels = 44.0f;
 
 // clang-format off
-// The canvas's box on the page (CSS pixels) and the device pixel ratio, into out[0..4].
-EM_JS(void, qh_web_canvas_box, (const char* selector, double* out), {
+// The canvas's box on the page (CSS pixels) and the device pixel ratio, into out[0..4],
+// and how far the phone's safe-area insets reach into the box (top, right, bottom, left,
+// CSS pixels) into out[5..8]. The page pads an element of its own by
+// env(safe-area-inset-*), as only style can read them.
+EM_JS(void, qh_web_canvas_box, (const char* selector, const char* safe, double* out), {
   const c = document.querySelector(UTF8ToString(selector));
-  const r = c ? c.getBoundingClientRect() : { left: 0, top: 0, width: 1, height: 1 };
-  HEAPF64[out >> 3] = r.left;
-  HEAPF64[(out >> 3) + 1] = r.top;
-  HEAPF64[(out >> 3) + 2] = Math.max(1, r.width);
-  HEAPF64[(out >> 3) + 3] = Math.max(1, r.height);
-  HEAPF64[(out >> 3) + 4] = globalThis.devicePixelRatio || 1;
+  const r = c ? c.getBoundingClientRect() : { left: 0, top: 0, right: 1, bottom: 1, width: 1, height: 1 };
+  const at = out >> 3;
+  HEAPF64[at] = r.left;
+  HEAPF64[at + 1] = r.top;
+  HEAPF64[at + 2] = Math.max(1, r.width);
+  HEAPF64[at + 3] = Math.max(1, r.height);
+  HEAPF64[at + 4] = globalThis.devicePixelRatio || 1;
+  const s = document.querySelector(UTF8ToString(safe));
+  const pad = s ? getComputedStyle(s) : null;
+  const inset = (side) => (pad ? parseFloat(pad["padding-" + side]) || 0 : 0);
+  HEAPF64[at + 5] = Math.max(0, inset("top") - r.top);
+  HEAPF64[at + 6] = Math.max(0, inset("right") - (innerWidth - r.right));
+  HEAPF64[at + 7] = Math.max(0, inset("bottom") - (innerHeight - r.bottom));
+  HEAPF64[at + 8] = Math.max(0, inset("left") - r.left);
 });
 
 // A software renderer draws each sample itself: no multisampling there.
@@ -175,7 +186,7 @@ class BrowserPlatform final : public WebPlatform {
   void Render() override {
     ResizeCanvas();
     UpdateTextInput();
-    renderer_->DrawFrame(fbWidth_, fbHeight_, true);  // the canvas has no depth buffer
+    renderer_->DrawFrame(fbWidth_, fbHeight_, true, insets_);  // the canvas has no depth buffer
   }
 
   void Present() override { renderer_->BlitToWindow(); }  // the browser shows it when the frame returns
@@ -196,17 +207,20 @@ class BrowserPlatform final : public WebPlatform {
  private:
   struct Box {
     double left = 0, top = 0, width = 1, height = 1, ratio = 1;
+    double insetTop = 0, insetRight = 0, insetBottom = 0, insetLeft = 0;
   };
 
   Box CanvasBox() const {
-    double v[5];
-    qh_web_canvas_box(config_.canvas.c_str(), v);
-    return {v[0], v[1], v[2], v[3], v[4]};
+    double v[9];
+    qh_web_canvas_box(config_.canvas.c_str(), config_.safeArea.c_str(), v);
+    return {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]};
   }
 
   // The drawing buffer follows the canvas's box at the device's pixel ratio.
   void ResizeCanvas() {
     const Box b = CanvasBox();
+    const auto px = [&](double css) { return static_cast<float>(css * b.ratio); };
+    insets_ = Insets{px(b.insetTop), px(b.insetRight), px(b.insetBottom), px(b.insetLeft)};
     const int w = std::max(1, static_cast<int>(std::lround(b.width * b.ratio)));
     const int h = std::max(1, static_cast<int>(std::lround(b.height * b.ratio)));
     if (w != fbWidth_ || h != fbHeight_) {
@@ -296,6 +310,7 @@ class BrowserPlatform final : public WebPlatform {
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
   std::unique_ptr<Renderer> renderer_;
   int fbWidth_ = 0, fbHeight_ = 0;
+  Insets insets_;
   FrameClock clock_;
   bool textInput_ = false;
 };

@@ -178,26 +178,46 @@ TEST(BlobShadowFootprint, FadesAndSpreadsWithHeight) {
   EXPECT_EQ(BlobShadow::Compute({}, 9.0f, {1, 0}, {0, 1}, 0.6f, 4.0f, 0.25f, 0.0f).alpha, 0.0f);
 }
 
-TEST(ViewportFit, LetterboxesToTheReferenceShape) {
+TEST(ViewportFit, FillsTallScreensLetterboxesOthersAndKeepsTheSafeAreaClear) {
   struct Case {
+    const char* what;
     int w, h;
-    Viewport expect;  // x, y, width, height used
+    Insets insets;  // frame-buffer pixels: top, right, bottom, left
+    int x, y, width, height;
+    glm::vec2 reference;
+    UIRect safe;
   };
+  const float phone = 540.0f * 2532.0f / 1170.0f;  // 390x844 at pixel ratio 3
+  const float k = 1170.0f / 540.0f;
   const Case cases[] = {
-      {540, 960, {540, 960, 0, 0, 540, 960}},
-      {1080, 1920, {1080, 1920, 0, 0, 1080, 1920}},  // high-DPI: twice the pixels
-      {1080, 960, {1080, 960, 270, 0, 540, 960}},     // wide: bars left and right
-      {540, 1200, {540, 1200, 0, 120, 540, 960}},     // tall: bars above and below
+      {"the design screen", 540, 960, {}, 0, 0, 540, 960, {540, 960}, {0, 0, 540, 960}},
+      {"high density: twice the pixels", 1080, 1920, {}, 0, 0, 1080, 1920, {540, 960}, {0, 0, 540, 960}},
+      {"wide: bars left and right", 1080, 960, {}, 270, 0, 540, 960, {540, 960}, {0, 0, 540, 960}},
+      {"tall: filled, the screen taller", 540, 1200, {}, 0, 0, 540, 1200, {540, 1200}, {0, 0, 540, 1200}},
+      {"a tall phone", 1170, 2532, {}, 0, 0, 1170, 2532, {540, phone}, {0, 0, 540, phone}},
+      {"a tall phone's notch and home bar", 1170, 2532, {141, 0, 102, 0}, 0, 0, 1170, 2532, {540, phone},
+       {0, 141 / k, 540, phone - 243 / k}},
+      {"taller than any phone: bars above and below", 540, 1600, {}, 0, 160, 540, 1280, {540, 1280},
+       {0, 0, 540, 1280}},
+      {"a phone held sideways: the bars keep the notch clear", 2532, 1170, {0, 141, 63, 141}, 937, 0, 658, 1170,
+       {540, 960}, {0, 0, 540, 960 - (63 - 0) * 960.0f / 1170}},
+      {"an inset past the bar", 600, 960, {0, 0, 0, 50}, 30, 0, 540, 960, {540, 960}, {20, 0, 520, 960}},
   };
   for (const Case& c : cases) {
-    const Viewport v = Viewport::Fit(c.w, c.h);
-    EXPECT_EQ(v.x, c.expect.x);
-    EXPECT_EQ(v.y, c.expect.y);
-    EXPECT_EQ(v.width, c.expect.width);
-    EXPECT_EQ(v.height, c.expect.height);
+    const Viewport v = Viewport::Fit(c.w, c.h, c.insets);
+    EXPECT_EQ(v.x, c.x) << c.what;
+    EXPECT_EQ(v.y, c.y) << c.what;
+    EXPECT_EQ(v.width, c.width) << c.what;
+    EXPECT_EQ(v.height, c.height) << c.what;
+    EXPECT_NEAR(v.reference.x, c.reference.x, 1e-2f) << c.what;
+    EXPECT_NEAR(v.reference.y, c.reference.y, 1e-2f) << c.what;
+    EXPECT_NEAR(v.safeArea.x, c.safe.x, 0.1f) << c.what;
+    EXPECT_NEAR(v.safeArea.y, c.safe.y, 0.1f) << c.what;
+    EXPECT_NEAR(v.safeArea.width, c.safe.width, 0.1f) << c.what;
+    EXPECT_NEAR(v.safeArea.height, c.safe.height, 0.1f) << c.what;
     const glm::vec2 back = v.ToReference(v.ToFramebuffer({100.0f, 700.0f}));
-    EXPECT_NEAR(back.x, 100.0f, 1e-3f);
-    EXPECT_NEAR(back.y, 700.0f, 1e-3f);
+    EXPECT_NEAR(back.x, 100.0f, 1e-3f) << c.what;
+    EXPECT_NEAR(back.y, 700.0f, 1e-3f) << c.what;
   }
   EXPECT_FLOAT_EQ(Viewport::Fit(1080, 1920).scale(), 2.0f);
 }
