@@ -156,10 +156,9 @@ void BuildHud(Scene& scene, GameObject* canvas, GameManager& gm, const PlayScene
   Hide(tip);
 
   // "+N" labels rise from the top of the stack, wherever the camera puts it on screen.
-  // The camera's picture is centred on the whole screen, whatever its height: so is this.
-  GameObject* rewards = Bleed(canvas->AddChild("RewardDisplay"));
+  GameObject* rewards = OnCameraPicture(canvas->AddChild("RewardDisplay"));
   auto* rewardsRect = rewards->AddComponent<RectTransform>();
-  rewardsRect->anchorMin = rewardsRect->anchorMax = {0.0f, 0.5f};
+  rewardsRect->anchorMin = rewardsRect->anchorMax = {0.0f, 1.0f};
   rewardsRect->pivot = {0.5f, 0.5f};
   rewardsRect->sizeDelta = {10.0f, 10.0f};
   // The scene is still being built, so its camera and stack are looked up in it, not
@@ -170,12 +169,12 @@ void BuildHud(Scene& scene, GameObject* canvas, GameManager& gm, const PlayScene
     if (!cam) cam = root->GetComponent<Camera>();
     if (root->name == "MoneyManager") stack = root.get();
   }
-  glm::vec2 stackOnScreen{270.0f, 0.5f * Screen::size().y - 280.0f};
+  glm::vec2 stackOnScreen{270.0f, 200.0f + Screen::designTop()};
   if (cam && stack) {
     const glm::vec3 p = cam->WorldToScreenPoint(stack->transform.position() + glm::vec3(0.0f, 0.03f, 0.0f));
     if (p.z > 0.0f) stackOnScreen = {p.x, p.y};
   }
-  rewardsRect->anchoredPosition = {stackOnScreen.x, 0.5f * Screen::size().y - stackOnScreen.y};
+  rewardsRect->anchoredPosition = {stackOnScreen.x, Screen::designTop() - stackOnScreen.y};
 
   // The text a new reward label takes: the hand writes it at every grab.
   GameObject* model = Rect(canvas, "RewardScoreTextModel", {0.5f, 0.5f}, {0.0f, 0.0f}, {10.0f, 10.0f});

@@ -9,7 +9,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/scene.h"
 #include "engine/ui/button.h"
-#include "engine/ui/full_bleed.h"
+#include "engine/ui/screen_area.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
@@ -107,7 +107,12 @@ GameObject* Fill(GameObject* parent, std::string name) {
 }
 
 GameObject* Bleed(GameObject* go) {
-  go->AddComponent<FullBleed>();
+  go->AddComponent<ScreenArea>()->part = ScreenPart::Whole;
+  return go;
+}
+
+GameObject* OnCameraPicture(GameObject* go) {
+  go->AddComponent<ScreenArea>()->part = ScreenPart::Design;
   return go;
 }
 

@@ -62,6 +62,9 @@ GameObject* Fill(GameObject* parent, std::string name);
 // Lays go out on the whole screen, under a phone's notch and bars, when it sits directly
 // under a canvas (whose other children keep to its safe area); returns go.
 GameObject* Bleed(GameObject* go);
+// Lays go out on the design screen as the camera draws it, for what sits on the camera's
+// picture, when it is directly under a canvas; returns go.
+GameObject* OnCameraPicture(GameObject* go);
 
 UIImage* AddImage(GameObject* go, Color color, std::shared_ptr<Sprite> sprite = nullptr);
 Text* AddText(GameObject* go, std::string text, int size, Color color, TextAnchor alignment = TextAnchor::MiddleCenter,

@@ -43,17 +43,23 @@ glm::mat4 Camera::worldToCameraMatrix() const {
 }
 
 glm::mat4 Camera::projectionMatrix() const {
-  const glm::vec2 screen = Screen::size();
-  const float taller = screen.y / Viewport::kReferenceHeight;
-  const float aspect = screen.x / screen.y;
-  if (orthographic) {
-    const float h = orthographicSize * taller, w = h * aspect;
-    return glm::ortho(-w, w, -h, h, nearClipPlane, farClipPlane);
+  const float designAspect = Viewport::kReferenceWidth / Viewport::kReferenceHeight;
+  const float extra = Screen::size().y - Viewport::kReferenceHeight;
+  if (extra <= 0.0f) {  // the design screen's own view, exactly
+    if (orthographic) {
+      const float h = orthographicSize, w = h * designAspect;
+      return glm::ortho(-w, w, -h, h, nearClipPlane, farClipPlane);
+    }
+    return glm::perspective(glm::radians(fieldOfView), designAspect, nearClipPlane, farClipPlane);
   }
-  // The design screen's own view exactly, not a round trip through the tangent.
-  const float fov = taller > 1.0f ? 2.0f * std::atan(std::tan(glm::radians(fieldOfView) * 0.5f) * taller)
-                                  : glm::radians(fieldOfView);
-  return glm::perspective(fov, aspect, nearClipPlane, farClipPlane);
+  // A taller screen: the design's view with rows added above it down to its place on the
+  // screen, and the rest below.
+  const float h = orthographic ? orthographicSize : nearClipPlane * std::tan(glm::radians(fieldOfView) * 0.5f);
+  const float row = 2.0f * h / Viewport::kReferenceHeight;
+  const float above = Screen::designTop() * row, below = (extra - Screen::designTop()) * row;
+  const float w = h * designAspect;
+  if (orthographic) return glm::ortho(-w, w, -h - below, h + above, nearClipPlane, farClipPlane);
+  return glm::frustum(-w, w, -h - below, h + above, nearClipPlane, farClipPlane);
 }
 
 glm::vec3 Camera::forward() const { return transform().rotation() * glm::vec3(0.0f, 0.0f, 1.0f); }

@@ -2,10 +2,10 @@
 // A perspective (or orthographic) camera. A camera looks along its local +Z with +Y up;
 // the view is right-handed like the rest of the math (and the art's previews), so the
 // screen's right is forward x up: the camera's local -X. The first enabled camera of the
-// loaded scenes draws. The view takes the reference screen's shape (Screen): as wide as
-// the 540x960 design's view, and on a taller screen taller by as much, centred, so a
-// phone sees more above and below and nothing less at the sides. Screen points are
-// reference pixels of that screen.
+// loaded scenes draws. The view takes the reference screen's shape (Screen): the 540x960
+// design's view, its top row at Screen::designTop(), and on a taller screen the rows
+// above and below it added, so a phone sees more of the desk and nothing less at the
+// sides. Screen points are reference pixels of that screen.
 #include <glm/glm.hpp>
 
 #include "engine/core/color.h"

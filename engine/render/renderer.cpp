@@ -12,7 +12,6 @@
 #include "engine/render/gl/scene_pass.h"
 #include "engine/render/gl/textures.h"
 #include "engine/render/gl/ui_pass.h"
-#include "engine/ui/screen.h"
 
 namespace qh {
 
@@ -85,8 +84,7 @@ struct Renderer::Impl {
 
 Renderer::Renderer() : impl_(nullptr) {}
 
-// The screen goes back to the design one when nothing draws it any more.
-Renderer::~Renderer() { Screen::Reset(); }
+Renderer::~Renderer() = default;
 
 std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::string* error) {
   std::unique_ptr<Renderer> r(new Renderer());
@@ -108,10 +106,9 @@ std::unique_ptr<Renderer> Renderer::Create(const RendererOptions& options, std::
   return r;
 }
 
-void Renderer::DrawFrame(int fbWidth, int fbHeight, bool keep, const Insets& insets) {
+void Renderer::DrawFrame(int fbWidth, int fbHeight, bool keep) {
   Impl& m = *impl_;
-  viewport_ = Viewport::Fit(fbWidth, fbHeight, insets);
-  Screen::Set(viewport_.reference, viewport_.safeArea);
+  viewport_ = Viewport::Fit(fbWidth, fbHeight);
   m.kept = keep || m.samples > 1;
   if (m.kept) m.EnsureTargets(viewport_.framebufferWidth, viewport_.framebufferHeight);
   m.stats = FrameStats{};

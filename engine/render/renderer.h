@@ -37,11 +37,10 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // The whole frame: letterbox, camera clear, 3D, interface, immediate-mode labels, on
-  // the reference screen this frame's viewport gives (Screen is set from it first).
+  // The whole frame: letterbox, camera clear, 3D, interface, immediate-mode labels. The
+  // backend has set the Screen for this frame's size (Viewport::Fit of the same size).
   // `keep`: into the off-screen frame, to be read back (always so when multisampled).
-  // `insets`: the parts of the window a phone's notch and bars cover.
-  void DrawFrame(int framebufferWidth, int framebufferHeight, bool keep, const Insets& insets = {});
+  void DrawFrame(int framebufferWidth, int framebufferHeight, bool keep);
   // Copies the last frame to the window's back buffer, when it was drawn off screen.
   void BlitToWindow();
   // The last frame, top row first, opaque; false when it went straight to the window.

@@ -5,8 +5,9 @@
 
 #include "engine/core/game_object.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/full_bleed.h"
+#include "engine/ui/screen_area.h"
 #include "engine/ui/screen.h"
+#include "engine/ui/viewport.h"
 #include "engine/ui/ui_layout.h"
 
 namespace qh {
@@ -74,6 +75,9 @@ Layout CanvasLayout(glm::vec2 res) {
   l.canvasHeight = l.screenSize.y;
   l.rectMin = glm::vec2(safe.x, screen.y - safe.yMax()) * k;
   l.rectSize = glm::vec2(safe.width, safe.height) * k;
+  const glm::vec2 design(Viewport::kReferenceWidth, Viewport::kReferenceHeight);
+  l.designMin = glm::vec2(0.0f, screen.y - Screen::designTop() - design.y) * k;
+  l.designSize = design * k;
   return l;
 }
 
@@ -81,15 +85,18 @@ Layout ChildLayout(const Layout& parent, const GameObject& o) {
   if (const Canvas* c = o.GetComponent<Canvas>()) return CanvasLayout(c->referenceResolution);
   const RectTransform* rt = o.GetComponent<RectTransform>();
   if (!rt) return parent;
-  const bool bleed = parent.screenSize.x > 0.0f && o.GetComponent<FullBleed>();
-  const glm::vec2 within = bleed ? parent.screenMin : parent.rectMin;
-  const glm::vec2 span = bleed ? parent.screenSize : parent.rectSize;
+  glm::vec2 within = parent.rectMin, span = parent.rectSize;
+  if (const ScreenArea* area = o.GetComponent<ScreenArea>(); area && parent.screenSize.x > 0.0f) {
+    const bool whole = area->part == ScreenPart::Whole;
+    within = whole ? parent.screenMin : parent.designMin;
+    span = whole ? parent.screenSize : parent.designSize;
+  }
   const glm::vec2 aMin = within + rt->anchorMin * span;
   const glm::vec2 aMax = within + rt->anchorMax * span;
   const glm::vec2 size = (aMax - aMin) + rt->sizeDelta;
   const glm::vec2 pivotAt = aMin + (aMax - aMin) * rt->pivot + rt->anchoredPosition;
   Layout l = parent;
-  l.screenMin = l.screenSize = glm::vec2(0.0f);
+  l.screenMin = l.screenSize = l.designMin = l.designSize = glm::vec2(0.0f);
   l.rectMin = pivotAt - size * rt->pivot;
   l.rectSize = size;
   const glm::vec2 s(o.transform.localScale.x, o.transform.localScale.y);

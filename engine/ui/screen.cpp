@@ -1,5 +1,7 @@
 #include "engine/ui/screen.h"
 
+#include <algorithm>
+
 #include "engine/ui/viewport.h"
 
 namespace qh::Screen {
@@ -11,6 +13,7 @@ UIRect safe_{0.0f, 0.0f, kDesign.x, kDesign.y};
 
 glm::vec2 size() { return size_; }
 UIRect safeArea() { return safe_; }
+float designTop() { return std::clamp(safe_.y, 0.0f, std::max(0.0f, size_.y - kDesign.y)); }
 
 void Set(glm::vec2 size, const UIRect& safeArea) {
   size_ = size;

@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/audio/mixer.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/input/device_input.h"
 #include "engine/input/input.h"
@@ -15,6 +18,10 @@
 #include "engine/platform/text_entry.h"
 #include "engine/render/gl/gl.h"
 #include "engine/render/gpu.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/screen.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/viewport.h"
 
@@ -103,6 +110,11 @@ EM_JS(void, qh_web_text_input_focus, (const char* id, int on, double x, double y
   }
 });
 
+// What qh_web_controls found, for the page to read.
+EM_JS(void, qh_web_publish_controls, (const char* json), {
+  Module.qhControls = JSON.parse(UTF8ToString(json));
+});
+
 EM_JS(void, qh_web_audio_pause, (int paused), {
   const a = Module.qhAudio;
   if (!a) return;
@@ -118,6 +130,7 @@ class BrowserPlatform final : public WebPlatform {
  public:
   ~BrowserPlatform() override {
     if (current == this) current = nullptr;
+    Screen::Reset();
     emscripten_html5_remove_all_event_listeners();
     if (Mixer::isOpen()) Mixer::Close();
     if (context_ > 0) {
@@ -179,14 +192,17 @@ class BrowserPlatform final : public WebPlatform {
     return true;
   }
 
-  bool PollEvents() override { return true; }  // events arrive through the callbacks
+  // Events arrive through the callbacks; the frame starts on the canvas's size of now.
+  bool PollEvents() override {
+    ResizeCanvas();
+    return true;
+  }
 
   double FrameDelta() override { return clock_.Step(emscripten_get_now() / 1000.0); }
 
   void Render() override {
-    ResizeCanvas();
     UpdateTextInput();
-    renderer_->DrawFrame(fbWidth_, fbHeight_, true, insets_);  // the canvas has no depth buffer
+    renderer_->DrawFrame(fbWidth_, fbHeight_, true);  // the canvas has no depth buffer
   }
 
   void Present() override { renderer_->BlitToWindow(); }  // the browser shows it when the frame returns
@@ -202,6 +218,25 @@ class BrowserPlatform final : public WebPlatform {
 
   void Type(const char* text) {
     if (textInput_) TextEntry::Type(text);
+  }
+
+  // Every control a press reaches now (drawn, interactable, on top where it is drawn),
+  // with its rectangle on the page in CSS pixels.
+  void PublishControls() const {
+    nlohmann::json out = nlohmann::json::array();
+    const Surface page = PageSurface();
+    for (Canvas* canvas : UISystem::Canvases()) {
+      for (const UIDrawItem& item : UISystem::DrawList(*canvas)) {
+        const GameObject& o = item.graphic->gameObject();
+        const Selectable* control = o.GetComponent<Selectable>();
+        if (!control || !control->isActiveAndEnabled() || !control->IsInteractable() || !item.raycasts ||
+            !item.graphic->raycastTarget || item.alpha <= 0.0f || UISystem::Raycast(item.rect.center()) != item.graphic)
+          continue;
+        const UIRect r = page.ToWindow(item.rect);
+        out.push_back({{"name", o.name}, {"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}});
+      }
+    }
+    qh_web_publish_controls(out.dump().c_str());
   }
 
  private:
@@ -220,7 +255,6 @@ class BrowserPlatform final : public WebPlatform {
   void ResizeCanvas() {
     const Box b = CanvasBox();
     const auto px = [&](double css) { return static_cast<float>(css * b.ratio); };
-    insets_ = Insets{px(b.insetTop), px(b.insetRight), px(b.insetBottom), px(b.insetLeft)};
     const int w = std::max(1, static_cast<int>(std::lround(b.width * b.ratio)));
     const int h = std::max(1, static_cast<int>(std::lround(b.height * b.ratio)));
     if (w != fbWidth_ || h != fbHeight_) {
@@ -228,9 +262,11 @@ class BrowserPlatform final : public WebPlatform {
       fbWidth_ = w;
       fbHeight_ = h;
     }
+    const Viewport v =
+        Viewport::Fit(fbWidth_, fbHeight_, Insets{px(b.insetTop), px(b.insetRight), px(b.insetBottom), px(b.insetLeft)});
+    Screen::Set(v.reference, v.safeArea);
     // A fingertip: every control takes presses over at least 44 CSS pixels each way.
-    UISystem::SetMinimumTouchSize(kFingertipCssPixels * static_cast<float>(b.ratio) /
-                                  Viewport::Fit(fbWidth_, fbHeight_).scale());
+    UISystem::SetMinimumTouchSize(kFingertipCssPixels * static_cast<float>(b.ratio) / v.scale());
   }
 
   // Page (client) coordinates and the drawing buffer behind them.
@@ -310,7 +346,6 @@ class BrowserPlatform final : public WebPlatform {
   EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
   std::unique_ptr<Renderer> renderer_;
   int fbWidth_ = 0, fbHeight_ = 0;
-  Insets insets_;
   FrameClock clock_;
   bool textInput_ = false;
 };
@@ -341,3 +376,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void qh_web_type(const char* text) {
   if (qh::current) qh::current->Type(text);
 }
 extern "C" EMSCRIPTEN_KEEPALIVE void qh_web_escape() { qh::TextEntry::Leave(); }
+// Sets Module.qhControls to the controls a press reaches now and where the page shows them.
+extern "C" EMSCRIPTEN_KEEPALIVE void qh_web_controls() {
+  if (qh::current) qh::current->PublishControls();
+}

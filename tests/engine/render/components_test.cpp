@@ -13,6 +13,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/ui/screen.h"
 #include "engine/ui/viewport.h"
 
 namespace qh::test {
@@ -161,6 +162,45 @@ TEST_F(Headless, CameraLooksAlongPlusZAndSeesARightHandedWorld) {
   EXPECT_EQ(Camera::main(), cam);
   cam->enabled = false;
   EXPECT_EQ(Camera::main(), nullptr);
+}
+
+// On a taller screen the design screen's picture stays whole and unscaled, its top row at
+// the safe area's top (as far as the extra height allows); the rest of the height shows
+// more of the world above and below it. Perspective and orthographic alike.
+TEST_F(Headless, ATallerScreenShowsTheDesignPictureWholeWithMoreAboveAndBelow) {
+  GameObject* o = CreateGameObject("Camera");
+  o->transform.localPosition = {0.0f, 1.0f, -4.0f};
+  auto* cam = o->AddComponent<Camera>();
+  const glm::vec3 points[] = {{0, 1, 0}, {0.9f, 2.6f, 0}, {-0.8f, -0.5f, 1}, {0.3f, 0.2f, 3}};
+  struct Case {
+    const char* what;
+    glm::vec2 size;
+    UIRect safe;
+    float down;  // how far the design picture moves down
+  };
+  const Case cases[] = {
+      {"taller, no insets", {540, 1170}, {0, 0, 540, 1170}, 0},
+      {"taller, a notch", {540, 1170}, {0, 65, 540, 1058}, 65},
+      {"a notch deeper than the extra height", {540, 1000}, {0, 65, 540, 900}, 40},
+  };
+  for (bool ortho : {false, true}) {
+    cam->orthographic = ortho;
+    for (const Case& c : cases) {
+      Screen::Reset();
+      std::vector<glm::vec3> design;
+      for (const glm::vec3& p : points) design.push_back(cam->WorldToScreenPoint(p));
+      Screen::Set(c.size, c.safe);
+      for (size_t i = 0; i < design.size(); ++i) {
+        const glm::vec3 s = cam->WorldToScreenPoint(points[i]);
+        EXPECT_NEAR(s.x, design[i].x, 1e-2f) << c.what << (ortho ? " (ortho)" : "");
+        EXPECT_NEAR(s.y, design[i].y + c.down, 1e-2f) << c.what << (ortho ? " (ortho)" : "");
+        const Ray r = cam->ScreenPointToRay({s.x, s.y});
+        const float t = glm::dot(points[i] - r.origin, r.direction);
+        EXPECT_LT(glm::length(r.origin + r.direction * t - points[i]), 1e-3f) << c.what;
+      }
+    }
+  }
+  Screen::Reset();
 }
 
 TEST(BlobShadowFootprint, FadesAndSpreadsWithHeight) {
