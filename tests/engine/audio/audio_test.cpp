@@ -391,8 +391,15 @@ TEST(WindowAudio, MissingDeviceIsOneLogLine) {
   c.hidden = true;
   std::string error;
   auto p = CreateWindowPlatform(c, &error);
-  unsetenv("SDL_AUDIODRIVER");
   ASSERT_TRUE(p) << error;
+  // The device is opened in the background: frames go on while it is tried, and the
+  // outcome is said once when it is known, never again.
+  for (int i = 0; i < 500 && Mixer::isOpening(); ++i) {
+    FrameLoop::RunFrame(*p);
+    usleep(5000);
+  }
+  EXPECT_FALSE(Mixer::isOpening());
+  unsetenv("SDL_AUDIODRIVER");
   for (int i = 0; i < 3; ++i) FrameLoop::RunFrame(*p);
   Debug::RemoveListener(id);
   int sound = 0;
