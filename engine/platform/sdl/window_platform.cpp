@@ -44,7 +44,7 @@ void PinGlDriver() {
 class SdlWindowPlatform final : public WindowPlatform {
  public:
   ~SdlWindowPlatform() override {
-    if (Mixer::isOpen()) Mixer::Close();
+    Mixer::Close();
     if (context_) {
       SDL_GL_MakeCurrent(window_, context_);
       renderer_.reset();
@@ -118,10 +118,7 @@ class SdlWindowPlatform final : public WindowPlatform {
     SDL_StopTextInput();
     Input::SetStationaryThreshold(2.0f);
 
-    if (config.audio) {
-      std::string aerr;
-      if (!Mixer::Open(&aerr)) Debug::LogWarning("sound: no audio device (" + aerr + "); running silent");
-    }
+    if (config.audio) Mixer::OpenInBackground();
     lastPresent_ = Clock::now();
     return true;
   }
