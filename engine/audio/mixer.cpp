@@ -1,6 +1,8 @@
 #include "engine/audio/mixer.h"
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <unordered_map>
 #include <vector>
 
@@ -20,8 +22,14 @@ struct Channel {
   float volume = 0.0f;
 };
 
+struct Opened {
+  std::unique_ptr<AudioDevice> device;
+  std::string error;
+};
+
 struct State {
   std::unique_ptr<AudioDevice> device;
+  std::future<Opened> opening;
   bool warnedBusy = false;
   std::uint64_t nextSerial = 1;  // runs on across opens, so an old voice never matches
   std::unordered_map<const AudioClip*, Converted> buffers;
@@ -73,8 +81,29 @@ bool Open(std::unique_ptr<AudioDevice> device) {
   return true;
 }
 
+void OpenInBackground() {
+  State& s = St();
+  if (s.device || s.opening.valid()) return;
+  s.opening = std::async(std::launch::async, [] {
+    Opened o;
+    o.device = OpenAudioDevice(&o.error, nullptr);
+    return o;
+  });
+}
+
+bool isOpening() { return St().opening.valid(); }
+
+void Poll() {
+  State& s = St();
+  if (!s.opening.valid() || s.opening.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+  Opened o = s.opening.get();
+  if (!o.device) Debug::LogWarning("sound: no audio device (" + o.error + "); running silent");
+  Open(std::move(o.device));
+}
+
 void Close() {
   State& s = St();
+  if (s.opening.valid()) s.opening.get();  // its device closes as it goes
   if (!s.device) return;
   for (int ch = 0; ch < static_cast<int>(s.channels.size()); ++ch) s.device->Halt(ch);
   s.channels.clear();
