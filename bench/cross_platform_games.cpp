@@ -12,9 +12,9 @@
 #include <optional>
 #include <string>
 
+#include "app/bot_player.h"
 #include "app/options.h"
 #include "app/run_setup.h"
-#include "bench/bot_player.h"
 #include "content/content.h"
 #include "content/gen/hands.h"
 #include "engine/core/log.h"
