@@ -146,6 +146,7 @@ int RunHarness(int argc, char** argv) {
   if (options.headless) {
     platform = std::make_unique<HeadlessPlatform>(options.dt);
   } else {
+    content::BakeAheadFor(scene);
     platform = CreateWindowPlatform(WindowConfig{}, &error);
     if (!platform) return Refuse("cannot open a window: " + error + " (try --headless)");
   }
