@@ -9,6 +9,8 @@
 #include <system_error>
 #include <vector>
 
+#include <unistd.h>
+
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 
@@ -132,10 +134,11 @@ void StoreProgram(std::string_view name, std::string_view sources, GLuint progra
                  format,
                  static_cast<std::uint32_t>(binary.size()),
                  Hash(std::string_view(binary.data(), binary.size()))};
-  // Written beside its place and renamed into it, so a reader never sees half a file.
+  // Written beside its place and renamed into it, so a reader never sees half a file (nor
+  // two games starting at once each other's).
   std::error_code ec;
   fs::create_directories(file.parent_path(), ec);
-  const fs::path part = file.string() + ".part";
+  const fs::path part = file.string() + ".part" + std::to_string(::getpid());
   {
     std::ofstream out(part, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(&h), sizeof h);
