@@ -24,11 +24,12 @@ std::string HandIconKey(const std::string& hand) { return "hand-icon-" + hand + 
 
 }  // namespace
 
-void BakeHandIconAhead(std::string_view hand) {
+bool BakeHandIconAhead(std::string_view hand) {
   const auto& names = gen::HandNames();
-  if (std::find(names.begin(), names.end(), hand) == names.end()) return;
+  if (std::find(names.begin(), names.end(), hand) == names.end()) return false;
   const std::string name(hand);
   BakeAhead(HandIconKey(name), [name] { return gen::RenderHandIcon(name, kHandIconSize); });
+  return true;
 }
 
 void RegisterStartResources() {

@@ -14,8 +14,8 @@ namespace qh::content {
 void RegisterStartResources();
 std::string HandIconPath(std::string_view hand);
 // Before a window opens: the hand's picture drawn and stored on a worker unless it is
-// stored already (BakeAhead); nothing for a name that is no hand.
-void BakeHandIconAhead(std::string_view hand);
+// stored already (BakeAhead); false, and nothing, for a name that is no hand.
+bool BakeHandIconAhead(std::string_view hand);
 
 // "Gear", "Cross", "Lock", "Tick", "Trophy", "Speaker", "Note", "SwitchOn", "SwitchOff";
 // null for any other name.

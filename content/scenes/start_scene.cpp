@@ -122,9 +122,9 @@ void BuildMenu(GameObject* canvas, StartScript* menu, MenuSettings* settings) {
 
 void BakeStartSceneAhead() {
   BakeFirstDeskAhead(false);  // the backdrop, BackdropSprite()'s
-  const std::string hand = PlayerPrefs::GetString(PrefsKeys::handPrefab, PrefsKeys::kHandPrefabShopDefault);
-  BakeHandIconAhead(hand);  // MenuHandPicture's, which falls back to the default
-  if (hand != PrefsKeys::kHandPrefabShopDefault) BakeHandIconAhead(PrefsKeys::kHandPrefabShopDefault);
+  // MenuHandPicture's, which falls back to the default for a name that is no hand.
+  if (!BakeHandIconAhead(PlayerPrefs::GetString(PrefsKeys::handPrefab, PrefsKeys::kHandPrefabShopDefault)))
+    BakeHandIconAhead(PrefsKeys::kHandPrefabShopDefault);
 }
 
 void BuildStartScene(Scene& scene) {
