@@ -20,6 +20,7 @@
 #include "engine/platform/surface.h"
 #include "engine/platform/text_entry.h"
 #include "engine/render/gpu.h"
+#include "engine/ui/screen.h"
 
 namespace qh {
 namespace {
@@ -44,6 +45,7 @@ void PinGlDriver() {
 class SdlWindowPlatform final : public WindowPlatform {
  public:
   ~SdlWindowPlatform() override {
+    Screen::Reset();
     Mixer::Close();
     if (context_) {
       SDL_GL_MakeCurrent(window_, context_);
@@ -120,6 +122,7 @@ class SdlWindowPlatform final : public WindowPlatform {
 
     if (config.audio) Mixer::OpenInBackground();
     lastPresent_ = Clock::now();
+    FitScreen();
     return true;
   }
 
@@ -154,6 +157,7 @@ class SdlWindowPlatform final : public WindowPlatform {
         default: break;
       }
     }
+    FitScreen();
     return keepRunning;
   }
 
@@ -205,6 +209,14 @@ class SdlWindowPlatform final : public WindowPlatform {
   }
 
   bool Deterministic() const override { return false; }
+
+  // The frame is laid out on the window's shape of now (a desktop has no insets).
+  void FitScreen() {
+    int fw = 0, fh = 0;
+    SDL_GL_GetDrawableSize(window_, &fw, &fh);
+    const Viewport v = Viewport::Fit(fw, fh);
+    Screen::Set(v.reference, v.safeArea);
+  }
 
   bool ReadFrame(Image& out) override { return renderer_->ReadFrame(out); }
   Viewport viewport() const override { return renderer_->viewport(); }
