@@ -135,6 +135,13 @@ bool SqliteStore::Open(const std::filesystem::path& data_dir, int capacity, Sche
   }
   sqlite3_wal_autocheckpoint(db_, 0);
   sqlite3_wal_hook(db_, &SqliteStore::OnWalCommit, this);
+  // A WAL left larger than its bound (by a service killed under load) is cut back to it
+  // when it starts over.
+  const std::string size_limit = "PRAGMA journal_size_limit=" + std::to_string(kWalLimitBytes) + ";";
+  Exec(size_limit.c_str(), nullptr);
+  wal_limit_pages_ = static_cast<int>(kWalLimitBytes / std::max<std::int64_t>(1, PragmaLocked("page_size")));
+  wal_bound_at_ = wal_limit_pages_;
+  passive_at_ = kCheckpointPages;
   checkpoint_stop_ = false;
   checkpointer_ = std::thread([this, file] { CheckpointLoop(file); });
   return true;
@@ -160,7 +167,7 @@ bool SqliteStore::OpenFile(const std::string& file, int flags, SchemaDdl ddl, Sc
   bool ok = sqlite3_open_v2(file.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK;
   std::string why;
   if (ok) {
-    sqlite3_busy_timeout(db_, 5000);
+    sqlite3_busy_timeout(db_, kBusyMs);
     // WAL with synchronous=NORMAL: a commit is in the WAL file before we reply, so a
     // killed process loses nothing; only a power cut may lose the last commits.
     ok = Exec("PRAGMA journal_mode=WAL;", &why) && Exec("PRAGMA synchronous=NORMAL;", &why) &&
@@ -285,9 +292,14 @@ void SqliteStore::Close() {
 }
 
 int SqliteStore::OnWalCommit(void* self, sqlite3*, const char*, int pages) {
-  // SQLite's own default: a checkpoint once the WAL holds 1,000 pages.
-  if (pages >= 1000) {
-    auto* store = static_cast<SqliteStore*>(self);
+  auto* store = static_cast<SqliteStore*>(self);
+  if (pages < store->wal_pages_) store->passive_at_ = kCheckpointPages;  // the WAL started over
+  store->wal_pages_ = pages;
+  // SQLite's own default: a checkpoint once the WAL holds 1,000 pages, and again each
+  // 1,000 more while it does not start over; a page written many times in between is
+  // copied once.
+  if (pages >= store->passive_at_) {
+    store->passive_at_ = pages + kCheckpointPages;
     {
       std::lock_guard lock(store->checkpoint_mutex_);
       store->checkpoint_due_ = true;
@@ -301,18 +313,51 @@ void SqliteStore::CheckpointLoop(std::string file) {
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
     sqlite3_busy_timeout(db, 1000);
+    // A connection finds out that the file is in WAL mode only once it reads it; until
+    // then its checkpoints do nothing at all.
+    sqlite3_exec(db, "PRAGMA schema_version;", nullptr, nullptr, nullptr);
     std::unique_lock lock(checkpoint_mutex_);
     while (true) {
       checkpoint_cv_.wait(lock, [this] { return checkpoint_due_ || checkpoint_stop_; });
       if (checkpoint_stop_) break;
       checkpoint_due_ = false;
       lock.unlock();
-      // Passive: copies what it can without ever holding up a writer.
-      sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      {
+        // Passive: copies what it can without ever holding up a writer.
+        std::lock_guard running(checkpoint_run_mutex_);
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      }
       lock.lock();
     }
   }
   sqlite3_close(db);
+}
+
+void SqliteStore::BoundWalLocked() {
+  // Under adds that never pause, no passive checkpoint finds the WAL wholly copied
+  // between two commits, so it never starts over and only grows. Past its bound the
+  // writer copies the rest itself (little, after the passive ones) and its next commit
+  // starts the WAL from the beginning.
+  if (wal_pages_ < wal_limit_pages_) {
+    wal_bound_at_ = wal_limit_pages_;
+    return;
+  }
+  if (wal_pages_ < wal_bound_at_) return;
+  std::lock_guard running(checkpoint_run_mutex_);
+  sqlite3_busy_timeout(db_, 0);  // never wait for a reader in the way: try again later
+  if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr) != SQLITE_OK)
+    wal_bound_at_ = wal_pages_ + kCheckpointPages;
+  sqlite3_busy_timeout(db_, kBusyMs);
+}
+
+std::int64_t SqliteStore::PragmaLocked(const char* name) {
+  const std::string sql = std::string("PRAGMA ") + name + ";";
+  sqlite3_stmt* s = nullptr;
+  std::int64_t value = -1;
+  if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+    value = sqlite3_column_int64(s, 0);
+  sqlite3_finalize(s);
+  return value;
 }
 
 void SqliteStore::StopCheckpoints() {
@@ -413,7 +458,10 @@ bool SqliteStore::AddBatch(const std::vector<Entry>& adds, std::vector<AddResult
   }
   if (results->size() == adds.size()) {
     if (!changed) return Step(st_->rollback, error);  // nothing to write
-    if (Step(st_->commit, error)) return true;
+    if (Step(st_->commit, error)) {
+      BoundWalLocked();
+      return true;
+    }
   }
   Step(st_->rollback, nullptr);
   next_reached_ = first_reached;

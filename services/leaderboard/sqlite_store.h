@@ -21,6 +21,8 @@ class SqliteStore : public Store {
  public:
   static constexpr const char* kFileName = "leaderboard.sqlite3";
   static constexpr const char* kLockName = "leaderboard.lock";
+  // The WAL file never grows much past this, however the adds come.
+  static constexpr std::int64_t kWalLimitBytes = 32 << 20;
 
   SqliteStore() = default;
   ~SqliteStore() override;
@@ -71,11 +73,21 @@ class SqliteStore : public Store {
   std::string LastError() const;
 
   // Checkpoints (copying the WAL back into the file, with its fsync) run on a thread
-  // and connection of their own, so the adds' commits never wait for one.
+  // and connection of their own, so the adds' commits do not wait for them; only a WAL
+  // past kWalLimitBytes holds up the commit that finds it so (see BoundWalLocked).
+  static constexpr int kCheckpointPages = 1000;  // SQLite's own default
+  static constexpr int kBusyMs = 5000;
   void CheckpointLoop(std::string file);
   static int OnWalCommit(void* self, sqlite3* db, const char* name, int pages);
+  void BoundWalLocked();
+  std::int64_t PragmaLocked(const char* name);
   void StopCheckpoints();
+  int wal_pages_ = 0;        // after the last commit; under mutex_
+  int wal_limit_pages_ = 0;  // kWalLimitBytes in pages
+  int wal_bound_at_ = 0;     // the WAL's size at which the next bounding is tried
+  int passive_at_ = 0;       // the WAL's size at which the next passive checkpoint is due
   std::thread checkpointer_;
+  std::mutex checkpoint_run_mutex_;  // held while a checkpoint runs, by either thread
   std::mutex checkpoint_mutex_;
   std::condition_variable checkpoint_cv_;
   bool checkpoint_due_ = false;
