@@ -4,8 +4,10 @@
 // file beside the service (SQLite itself keeps their writes apart), and the service
 // notices its commits. Thread-safe: every call takes the store's lock.
 
-#include <filesystem>
 #include <condition_variable>
+#include <filesystem>
+#include <map>
+#include <set>
 #include <mutex>
 #include <thread>
 
@@ -59,6 +61,19 @@ class SqliteStore : public Store {
   // The add on its week's board, with the reached number it will take; *taken when the
   // board took it. False on a storage error.
   bool WeekAddLocked(const Entry& entry, bool* taken, std::string* error);
+  // A board with a capacity needs its size and its lowest entry at each add; it keeps
+  // its entries in rank order here rather than in an index of the file (which would
+  // cost every add two more pages of WAL, at random places), read again within the
+  // add's transaction whenever another connection (the moderation command) has written.
+  struct Rank {
+    std::int32_t score;
+    std::int64_t reached;
+    std::string name;
+    // Lowest first: the lower score, and of equal scores the one reached later.
+    bool operator<(const Rank& o) const { return score != o.score ? score < o.score : reached > o.reached; }
+  };
+  using Ranks = std::set<Rank>;
+  bool RanksCurrentLocked(std::string* error);
   bool PruneWeeksLocked(const std::vector<Entry>& adds, std::string* error);
   bool ListLocked(std::vector<RankedEntry>* out, std::string* error);
   bool InsertLocked(const Entry& entry, std::string* error);
@@ -99,6 +114,9 @@ class SqliteStore : public Store {
   int lock_fd_ = -1;
   int capacity_ = 0;
   std::int64_t next_reached_ = 1;
+  Ranks all_time_ranks_;                        // with a capacity only
+  std::map<std::int64_t, Ranks> week_ranks_;    // by week, the same
+  std::int64_t ranks_version_ = -1;            // the file's data version they were read at; -1: never
   int trimmed_at_open_ = 0;
 
   std::mutex watch_mutex_;

@@ -15,7 +15,7 @@ namespace {
 TEST(LeaderboardSqliteStore, TheWalStaysBoundedUnderAddsThatNeverPause) {
   TempDir dir;
   const auto wal = dir.path() / (std::string(SqliteStore::kFileName) + "-wal");
-  constexpr int kBatches = 300, kEach = 40;
+  constexpr int kBatches = 1000, kEach = 40;
   {
     SqliteStore store;
     std::string error;
@@ -33,7 +33,7 @@ TEST(LeaderboardSqliteStore, TheWalStaysBoundedUnderAddsThatNeverPause) {
       std::error_code ec;
       largest = std::max(largest, std::filesystem::file_size(wal, ec));
     }
-    // Without checkpoints that start it over, these adds make it three times as large.
+    // Without checkpoints that start it over, these adds make it half as large again.
     EXPECT_LE(largest, static_cast<std::uintmax_t>(SqliteStore::kWalLimitBytes + (2 << 20)));
     EXPECT_GT(std::filesystem::file_size(dir.path() / SqliteStore::kFileName), 1u << 20);
   }
