@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/music_clips.h"
+#include "content/play_resources.h"
 #include "content/scenes/scenes.h"
 #include "content/scenes/start_panels.h"
 #include "content/scenes/ui_kit.h"
@@ -118,6 +119,13 @@ void BuildMenu(GameObject* canvas, StartScript* menu, MenuSettings* settings) {
 }
 
 }  // namespace
+
+void BakeStartSceneAhead() {
+  BakeFirstDeskAhead(false);  // the backdrop, BackdropSprite()'s
+  // MenuHandPicture's, which falls back to the default for a name that is no hand.
+  if (!BakeHandIconAhead(PlayerPrefs::GetString(PrefsKeys::handPrefab, PrefsKeys::kHandPrefabShopDefault)))
+    BakeHandIconAhead(PrefsKeys::kHandPrefabShopDefault);
+}
 
 void BuildStartScene(Scene& scene) {
   RegisterStartResources();
