@@ -40,7 +40,8 @@ const char* HelpText() {
 
 Usage: quickhands [options]
   --headless           run without a window, in fixed steps, deterministically
-  --dt SECONDS         frame step of headless runs (default 1/60)
+  --dt SECONDS         frame step of headless runs (default 1/60); a window run given
+                       it steps by it too, as fast as frames are drawn, not by the clock
   --seconds S          stop after S seconds of the run
   --frames N           stop after N frames
   --seed N             seed of the random sources (default 1)
@@ -57,6 +58,8 @@ Usage: quickhands [options]
   --ads fill|fail|none how the ads stand-in answers loads
   --dev                show developer controls
   --start-level N      start play scenes at level index N
+  --autoplay           a bot plays: it holds and lets go by the knives' timers, through
+                       the same input as a finger (its games are never verified)
   --dump T:FILE        write the scene as JSON after the destroys of the frame at run time T
                        (seconds since the start; repeatable)
   --screenshot T:FILE  write a PNG of what the player sees at run time T (seconds; repeatable)
@@ -66,6 +69,9 @@ Usage: quickhands [options]
   --verify FILE        play a replay again headless and check its score ("-": standard
                        input); prints "verified SCORE LEVEL" (exit 0) or why not (exit 1)
   --cpu-limit SECONDS  with --verify: give up past this much CPU time
+  --state-hash-out FILE
+                       with --verify: write each replayed frame's state digest to FILE,
+                       one a line, to compare two builds' runs of one replay
   --pref-int KEY=N     write an integer setting before the first scene (repeatable)
   --pref-text KEY=TEXT write a text setting before the first scene (repeatable)
   --help               this text
@@ -90,11 +96,14 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       o.headless = true;
     } else if (flag == "--dev") {
       o.dev = true;
+    } else if (flag == "--autoplay") {
+      o.autoplay = true;
     } else if (flag == "--verbose") {
       o.verbose = true;
     } else if (flag == "--dt") {
       if (!value(v)) return false;
       if (!ToDouble(v, o.dt) || o.dt <= 0 || o.dt > 1) return error = "--dt must be a number of seconds in (0, 1]", false;
+      o.dtGiven = true;
     } else if (flag == "--seconds") {
       if (!value(v)) return false;
       double s = 0;
@@ -156,6 +165,9 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       double s = 0;
       if (!ToDouble(v, s) || s <= 0) return error = "--cpu-limit must be a positive number of seconds", false;
       o.cpuLimit = s;
+    } else if (flag == "--state-hash-out") {
+      if (!value(v)) return false;
+      o.stateHashOut = std::string(v);
     } else if (flag == "--pref-int") {
       if (!value(v)) return false;
       std::string key, text;

@@ -16,6 +16,7 @@ struct Options {
   bool headless = false;
   bool help = false;
   double dt = 1.0 / 60.0;
+  bool dtGiven = false;  // --dt on the command line: a window run steps by it too
   std::optional<double> seconds;
   std::optional<long long> frames;
   unsigned long long seed = 1;
@@ -29,6 +30,7 @@ struct Options {
   std::string ads;              // fill|fail|none
   bool dev = false;
   bool verbose = false;  // window runs: the whole log on the terminal too
+  bool autoplay = false;  // the perfect player holds and lets go (long screenshot runs)
   std::optional<int> startLevel;
   std::vector<TimedFile> dumps;
   std::vector<TimedFile> screenshots;
@@ -36,6 +38,7 @@ struct Options {
   std::vector<std::filesystem::path> replayOut;  // the k-th finished game's replay goes to the k-th
   std::filesystem::path verify;      // a replay to play again and check ("-": standard input)
   std::optional<double> cpuLimit;    // --verify: CPU seconds the check may take
+  std::filesystem::path stateHashOut;  // --verify: each replayed frame's state digest
   std::vector<std::pair<std::string, int>> prefInts;
   std::vector<std::pair<std::string, std::string>> prefTexts;
 };

@@ -4,8 +4,9 @@
 // with a fresh seed, at a scene's start or a "Play again"; either way it starts from the
 // same state, so a replay needs no more than a fresh scene and its seed.
 //
-// A game is not offered for verification when developer controls are on, when it started
-// above level 0, or once the developer's next-level control was pressed.
+// A game is not offered for verification when developer controls are on, when the
+// harness's bot plays it, when it started above level 0, or once the developer's
+// next-level control was pressed.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -20,7 +21,7 @@ namespace GameReplays {
 
 // Any change to what play does with its input bumps this: a replay of another version is
 // refused, not replayed into another game.
-inline constexpr std::uint32_t kSimulationVersion = 1;
+inline constexpr std::uint32_t kSimulationVersion = 2;
 
 // The settings a replay carries and the verifier writes before the scene loads: the hand
 // played with, and the first-game hints' lessons (their labels lie over the screen).
