@@ -61,7 +61,7 @@ bool Find(void* lib, const char* name, F& f) {
 const MixerLibrary* Mixer(std::string* error) {
   static const std::pair<MixerLibrary, std::string> loaded = [] {
     MixerLibrary m{};
-    void* lib = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    void* lib = dlopen("libSDL2_mixer-2.0.so.0", RTLD_LAZY | RTLD_LOCAL);
     if (!lib) return std::pair{m, std::string("no SDL_mixer library: ") + dlerror()};
     const bool all = Find(lib, "Mix_OpenAudio", m.OpenAudio) && Find(lib, "Mix_CloseAudio", m.CloseAudio) &&
                      Find(lib, "Mix_AllocateChannels", m.AllocateChannels) && Find(lib, "Mix_QuerySpec", m.QuerySpec) &&
