@@ -39,7 +39,9 @@ void RegisterStartResources() {
   for (const auto& name : gen::HandNames()) {
     const std::string path = HandIconPath(name);
     Resources::Register<Sprite>(path, [path, name] {
-      return SpriteOf(path, [name](float) { return Baked(HandIconKey(name), [&] { return gen::RenderHandIcon(name, kHandIconSize); }); });
+      return SpriteOf(path, [name](float) {
+        return Baked(HandIconKey(name), [&] { return gen::RenderHandIcon(name, kHandIconSize); });
+      });
     });
   }
 }
