@@ -1,8 +1,9 @@
 #pragma once
 // Opaque surfaces that have kept still for a while (the desk through a level), drawn once
-// into a frame of their own and copied, colour and depth, under every new frame: on a
-// software renderer the copy costs a fraction of shading each of their pixels again.
-// Whatever moves is drawn over the copy as before, tested against its depth.
+// into a frame of their own and copied under every new frame: on a software renderer the
+// copy costs a fraction of shading each of their pixels again. Whatever moves is drawn
+// over the copy as before, tested against its depth, which is copied only where
+// something is drawn.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "engine/core/color.h"
 #include "engine/render/gl/program.h"
+#include "engine/render/gl/screen_rects.h"
 
 namespace qh {
 class Material;
@@ -76,18 +78,19 @@ class StillLayer {
   // the ones that joined (joined()). Anything to draw leaves the layer bound as the
   // frame buffer; call Drawn after. The target is the bound draw frame buffer.
   enum class Redraw { kNone, kAll, kPatch, kJoined };
-  // A renderer's rectangle on screen, GL window coordinates (x, y, width, height); false
-  // when it cannot be bounded (it reaches behind the eye).
-  using RectOf = std::function<bool(const MeshRenderer&, GLint* rect)>;
+  // A renderer's rectangle on screen; false when it cannot be bounded (it reaches behind
+  // the eye).
+  using RectOf = std::function<bool(const MeshRenderer&, ScreenRect* rect)>;
   Redraw Prepare(const std::vector<const MeshRenderer*>& members, const LayerView& view, const RectOf& rectOf);
   void EndPatch();
   const std::vector<const MeshRenderer*>& joined() const { return joined_; }
   void Drawn();
-  // Copies the layer's colour and depth into the target's viewport, slid by whole pixels
-  // (a screen shake), drawn with the copy's program: afterwards the caller's program,
-  // vertex array and depth test are to be set again. False when the target refuses the
-  // copy: then no layer is used again.
-  bool CopyToTarget(int shiftX = 0, int shiftY = 0);
+  // Copies the layer's colour into the target's viewport and its depth into the places of
+  // `drawnOver` (the rest of the viewport's depth is cleared), slid by whole pixels (a
+  // screen shake), drawn with the copy's programs: afterwards the caller's program and
+  // vertex array are to be set again. False when the target refuses the copy: then no
+  // layer is used again.
+  bool CopyToTarget(const std::vector<ScreenRect>& drawnOver, int shiftX = 0, int shiftY = 0);
   bool usable() const { return usable_; }
 
  private:
@@ -110,8 +113,10 @@ class StillLayer {
   int unusedFrames_ = 0;
   bool usable_ = true;
 
-  Program copy_;
+  Program copyColor_, copyDepth_;
   GLuint copyVao_ = 0;
+  GLuint depthVao_ = 0, depthVbo_ = 0;  // the places whose depth is copied
+  std::vector<float> depthQuads_;
   GLuint fbo_ = 0, color_ = 0, depth_ = 0;  // textures, read by the copy
   int width_ = 0, height_ = 0;
   GLenum depthFormat_ = 0;
@@ -130,7 +135,7 @@ class StillLayer {
   struct Held {
     const MeshRenderer* renderer;
     MeshLook look;
-    GLint rect[4];
+    ScreenRect rect;
     bool bounded;
   };
   std::vector<Held> held_;
