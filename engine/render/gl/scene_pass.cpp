@@ -653,7 +653,7 @@ void ScenePass::Draw(const SceneList& list, TextureCache& textures, RenderStats&
     viewProj_ = slide * steadyViewProj;
     std::vector<const MeshRenderer*> blendedMeshes;
     for (const Sorted& b : blended) blendedMeshes.push_back(b.renderer);
-    layered = layer_.CopyToTarget(DepthNeeded(still, moving, blendedMeshes, list), shiftX, shiftY);
+    layered = layer_.CopyDepth(DepthNeeded(still, moving, blendedMeshes, list), shiftX, shiftY);
     mesh_.Use();
     glUniformMatrix4fv(mesh_.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
   }
@@ -663,6 +663,8 @@ void ScenePass::Draw(const SceneList& list, TextureCache& textures, RenderStats&
     moving.insert(moving.begin(), still.begin(), still.end());
   }
   for (const MeshRenderer* r : moving) DrawMesh(*r, textures, stats);
+  // The still surfaces' colour around what was just drawn, not under it.
+  if (layered) layer_.CopyColor(shiftX, shiftY);
   layer_.EndFrame(layered);
 
   DrawShadows(stats);

@@ -18,28 +18,38 @@ constexpr int kNewcomerSettleFrames = 4;
 // Two seconds unused before the layer's memory goes.
 constexpr int kKeepUnusedFrames = 120;
 
-// One triangle over the whole viewport; each pixel takes the layer's colour (or depth) at
-// the same place, unfiltered, so the copy is exact. Colour and depth go separately: on a
-// software renderer a shader that writes depth costs about as much again as one that
-// copies colour, and only the places where something is drawn over the copy need it.
-constexpr const char* kCopyVs = R"(
-void main() {
-  vec2 p = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1)) - 1.0;
-  gl_Position = vec4(p, 0.0, 1.0);
-}
-)";
-// Depth goes to rectangles given in clip space.
-constexpr const char* kCopyDepthVs = R"(
+// Each pixel takes the layer's colour (and depth) at the same place, unfiltered, so the
+// copy is exact. On a software renderer a shader that writes depth costs about as much
+// again as one that copies colour, so depth goes only to the places where something is
+// drawn over a still surface that could hide it; the rest of the view takes colour alone,
+// and only where nothing opaque has been drawn since.
+// The places are rectangles given in clip space.
+constexpr const char* kCopyPlacesVs = R"(
 layout(location = 0) in vec2 aPos;
 void main() {
   gl_Position = vec4(aPos, 0.0, 1.0);
 }
 )";
-// Depth is copied over the whole view at once past this share of it.
-constexpr float kWholeDepthShare = 0.7f;
-// Cells of the places whose depth is copied, in pixels.
-constexpr int kDepthCell = 16;
 // A slid picture takes its edge pixels again where the slide uncovers the frame's side.
+constexpr const char* kCopyPlacesFs = R"(
+uniform highp sampler2D uColor;
+uniform highp sampler2D uDepth;
+uniform ivec2 uShift;
+out vec4 fragColor;
+void main() {
+  ivec2 p = clamp(ivec2(gl_FragCoord.xy) - uShift, ivec2(0), textureSize(uColor, 0) - 1);
+  fragColor = texelFetch(uColor, p, 0);
+  gl_FragDepth = texelFetch(uDepth, p, 0).r;
+}
+)";
+// One triangle over the whole viewport on the far plane: it passes where the depth is
+// still as cleared.
+constexpr const char* kCopyColorVs = R"(
+void main() {
+  vec2 p = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1)) - 1.0;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
 constexpr const char* kCopyColorFs = R"(
 uniform highp sampler2D uColor;
 uniform ivec2 uShift;
@@ -49,16 +59,10 @@ void main() {
   fragColor = texelFetch(uColor, p, 0);
 }
 )";
-constexpr const char* kCopyDepthFs = R"(
-uniform highp sampler2D uDepth;
-uniform ivec2 uShift;
-out vec4 fragColor;
-void main() {
-  ivec2 p = clamp(ivec2(gl_FragCoord.xy) - uShift, ivec2(0), textureSize(uDepth, 0) - 1);
-  fragColor = vec4(0.0);
-  gl_FragDepth = texelFetch(uDepth, p, 0).r;
-}
-)";
+// Depth goes to the whole view at once past this share of it.
+constexpr float kWholeDepthShare = 0.7f;
+// Cells of the places that take depth, in pixels.
+constexpr int kDepthCell = 16;
 
 // How a depth format is given to glTexImage2D.
 void DepthUpload(GLenum format, GLenum* pixelFormat, GLenum* type) {
@@ -108,24 +112,25 @@ bool LayerView::operator==(const LayerView& o) const {
 
 StillLayer::~StillLayer() {
   Free();
-  GLuint vaos[] = {copyVao_, depthVao_};
+  GLuint vaos[] = {copyVao_, placesVao_};
   glDeleteVertexArrays(2, vaos);
-  if (depthVbo_) glDeleteBuffers(1, &depthVbo_);
+  if (placesVbo_) glDeleteBuffers(1, &placesVbo_);
 }
 
 bool StillLayer::Init(std::string* error) {
-  if (!copyColor_.Build("still copy", kCopyVs, kCopyColorFs, error) ||
-      !copyDepth_.Build("still depth copy", kCopyDepthVs, kCopyDepthFs, error))
+  if (!copyPlaces_.Build("still copy", kCopyPlacesVs, kCopyPlacesFs, error) ||
+      !copyColor_.Build("still colour copy", kCopyColorVs, kCopyColorFs, error))
     return false;
+  copyPlaces_.Use();
+  glUniform1i(copyPlaces_.Loc("uColor"), 0);
+  glUniform1i(copyPlaces_.Loc("uDepth"), 1);
   copyColor_.Use();
   glUniform1i(copyColor_.Loc("uColor"), 0);
-  copyDepth_.Use();
-  glUniform1i(copyDepth_.Loc("uDepth"), 0);
   glGenVertexArrays(1, &copyVao_);
-  glGenVertexArrays(1, &depthVao_);
-  glGenBuffers(1, &depthVbo_);
-  glBindVertexArray(depthVao_);
-  glBindBuffer(GL_ARRAY_BUFFER, depthVbo_);
+  glGenVertexArrays(1, &placesVao_);
+  glGenBuffers(1, &placesVbo_);
+  glBindVertexArray(placesVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, placesVbo_);
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
   glBindVertexArray(0);
@@ -302,65 +307,76 @@ void StillLayer::Drawn() {
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target_));
 }
 
-bool StillLayer::CopyToTarget(const std::vector<ScreenRect>& drawnOver, int shiftX, int shiftY) {
+bool StillLayer::CopyDepth(const std::vector<ScreenRect>& drawnOver, int shiftX, int shiftY) {
   // The formats were matched when the layer was made, so the copy is taken on trust;
   // with the GPU checks on, a refusal still turns the layer off.
   if (DebugChecks())
     while (glGetError() != GL_NO_ERROR) {
     }
-  // The view is the one the layer was drawn through (it is redrawn when that changes).
-  const GLboolean cull = glIsEnabled(GL_CULL_FACE);
-  glDisable(GL_CULL_FACE);
-  glBindVertexArray(copyVao_);
-  glActiveTexture(GL_TEXTURE0);
-  glDisable(GL_DEPTH_TEST);
-  copyColor_.Use();
-  glUniform2i(copyColor_.Loc("uShift"), shiftX, shiftY);
-  glBindTexture(GL_TEXTURE_2D, color_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  glEnable(GL_DEPTH_TEST);
-  // Depth: cleared to the far plane, the layer's within the rectangles only.
   const GLint* v = heldView_.viewport;
   glEnable(GL_SCISSOR_TEST);
   glScissor(v[0], v[1], v[2], v[3]);
   glDepthMask(GL_TRUE);
   glClear(GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
   const ScreenRect view{v[0], v[1], v[2], v[3]};
   std::vector<ScreenRect> places = CoverRects(drawnOver, view, kDepthCell);
   long long area = 0;
   for (const ScreenRect& r : places) area += static_cast<long long>(r.width) * r.height;
   if (area > kWholeDepthShare * static_cast<float>(view.width) * static_cast<float>(view.height)) places = {view};
   if (!places.empty()) {
-    depthQuads_.clear();
+    quads_.clear();
     for (const ScreenRect& r : places) {
       const float x0 = 2.0f * static_cast<float>(r.x - v[0]) / static_cast<float>(v[2]) - 1.0f;
       const float y0 = 2.0f * static_cast<float>(r.y - v[1]) / static_cast<float>(v[3]) - 1.0f;
       const float x1 = 2.0f * static_cast<float>(r.x + r.width - v[0]) / static_cast<float>(v[2]) - 1.0f;
       const float y1 = 2.0f * static_cast<float>(r.y + r.height - v[1]) / static_cast<float>(v[3]) - 1.0f;
-      depthQuads_.insert(depthQuads_.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
+      quads_.insert(quads_.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
     }
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    const GLboolean cull = glIsEnabled(GL_CULL_FACE);
+    glDisable(GL_CULL_FACE);
     glDepthFunc(GL_ALWAYS);
-    copyDepth_.Use();
-    glUniform2i(copyDepth_.Loc("uShift"), shiftX, shiftY);
+    copyPlaces_.Use();
+    glUniform2i(copyPlaces_.Loc("uShift"), shiftX, shiftY);
+    glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, depth_);
-    glBindVertexArray(depthVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, depthVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(depthQuads_.size() * sizeof(float)), depthQuads_.data(),
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, color_);
+    glBindVertexArray(placesVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, placesVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads_.size() * sizeof(float)), quads_.data(),
                  GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(depthQuads_.size() / 2));
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quads_.size() / 2));
+    // Unbound again: the layer is drawn into later while these units are free to sample.
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
     glDepthFunc(GL_LEQUAL);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (cull) glEnable(GL_CULL_FACE);
   }
-  glDisable(GL_SCISSOR_TEST);
-  // Unbound again: the layer is drawn into later while this unit is free to sample.
-  glBindTexture(GL_TEXTURE_2D, 0);
-  if (cull) glEnable(GL_CULL_FACE);
   if (!DebugChecks() || glGetError() == GL_NO_ERROR) return true;
   usable_ = false;
   Debug::LogWarning("renderer: the target refused the still surfaces' copy; they are drawn every frame");
   Free();
   return false;
+}
+
+void StillLayer::CopyColor(int shiftX, int shiftY) {
+  const GLboolean cull = glIsEnabled(GL_CULL_FACE);
+  glDisable(GL_CULL_FACE);
+  glDepthFunc(GL_EQUAL);
+  glDepthMask(GL_FALSE);
+  copyColor_.Use();
+  glUniform2i(copyColor_.Loc("uShift"), shiftX, shiftY);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, color_);
+  glBindVertexArray(copyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LEQUAL);
+  if (cull) glEnable(GL_CULL_FACE);
 }
 
 }  // namespace qh::gl

@@ -2,8 +2,8 @@
 // Opaque surfaces that have kept still for a while (the desk through a level), drawn once
 // into a frame of their own and copied under every new frame: on a software renderer the
 // copy costs a fraction of shading each of their pixels again. Whatever moves is drawn
-// over the copy as before, tested against its depth, which is copied only where
-// something is drawn.
+// over the copy as before, tested against its depth, which is copied only where it
+// matters.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -85,12 +85,15 @@ class StillLayer {
   void EndPatch();
   const std::vector<const MeshRenderer*>& joined() const { return joined_; }
   void Drawn();
-  // Copies the layer's colour into the target's viewport and its depth into the places of
-  // `drawnOver` (the rest of the viewport's depth is cleared), slid by whole pixels (a
-  // screen shake), drawn with the copy's programs: afterwards the caller's program and
-  // vertex array are to be set again. False when the target refuses the copy: then no
-  // layer is used again.
-  bool CopyToTarget(const std::vector<ScreenRect>& drawnOver, int shiftX = 0, int shiftY = 0);
+  // The copy, slid by whole pixels (a screen shake), in two steps around the opaque
+  // things that move. First the viewport's depth is cleared and the layer's colour and
+  // depth go to the places of `drawnOver` (where something drawn next could be hidden by
+  // a still surface); false when the target refuses the copy: then no layer is used
+  // again. Then CopyColor gives the layer's colour to the rest of the viewport, wherever
+  // nothing opaque has been drawn since. Each leaves the caller's program, vertex array
+  // and texture bindings to be set again.
+  bool CopyDepth(const std::vector<ScreenRect>& drawnOver, int shiftX = 0, int shiftY = 0);
+  void CopyColor(int shiftX = 0, int shiftY = 0);
   bool usable() const { return usable_; }
 
  private:
@@ -113,10 +116,10 @@ class StillLayer {
   int unusedFrames_ = 0;
   bool usable_ = true;
 
-  Program copyColor_, copyDepth_;
+  Program copyPlaces_, copyColor_;
   GLuint copyVao_ = 0;
-  GLuint depthVao_ = 0, depthVbo_ = 0;  // the places whose depth is copied
-  std::vector<float> depthQuads_;
+  GLuint placesVao_ = 0, placesVbo_ = 0;  // the places that take depth
+  std::vector<float> quads_;
   GLuint fbo_ = 0, color_ = 0, depth_ = 0;  // textures, read by the copy
   int width_ = 0, height_ = 0;
   GLenum depthFormat_ = 0;
