@@ -6,8 +6,10 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "app/bot_player.h"
 #include "app/input_script.h"
 #include "app/options.h"
 #include "app/run_setup.h"
@@ -146,14 +148,27 @@ int RunHarness(int argc, char** argv) {
   if (options.headless) {
     platform = std::make_unique<HeadlessPlatform>(options.dt);
   } else {
-    platform = CreateWindowPlatform(WindowConfig{}, &error);
+    content::BakeAheadFor(scene);
+    WindowConfig window;
+    if (options.dtGiven) {
+      // Game time by the step, not the clock: frames come as fast as they are drawn.
+      window.fixedStep = options.dt;
+      window.vsync = false;
+      window.maxFps = 0.0;
+    }
+    platform = CreateWindowPlatform(window, &error);
     if (!platform) return Refuse("cannot open a window: " + error + " (try --headless)");
   }
 
   InputScriptPlayer player(std::move(script));
+  std::optional<playtest::Player> bot;
+  if (options.autoplay) bot.emplace(playtest::Bot{.perfect = true});
+  double lastFrameTime = 0.0;  // the bot decides on the world as the last frame left it
   TimedOutputs outputs(options.dumps, options.screenshots, *platform);
-  FrameLoop::SetInputHook([&player, &outputs, &platform] {
+  FrameLoop::SetInputHook([&player, &bot, &lastFrameTime, &outputs, &platform] {
     player.ApplyDue(Time::unscaledTime());
+    if (bot) bot->Decide(lastFrameTime, Time::unscaledDeltaTime());
+    lastFrameTime = Time::timeAsDouble();
     if (outputs.ShotDue(Time::unscaledTime())) platform->KeepFrame();
   });
   FrameLoop::SetEndOfFrameHook([&outputs] { outputs.DumpsDue(Time::unscaledTime()); });
@@ -176,7 +191,7 @@ int RunHarness(int argc, char** argv) {
   // Headless runs must end by themselves; a window runs until it is closed.
   std::optional<double> seconds = options.seconds;
   if (options.headless && !seconds && !options.frames) seconds = 10.0;
-  const double step = options.headless ? options.dt : 0.0;
+  const double step = options.headless || options.dtGiven ? options.dt : 0.0;
   while (true) {
     const bool keepRunning = FrameLoop::RunFrame(*platform);
     outputs.ScreenshotsDue(Time::unscaledTime());

@@ -40,7 +40,8 @@ const char* HelpText() {
 
 Usage: quickhands [options]
   --headless           run without a window, in fixed steps, deterministically
-  --dt SECONDS         frame step of headless runs (default 1/60)
+  --dt SECONDS         frame step of headless runs (default 1/60); a window run given
+                       it steps by it too, as fast as frames are drawn, not by the clock
   --seconds S          stop after S seconds of the run
   --frames N           stop after N frames
   --seed N             seed of the random sources (default 1)
@@ -57,6 +58,8 @@ Usage: quickhands [options]
   --ads fill|fail|none how the ads stand-in answers loads
   --dev                show developer controls
   --start-level N      start play scenes at level index N
+  --autoplay           a bot plays: it holds and lets go by the knives' timers, through
+                       the same input as a finger (its games are never verified)
   --dump T:FILE        write the scene as JSON after the destroys of the frame at run time T
                        (seconds since the start; repeatable)
   --screenshot T:FILE  write a PNG of what the player sees at run time T (seconds; repeatable)
@@ -90,11 +93,14 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       o.headless = true;
     } else if (flag == "--dev") {
       o.dev = true;
+    } else if (flag == "--autoplay") {
+      o.autoplay = true;
     } else if (flag == "--verbose") {
       o.verbose = true;
     } else if (flag == "--dt") {
       if (!value(v)) return false;
       if (!ToDouble(v, o.dt) || o.dt <= 0 || o.dt > 1) return error = "--dt must be a number of seconds in (0, 1]", false;
+      o.dtGiven = true;
     } else if (flag == "--seconds") {
       if (!value(v)) return false;
       double s = 0;

@@ -16,6 +16,7 @@ struct Options {
   bool headless = false;
   bool help = false;
   double dt = 1.0 / 60.0;
+  bool dtGiven = false;  // --dt on the command line: a window run steps by it too
   std::optional<double> seconds;
   std::optional<long long> frames;
   unsigned long long seed = 1;
@@ -29,6 +30,7 @@ struct Options {
   std::string ads;              // fill|fail|none
   bool dev = false;
   bool verbose = false;  // window runs: the whole log on the terminal too
+  bool autoplay = false;  // the perfect player holds and lets go (long screenshot runs)
   std::optional<int> startLevel;
   std::vector<TimedFile> dumps;
   std::vector<TimedFile> screenshots;

@@ -72,6 +72,7 @@ void CleanUpFolders(const RunFolders& folders) {
 void ApplyLaunchSettings(const Options& o) {
   Application::ClearArguments();
   if (o.dev) Application::SetArgument("dev", "1");
+  if (o.autoplay) Application::SetArgument("autoplay", "1");
   if (o.startLevel) Application::SetArgument("start-level", std::to_string(*o.startLevel));
   if (!o.leaderboard.empty()) Application::SetArgument("leaderboard", o.leaderboard);
   if (o.network) Application::SetArgument("network", *o.network ? "on" : "off");

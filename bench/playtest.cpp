@@ -26,7 +26,7 @@
 #include "actors/knife_ai.h"
 #include "app/options.h"
 #include "app/run_setup.h"
-#include "bench/bot_player.h"
+#include "app/bot_player.h"
 #include "bench/strike_judge.h"
 #include "content/content.h"
 #include "engine/core/log.h"

@@ -11,12 +11,11 @@
 
 #include "actors/hand_controller.h"
 #include "actors/knife_ai.h"
+#include "app/bot_player.h"
 #include "engine/core/scene.h"
 #include "engine/physics/colliders.h"
 
 namespace qh::playtest {
-
-inline bool Striking(const std::string& s) { return s == "KnifeCut" || s == "KnifeCut2"; }
 
 // The lowest world height of an object's boxes.
 inline float LowestBox(const GameObject& root) {

@@ -69,7 +69,7 @@ set(QH_WEB_LINK
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sMALLOC=emmalloc
   # Every browser with WebGL2 has TextDecoder; nothing jumps or evals: less script.
   -sTEXTDECODER=2 -sSUPPORT_LONGJMP=0 -sDYNAMIC_EXECUTION=0
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_qh_web_type,_qh_web_escape
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_qh_web_type,_qh_web_escape,_qh_web_controls
   -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency
   --pre-js ${PROJECT_SOURCE_DIR}/engine/prefs/web/settings_db.js
   --embed-file ${PROJECT_SOURCE_DIR}/content/data@/content/data)

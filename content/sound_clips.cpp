@@ -43,9 +43,9 @@ std::shared_ptr<AudioClip> SoundClip(gen::Sound sound) {
   auto clip = std::make_shared<AudioClip>(std::string(kind->name), gen::synth::kRate, kind->Frames(),
                                           [kind] { return kind->Make(); });
   built.emplace(sound, clip);
-  // Heard only through a device: with one, made off the main thread now so the first
-  // play finds it ready; without, made at a first play, if ever.
-  if (Mixer::isOpen()) WarmUp(clip);
+  // Heard only through a device: with one (or one on its way), made off the main thread
+  // now so the first play finds it ready; without, made at a first play, if ever.
+  if (Mixer::isOpen() || Mixer::isOpening()) WarmUp(clip);
   return clip;
 }
 std::vector<std::shared_ptr<AudioClip>> PlayAudioClips() {

@@ -46,8 +46,8 @@ void BeginGame(const GameManager& gm, bool sceneStart) {
   s.ended.reset();
   if (s.verifying) return;
 
-  s.verifiable = !qh::Application::HasArgument("dev") && gm.currentLevel == 0;
-  if (!s.verifiable) qh::Debug::Log("This game cannot be verified (developer controls or a later start level)");
+  s.verifiable = !qh::Application::HasArgument("dev") && !qh::Application::HasArgument("autoplay") && gm.currentLevel == 0;
+  if (!s.verifiable) qh::Debug::Log("This game cannot be verified (developer controls, a bot or a later start level)");
 
   qh::replay::Start start;
   start.simulation = kSimulationVersion;

@@ -4,8 +4,9 @@
 // with a fresh seed, at a scene's start or a "Play again"; either way it starts from the
 // same state, so a replay needs no more than a fresh scene and its seed.
 //
-// A game is not offered for verification when developer controls are on, when it started
-// above level 0, or once the developer's next-level control was pressed.
+// A game is not offered for verification when developer controls are on, when the
+// harness's bot plays it, when it started above level 0, or once the developer's
+// next-level control was pressed.
 #include <cstdint>
 #include <functional>
 #include <optional>

@@ -25,9 +25,9 @@ void MusicLoop::Awake() {
 
 // Without a sound device (headless runs, a machine with none) nothing would hear the
 // loop, so it is never composed. Asked in Awake, it is composed while the scene builds
-// and draws its first frame.
+// and draws its first frame, and while the device is still opening.
 void MusicLoop::Ask() {
-  if (!source_->clip && clip && qh::Mixer::isOpen()) source_->clip = clip();
+  if (!source_->clip && clip && (qh::Mixer::isOpen() || qh::Mixer::isOpening())) source_->clip = clip();
 }
 
 float MusicLoop::Target() const {
@@ -38,7 +38,8 @@ float MusicLoop::Target() const {
 void MusicLoop::OnGUI() {
   if (!source_) return;
   Ask();
-  if (!source_->clip) return;
+  // A loop started before its device is open would keep time unheard for good.
+  if (!source_->clip || !qh::Mixer::isOpen()) return;
   if (!source_->isPlaying()) {
     level_ = 0.0f;
     source_->Play();

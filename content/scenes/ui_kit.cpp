@@ -9,6 +9,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/scene.h"
 #include "engine/ui/button.h"
+#include "engine/ui/screen_area.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
@@ -105,6 +106,16 @@ GameObject* Fill(GameObject* parent, std::string name) {
   return go;
 }
 
+GameObject* Bleed(GameObject* go) {
+  go->AddComponent<ScreenArea>()->part = ScreenPart::Whole;
+  return go;
+}
+
+GameObject* OnCameraPicture(GameObject* go) {
+  go->AddComponent<ScreenArea>()->part = ScreenPart::Design;
+  return go;
+}
+
 UIImage* AddImage(GameObject* go, Color color, std::shared_ptr<Sprite> sprite) {
   auto* image = go->AddComponent<UIImage>();
   image->color = color;
@@ -170,7 +181,7 @@ InputField* MakeInputField(GameObject* parent, std::string name, std::string pla
 
 GameObject* ModalCard(GameObject* parent, std::string panelName, glm::vec2 cardSize, float cardOffsetY,
                       Color backdrop) {
-  GameObject* panel = Fill(parent, std::move(panelName));
+  GameObject* panel = Bleed(Fill(parent, std::move(panelName)));
   AddImage(panel, backdrop);  // dims the desk and takes the presses behind
   GameObject* card = Rect(panel, "Card", {0.5f, 0.5f}, {0.0f, cardOffsetY}, cardSize);
   AddImage(card, kPaper);

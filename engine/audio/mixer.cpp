@@ -1,6 +1,9 @@
 #include "engine/audio/mixer.h"
 
 #include <algorithm>
+#include <chrono>
+#include <future>
+#include <system_error>
 #include <unordered_map>
 #include <vector>
 
@@ -20,8 +23,14 @@ struct Channel {
   float volume = 0.0f;
 };
 
+struct Opened {
+  std::unique_ptr<AudioDevice> device;
+  std::string error;
+};
+
 struct State {
   std::unique_ptr<AudioDevice> device;
+  std::future<Opened> opening;
   bool warnedBusy = false;
   std::uint64_t nextSerial = 1;  // runs on across opens, so an old voice never matches
   std::unordered_map<const AudioClip*, Converted> buffers;
@@ -73,8 +82,34 @@ bool Open(std::unique_ptr<AudioDevice> device) {
   return true;
 }
 
+void OpenInBackground() {
+  State& s = St();
+  if (s.device || s.opening.valid()) return;
+  auto open = [] {
+    Opened o;
+    o.device = OpenAudioDevice(&o.error, nullptr);
+    return o;
+  };
+  try {
+    s.opening = std::async(std::launch::async, open);
+  } catch (const std::system_error&) {
+    s.opening = std::async(std::launch::deferred, open);  // no thread to be had: at the next Poll()
+  }
+}
+
+bool isOpening() { return St().opening.valid(); }
+
+void Poll() {
+  State& s = St();
+  if (!s.opening.valid() || s.opening.wait_for(std::chrono::seconds(0)) == std::future_status::timeout) return;
+  Opened o = s.opening.get();
+  if (!o.device) Debug::LogWarning("sound: no audio device (" + o.error + "); running silent");
+  Open(std::move(o.device));
+}
+
 void Close() {
   State& s = St();
+  if (s.opening.valid()) s.opening.get();  // its device closes as it goes
   if (!s.device) return;
   for (int ch = 0; ch < static_cast<int>(s.channels.size()); ++ch) s.device->Halt(ch);
   s.channels.clear();

@@ -2,7 +2,8 @@
 // The game's sounds on a device (audio_device.h): voices on numbered channels, each clip
 // put in the device's form the first time it plays and kept while the game holds it.
 // Without a device everything here is a quiet no-op, so the game runs silent. Headless
-// runs never open one. Thread: main only.
+// runs never open one. Thread: main only (a device opened in the background is made on
+// its own thread and handed over here).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,6 +18,16 @@ namespace qh::Mixer {
 bool Open(std::string* error, const char* driver = nullptr);
 // Plays on the given device (tests). False when it is null.
 bool Open(std::unique_ptr<AudioDevice> device);
+// Opens the platform's default device on a worker thread, since a sound system can take a
+// tenth of a second to answer (or to say there is no card), which a first frame should
+// not wait for. The mixer stays closed, sounds unheard, until the first Poll() after the
+// device is ready; a failure is logged there.
+void OpenInBackground();
+// From OpenInBackground() until Poll() has taken its outcome.
+bool isOpening();
+// Once a frame: takes over the device opened in the background once it is ready.
+void Poll();
+// Also waits for a device still opening, and closes it.
 void Close();
 bool isOpen();
 

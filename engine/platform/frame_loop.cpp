@@ -89,7 +89,8 @@ bool RunFrame(Platform& platform) {
 
   // 10. Sound: every source hands the mixer this frame's volumes and stops (an inactive
   //     object falls silent), and the mixer lets go of clips nobody holds. With no device
-  //     (headless) there is nobody to tell.
+  //     (headless) there is nobody to tell. A device opened in the background joins here.
+  Mixer::Poll();
   if (Mixer::isOpen()) {
     AudioSource::SyncAll();
     Mixer::Update();

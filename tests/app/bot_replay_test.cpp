@@ -10,7 +10,7 @@
 
 #include "app/options.h"
 #include "app/run_setup.h"
-#include "bench/bot_player.h"
+#include "app/bot_player.h"
 #include "content/content.h"
 #include "engine/core/log.h"
 #include "engine/core/main_thread.h"

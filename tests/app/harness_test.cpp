@@ -62,7 +62,7 @@ TEST_F(HarnessTest, HelpListsTheFlags) {
   const std::string out = Read(dir_ / "out.txt");
   for (const char* flag : {"--headless", "--dt", "--seconds", "--frames", "--seed", "--scene", "--input", "--log",
                            "--data-dir", "--leaderboard", "--network", "--ads", "--dev", "--start-level", "--dump",
-                           "--pref-int", "--pref-text", "--screenshot", "--frame-times"})
+                           "--pref-int", "--pref-text", "--screenshot", "--frame-times", "--autoplay"})
     EXPECT_NE(out.find(flag), std::string::npos) << flag;
 }
 
@@ -169,6 +169,51 @@ TEST_F(HarnessTest, WindowRunLogsQuietlyToTheDataFolderAndHeadlessRunsAsBefore) 
     } else {
       EXPECT_EQ(Read(data / "quickhands.log"), "an old run's log\n") << "headless runs leave it alone";
     }
+  }
+}
+
+// A window run given --dt steps by it, not by the clock, so its moments fall on the
+// frames a headless run finds them on.
+TEST_F(HarnessTest, AWindowRunGivenAStepCountsTimeAsAHeadlessRun) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "no display (DISPLAY is not set)";
+  std::vector<nlohmann::json> dumps;
+  for (const char* mode : {"--headless", ""}) {
+    const auto dump = dir_ / "dump.json";
+    ASSERT_EQ(Run(std::string("--scene 00_EngineTest --dt 0.1 --seconds 1.5 --network off ") + mode + " --data-dir " +
+                  (dir_ / "data").string() + " --dump 1:" + dump.string()),
+              0)
+        << mode << ": " << Read(dir_ / "err.txt");
+    dumps.push_back(nlohmann::json::parse(Read(dump)));
+  }
+  EXPECT_EQ(dumps[1]["frame"], dumps[0]["frame"]);
+  EXPECT_EQ(dumps[1]["time"], dumps[0]["time"]);
+  EXPECT_LT(dumps[1]["frame"].get<int>(), 20) << "a second of the clock would be some 60 frames";
+}
+
+// The bot is off unless asked for; asked for, it clears the first level by pressing and
+// lifting the finger, and its game is not one a board may take as verified.
+TEST_F(HarnessTest, TheBotClearsTheFirstLevelOnlyWhenAskedFor) {
+  struct Case {
+    const char* flags;
+    bool clears;
+  };
+  for (const Case c : {Case{"", false}, Case{"--autoplay", true}}) {
+    SCOPED_TRACE(c.flags);
+    const auto dump = dir_ / "dump.json", log = dir_ / "log.txt";
+    ASSERT_EQ(Run(std::string("--headless --scene 02_AdultMode --seed 1 --ads none --network off --seconds 14 ") + c.flags +
+                  " --log " + log.string() + " --dump 13.9:" + dump.string()),
+              0)
+        << Read(dir_ / "err.txt");
+    const nlohmann::json doc = nlohmann::json::parse(Read(dump));
+    nlohmann::json gm;
+    for (const auto& o : doc["objects"])
+      for (const auto& comp : o["components"])
+        if (comp.value("type", "") == "GameManager") gm = comp;
+    ASSERT_FALSE(gm.is_null());
+    EXPECT_EQ(gm["currentLevel"].get<int>() >= 1, c.clears) << gm["currentLevel"];
+    EXPECT_EQ(gm["currentScore"].get<int>() > 0, c.clears) << gm["currentScore"];
+    EXPECT_EQ(Read(log).find("This game cannot be verified") != std::string::npos, c.clears);
   }
 }
 

@@ -3,8 +3,10 @@
 // game cleared so the folder does not grow with every update.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "content/baked_art.h"
 #include "engine/core/application.h"
@@ -75,6 +77,32 @@ TEST_F(BakedArtTest, ADamagedFileIsDrawnAgainAndMended) {
     EXPECT_EQ(content::Baked("pic", [&] { return Draw(); }).rgba, good.rgba);
     EXPECT_EQ(drawn_, 1) << "and stored whole again";
   }
+}
+
+// A first start begins the first frame's pictures on workers before its window opens: the
+// frame's own ask takes the worker's picture (drawn once, off its thread, and stored); a
+// picture stored already is not drawn ahead at all.
+TEST_F(BakedArtTest, DrawnAheadOnAWorkerAndTakenByTheNextAsk) {
+  std::atomic<int> drawn{0};
+  std::atomic<bool> offThread{false};
+  const auto asker = std::this_thread::get_id();
+  auto make = [&] {
+    ++drawn;
+    offThread = std::this_thread::get_id() != asker;
+    return Draw();
+  };
+  content::BakeAhead("pic", make);
+  content::BakeAhead("pic", make);  // asked twice before the frame: still one drawing
+  const Image first = content::Baked("pic", [&] { return Image(); });
+  EXPECT_EQ(drawn, 1);
+  EXPECT_TRUE(offThread);
+  EXPECT_EQ(first.width, 3);
+  EXPECT_FALSE(FileOf("pic").empty());
+
+  // Stored now: nothing is drawn ahead, and the ask reads the file.
+  content::BakeAhead("pic", make);
+  EXPECT_EQ(content::Baked("pic", [&] { return Image(); }).rgba, first.rgba);
+  EXPECT_EQ(drawn, 1);
 }
 
 TEST_F(BakedArtTest, OtherBuildsPicturesAreClearedAndAFolderlessRunDrawsEveryTime) {

@@ -20,6 +20,7 @@
 #include "engine/platform/surface.h"
 #include "engine/platform/text_entry.h"
 #include "engine/render/gpu.h"
+#include "engine/ui/screen.h"
 
 namespace qh {
 namespace {
@@ -44,7 +45,8 @@ void PinGlDriver() {
 class SdlWindowPlatform final : public WindowPlatform {
  public:
   ~SdlWindowPlatform() override {
-    if (Mixer::isOpen()) Mixer::Close();
+    Screen::Reset();
+    Mixer::Close();
     if (context_) {
       SDL_GL_MakeCurrent(window_, context_);
       renderer_.reset();
@@ -118,11 +120,9 @@ class SdlWindowPlatform final : public WindowPlatform {
     SDL_StopTextInput();
     Input::SetStationaryThreshold(2.0f);
 
-    if (config.audio) {
-      std::string aerr;
-      if (!Mixer::Open(&aerr)) Debug::LogWarning("sound: no audio device (" + aerr + "); running silent");
-    }
+    if (config.audio) Mixer::OpenInBackground();
     lastPresent_ = Clock::now();
+    FitScreen();
     return true;
   }
 
@@ -157,6 +157,7 @@ class SdlWindowPlatform final : public WindowPlatform {
         default: break;
       }
     }
+    FitScreen();
     return keepRunning;
   }
 
@@ -208,6 +209,14 @@ class SdlWindowPlatform final : public WindowPlatform {
   }
 
   bool Deterministic() const override { return false; }
+
+  // The frame is laid out on the window's shape of now (a desktop has no insets).
+  void FitScreen() {
+    int fw = 0, fh = 0;
+    SDL_GL_GetDrawableSize(window_, &fw, &fh);
+    const Viewport v = Viewport::Fit(fw, fh);
+    Screen::Set(v.reference, v.safeArea);
+  }
 
   bool ReadFrame(Image& out) override { return renderer_->ReadFrame(out); }
   Viewport viewport() const override { return renderer_->viewport(); }

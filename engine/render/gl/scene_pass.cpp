@@ -17,6 +17,7 @@
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/ui/screen.h"
 
 namespace qh::gl {
 namespace {
@@ -561,8 +562,9 @@ void ScenePass::Draw(const SceneList& list, TextureCache& textures, RenderStats&
   const glm::mat4 steadyViewProj = cam->viewProjectionMatrix();
   glGetIntegerv(GL_VIEWPORT, viewport_);
   const GLint* viewport = viewport_;
-  const int shiftX = static_cast<int>(std::lround(cam->screenShake.x * viewport[2] / Camera::kReferenceWidth));
-  const int shiftY = static_cast<int>(std::lround(-cam->screenShake.y * viewport[3] / Camera::kReferenceHeight));
+  const glm::vec2 screen = Screen::size();
+  const int shiftX = static_cast<int>(std::lround(cam->screenShake.x * viewport[2] / screen.x));
+  const int shiftY = static_cast<int>(std::lround(-cam->screenShake.y * viewport[3] / screen.y));
   const glm::mat4 slide = glm::translate(glm::mat4(1.0f), glm::vec3(2.0f * shiftX / std::max(1, viewport[2]),
                                                                     2.0f * shiftY / std::max(1, viewport[3]), 0.0f));
   viewProj_ = slide * steadyViewProj;

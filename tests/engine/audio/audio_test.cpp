@@ -3,6 +3,7 @@
 // card behind it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -194,6 +195,55 @@ TEST_F(AudioTest, SourcesDriveTheMixerWhenItIsOpen) {
   EXPECT_EQ(busy, 0);
 }
 
+// A window opens its device on a worker thread; the mixer takes it over at a frame, and
+// until then (or for good, when there is none) it plays nothing and says why once.
+TEST_F(AudioTest, DeviceOpenedInTheBackgroundJoinsAtAPoll) {
+  struct Case {
+    const char* driver;
+    bool opens;
+  };
+  for (const Case& c : {Case{"dummy", true}, Case{"no-such-driver", false}}) {
+    SCOPED_TRACE(c.driver);
+    ASSERT_EQ(setenv("SDL_AUDIODRIVER", c.driver, 1), 0);
+    std::vector<std::string> log;
+    const int listener = Debug::AddListener([&log](std::string_view line) { log.emplace_back(line); });
+    Mixer::OpenInBackground();
+    EXPECT_TRUE(Mixer::isOpening());
+    EXPECT_FALSE(Mixer::isOpen());
+    EXPECT_FALSE(Mixer::Play(Tone("early", 0.2f), 1.0f, false)) << "no device yet";
+    for (int i = 0; i < 500 && Mixer::isOpening(); ++i) {
+      Mixer::Poll();
+      if (Mixer::isOpening()) usleep(10000);
+    }
+    EXPECT_FALSE(Mixer::isOpening());
+    EXPECT_EQ(Mixer::isOpen(), c.opens);
+    EXPECT_EQ(static_cast<bool>(Mixer::Play(Tone("late", 0.2f), 1.0f, false)), c.opens);
+    const auto said = std::count_if(log.begin(), log.end(), [](const std::string& l) {
+      return l.find("sound: no audio device") != std::string::npos;
+    });
+    EXPECT_EQ(said, c.opens ? 0 : 1);
+    Debug::RemoveListener(listener);
+    Mixer::Close();
+  }
+  unsetenv("SDL_AUDIODRIVER");
+}
+
+// Closing (a window shut before its first frames) waits for the device still opening and
+// closes it, so nothing is left playing or half made.
+TEST_F(AudioTest, CloseWhileOpeningLeavesTheMixerClosed) {
+  ASSERT_EQ(setenv("SDL_AUDIODRIVER", "dummy", 1), 0);
+  Mixer::OpenInBackground();
+  Mixer::Close();
+  EXPECT_FALSE(Mixer::isOpening());
+  EXPECT_FALSE(Mixer::isOpen());
+  Mixer::Poll();
+  EXPECT_FALSE(Mixer::isOpen());
+  // And it can be opened again afterwards.
+  std::string error;
+  EXPECT_TRUE(Mixer::Open(&error, "dummy")) << error;
+  unsetenv("SDL_AUDIODRIVER");
+}
+
 TEST_F(AudioTest, NoDeviceIsAnErrorAndSourcesStaySilentButWork) {
   std::string error;
   EXPECT_FALSE(Mixer::Open(&error, "no-such-driver"));
@@ -341,8 +391,15 @@ TEST(WindowAudio, MissingDeviceIsOneLogLine) {
   c.hidden = true;
   std::string error;
   auto p = CreateWindowPlatform(c, &error);
-  unsetenv("SDL_AUDIODRIVER");
   ASSERT_TRUE(p) << error;
+  // The device is opened in the background: frames go on while it is tried, and the
+  // outcome is said once when it is known, never again.
+  for (int i = 0; i < 500 && Mixer::isOpening(); ++i) {
+    FrameLoop::RunFrame(*p);
+    usleep(5000);
+  }
+  EXPECT_FALSE(Mixer::isOpening());
+  unsetenv("SDL_AUDIODRIVER");
   for (int i = 0; i < 3; ++i) FrameLoop::RunFrame(*p);
   Debug::RemoveListener(id);
   int sound = 0;

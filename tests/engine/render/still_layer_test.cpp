@@ -6,6 +6,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/ui/screen.h"
 #include "tests/engine/render/render_fixture.h"
 
 namespace qh::test {
@@ -69,8 +70,8 @@ TEST_F(StillLayerTest, AScreenShakeSlidesTheCopyAndKeepsTheLayer) {
   camera_->screenShake = {14.0f, -9.0f};
   const Image slid = Step();
   EXPECT_EQ(window_->renderStats().meshes, 0) << "the desk still comes from the copy";
-  const int dx = static_cast<int>(std::lround(14.0f * slid.width / Camera::kReferenceWidth));
-  const int dy = static_cast<int>(std::lround(-9.0f * slid.height / Camera::kReferenceHeight));
+  const int dx = static_cast<int>(std::lround(14.0f * slid.width / Screen::size().x));
+  const int dy = static_cast<int>(std::lround(-9.0f * slid.height / Screen::size().y));
   ASSERT_NE(dx, 0);
   int off = 0, compared = 0;
   for (int y = 40; y < slid.height - 40; y += 7)

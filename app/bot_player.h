@@ -1,9 +1,9 @@
 #pragma once
-// The playtest's players, which the benchmark and the tests drive alike: one that reacts a
-// fixed time after a knife winds up, one that reads each knife's timer and the hand's streak
-// and holds only while a release would still bring the hand home before a cut (the
-// perfect player), and one that holds and never lets go. Before each frame, Decide()
-// presses or lifts the one finger through the input core.
+// The playtest's players, which the benchmark, the tests and the harness's --autoplay
+// drive alike: one that reacts a fixed time after a knife winds up, one that reads each
+// knife's timer and the hand's streak and holds only while a release would still bring
+// the hand home before a cut (the perfect player), and one that holds and never lets go.
+// Before each frame, Decide() presses or lifts the one finger through the input core.
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -13,7 +13,6 @@
 
 #include "actors/hand_controller.h"
 #include "actors/knife_ai.h"
-#include "bench/strike_judge.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "game/game_manager.h"
@@ -31,6 +30,7 @@ struct Bot {
 };
 
 inline bool WindingUp(const std::string& s) { return s == "KnifeReady" || s == "KnifeReadyIdle"; }
+inline bool Striking(const std::string& s) { return s == "KnifeCut" || s == "KnifeCut2"; }
 
 // What the perfect player knows of one knife: cuts already on their way, and when the
 // next cycle begins.
