@@ -77,6 +77,20 @@ target_link_options(quickhands PRIVATE ${QH_WEB_LINK})
 set_property(TARGET quickhands APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/engine/prefs/web/settings_db.js)
 set_target_properties(quickhands PROPERTIES SUFFIX ".js")
 
+# The page's simulation as a checker of replays, run by Node (not served: it stays in the
+# build tree). It reads the replay and the packaged data from the real file system.
+add_executable(quickhands-verify app/web/verify_main.cpp app/verify.cpp app/options.cpp app/run_setup.cpp)
+qh_defaults(quickhands-verify)
+target_link_libraries(quickhands-verify PRIVATE qh_game)
+target_compile_definitions(quickhands-verify PRIVATE QH_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+target_link_options(quickhands-verify PRIVATE
+  # Compiled at once from the file: the asynchronous way fetches it, as Node cannot a path.
+  -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sFETCH=1 -sWASM_ASYNC_COMPILATION=0
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sMALLOC=emmalloc
+  -sEXPORTED_RUNTIME_METHODS=addRunDependency,removeRunDependency
+  --pre-js ${PROJECT_SOURCE_DIR}/engine/prefs/web/settings_db.js)
+set_target_properties(quickhands-verify PROPERTIES SUFFIX ".js")
+
 # The page: content-hashed script and module (cached for long), their gzip forms, the
 # service worker, manifest and icons, and index.html naming them (never cached).
 add_custom_command(TARGET quickhands POST_BUILD
