@@ -5,10 +5,10 @@
 
 #include "engine/core/game_object.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/screen_area.h"
 #include "engine/ui/screen.h"
-#include "engine/ui/viewport.h"
+#include "engine/ui/screen_area.h"
 #include "engine/ui/ui_layout.h"
+#include "engine/ui/viewport.h"
 
 namespace qh {
 
