@@ -59,11 +59,11 @@ std::shared_ptr<Sprite> FrameSprite(int width, int height);
 GameObject* Rect(GameObject* parent, std::string name, glm::vec2 anchor, glm::vec2 offset, glm::vec2 size);
 // The same, filling the parent.
 GameObject* Fill(GameObject* parent, std::string name);
-// Lays go out on the whole screen, under a phone's notch and bars, when it sits directly
-// under a canvas (whose other children keep to its safe area); returns go.
+// Lays go out on the whole screen, under a phone's notch and bars, where the interface
+// keeps to the safe area; returns go.
 GameObject* Bleed(GameObject* go);
 // Lays go out on the design screen as the camera draws it, for what sits on the camera's
-// picture, when it is directly under a canvas; returns go.
+// picture; returns go.
 GameObject* OnCameraPicture(GameObject* go);
 
 UIImage* AddImage(GameObject* go, Color color, std::shared_ptr<Sprite> sprite = nullptr);

@@ -5,10 +5,10 @@
 
 #include "engine/core/game_object.h"
 #include "engine/ui/canvas.h"
-#include "engine/ui/screen_area.h"
 #include "engine/ui/screen.h"
-#include "engine/ui/viewport.h"
+#include "engine/ui/screen_area.h"
 #include "engine/ui/ui_layout.h"
+#include "engine/ui/viewport.h"
 
 namespace qh {
 
@@ -86,17 +86,17 @@ Layout ChildLayout(const Layout& parent, const GameObject& o) {
   const RectTransform* rt = o.GetComponent<RectTransform>();
   if (!rt) return parent;
   glm::vec2 within = parent.rectMin, span = parent.rectSize;
-  if (const ScreenArea* area = o.GetComponent<ScreenArea>(); area && parent.screenSize.x > 0.0f) {
+  if (const ScreenArea* area = o.GetComponent<ScreenArea>()) {
     const bool whole = area->part == ScreenPart::Whole;
-    within = whole ? parent.screenMin : parent.designMin;
-    span = whole ? parent.screenSize : parent.designSize;
+    // From the canvas's pixels into the parent's own.
+    within = ((whole ? parent.screenMin : parent.designMin) - parent.origin) / parent.scale;
+    span = (whole ? parent.screenSize : parent.designSize) / parent.scale;
   }
   const glm::vec2 aMin = within + rt->anchorMin * span;
   const glm::vec2 aMax = within + rt->anchorMax * span;
   const glm::vec2 size = (aMax - aMin) + rt->sizeDelta;
   const glm::vec2 pivotAt = aMin + (aMax - aMin) * rt->pivot + rt->anchoredPosition;
   Layout l = parent;
-  l.screenMin = l.screenSize = l.designMin = l.designSize = glm::vec2(0.0f);
   l.rectMin = pivotAt - size * rt->pivot;
   l.rectSize = size;
   const glm::vec2 s(o.transform.localScale.x, o.transform.localScale.y);

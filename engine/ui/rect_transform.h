@@ -11,8 +11,8 @@
 // tall as the screen: see Screen), origin TOP LEFT of the screen, y DOWN, the same
 // convention as Input::mousePosition and GUI::Label. The parent rectangle is the nearest
 // ancestor's RectTransform, or the canvas's safe area when there is none (a Canvas
-// object's own rectangle is always that safe area; a ScreenArea directly under a canvas
-// is placed on the part of the screen it names instead). The
+// object's own rectangle is always that safe area; an object with a ScreenArea is placed
+// on the part of the screen it names instead). The
 // object's Transform localScale (x, y) scales the rectangle about its pivot, for itself
 // and its children; Transform position and rotation are not used by the layout.
 #include <glm/glm.hpp>

@@ -1,6 +1,6 @@
 #pragma once
-// An object directly under a canvas laid out on another part of the screen than the safe
-// area, where the rest of the interface sits:
+// An object laid out on another part of the screen than its parent's rectangle (the safe
+// area, at the top of a canvas, where the interface sits), wherever it is in the tree:
 // - Whole: the whole screen, under a phone's notch and bars: backdrops, veils and shades
 //   that should reach the screen's edges;
 // - Design: the 540x960 design screen as the camera draws it on this screen (see Camera):

@@ -113,7 +113,8 @@ TEST_F(ProgramCacheTest, KeptProgramsDrawTheSameAndEveryUnfitFileIsBuiltAgain) {
       {"cut short", [](const fs::path& f) { fs::resize_file(f, fs::file_size(f) / 2); }, "damaged"},
       {"cut inside the head", [](const fs::path& f) { fs::resize_file(f, 12); }, "damaged"},
       {"grown", [](const fs::path& f) { std::ofstream(f, std::ios::binary | std::ios::app) << "tail"; }, "damaged"},
-      {"not ours", [](const fs::path& f) { std::ofstream(f, std::ios::binary | std::ios::trunc) << std::string(64, 'x'); },
+      {"not ours",
+       [](const fs::path& f) { std::ofstream(f, std::ios::binary | std::ios::trunc) << std::string(64, 'x'); },
        "not a program file"},
       {"a format the driver does not know", [](const fs::path& f) { Poke(f, kFormatAt); }, "refused by the driver"},
   };

@@ -115,13 +115,15 @@ TEST_F(RectTransformTest, ATallScreenPlacesChildrenOnItsSafeAreaOrThePartTheyNam
   backdrop->AddComponent<ScreenArea>();
   ExpectRect(backdrop->GetComponent<RectTransform>()->CanvasRect(), 0, 0, 540, 1170);
   EXPECT_EQ(backdrop->GetComponent<RectTransform>()->size(), glm::vec2(540, 1170));
-  // Deeper down, an object is laid out in its parent like any other.
-  GameObject* inner = CreateGameObject("Inner", &backdrop->transform);
-  inner->AddComponent<RectTransform>()->Stretch();
-  ExpectRect(inner->GetComponent<RectTransform>()->CanvasRect(), 0, 0, 540, 1170);
-  GameObject* deep = Box("Deep", 10, 10, 50, 50, backdrop);
+  // Deeper down, and under a scaled parent, the whole screen is still the whole screen.
+  GameObject* panel = Box("Panel", 100, 300, 200, 200);
+  panel->transform.localScale = {0.5f, 0.5f, 1};
+  GameObject* deep = CreateGameObject("Deep", &panel->transform);
+  deep->AddComponent<RectTransform>()->Stretch();
   deep->AddComponent<ScreenArea>();
-  ExpectRect(deep->GetComponent<RectTransform>()->CanvasRect(), 10, 10, 50, 50);
+  ExpectRect(deep->GetComponent<RectTransform>()->CanvasRect(), 0, 0, 540, 1170);
+  GameObject* inner = Box("Inner", 10, 10, 50, 50, panel);
+  ExpectRect(inner->GetComponent<RectTransform>()->CanvasRect(), 105, 370, 25, 25);  // the panel is on the safe area
 
   Button* low = MakeButton("Low", 0, 0);
   auto* rt = low->gameObject().GetComponent<RectTransform>();
