@@ -7,6 +7,7 @@
 
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
+#include "engine/core/det_math.h"
 #include "engine/core/time.h"
 #include "engine/render/mesh_renderer.h"
 
@@ -27,7 +28,7 @@ void StrikeWarning::ShowMark(float grown) {
   mark->SetActive(true);
   // Grows from a thin hint to the full strip, and beats faster as it fills.
   const float g = std::clamp(grown, 0.0f, 1.0f);
-  const float beat = 0.08f * std::sin(qh::Time::time() * (10.0f + 18.0f * g));
+  const float beat = 0.08f * qh::dmath::sin(qh::Time::time() * (10.0f + 18.0f * g));
   mark->transform.localScale = glm::vec3(0.45f + 0.55f * g, 1.0f, 0.5f + 0.5f * g + beat);
   if (auto* r = mark->GetComponent<qh::MeshRenderer>()) r->SetColor(qh::Color{1.0f, 1.0f, 1.0f, 0.35f + 0.6f * g});
 }
@@ -70,7 +71,7 @@ void StrikeWarning::Update() {
     if (state == "KnifeReadyIdle") flash = std::clamp(1.0f - info.normalizedTime * info.length / 0.3f, 0.0f, 1.0f);
     glint->SetActive(flash > 0.0f);
     if (flash > 0.0f) {
-      const float s = 0.22f * std::sin(3.14159f * flash);
+      const float s = 0.22f * qh::dmath::sin(3.14159f * flash);
       glint->transform.localScale = glm::vec3(s + 0.001f);
       glint->transform.SetLocalEulerAngles(glm::vec3(0.0f, 0.0f, 90.0f * flash));
     }

@@ -148,6 +148,7 @@ int RunHarness(int argc, char** argv) {
   if (options.headless) {
     platform = std::make_unique<HeadlessPlatform>(options.dt);
   } else {
+    content::BakeAheadFor(scene);
     WindowConfig window;
     if (options.dtGiven) {
       // Game time by the step, not the clock: frames come as fast as they are drawn.

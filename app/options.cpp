@@ -69,6 +69,9 @@ Usage: quickhands [options]
   --verify FILE        play a replay again headless and check its score ("-": standard
                        input); prints "verified SCORE LEVEL" (exit 0) or why not (exit 1)
   --cpu-limit SECONDS  with --verify: give up past this much CPU time
+  --state-hash-out FILE
+                       with --verify: write each replayed frame's state digest to FILE,
+                       one a line, to compare two builds' runs of one replay
   --pref-int KEY=N     write an integer setting before the first scene (repeatable)
   --pref-text KEY=TEXT write a text setting before the first scene (repeatable)
   --help               this text
@@ -162,6 +165,9 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
       double s = 0;
       if (!ToDouble(v, s) || s <= 0) return error = "--cpu-limit must be a positive number of seconds", false;
       o.cpuLimit = s;
+    } else if (flag == "--state-hash-out") {
+      if (!value(v)) return false;
+      o.stateHashOut = std::string(v);
     } else if (flag == "--pref-int") {
       if (!value(v)) return false;
       std::string key, text;

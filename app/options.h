@@ -38,6 +38,7 @@ struct Options {
   std::vector<std::filesystem::path> replayOut;  // the k-th finished game's replay goes to the k-th
   std::filesystem::path verify;      // a replay to play again and check ("-": standard input)
   std::optional<double> cpuLimit;    // --verify: CPU seconds the check may take
+  std::filesystem::path stateHashOut;  // --verify: each replayed frame's state digest
   std::vector<std::pair<std::string, int>> prefInts;
   std::vector<std::pair<std::string, std::string>> prefTexts;
 };

@@ -23,6 +23,7 @@
 #include "engine/core/main_thread.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
+#include "engine/core/state_hash.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/input/input.h"
@@ -94,6 +95,17 @@ bool ReadAll(const std::filesystem::path& file, std::string& out, std::string& w
   return true;
 }
 
+// One line a frame: its index in the replay and its digest in hexadecimal.
+bool WriteHashes(const std::filesystem::path& file, const std::vector<std::uint64_t>& hashes) {
+  std::ofstream out(file);
+  char line[40];
+  for (std::size_t i = 0; i < hashes.size(); ++i) {
+    std::snprintf(line, sizeof line, "%zu %016llx\n", i, static_cast<unsigned long long>(hashes[i]));
+    out << line;
+  }
+  return static_cast<bool>(out.flush());
+}
+
 bool IsPlayScene(const std::string& scene) { return scene == "02_AdultMode" || scene == "03_ChildMode"; }
 
 }  // namespace
@@ -120,7 +132,8 @@ std::string CheckBounds(const replay::Replay& r) {
   return {};
 }
 
-VerifyOutcome VerifyReplay(const replay::Replay& r, std::optional<double> cpuLimit) {
+VerifyOutcome VerifyReplay(const replay::Replay& r, std::optional<double> cpuLimit,
+                           std::vector<std::uint64_t>* frameHashes) {
   VerifyOutcome out;
   if (std::string why = CheckBounds(r); !why.empty()) {
     out.why = why;
@@ -192,6 +205,7 @@ VerifyOutcome VerifyReplay(const replay::Replay& r, std::optional<double> cpuLim
   const int lastFrame = r.start.frame + static_cast<int>(r.frames.size());
   while (out.why.empty() && !player.done()) {
     FrameLoop::RunFrame(platform);
+    if (frameHashes) frameHashes->push_back(HashWorldState());
     if (!player.divergence().empty()) {
       out.why = "does not reproduce: " + player.divergence();
       break;
@@ -256,7 +270,11 @@ int RunVerify(const Options& options) {
   if (!ReadAll(options.verify, bytes, why)) return refuse(why);
   replay::Decoded decoded = replay::Decode(bytes);
   if (decoded.error != replay::DecodeError::None) return refuse(decoded.why);
-  const VerifyOutcome outcome = VerifyReplay(decoded.replay, options.cpuLimit);
+  std::vector<std::uint64_t> hashes;
+  const VerifyOutcome outcome =
+      VerifyReplay(decoded.replay, options.cpuLimit, options.stateHashOut.empty() ? nullptr : &hashes);
+  if (!options.stateHashOut.empty() && !WriteHashes(options.stateHashOut, hashes))
+    return refuse("cannot write " + options.stateHashOut.string());
   if (!outcome.verified) return refuse(outcome.why);
   std::fprintf(stdout, "verified %d %d\n", outcome.score, outcome.level);
   return 0;

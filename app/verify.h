@@ -1,8 +1,10 @@
 #pragma once
 // Checking a replay by playing it again (see verify.cpp).
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/options.h"
 #include "engine/replay/replay.h"
@@ -24,7 +26,9 @@ struct VerifyOutcome {
 // Empty when the replay is within bounds; else why not.
 std::string CheckBounds(const replay::Replay& replay);
 // Plays the replay in this process (it uses the process-wide world, then resets it).
-VerifyOutcome VerifyReplay(const replay::Replay& replay, std::optional<double> cpuLimit = std::nullopt);
+// frameHashes: each replayed frame's state digest (HashWorldState), to compare two builds.
+VerifyOutcome VerifyReplay(const replay::Replay& replay, std::optional<double> cpuLimit = std::nullopt,
+                           std::vector<std::uint64_t>* frameHashes = nullptr);
 // The command: prints "verified SCORE LEVEL" (0) or the reason (1).
 int RunVerify(const Options& options);
 

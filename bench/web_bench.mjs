@@ -1,7 +1,8 @@
 // The browser build's size and speed: bytes a first visit transfers (as served, compressed),
 // load to first frame on loopback and on a slow phone network (1.6 Mbit/s down, 750 kbit/s
-// up, 150 ms round trip), and the play scene's frame in headless Chromium on SwiftShader,
-// beside the desktop renderer's figure (bench_render_bench, llvmpipe).
+// up, 150 ms round trip), and the play scene's frame in headless Chromium on SwiftShader at
+// pixel ratio 1 (540x960) and on a phone at pixel ratio 3 (390x844 CSS pixels), beside the
+// desktop renderer's figure (bench_render_bench, llvmpipe).
 //   node bench/web_bench.mjs        (make bench-web builds what it needs first)
 import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
@@ -17,11 +18,12 @@ const browser = await launchBrowser();
 try {
   // A first visit: a fresh profile (no service worker, nothing cached), every response's
   // bytes on the wire.
-  async function visit(path, { slow = false } = {}) {
+  async function visit(path, { slow = false, screen = { width: 540, height: 960, ratio: 1 } } = {}) {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
     page.close = () => context.close();
-    await page.setViewport({ width: 540, height: 960, deviceScaleFactor: 1, isMobile: true, hasTouch: true });
+    await page.setViewport({ width: screen.width, height: screen.height, deviceScaleFactor: screen.ratio, isMobile: true,
+      hasTouch: true });
     const cdp = await page.createCDPSession();
     await cdp.send('Network.enable');
     await cdp.send('Network.setCacheDisabled', { cacheDisabled: true });
@@ -68,21 +70,30 @@ try {
   }
 
   // The play scene running: work inside each frame, and the time from frame to frame.
-  const v = await visit('/?scene=02_AdultMode&start-level=20&seed=1');
-  await sleep(2000);
-  await v.page.evaluate('window.qhFrameWork.length = 0; window.qhFrameGaps = [];' +
-    'let last = performance.now(); (function tick(t) { window.qhFrameGaps.push(t - last); last = t; qhUntimedFrame(tick); })(last)');
-  await sleep(5000);
-  const work = await v.page.evaluate('window.qhFrameWork');
-  const gaps = (await v.page.evaluate('window.qhFrameGaps')).slice(2);
-  await v.page.close();
+  const screens = [{ width: 540, height: 960, ratio: 1 }, { width: 390, height: 844, ratio: 3 }];
+  const frames = [];
+  for (const screen of screens) {
+    const v = await visit('/?scene=02_AdultMode&start-level=20&seed=1', { screen });
+    await sleep(2000);
+    await v.page.evaluate('window.qhFrameWork.length = 0; window.qhFrameGaps = [];' +
+      'let last = performance.now(); (function tick(t) { window.qhFrameGaps.push(t - last); last = t; qhUntimedFrame(tick); })(last)');
+    await sleep(5000);
+    const work = await v.page.evaluate('window.qhFrameWork');
+    const gaps = (await v.page.evaluate('window.qhFrameGaps')).slice(2);
+    const buffer = await v.page.evaluate('[document.getElementById("canvas").width, document.getElementById("canvas").height]');
+    await v.page.close();
+    frames.push({ screen, work, gaps, buffer });
+  }
 
   console.log(`page transferred (first visit, compressed as served): ${(transferred / 1024).toFixed(1)} KiB`);
   console.log(`load to first frame, start scene: median ${median(loads.start).toFixed(0)} ms of ${runs} (${loads.start.map((x) => x.toFixed(0)).join(', ')})`);
   console.log(`load to first frame, play scene:  median ${median(loads.play).toFixed(0)} ms of ${runs} (${loads.play.map((x) => x.toFixed(0)).join(', ')})`);
   console.log(`load to first frame, start scene, 1.6 Mbit/s 150 ms: median ${median(slowLoads).toFixed(0)} ms of 3 (${slowLoads.map((x) => x.toFixed(0)).join(', ')})`);
-  console.log(`play scene in Chromium/SwiftShader, 540x960: frame callbacks median ${median(work).toFixed(2)} ms, p95 ${percentile(work, 0.95).toFixed(2)} ms; ` +
-    `frame to frame median ${median(gaps).toFixed(2)} ms, p95 ${percentile(gaps, 0.95).toFixed(2)} ms (${gaps.length} frames)`);
+  for (const { screen, work, gaps, buffer } of frames) {
+    console.log(`play scene in Chromium/SwiftShader, ${screen.width}x${screen.height} at pixel ratio ${screen.ratio} ` +
+      `(drawing buffer ${buffer.join('x')}): frame callbacks median ${median(work).toFixed(2)} ms, p95 ${percentile(work, 0.95).toFixed(2)} ms; ` +
+      `frame to frame median ${median(gaps).toFixed(2)} ms, p95 ${percentile(gaps, 0.95).toFixed(2)} ms (${gaps.length} frames)`);
+  }
 } finally {
   await browser.close();
   await service.stop();

@@ -69,13 +69,27 @@ set(QH_WEB_LINK
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sMALLOC=emmalloc
   # Every browser with WebGL2 has TextDecoder; nothing jumps or evals: less script.
   -sTEXTDECODER=2 -sSUPPORT_LONGJMP=0 -sDYNAMIC_EXECUTION=0
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_qh_web_type,_qh_web_escape
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_qh_web_type,_qh_web_escape,_qh_web_controls
   -sEXPORTED_RUNTIME_METHODS=FS,addRunDependency,removeRunDependency
   --pre-js ${PROJECT_SOURCE_DIR}/engine/prefs/web/settings_db.js
   --embed-file ${PROJECT_SOURCE_DIR}/content/data@/content/data)
 target_link_options(quickhands PRIVATE ${QH_WEB_LINK})
 set_property(TARGET quickhands APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/engine/prefs/web/settings_db.js)
 set_target_properties(quickhands PROPERTIES SUFFIX ".js")
+
+# The page's simulation as a checker of replays, run by Node (not served: it stays in the
+# build tree). It reads the replay and the packaged data from the real file system.
+add_executable(quickhands-verify app/web/verify_main.cpp app/verify.cpp app/options.cpp app/run_setup.cpp)
+qh_defaults(quickhands-verify)
+target_link_libraries(quickhands-verify PRIVATE qh_game)
+target_compile_definitions(quickhands-verify PRIVATE QH_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+target_link_options(quickhands-verify PRIVATE
+  # Compiled at once from the file: the asynchronous way fetches it, as Node cannot a path.
+  -sENVIRONMENT=node -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sFETCH=1 -sWASM_ASYNC_COMPILATION=0
+  -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sMALLOC=emmalloc
+  -sEXPORTED_RUNTIME_METHODS=addRunDependency,removeRunDependency
+  --pre-js ${PROJECT_SOURCE_DIR}/engine/prefs/web/settings_db.js)
+set_target_properties(quickhands-verify PROPERTIES SUFFIX ".js")
 
 # The page: content-hashed script and module (cached for long), their gzip forms, the
 # service worker, manifest and icons, and index.html naming them (never cached).

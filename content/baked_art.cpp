@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <future>
+#include <map>
 #include <mutex>
 #include <sstream>
 #include <system_error>
@@ -92,6 +94,27 @@ void Write(const fs::path& file, const Image& img) {
   fs::rename(part, file, ec);
   if (ec) fs::remove(part, ec);
 }
+
+Image ReadOrDraw(const fs::path& folder, const std::string& key, const std::function<Image()>& make) {
+  const fs::path file = folder / (key + ".rgba");
+  Image img;
+  if (Read(file, &img)) return img;
+  std::error_code ec;
+  if (fs::exists(file, ec)) Debug::LogWarning("baked art: " + key + " was damaged; drawn again");
+  img = make();
+  if (!img.empty()) Write(file, img);
+  return img;
+}
+
+// Pictures being drawn ahead, until a Baked() takes them.
+struct Ahead {
+  std::mutex mutex;
+  std::map<std::string, std::future<Image>> drawing;
+};
+Ahead& Drawing() {
+  static Ahead ahead;
+  return ahead;
+}
 #endif
 
 }  // namespace
@@ -103,14 +126,38 @@ Image Baked(const std::string& key, const std::function<Image()>& make) {
 #else
   const fs::path folder = Folder();
   if (folder.empty()) return make();
-  const fs::path file = folder / (key + ".rgba");
-  Image img;
-  if (Read(file, &img)) return img;
+  std::future<Image> ahead;
+  {
+    Ahead& a = Drawing();
+    std::lock_guard lock(a.mutex);
+    if (auto it = a.drawing.find(key); it != a.drawing.end()) {
+      ahead = std::move(it->second);
+      a.drawing.erase(it);
+    }
+  }
+  if (ahead.valid()) return ahead.get();
+  return ReadOrDraw(folder, key, make);
+#endif
+}
+
+void BakeAhead(const std::string& key, std::function<Image()> make) {
+#ifdef __EMSCRIPTEN__  // a page has no threads
+  (void)key;
+  (void)make;
+#else
+  const fs::path folder = Folder();
   std::error_code ec;
-  if (fs::exists(file, ec)) Debug::LogWarning("baked art: " + key + " was damaged; drawn again");
-  img = make();
-  if (!img.empty()) Write(file, img);
-  return img;
+  if (folder.empty() || fs::exists(folder / (key + ".rgba"), ec)) return;
+  Ahead& a = Drawing();
+  std::lock_guard lock(a.mutex);
+  if (a.drawing.count(key)) return;
+  try {
+    a.drawing.emplace(key, std::async(std::launch::async, [folder, key, make = std::move(make)] {
+                        return ReadOrDraw(folder, key, make);
+                      }));
+  } catch (const std::system_error&) {
+    // No worker to be had: the first Baked() draws it.
+  }
 #endif
 }
 

@@ -14,4 +14,10 @@ namespace qh::content {
 // Safe from any thread; a damaged file is drawn again.
 Image Baked(const std::string& key, const std::function<Image()>& make);
 
+// Unless the picture under key is stored already, starts drawing (and storing) it on a
+// worker; the next Baked() of that key takes the worker's picture, waiting for it if need
+// be, rather than drawing it again. For what a first start's first frame shows, begun
+// before the window opens so that the drawing runs beside it.
+void BakeAhead(const std::string& key, std::function<Image()> make);
+
 }  // namespace qh::content

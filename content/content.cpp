@@ -19,4 +19,8 @@ void RegisterContent() {
 
 const char* StartSceneName() { return "01_Start"; }
 
+void BakeAheadFor(std::string_view scene) {
+  if (scene == StartSceneName()) BakeStartSceneAhead();
+}
+
 }  // namespace qh::content

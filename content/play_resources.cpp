@@ -52,10 +52,13 @@ float& LastScale() {
 
 // The first desk of each mode is also the menu's backdrop: kept once drawn, so that a
 // start shows it without drawing it first.
+std::string FirstDeskKey(bool childMode, int size) {
+  return std::string(childMode ? "toy-desk-0-" : "desk-0-") + std::to_string(size);
+}
+
 Image DeskLook(int i, bool childMode, int size) {
   if (i != 0) return gen::MakeDeskLook(i, childMode, size);
-  return Baked(std::string(childMode ? "toy-desk-0-" : "desk-0-") + std::to_string(size),
-               [=] { return gen::MakeDeskLook(i, childMode, size); });
+  return Baked(FirstDeskKey(childMode, size), [=] { return gen::MakeDeskLook(i, childMode, size); });
 }
 
 Image MakeDesk(int i, bool childMode, float scale) {
@@ -108,6 +111,11 @@ void BakeDeskEarly(int index, bool childMode) {
   (void)index;
   (void)childMode;
 #endif
+}
+
+void BakeFirstDeskAhead(bool childMode) {
+  const int size = gen::DeskTextureSize(LastScale());
+  BakeAhead(FirstDeskKey(childMode, size), [=] { return gen::MakeDeskLook(0, childMode, size); });
 }
 
 void RegisterPlayResources() {

@@ -20,6 +20,9 @@ void RegisterDeskTextures(bool childMode);
 // With a window, starts baking desk `index` of that look on a worker, so the first frame
 // that shows it finds it (or nearly) done; headless, or when it is made already, nothing.
 void BakeDeskEarly(int index, bool childMode);
+// Before a window opens: the first desk of that look (the menu's backdrop), drawn and
+// stored on a worker at a first frame's size unless it is stored already (BakeAhead).
+void BakeFirstDeskAhead(bool childMode);
 
 // One banknote, named "money".
 Prefab MoneyTemplate(bool childMode);

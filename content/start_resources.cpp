@@ -1,5 +1,6 @@
 #include "content/start_resources.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -15,6 +16,22 @@ namespace qh::content {
 
 std::string HandIconPath(std::string_view hand) { return "HandIcon/" + std::string(hand); }
 
+namespace {
+
+constexpr int kHandIconSize = 180;
+
+std::string HandIconKey(const std::string& hand) { return "hand-icon-" + hand + "-" + std::to_string(kHandIconSize); }
+
+}  // namespace
+
+bool BakeHandIconAhead(std::string_view hand) {
+  const auto& names = gen::HandNames();
+  if (std::find(names.begin(), names.end(), hand) == names.end()) return false;
+  const std::string name(hand);
+  BakeAhead(HandIconKey(name), [name] { return gen::RenderHandIcon(name, kHandIconSize); });
+  return true;
+}
+
 void RegisterStartResources() {
   RegisterPlayResources();
   RegisterHandResources();
@@ -22,7 +39,9 @@ void RegisterStartResources() {
   for (const auto& name : gen::HandNames()) {
     const std::string path = HandIconPath(name);
     Resources::Register<Sprite>(path, [path, name] {
-      return SpriteOf(path, [name](float) { return Baked("hand-icon-" + name + "-180", [&] { return gen::RenderHandIcon(name, 180); }); });
+      return SpriteOf(path, [name](float) {
+        return Baked(HandIconKey(name), [&] { return gen::RenderHandIcon(name, kHandIconSize); });
+      });
     });
   }
 }
@@ -39,7 +58,9 @@ std::shared_ptr<Sprite> MenuIcon(std::string_view name) {
   if (auto it = cache.find(name); it != cache.end()) return it->second;
   auto maker = makers.find(name);
   if (maker == makers.end()) return nullptr;
-  auto sprite = SpriteOf("UI/" + std::string(name), [make = maker->second](float) { return make(); });
+  auto sprite = SpriteOf("UI/" + std::string(name), [key = "ui-icon-" + std::string(name), make = maker->second](float) {
+    return Baked(key, make);
+  });
   cache.emplace(std::string(name), sprite);
   return sprite;
 }

@@ -13,6 +13,9 @@ namespace qh::content {
 // Registers the paths above (safe to call more than once).
 void RegisterStartResources();
 std::string HandIconPath(std::string_view hand);
+// Before a window opens: the hand's picture drawn and stored on a worker unless it is
+// stored already (BakeAhead); false, and nothing, for a name that is no hand.
+bool BakeHandIconAhead(std::string_view hand);
 
 // "Gear", "Cross", "Lock", "Tick", "Trophy", "Speaker", "Note", "SwitchOn", "SwitchOff";
 // null for any other name.

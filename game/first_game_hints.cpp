@@ -6,6 +6,7 @@
 
 #include "actors/hand_controller.h"
 #include "engine/anim/animator.h"
+#include "engine/core/det_math.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
@@ -59,7 +60,7 @@ void FirstGameHints::Start() {
 }
 
 void FirstGameHints::Pulse(qh::GameObject& hint, float speed) {
-  const float s = 1.0f + 0.06f * std::sin(qh::Time::time() * speed);
+  const float s = 1.0f + 0.06f * qh::dmath::sin(qh::Time::time() * speed);
   hint.transform.localScale = glm::vec3(s, s, 1.0f);
 }
 

@@ -21,7 +21,7 @@ namespace GameReplays {
 
 // Any change to what play does with its input bumps this: a replay of another version is
 // refused, not replayed into another game.
-inline constexpr std::uint32_t kSimulationVersion = 1;
+inline constexpr std::uint32_t kSimulationVersion = 2;
 
 // The settings a replay carries and the verifier writes before the scene loads: the hand
 // played with, and the first-game hints' lessons (their labels lie over the screen).

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/audio_source.h"
+#include "engine/core/det_math.h"
 #include "engine/core/time.h"
 #include "engine/ui/canvas_group.h"
 #include "game/game_manager.h"
@@ -50,7 +51,7 @@ void LevelClearedMoment::Update() {
   // Pops in with a little overshoot, holds, then fades as it lifts away.
   const float in = std::clamp(age_ / 0.25f, 0.0f, 1.0f);
   const float out = std::clamp((seconds - age_) / 0.35f, 0.0f, 1.0f);
-  const float scale = 0.6f + 0.4f * in + 0.12f * std::sin(3.14159f * in) + 0.08f * (1.0f - out);
+  const float scale = 0.6f + 0.4f * in + 0.12f * qh::dmath::sin(3.14159f * in) + 0.08f * (1.0f - out);
   Show(std::min(in * 1.5f, 1.0f) * out, scale);
 }
 

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/det_math.h"
 #include "engine/core/time.h"
 #include "game/game_manager.h"
 
@@ -28,7 +29,7 @@ void LevelProgressBar::Update() {
     holding_ -= dt;
     shown_ = 1.0f;
   } else {
-    shown_ += (target_ - shown_) * (1.0f - std::exp(-12.0f * dt));
+    shown_ += (target_ - shown_) * (1.0f - qh::dmath::exp(-12.0f * dt));
     if (std::abs(target_ - shown_) < 0.001f) shown_ = target_;
   }
   if (fill) fill->fillAmount = shown_;

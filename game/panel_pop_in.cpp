@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/det_math.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/ui/canvas_group.h"
@@ -64,7 +65,7 @@ void PanelPopIn::OnGUI() {
   }
   const float u = std::clamp(shown_ / popSeconds, 0.0f, 1.0f);
   // Overshoots a little, then settles.
-  const float spring = 1.0f + 0.15f * std::sin(3.14159f * u) * (1.0f - u) - 0.15f * (1.0f - u) * (1.0f - u);
+  const float spring = 1.0f + 0.15f * qh::dmath::sin(3.14159f * u) * (1.0f - u) - 0.15f * (1.0f - u) * (1.0f - u);
   Apply(std::min(1.0f, u * 1.6f), spring, u >= 1.0f);
 }
 

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/det_math.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/ui/rect_transform.h"
@@ -51,7 +52,7 @@ void RewardLabelRise::Update() {
   // Slots stack upward from the stack; each label eases up into its own. Past the
   // readable ones it stays put (above them is the level title).
   const float target = std::min(rank_, kLegible - 1) * kSlot - 10.0f + 8.0f * std::min(age_ / 0.8f, 1.0f);
-  y_ += (target - y_) * (1.0f - std::exp(-14.0f * dt));
+  y_ += (target - y_) * (1.0f - qh::dmath::exp(-14.0f * dt));
 
   // A label that ages out of the readable ones drops to a ghost at once, gone a moment
   // later, and never comes back.

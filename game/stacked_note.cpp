@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/core/det_math.h"
 #include "engine/core/game_object.h"
 
 namespace {
@@ -27,6 +28,6 @@ float StackedNote::YawAt(int index, int bundleSize, float base, float bundleTurn
 
 void StackedNote::Start() {
   const float y = gameObject().transform.localPosition.y;
-  const int index = std::max(0, static_cast<int>(std::lround(y / std::max(1e-6f, step))));
+  const int index = qh::dmath::ClampToInt(std::round(y / std::max(1e-6f, step)), 0, 1 << 20);
   gameObject().transform.SetLocalEulerAngles({0.0f, YawAt(index, bundle, baseYaw, bundleYaw, noteYaw), 0.0f});
 }

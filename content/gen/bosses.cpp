@@ -6,6 +6,7 @@
 #include "content/gen/knife_kit.h"
 #include "content/gen/knives.h"
 #include "content/gen/shapes.h"
+#include "engine/core/det_math.h"
 
 namespace qh::gen {
 
@@ -17,7 +18,7 @@ using namespace knife;
 void Stains(MeshData& m, glm::vec3 at, float spread, float halfThickness, int count, unsigned seed) {
   for (int k = 0; k < count; ++k) {
     const float a = 2.3f * k + seed, r = spread * (0.3f + 0.7f * std::fmod(0.37f * k + 0.1f * seed, 1.0f));
-    const glm::vec3 p = at + glm::vec3(r * std::cos(a), 0.5f * r * std::sin(a), halfThickness);
+    const glm::vec3 p = at + glm::vec3(r * dmath::cos(a), 0.5f * r * dmath::sin(a), halfThickness);
     const float s = 0.008f + 0.012f * std::fmod(0.61f * k + 0.3f, 1.0f);
     Append(m, Sphere(s, 10, 6), Translate(p) * Scale({1.4f, 1, 0.12f}), Rgb(0x6E0E12));
   }
@@ -34,7 +35,7 @@ BladeProfile AxeBit(float xc, float halfWidth, float eyeHalf, float hy, float ed
     const float s = std::abs(2.0f * u - 1.0f) * halfWidth;
     if (s <= eyeHalf) return hy + 0.03f;
     const float f = (s - eyeHalf) / (halfWidth - eyeHalf);
-    return hy + 0.03f - (hy + 0.03f - edgeLift) * std::pow(f, 0.5f);
+    return hy + 0.03f - (hy + 0.03f - edgeLift) * dmath::pow(f, 0.5f);
   };
   return SampleProfile(64, x0, x1, top, bottom);
 }
@@ -46,7 +47,7 @@ Model GiantCleaver(const Look& L) {
   const float x0 = -0.48f, top = 0.28f;
   BladeProfile p = SampleProfile(
       32, x0, 0.0f, [&](float u) { return top + 0.015f * u; },
-      [](float u) { return 0.018f * std::pow(2.0f * u - 1.0f, 2.0f); });
+      [](float u) { return 0.018f * dmath::pow(2.0f * u - 1.0f, 2.0f); });
   p.thickness = 0.022f;
   p.bevel = 0.08f;
   p.honed = 0.012f;
@@ -167,12 +168,12 @@ Model Chainsaw(const Look& L) {
       260, x0 - 0.012f, x1,
       [&](float u) {
         const float x = (x0 - 0.012f) + (x1 - x0 + 0.012f) * u;
-        const float saw = L.toy ? 0.5f + 0.5f * std::cos(x * 2.0f * kPi / 0.03f) : std::fmod(std::abs(x) / 0.03f, 1.0f);
+        const float saw = L.toy ? 0.5f + 0.5f * dmath::cos(x * 2.0f * kPi / 0.03f) : std::fmod(std::abs(x) / 0.03f, 1.0f);
         return yc + half(std::max(0.0f, (x - x0) / (x1 - x0)), 0.012f) + teeth * saw;
       },
       [&](float u) {
         const float x = (x0 - 0.012f) + (x1 - x0 + 0.012f) * u;
-        const float saw = L.toy ? 0.5f + 0.5f * std::cos(x * 2.0f * kPi / 0.03f) : std::fmod(std::abs(x) / 0.03f, 1.0f);
+        const float saw = L.toy ? 0.5f + 0.5f * dmath::cos(x * 2.0f * kPi / 0.03f) : std::fmod(std::abs(x) / 0.03f, 1.0f);
         return yc - half(std::max(0.0f, (x - x0) / (x1 - x0)), 0.012f) - teeth * saw;
       });
   chain.thickness = 0.011f;
@@ -233,7 +234,7 @@ Model DoubleAxe(const Look& L) {
 Model Scythe(const Look& L) {
   Assembler a;
   auto centre = [](float u) { return 0.05f + 0.17f * std::sqrt(u); };
-  auto width = [](float u) { return 0.135f * std::pow(u, 0.55f); };
+  auto width = [](float u) { return 0.135f * dmath::pow(u, 0.55f); };
   BladeProfile p = SampleProfile(
       72, -0.9f, 0.0f, [&](float u) { return centre(u) + 0.5f * width(u); },
       [&](float u) { return centre(u) - 0.5f * width(u); });

@@ -8,6 +8,7 @@
 #include "content/gen/colour.h"
 #include "content/gen/noise.h"
 #include "content/gen/shapes.h"
+#include "engine/core/det_math.h"
 #include "engine/core/log.h"
 
 namespace qh::gen {
@@ -33,7 +34,7 @@ constexpr FingerDef kFingers[] = {
 };
 constexpr unsigned kRainbow[] = {0xFF3D3D, 0xFF9F1C, 0xFFE03D, 0x3DD67A, 0x3D8BFF};
 
-glm::mat4 Yaw(glm::vec3 dir) { return Rotate(std::atan2(-dir.x, -dir.z), glm::vec3(0, 1, 0)); }
+glm::mat4 Yaw(glm::vec3 dir) { return Rotate(dmath::atan2(-dir.x, -dir.z), glm::vec3(0, 1, 0)); }
 
 // Skin tone by facing: the back in the main colour, palm and pads in the underside
 // colour, and noisy patches for spotted looks. `at` places the mesh in the hand.
@@ -140,7 +141,7 @@ MeshData BuildForearm(const HandStyle& s, glm::vec3 at) {
       for (int k = 0; k < 7; ++k) {
         const float a = kPi * (0.1f + 0.8f * k / 6.0f);
         const float len = rng.Range(0.025f, 0.05f);
-        const glm::vec3 base(0.062f * std::cos(a), ArmY(0.14f) + 0.016f + 0.042f * std::sin(a), 0.14f);
+        const glm::vec3 base(0.062f * dmath::cos(a), ArmY(0.14f) + 0.016f + 0.042f * dmath::sin(a), 0.14f);
         Append(m, Box(glm::vec3(0.009f, 0.003f, 0.5f * len)),
                Translate(base - glm::vec3(0, 0, 0.5f * len)) * Rotate(0.5f * kPi - a, {0, 0, 1}),
                Rgb(k % 2 ? s.cuffColour : s.sleeveColour));
@@ -159,8 +160,8 @@ MeshData BuildForearm(const HandStyle& s, glm::vec3 at) {
       Rng rng(11);
       for (int k = 0; k < 22; ++k) {
         const float a = rng.Range(0.1f, kPi - 0.1f), z = rng.Range(0.16f, 0.6f);
-        const float y = ArmY(z) + 0.01f + 0.044f * std::sin(a);
-        Append(m, Sphere(0.011f, 8, 6), Translate(glm::vec3(0.064f * std::cos(a), y, z)) * Scale({1, 0.45f, 1}), dot);
+        const float y = ArmY(z) + 0.01f + 0.044f * dmath::sin(a);
+        Append(m, Sphere(0.011f, 8, 6), Translate(glm::vec3(0.064f * dmath::cos(a), y, z)) * Scale({1, 0.45f, 1}), dot);
       }
       break;
     }
@@ -196,7 +197,7 @@ MeshData BuildForearm(const HandStyle& s, glm::vec3 at) {
         const int n = 14;
         for (int k = 0; k < n; ++k) {
           const float a = 2.0f * kPi * k / n;
-          const glm::vec3 p(0.066f * std::cos(a), ArmY(0.12f) + 0.012f + 0.047f * std::sin(a), 0.12f);
+          const glm::vec3 p(0.066f * dmath::cos(a), ArmY(0.12f) + 0.012f + 0.047f * dmath::sin(a), 0.12f);
           Append(m, Sphere(0.022f, 10, 7), Translate(p) * Scale({1, 1, 0.6f}),
                  Rgb(k % 2 ? s.cuffColour : s.accentColour));
         }
@@ -228,7 +229,7 @@ MeshData BuildPalm(const HandStyle& s, glm::vec3 at) {
     // The heel half of a flesh hand rounds toward an ellipse, so it flows into the wrist
     // instead of ending in a straight edge; the knuckle half keeps its squarer corners.
     const float e = s.boxy ? 4.0f : 4.0f - 1.8f * glm::smoothstep(0.0f, 1.0f, f.y);
-    const float super = std::pow(std::pow(std::abs(f.x), e) + std::pow(std::abs(f.y), e), 1.0f / e);
+    const float super = dmath::pow(dmath::pow(std::abs(f.x), e) + dmath::pow(std::abs(f.y), e), 1.0f / e);
     if (super > 1e-6f) {
       const float k = square / super;
       p.x *= k;

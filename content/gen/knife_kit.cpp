@@ -6,6 +6,7 @@
 
 #include "content/gen/colour.h"
 #include "content/gen/shapes.h"
+#include "engine/core/det_math.h"
 #include "engine/core/log.h"
 
 namespace qh::gen::knife {
@@ -110,7 +111,7 @@ MeshData Face(glm::vec3 at, float size) {
   glm::vec3 prev;
   for (int k = 0; k <= 6; ++k) {
     const float a = pi * (1.15f + 0.7f * k / 6.0f);
-    const glm::vec3 p = at + glm::vec3(0.55f * size * std::cos(a), -0.05f * size + 0.45f * size * std::sin(a), 0.0f);
+    const glm::vec3 p = at + glm::vec3(0.55f * size * dmath::cos(a), -0.05f * size + 0.45f * size * dmath::sin(a), 0.0f);
     if (k > 0)
       Append(m, Capsule(prev - at, p - at, 0.07f * size, 0.07f * size, 8, 2), Translate(at) * Scale({1, 1, 0.5f}),
              mouth);

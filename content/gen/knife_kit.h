@@ -13,13 +13,14 @@
 
 #include "content/gen/blade.h"
 #include "content/gen/model.h"
+#include "engine/core/det_math.h"
 
 namespace qh::gen::knife {
 
 constexpr float kPi = std::numbers::pi_v<float>;
 // Profile curves: 0 to 1 over [0, end] of u, then 1; and a quarter-sine ease of t.
 inline float Ramp(float u, float end) { return std::clamp(u / end, 0.0f, 1.0f); }
-inline float Ease(float t) { return std::sin(0.5f * kPi * t); }
+inline float Ease(float t) { return dmath::sin(0.5f * kPi * t); }
 
 struct Look {
   bool toy = false;

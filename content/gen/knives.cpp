@@ -8,6 +8,7 @@
 #include "content/gen/knife_kit.h"
 #include "content/gen/render_model.h"
 #include "content/gen/shapes.h"
+#include "engine/core/det_math.h"
 
 namespace qh::gen {
 
@@ -22,7 +23,7 @@ Model KitchenKnife(const Look& L) {
   const float tip = 0.045f;
   BladeProfile p = SampleProfile(
       48, -0.40f, 0.0f, [&](float u) { return tip + (0.088f - tip) * std::sqrt(Ease(Ramp(u, 0.4f))); },
-      [&](float u) { return tip * std::pow(1.0f - Ramp(u, 0.5f), 2.0f); });
+      [&](float u) { return tip * dmath::pow(1.0f - Ramp(u, 0.5f), 2.0f); });
   p.thickness = 0.006f;
   p.bevel = 0.024f;
   p = knife::Dress(p, L);
@@ -43,7 +44,7 @@ Model Cleaver(const Look& L) {
   Assembler a;
   BladeProfile p = SampleProfile(
       24, -0.32f, 0.0f, [](float u) { return 0.152f + 0.008f * u; },
-      [](float u) { return 0.006f * (1.0f - u) + 0.004f * std::pow(2.0f * u - 1.0f, 2.0f); });
+      [](float u) { return 0.006f * (1.0f - u) + 0.004f * dmath::pow(2.0f * u - 1.0f, 2.0f); });
   p.thickness = 0.009f;
   p.bevel = 0.026f;
   p = knife::Dress(p, L);
@@ -66,8 +67,8 @@ Model Dagger(const Look& L) {
   Assembler a;
   const float c = 0.04f, h = 0.034f;
   BladeProfile p = SampleProfile(
-      32, -0.30f, 0.0f, [&](float u) { return c + h * std::pow(Ramp(u, 0.9f), 0.7f); },
-      [&](float u) { return c - h * std::pow(Ramp(u, 0.9f), 0.7f); });
+      32, -0.30f, 0.0f, [&](float u) { return c + h * dmath::pow(Ramp(u, 0.9f), 0.7f); },
+      [&](float u) { return c - h * dmath::pow(Ramp(u, 0.9f), 0.7f); });
   p.thickness = 0.008f;
   p.bevel = 0.016f;
   p.doubleEdged = true;
@@ -96,10 +97,10 @@ Model Machete(const Look& L) {
   BladeProfile p = SampleProfile(
       56, -0.56f, 0.0f,
       [&](float u) {
-        const float body = 0.062f + 0.03f * std::pow(1.0f - u, 1.5f);
-        return u < 0.09f ? tip + (0.062f + 0.03f * std::pow(0.91f, 1.5f) - tip) * Ease(u / 0.09f) : body;
+        const float body = 0.062f + 0.03f * dmath::pow(1.0f - u, 1.5f);
+        return u < 0.09f ? tip + (0.062f + 0.03f * dmath::pow(0.91f, 1.5f) - tip) * Ease(u / 0.09f) : body;
       },
-      [&](float u) { return tip * std::pow(1.0f - Ramp(u, 0.32f), 2.0f); });
+      [&](float u) { return tip * dmath::pow(1.0f - Ramp(u, 0.32f), 2.0f); });
   p.thickness = 0.006f;
   p.bevel = 0.02f;
   Look dark = L;
@@ -129,7 +130,7 @@ Model Santoku(const Look& L) {
   Assembler a;
   const float tip = 0.006f;
   BladeProfile p = SampleProfile(
-      48, -0.34f, 0.0f, [&](float u) { return tip + (0.092f - tip) * std::pow(Ease(Ramp(u, 0.42f)), 0.75f); },
+      48, -0.34f, 0.0f, [&](float u) { return tip + (0.092f - tip) * dmath::pow(Ease(Ramp(u, 0.42f)), 0.75f); },
       [&](float u) { return tip * (1.0f - Ramp(u, 0.2f)); });
   p.thickness = 0.006f;
   p.bevel = 0.022f;
@@ -158,7 +159,7 @@ Model BreadKnife(const Look& L) {
   BladeProfile p = SampleProfile(
       160, -0.42f, 0.0f, [&](float u) { return tipY + (0.056f - tipY) * std::sqrt(Ramp(u, 0.08f)); },
       [&](float u) {
-        const float serration = 0.005f * (1.0f - std::abs(std::sin(u * 0.42f * kPi / 0.016f)));
+        const float serration = 0.005f * (1.0f - std::abs(dmath::sin(u * 0.42f * kPi / 0.016f)));
         return tipY * (1.0f - std::sqrt(Ramp(u, 0.08f))) + serration * Ramp(u, 0.08f);
       });
   p.thickness = 0.005f;

@@ -6,6 +6,9 @@
 #include <numbers>
 #include <vector>
 
+#include "engine/core/det_math.h"
+#include "engine/core/det_rotation.h"
+
 namespace qh::gen {
 
 namespace {
@@ -56,7 +59,7 @@ void SyncAttributes(MeshData& m) {
 
 glm::mat4 Translate(glm::vec3 t) { return glm::translate(glm::mat4(1.0f), t); }
 glm::mat4 Scale(glm::vec3 s) { return glm::scale(glm::mat4(1.0f), s); }
-glm::mat4 Rotate(float radians, glm::vec3 axis) { return glm::rotate(glm::mat4(1.0f), radians, glm::normalize(axis)); }
+glm::mat4 Rotate(float radians, glm::vec3 axis) { return dmath::RotationMatrix(radians, axis); }
 
 void Append(MeshData& dst, const MeshData& src, const glm::mat4& transform) {
   const size_t old = dst.positions.size();
@@ -122,13 +125,13 @@ MeshData RoundedBox(glm::vec3 h, float r, int bevelSteps, int flatSteps) {
   // Sample positions along one axis: flat middle plus bevel rows at even angles.
   auto samples = [&](float half, float c) {
     std::vector<float> s;
-    for (int k = bevelSteps; k >= 1; --k) s.push_back(-(c + r * std::tan(0.25f * kPi * k / bevelSteps)));
+    for (int k = bevelSteps; k >= 1; --k) s.push_back(-(c + r * dmath::tan(0.25f * kPi * k / bevelSteps)));
     s.push_back(-c);
     if (c > 1e-6f) {
       for (int k = 1; k < flatSteps; ++k) s.push_back(-c + 2.0f * c * k / flatSteps);
       s.push_back(c);
     }
-    for (int k = 1; k <= bevelSteps; ++k) s.push_back(c + r * std::tan(0.25f * kPi * k / bevelSteps));
+    for (int k = 1; k <= bevelSteps; ++k) s.push_back(c + r * dmath::tan(0.25f * kPi * k / bevelSteps));
     s.front() = -half;
     s.back() = half;
     return s;
@@ -172,8 +175,8 @@ MeshData Capsule(glm::vec3 a, glm::vec3 b, float ra, float rb, int radial, int c
     const bool atB = i > capRings;
     const float phi = atB ? 0.5f * kPi * (i - capRings - 1) / capRings : -0.5f * kPi + 0.5f * kPi * i / capRings;
     const float theta = 2.0f * kPi * j / radial;
-    const glm::vec3 radialDir = std::cos(theta) * u + std::sin(theta) * v;
-    n = std::cos(phi) * radialDir + std::sin(phi) * axis;
+    const glm::vec3 radialDir = dmath::cos(theta) * u + dmath::sin(theta) * v;
+    n = dmath::cos(phi) * radialDir + dmath::sin(phi) * axis;
     p = (atB ? b : a) + (atB ? rb : ra) * n;
   });
   RemoveDegenerate(m);
@@ -185,7 +188,7 @@ MeshData Sphere(float radius, int radial, int rings) {
   Grid(m, rings, radial, [&](int i, int j, glm::vec3& p, glm::vec3& n) {
     const float phi = -0.5f * kPi + kPi * i / rings;
     const float theta = 2.0f * kPi * j / radial;
-    n = glm::vec3(std::cos(phi) * std::cos(theta), std::sin(phi), -std::cos(phi) * std::sin(theta));
+    n = glm::vec3(dmath::cos(phi) * dmath::cos(theta), dmath::sin(phi), -dmath::cos(phi) * dmath::sin(theta));
     p = radius * n;
   });
   RemoveDegenerate(m);
@@ -202,7 +205,7 @@ MeshData Cylinder(glm::vec3 a, glm::vec3 b, float ra, float rb, int radial, bool
   MeshData m;
   Grid(m, 1, radial, [&](int i, int j, glm::vec3& p, glm::vec3& n) {
     const float theta = 2.0f * kPi * j / radial;
-    const glm::vec3 dir = std::cos(theta) * u + std::sin(theta) * v;
+    const glm::vec3 dir = dmath::cos(theta) * u + dmath::sin(theta) * v;
     p = (i == 0 ? a : b) + (i == 0 ? ra : rb) * dir;
     n = dir + slope * axis;
   });
@@ -215,8 +218,8 @@ MeshData Cylinder(glm::vec3 a, glm::vec3 b, float ra, float rb, int radial, bool
       const std::uint32_t centre = AddVertex(m, c, n, glm::vec2(0.5f));
       for (int j = 0; j <= radial; ++j) {
         const float theta = 2.0f * kPi * j / radial;
-        AddVertex(m, c + r * (std::cos(theta) * u + std::sin(theta) * v), n,
-                  glm::vec2(0.5f + 0.5f * std::cos(theta), 0.5f + 0.5f * std::sin(theta)));
+        AddVertex(m, c + r * (dmath::cos(theta) * u + dmath::sin(theta) * v), n,
+                  glm::vec2(0.5f + 0.5f * dmath::cos(theta), 0.5f + 0.5f * dmath::sin(theta)));
       }
       for (int j = 0; j < radial; ++j) AddOrientedTriangle(m, centre, centre + 1 + j, centre + 2 + j);
     }
@@ -229,8 +232,8 @@ MeshData Torus(float R, float r, int majorSegments, int minorSegments) {
   MeshData m;
   Grid(m, majorSegments, minorSegments, [&](int i, int j, glm::vec3& p, glm::vec3& n) {
     const float a = 2.0f * kPi * i / majorSegments, b = 2.0f * kPi * j / minorSegments;
-    const glm::vec3 out(std::cos(a), 0.0f, std::sin(a));
-    n = std::cos(b) * out + glm::vec3(0, std::sin(b), 0);
+    const glm::vec3 out(dmath::cos(a), 0.0f, dmath::sin(a));
+    n = dmath::cos(b) * out + glm::vec3(0, dmath::sin(b), 0);
     p = R * out + r * n;
   });
   return m;
@@ -308,7 +311,7 @@ MeshData DiskXZ(float radius, int segments) {
   AddVertex(m, glm::vec3(0.0f), up, glm::vec2(0.5f));
   for (int j = 0; j <= segments; ++j) {
     const float a = 2.0f * kPi * j / segments;
-    const float c = std::cos(a), s = std::sin(a);
+    const float c = dmath::cos(a), s = dmath::sin(a);
     AddVertex(m, glm::vec3(radius * c, 0, radius * s), up, glm::vec2(0.5f + 0.5f * c, 0.5f + 0.5f * s));
   }
   for (int j = 0; j < segments; ++j) AddOrientedTriangle(m, 0, 1 + j, 2 + j);

@@ -41,7 +41,7 @@ void BuildCutBeat(Scene& scene, GameObject* canvas, bool childMode) {
   if (!canvas) return;
   // Children see a warm gold rim rather than red.
   const Color tint = childMode ? Color{1.0f, 0.78f, 0.3f, 0.0f} : Color{0.85f, 0.05f, 0.05f, 0.0f};
-  UIImage* flash = ui::AddImage(ui::Fill(canvas, "CutFlash"), tint, EdgeFlashSprite());
+  UIImage* flash = ui::AddImage(ui::Bleed(ui::Fill(canvas, "CutFlash")), tint, EdgeFlashSprite());
   flash->raycastTarget = false;
   flash->gameObject().SetActive(false);
   beat->flash = flash;

@@ -33,7 +33,8 @@ std::shared_ptr<Sprite> FingerSprite() {
 
 void BuildFirstGameHints(GameObject* canvas) {
   using namespace ui;
-  GameObject* hold = Rect(canvas, "HintHold", {0.5f, 0.0f}, {0.0f, 300.0f}, {380.0f, 380.0f});
+  // Over the hand, on the camera's picture.
+  GameObject* hold = OnCameraPicture(Rect(canvas, "HintHold", {0.5f, 0.0f}, {0.0f, 300.0f}, {380.0f, 380.0f}));
   GameObject* finger = Rect(hold, "HintFinger", {0.5f, 1.0f}, {0.0f, -60.0f}, {150.0f, 190.0f});
   AddImage(finger, Colors::White, FingerSprite())->raycastTarget = false;
   GameObject* pill = Rect(hold, "HintHoldPill", {0.5f, 0.0f}, {0.0f, 0.0f}, {330.0f, 70.0f});

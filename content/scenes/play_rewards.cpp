@@ -39,7 +39,8 @@ void BuildStreakCounter(GameObject* canvas, const Look& look) {
   glm::vec2 stack{270.0f, -200.0f};
   for (const auto& child : canvas->children())
     if (child->name == "RewardDisplay") stack = child->GetComponent<RectTransform>()->anchoredPosition;
-  GameObject* box = Rect(canvas, "StreakCounter", {0.0f, 1.0f}, {stack.x - 200.0f, stack.y + 45.0f}, {120.0f, 100.0f});
+  GameObject* box = OnCameraPicture(
+      Rect(canvas, "StreakCounter", {0.0f, 1.0f}, {stack.x - 200.0f, stack.y + 45.0f}, {120.0f, 100.0f}));
   GameObject* countGo = Rect(box, "StreakCount", {0.5f, 0.5f}, {0.0f, 10.0f}, {120.0f, 60.0f});
   Text* count = AddText(countGo, "x0", 46, Colors::White, TextAnchor::MiddleCenter, true);
   count->raycastTarget = false;

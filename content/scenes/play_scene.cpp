@@ -24,6 +24,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/application.h"
 #include "engine/core/behaviour.h"
+#include "engine/core/det_rotation.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/physics/colliders.h"
@@ -125,8 +126,8 @@ GameManager& BuildPlayScene(Scene& scene, const PlaySceneOptions& options) {
 
   // Camera from the player's seat, looking down at the desk at about 60 degrees so the desk fills the view.
   GameObject* cameraGo = Place(scene, "Main Camera", {0.0f, 1.32f, 0.80f});
-  cameraGo->transform.localRotation = glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0)) *
-                                      glm::angleAxis(glm::radians(60.0f), glm::vec3(1, 0, 0));
+  cameraGo->transform.localRotation = qh::dmath::AngleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0)) *
+                                      qh::dmath::AngleAxis(glm::radians(60.0f), glm::vec3(1, 0, 0));
   auto* camera = cameraGo->AddComponent<Camera>();
   camera->fieldOfView = 50.0f;
   camera->nearClipPlane = 0.05f;
@@ -135,9 +136,9 @@ GameManager& BuildPlayScene(Scene& scene, const PlaySceneOptions& options) {
 
   // One warm key light from above and behind the camera.
   GameObject* lightGo = Place(scene, "Directional Light", {0.0f, 3.0f, 2.0f});
-  lightGo->transform.localRotation = glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0)) *
-                                     glm::angleAxis(glm::radians(62.0f), glm::vec3(1, 0, 0)) *
-                                     glm::angleAxis(glm::radians(-12.0f), glm::vec3(0, 1, 0));
+  lightGo->transform.localRotation = qh::dmath::AngleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0)) *
+                                     qh::dmath::AngleAxis(glm::radians(62.0f), glm::vec3(1, 0, 0)) *
+                                     qh::dmath::AngleAxis(glm::radians(-12.0f), glm::vec3(0, 1, 0));
   auto* light = lightGo->AddComponent<Light>();
   light->intensity = options.childMode ? 1.05f : 1.0f;
   RenderSettings::ambientLight = options.childMode ? Color{0.50f, 0.50f, 0.55f, 1.0f} : Color{0.36f, 0.35f, 0.40f, 1.0f};

@@ -25,6 +25,7 @@
 #include "engine/ui/mask.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/rich_text.h"
+#include "engine/ui/screen.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "game/card_fit.h"
@@ -43,10 +44,14 @@ std::shared_ptr<Sprite> TopShadeSprite(Color shade) {
   static std::map<std::tuple<float, float, float, float>, std::shared_ptr<Sprite>> cache;
   const auto key = std::make_tuple(shade.r, shade.g, shade.b, shade.a);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
+  // Even above its lower half's fade: under a phone's notch and status bar, over the edge
+  // of the screen elsewhere.
   std::shared_ptr<Sprite> sprite = SpriteOf("UI/TopShade", [shade](float) {
-    gen::Canvas c(4, 128);
-    for (int y = 0; y < 128; ++y)
-      for (int x = 0; x < 4; ++x) c.At(x, y) = glm::vec4(shade.r, shade.g, shade.b, shade.a * (1.0f - y / 127.0f));
+    gen::Canvas c(4, 256);
+    for (int y = 0; y < 256; ++y) {
+      const float fade = y < 128 ? 1.0f : 1.0f - (y - 128) / 127.0f;
+      for (int x = 0; x < 4; ++x) c.At(x, y) = glm::vec4(shade.r, shade.g, shade.b, shade.a * fade);
+    }
     return c.ToImage();
   });
   cache[key] = sprite;
@@ -122,7 +127,7 @@ void FitCard(GameObject* section, GameObject* card, float height, Color backdrop
 
 void BuildHud(Scene& scene, GameObject* canvas, GameManager& gm, const PlaySceneOptions& options) {
   const Look& look = LookFor(options.childMode);
-  GameObject* shade = Rect(canvas, "TopShade", {0.5f, 1.0f}, {0.0f, 0.0f}, {540.0f, 200.0f});
+  GameObject* shade = Rect(canvas, "TopShade", {0.5f, 1.0f}, {0.0f, 200.0f}, {540.0f, 400.0f});
   AddImage(shade, Colors::White, TopShadeSprite(look.shade))->raycastTarget = false;
 
   GameObject* moneyPill = Rect(canvas, "TotalMoney", {0.0f, 1.0f}, {14.0f, -16.0f}, {176.0f, 52.0f});
@@ -151,7 +156,7 @@ void BuildHud(Scene& scene, GameObject* canvas, GameManager& gm, const PlayScene
   Hide(tip);
 
   // "+N" labels rise from the top of the stack, wherever the camera puts it on screen.
-  GameObject* rewards = canvas->AddChild("RewardDisplay");
+  GameObject* rewards = OnCameraPicture(canvas->AddChild("RewardDisplay"));
   auto* rewardsRect = rewards->AddComponent<RectTransform>();
   rewardsRect->anchorMin = rewardsRect->anchorMax = {0.0f, 1.0f};
   rewardsRect->pivot = {0.5f, 0.5f};
@@ -164,12 +169,12 @@ void BuildHud(Scene& scene, GameObject* canvas, GameManager& gm, const PlayScene
     if (!cam) cam = root->GetComponent<Camera>();
     if (root->name == "MoneyManager") stack = root.get();
   }
-  glm::vec2 stackOnScreen{270.0f, 200.0f};
+  glm::vec2 stackOnScreen{270.0f, 200.0f + Screen::designTop()};
   if (cam && stack) {
     const glm::vec3 p = cam->WorldToScreenPoint(stack->transform.position() + glm::vec3(0.0f, 0.03f, 0.0f));
     if (p.z > 0.0f) stackOnScreen = {p.x, p.y};
   }
-  rewardsRect->anchoredPosition = {stackOnScreen.x, -stackOnScreen.y};
+  rewardsRect->anchoredPosition = {stackOnScreen.x, Screen::designTop() - stackOnScreen.y};
 
   // The text a new reward label takes: the hand writes it at every grab.
   GameObject* model = Rect(canvas, "RewardScoreTextModel", {0.5f, 0.5f}, {0.0f, 0.0f}, {10.0f, 10.0f});

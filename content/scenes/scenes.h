@@ -25,6 +25,8 @@ void BuildEngineTestScene(Scene& scene);
 void BuildRenderDemoScene(Scene& scene);
 // The menu, the ranking, the shop and the settings corner.
 void BuildStartScene(Scene& scene);
+// Before the window opens: the stored art the menu's first frame shows (BakeAhead).
+void BakeStartSceneAhead();
 // Play, with --start-level and --dev from the command line.
 void BuildAdultModeScene(Scene& scene);
 void BuildChildModeScene(Scene& scene);

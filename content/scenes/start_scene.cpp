@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/music_clips.h"
+#include "content/play_resources.h"
 #include "content/scenes/scenes.h"
 #include "content/scenes/start_panels.h"
 #include "content/scenes/ui_kit.h"
@@ -60,8 +61,8 @@ std::shared_ptr<Sprite> BackdropSprite() {
 
 void BuildMenu(GameObject* canvas, StartScript* menu, MenuSettings* settings) {
   // The desk of the first level under a warm dark veil: the game's own table.
-  AddImage(Fill(canvas, "MenuDesk"), Colors::White, BackdropSprite())->raycastTarget = false;
-  AddImage(Fill(canvas, "MenuVeil"), Color{0.10f, 0.06f, 0.04f, 0.62f})->raycastTarget = false;
+  AddImage(Bleed(Fill(canvas, "MenuDesk")), Colors::White, BackdropSprite())->raycastTarget = false;
+  AddImage(Bleed(Fill(canvas, "MenuVeil")), Color{0.10f, 0.06f, 0.04f, 0.62f})->raycastTarget = false;
 
   GameObject* moneyPill = Rect(canvas, "MoneyPill", {0.0f, 1.0f}, {16.0f, -18.0f}, {200.0f, 60.0f});
   AddImage(moneyPill, Color{0.0f, 0.0f, 0.0f, 0.45f}, RoundedSprite(200, 60, 30.0f))->raycastTarget = false;
@@ -118,6 +119,13 @@ void BuildMenu(GameObject* canvas, StartScript* menu, MenuSettings* settings) {
 }
 
 }  // namespace
+
+void BakeStartSceneAhead() {
+  BakeFirstDeskAhead(false);  // the backdrop, BackdropSprite()'s
+  // MenuHandPicture's, which falls back to the default for a name that is no hand.
+  if (!BakeHandIconAhead(PlayerPrefs::GetString(PrefsKeys::handPrefab, PrefsKeys::kHandPrefabShopDefault)))
+    BakeHandIconAhead(PrefsKeys::kHandPrefabShopDefault);
+}
 
 void BuildStartScene(Scene& scene) {
   RegisterStartResources();

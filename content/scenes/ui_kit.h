@@ -59,6 +59,12 @@ std::shared_ptr<Sprite> FrameSprite(int width, int height);
 GameObject* Rect(GameObject* parent, std::string name, glm::vec2 anchor, glm::vec2 offset, glm::vec2 size);
 // The same, filling the parent.
 GameObject* Fill(GameObject* parent, std::string name);
+// Lays go out on the whole screen, under a phone's notch and bars, where the interface
+// keeps to the safe area; returns go.
+GameObject* Bleed(GameObject* go);
+// Lays go out on the design screen as the camera draws it, for what sits on the camera's
+// picture; returns go.
+GameObject* OnCameraPicture(GameObject* go);
 
 UIImage* AddImage(GameObject* go, Color color, std::shared_ptr<Sprite> sprite = nullptr);
 Text* AddText(GameObject* go, std::string text, int size, Color color, TextAnchor alignment = TextAnchor::MiddleCenter,
@@ -76,7 +82,7 @@ Button* MakeButton(GameObject* parent, std::string name, std::string caption, gl
 InputField* MakeInputField(GameObject* parent, std::string name, std::string placeholder, glm::vec2 anchor,
                            glm::vec2 offset, glm::vec2 size);
 
-// A full-screen dimmed panel (catching presses behind it) holding a centred card of the
+// A full-screen dimmed panel (catching presses behind it, under the bars too) holding a centred card of the
 // given size; returns the card. The panel is the card's parent. The card's corners are
 // drawn by the renderer, so its height may change and they stay round.
 GameObject* ModalCard(GameObject* parent, std::string panelName, glm::vec2 cardSize, float cardOffsetY = 0.0f,

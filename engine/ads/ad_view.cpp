@@ -11,6 +11,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/screen_area.h"
 #include "engine/ui/text.h"
 
 namespace qh::ads::detail {
@@ -111,8 +112,11 @@ FullScreenView::FullScreenView(const std::shared_ptr<AdSlot>& slot, Spec spec, s
     : slot_(slot), spec_(std::move(spec)), creative_(std::move(creative)), start_(now) {
   GameObject* root = Child(AdCanvas(), spec_.rewarded ? "HouseAdVideo" : "HouseAdInterstitial");
   root_ = root;
-  // The backdrop takes every press, so nothing under the ad is touched.
-  Fill(root, Color{0.02f, 0.02f, 0.03f, 1.0f}, true);
+  // The backdrop takes every press, so nothing under the ad is touched; it covers a phone's
+  // notch and bars too, where the ad's controls keep clear of.
+  GameObject* backdrop = Child(root, "AdBackdrop");
+  backdrop->AddComponent<ScreenArea>();
+  Fill(backdrop, Color{0.02f, 0.02f, 0.03f, 1.0f}, true);
   GameObject* picture = Child(root, "Creative");
   if (creative_) creative_->Build(*picture);
   if (!spec_.rewarded) {

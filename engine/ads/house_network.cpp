@@ -73,6 +73,12 @@ class Worker {
       std::lock_guard lock(mutex_);
       jobs_.push_back(std::move(job));
     }
+    // A deterministic run (a replay checked under Node) waits for each answer within the
+    // frame, and nothing else could give it: answered at once, in the order asked.
+    if (MainThread::Deterministic()) {
+      RunQueued();
+      return;
+    }
     emscripten_async_call([](void* self) { static_cast<Worker*>(self)->RunQueued(); }, this, 0);
 #else
     {

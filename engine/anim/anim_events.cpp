@@ -5,6 +5,7 @@
 
 #include "engine/anim/clip_binding.h"
 #include "engine/core/behaviour.h"
+#include "engine/core/det_math.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 
@@ -41,12 +42,14 @@ bool FireEvents(GameObject& object, const AnimationClip& clip, double from, doub
   auto keep = object.shared_from_this();
   const double len = clip.length;
   const bool loops = clip.loop && len > 0.0;
-  const long first = loops ? static_cast<long>(std::floor(from / len)) : 0;
-  long last = loops ? static_cast<long>(std::floor(to / len)) : 0;
+  // Loop counts as int on every build (long is 32 bits in the browser, 64 on the desktop).
+  constexpr int kLoopBound = 1 << 29;
+  const int first = loops ? dmath::ClampToInt(std::floor(from / len), -kLoopBound, kLoopBound) : 0;
+  int last = loops ? dmath::ClampToInt(std::floor(to / len), -kLoopBound, kLoopBound) : 0;
   if (last - first > kMaxLoopsPerStep) last = first + kMaxLoopsPerStep;
   std::vector<AnimationEvent> events = clip.events;
   std::stable_sort(events.begin(), events.end(), [](auto& a, auto& b) { return a.time < b.time; });
-  for (long k = first; k <= last; ++k) {
+  for (int k = first; k <= last; ++k) {
     for (const AnimationEvent& e : events) {
       const double t = static_cast<double>(k) * len + e.time;
       const bool after = includeStart ? t >= from : t > from;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <future>
+#include <system_error>
 #include <unordered_map>
 #include <vector>
 
@@ -84,18 +85,23 @@ bool Open(std::unique_ptr<AudioDevice> device) {
 void OpenInBackground() {
   State& s = St();
   if (s.device || s.opening.valid()) return;
-  s.opening = std::async(std::launch::async, [] {
+  auto open = [] {
     Opened o;
     o.device = OpenAudioDevice(&o.error, nullptr);
     return o;
-  });
+  };
+  try {
+    s.opening = std::async(std::launch::async, open);
+  } catch (const std::system_error&) {
+    s.opening = std::async(std::launch::deferred, open);  // no thread to be had: at the next Poll()
+  }
 }
 
 bool isOpening() { return St().opening.valid(); }
 
 void Poll() {
   State& s = St();
-  if (!s.opening.valid() || s.opening.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+  if (!s.opening.valid() || s.opening.wait_for(std::chrono::seconds(0)) == std::future_status::timeout) return;
   Opened o = s.opening.get();
   if (!o.device) Debug::LogWarning("sound: no audio device (" + o.error + "); running silent");
   Open(std::move(o.device));

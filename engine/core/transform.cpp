@@ -3,6 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 
+#include "engine/core/det_rotation.h"
 #include "engine/core/game_object.h"
 
 namespace qh {
@@ -39,9 +40,9 @@ void Transform::SetRotation(const glm::quat& world) {
   localRotation = p ? glm::inverse(p->rotation()) * world : world;
 }
 
-void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { localRotation = glm::quat(glm::radians(degrees)); }
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { localRotation = dmath::EulerToQuat(glm::radians(degrees)); }
 
-glm::vec3 Transform::localEulerAngles() const { return glm::degrees(glm::eulerAngles(localRotation)); }
+glm::vec3 Transform::localEulerAngles() const { return glm::degrees(dmath::QuatToEuler(localRotation)); }
 
 glm::vec3 Transform::lossyScale() const {
   const Transform* p = parent();

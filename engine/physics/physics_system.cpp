@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/det_math.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 #include "engine/physics/collider_registry.h"
@@ -119,7 +120,7 @@ GameObject* BodyOf(GameObject& o) {
 
 float Angle(const glm::quat& a, const glm::quat& b) {
   const float d = std::min(1.0f, std::fabs(glm::dot(a, b)));
-  return 2.0f * std::acos(d);
+  return 2.0f * dmath::acos(d);
 }
 
 bool Usable(Collider* c) {
@@ -204,7 +205,7 @@ bool Apart(const Shape& a, const Shape& b) {
 bool Touching(const Entry& a, const Entry& b) {
   if (!a.moving && !b.moving) return !Apart(a.shapeTo, b.shapeTo) && physics::Overlap(a.shapeTo, b.shapeTo);
   const float step = 0.25f * std::max(std::min(a.shapeTo.minExtent(), b.shapeTo.minExtent()), 1e-3f);
-  const int n = std::clamp(static_cast<int>(std::ceil((a.travel + b.travel) / step)), 1, kMaxSubSteps);
+  const int n = dmath::ClampToInt(std::ceil((a.travel + b.travel) / step), 1, kMaxSubSteps);
   const float rate = a.rate + b.rate;
   for (int i = 1; i <= n;) {
     const float f = static_cast<float>(i) / static_cast<float>(n);
@@ -220,7 +221,7 @@ bool Touching(const Entry& a, const Entry& b) {
       continue;
     }
     const float skip = std::ceil((0.999f * gap - 1e-6f) * static_cast<float>(n) / rate);
-    i += skip > static_cast<float>(n) ? n + 1 : std::max(1, static_cast<int>(skip));
+    i += skip > static_cast<float>(n) ? n + 1 : dmath::ClampToInt(skip, 1, n);
   }
   return false;
 }
@@ -336,14 +337,15 @@ void SortSweep(std::vector<SweepBox>& sweep, bool sameColliders) {
   std::sort(sweep.begin(), sweep.end(), SweepLess);
 }
 
-// Sorts by key(item), the low `bits` of it (items of one key in no particular order): 11
-// bits at a time, or by comparison when there are few.
+// Sorts by key(item), the low `bits` of it, items of one key in the order they came (which
+// one of them comes first decides the order of the frame's collision events, so it must not
+// depend on the C++ library's sort): 11 bits at a time, or by comparison when there are few.
 template <typename T, typename KeyOf>
 void SortByKey(std::vector<T>& items, std::vector<T>& spare, int bits, KeyOf key) {
   // Boxes laid out along the sweep give their pairs in order already.
   if (std::is_sorted(items.begin(), items.end(), [&key](const T& x, const T& y) { return key(x) < key(y); })) return;
   if (items.size() < 256) {
-    std::sort(items.begin(), items.end(), [&key](const T& x, const T& y) { return key(x) < key(y); });
+    std::stable_sort(items.begin(), items.end(), [&key](const T& x, const T& y) { return key(x) < key(y); });
     return;
   }
   constexpr int kDigit = 11;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/core/det_rotation.h"
 #include "engine/physics/colliders.h"
 
 namespace qh::physics {
@@ -29,7 +30,7 @@ Pose Decompose(const glm::mat4& m) {
 Pose Lerp(const Pose& a, const Pose& b, float f) {
   Pose p;
   p.position = glm::mix(a.position, b.position, f);
-  p.rotation = glm::slerp(a.rotation, b.rotation, f);
+  p.rotation = dmath::Slerp(a.rotation, b.rotation, f);
   p.scale = glm::mix(a.scale, b.scale, f);
   return p;
 }

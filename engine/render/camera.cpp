@@ -1,11 +1,15 @@
 #include "engine/render/camera.h"
 
+#include <cmath>
+
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/ui/screen.h"
+#include "engine/ui/viewport.h"
 
 namespace qh {
 namespace {
@@ -39,11 +43,23 @@ glm::mat4 Camera::worldToCameraMatrix() const {
 }
 
 glm::mat4 Camera::projectionMatrix() const {
-  if (orthographic) {
-    const float h = orthographicSize, w = h * aspect();
-    return glm::ortho(-w, w, -h, h, nearClipPlane, farClipPlane);
+  const float designAspect = Viewport::kReferenceWidth / Viewport::kReferenceHeight;
+  const float extra = Screen::size().y - Viewport::kReferenceHeight;
+  if (extra <= 0.0f) {  // the design screen's own view, exactly
+    if (orthographic) {
+      const float h = orthographicSize, w = h * designAspect;
+      return glm::ortho(-w, w, -h, h, nearClipPlane, farClipPlane);
+    }
+    return glm::perspective(glm::radians(fieldOfView), designAspect, nearClipPlane, farClipPlane);
   }
-  return glm::perspective(glm::radians(fieldOfView), aspect(), nearClipPlane, farClipPlane);
+  // A taller screen: the design's view with rows added above it down to its place on the
+  // screen, and the rest below.
+  const float h = orthographic ? orthographicSize : nearClipPlane * std::tan(glm::radians(fieldOfView) * 0.5f);
+  const float row = 2.0f * h / Viewport::kReferenceHeight;
+  const float above = Screen::designTop() * row, below = (extra - Screen::designTop()) * row;
+  const float w = h * designAspect;
+  if (orthographic) return glm::ortho(-w, w, -h - below, h + above, nearClipPlane, farClipPlane);
+  return glm::frustum(-w, w, -h - below, h + above, nearClipPlane, farClipPlane);
 }
 
 glm::vec3 Camera::forward() const { return transform().rotation() * glm::vec3(0.0f, 0.0f, 1.0f); }
@@ -53,11 +69,13 @@ glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
   const glm::vec4 clip = projectionMatrix() * view;
   if (clip.w == 0.0f) return {0.0f, 0.0f, -view.z};
   const glm::vec3 ndc = glm::vec3(clip) / clip.w;
-  return {(ndc.x * 0.5f + 0.5f) * kReferenceWidth, (0.5f - ndc.y * 0.5f) * kReferenceHeight, -view.z};
+  const glm::vec2 screen = Screen::size();
+  return {(ndc.x * 0.5f + 0.5f) * screen.x, (0.5f - ndc.y * 0.5f) * screen.y, -view.z};
 }
 
-Ray Camera::ScreenPointToRay(const glm::vec2& screen) const {
-  const glm::vec2 ndc(screen.x / kReferenceWidth * 2.0f - 1.0f, 1.0f - screen.y / kReferenceHeight * 2.0f);
+Ray Camera::ScreenPointToRay(const glm::vec2& point) const {
+  const glm::vec2 screen = Screen::size();
+  const glm::vec2 ndc(point.x / screen.x * 2.0f - 1.0f, 1.0f - point.y / screen.y * 2.0f);
   const glm::mat4 inv = glm::inverse(viewProjectionMatrix());
   glm::vec4 a = inv * glm::vec4(ndc, -1.0f, 1.0f);
   glm::vec4 b = inv * glm::vec4(ndc, 1.0f, 1.0f);

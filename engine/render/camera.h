@@ -2,8 +2,10 @@
 // A perspective (or orthographic) camera. A camera looks along its local +Z with +Y up;
 // the view is right-handed like the rest of the math (and the art's previews), so the
 // screen's right is forward x up: the camera's local -X. The first enabled camera of the
-// loaded scenes draws. The view is always the 540x960 reference shape
-// (the window letterboxes), so screen points mean the same with or without a window.
+// loaded scenes draws. The view takes the reference screen's shape (Screen): the 540x960
+// design's view, its top row at Screen::designTop(), and on a taller screen the rows
+// above and below it added, so a phone sees more of the desk and nothing less at the
+// sides. Screen points are reference pixels of that screen.
 #include <glm/glm.hpp>
 
 #include "engine/core/color.h"
@@ -19,21 +21,17 @@ struct Ray {
 class Camera : public Component {
   QH_TYPE(Camera)
  public:
-  static constexpr float kReferenceWidth = 540.0f;
-  static constexpr float kReferenceHeight = 960.0f;
-
-  float fieldOfView = 60.0f;  // vertical, degrees
+  float fieldOfView = 60.0f;  // vertical over the 960 rows of the design screen, degrees
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000.0f;
   bool orthographic = false;
-  float orthographicSize = 5.0f;  // half the view height in world units
+  float orthographicSize = 5.0f;  // half the design screen's view height in world units
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
   bool enabled = true;
   // Slides the drawn picture by this many reference pixels (x right, y down) without
   // moving the camera: a shake that leaves the view, and so what has kept still, as it is.
   glm::vec2 screenShake{0.0f};
 
-  static float aspect() { return kReferenceWidth / kReferenceHeight; }
   // The camera that draws: the first enabled one active in the loaded scenes, or null.
   static Camera* main();
 

@@ -37,7 +37,8 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // The whole frame: letterbox, camera clear, 3D, interface, immediate-mode labels.
+  // The whole frame: letterbox, camera clear, 3D, interface, immediate-mode labels. The
+  // backend has set the Screen for this frame's size (Viewport::Fit of the same size).
   // `keep`: into the off-screen frame, to be read back (always so when multisampled).
   void DrawFrame(int framebufferWidth, int framebufferHeight, bool keep);
   // Copies the last frame to the window's back buffer, when it was drawn off screen.

@@ -1,21 +1,12 @@
 #include "engine/replay/replay_format.h"
 
 #include <cmath>
-#include <cstring>
 
+#include "engine/core/bits_as.h"
 #include "engine/replay/deflate.h"
 
 namespace qh::replay {
 namespace {
-
-// std::bit_cast, which the browser build's C++ library lacks.
-template <class To, class From>
-To BitCast(const From& from) {
-  static_assert(sizeof(To) == sizeof(From));
-  To to;
-  std::memcpy(&to, &from, sizeof to);
-  return to;
-}
 
 constexpr unsigned kDtSame = 0, kDtMicros = 1, kDtRaw = 2;
 constexpr unsigned kMaxRepeat = 15;
@@ -34,8 +25,8 @@ class Writer {
   void Fixed(std::uint64_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) Byte(static_cast<std::uint8_t>(v >> (8 * i)));
   }
-  void F64(double d) { Fixed(BitCast<std::uint64_t>(d), 8); }
-  void F32(float f) { Fixed(BitCast<std::uint32_t>(f), 4); }
+  void F64(double d) { Fixed(BitsAs<std::uint64_t>(d), 8); }
+  void F32(float f) { Fixed(BitsAs<std::uint32_t>(f), 4); }
   void Str(std::string_view s) {
     const std::size_t n = std::min(s.size(), kMaxText);
     U(n);
@@ -83,13 +74,13 @@ class Reader {
   bool F64(double& d) {
     std::uint64_t v = 0;
     if (!Fixed(v, 8)) return false;
-    d = BitCast<double>(v);
+    d = BitsAs<double>(v);
     return true;
   }
   bool F32(float& f) {
     std::uint64_t v = 0;
     if (!Fixed(v, 4)) return false;
-    f = BitCast<float>(static_cast<std::uint32_t>(v));
+    f = BitsAs<float>(static_cast<std::uint32_t>(v));
     return true;
   }
   bool Str(std::string& s) {
@@ -113,7 +104,7 @@ bool WholeMicros(double d, std::int64_t& us) {
   return static_cast<double>(us) / 1e6 == d;
 }
 
-bool SameBits(double a, double b) { return BitCast<std::uint64_t>(a) == BitCast<std::uint64_t>(b); }
+bool SameBits(double a, double b) { return BitsAs<std::uint64_t>(a) == BitsAs<std::uint64_t>(b); }
 
 void WriteEvent(Writer& w, const Event& e) {
   const auto kind = static_cast<std::uint8_t>(e.kind);

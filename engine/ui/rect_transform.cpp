@@ -5,7 +5,10 @@
 
 #include "engine/core/game_object.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/screen.h"
+#include "engine/ui/screen_area.h"
 #include "engine/ui/ui_layout.h"
+#include "engine/ui/viewport.h"
 
 namespace qh {
 
@@ -43,11 +46,7 @@ void RectTransform::Place(glm::vec2 anchorAndPivot, glm::vec2 position, glm::vec
   sizeDelta = size;
 }
 
-glm::vec2 RectTransform::size() const {
-  const GameObject* parent = gameObject().parent();
-  const ui::Layout p = parent ? ui::LayoutOf(*parent) : ui::CanvasLayout(kReferenceResolution);
-  return (anchorMax - anchorMin) * p.rectSize + sizeDelta;
-}
+glm::vec2 RectTransform::size() const { return ui::LayoutOf(gameObject()).rectSize; }
 
 UIRect RectTransform::CanvasRect() const { return ui::LayoutOf(gameObject()).CanvasRect(); }
 
@@ -68,9 +67,17 @@ UIRect Layout::CanvasRect() const {
 }
 
 Layout CanvasLayout(glm::vec2 res) {
+  const glm::vec2 screen = Screen::size();
+  const float k = res.x / screen.x;  // canvas pixels per reference pixel
+  const UIRect safe = Screen::safeArea();
   Layout l;
-  l.rectSize = res;
-  l.canvasHeight = res.y;
+  l.screenSize = screen * k;
+  l.canvasHeight = l.screenSize.y;
+  l.rectMin = glm::vec2(safe.x, screen.y - safe.yMax()) * k;
+  l.rectSize = glm::vec2(safe.width, safe.height) * k;
+  const glm::vec2 design(Viewport::kReferenceWidth, Viewport::kReferenceHeight);
+  l.designMin = glm::vec2(0.0f, screen.y - Screen::designTop() - design.y) * k;
+  l.designSize = design * k;
   return l;
 }
 
@@ -78,8 +85,15 @@ Layout ChildLayout(const Layout& parent, const GameObject& o) {
   if (const Canvas* c = o.GetComponent<Canvas>()) return CanvasLayout(c->referenceResolution);
   const RectTransform* rt = o.GetComponent<RectTransform>();
   if (!rt) return parent;
-  const glm::vec2 aMin = parent.rectMin + rt->anchorMin * parent.rectSize;
-  const glm::vec2 aMax = parent.rectMin + rt->anchorMax * parent.rectSize;
+  glm::vec2 within = parent.rectMin, span = parent.rectSize;
+  if (const ScreenArea* area = o.GetComponent<ScreenArea>()) {
+    const bool whole = area->part == ScreenPart::Whole;
+    // From the canvas's pixels into the parent's own.
+    within = ((whole ? parent.screenMin : parent.designMin) - parent.origin) / parent.scale;
+    span = (whole ? parent.screenSize : parent.designSize) / parent.scale;
+  }
+  const glm::vec2 aMin = within + rt->anchorMin * span;
+  const glm::vec2 aMax = within + rt->anchorMax * span;
   const glm::vec2 size = (aMax - aMin) + rt->sizeDelta;
   const glm::vec2 pivotAt = aMin + (aMax - aMin) * rt->pivot + rt->anchoredPosition;
   Layout l = parent;

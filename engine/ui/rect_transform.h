@@ -7,10 +7,12 @@
 // offsetMin/offsetMax are the bottom-left and top-right corners' offsets from their anchors
 // (y up), as in Unity.
 //
-// CanvasRect() gives the final rectangle in the canvas's reference pixels (540x960):
-// origin TOP LEFT, y DOWN, the same convention as Input::mousePosition and GUI::Label.
-// The parent rectangle is the nearest ancestor's RectTransform, or the whole canvas when
-// there is none (a Canvas object's own rectangle is always the whole canvas). The
+// CanvasRect() gives the final rectangle in the canvas's reference pixels (540 wide, as
+// tall as the screen: see Screen), origin TOP LEFT of the screen, y DOWN, the same
+// convention as Input::mousePosition and GUI::Label. The parent rectangle is the nearest
+// ancestor's RectTransform, or the canvas's safe area when there is none (a Canvas
+// object's own rectangle is always that safe area; an object with a ScreenArea is placed
+// on the part of the screen it names instead). The
 // object's Transform localScale (x, y) scales the rectangle about its pivot, for itself
 // and its children; Transform position and rotation are not used by the layout.
 #include <glm/glm.hpp>

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/det_math.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/ui/rect_transform.h"
@@ -146,7 +147,7 @@ void ScrollRect::LateStep(float dt) {
     } else {
       spring_.y = 0.0f;
       if (inertia && velocity.y != 0.0f) {
-        velocity.y *= std::pow(decelerationRate, dt);
+        velocity.y *= dmath::pow(decelerationRate, dt);
         if (std::fabs(velocity.y) < 1.0f) velocity.y = 0.0f;
         next = p + velocity.y * dt;
       }
@@ -154,7 +155,7 @@ void ScrollRect::LateStep(float dt) {
     c->anchoredPosition.y -= next - p;
   }
   if (horizontal && inertia && velocity.x != 0.0f) {
-    velocity.x *= std::pow(decelerationRate, dt);
+    velocity.x *= dmath::pow(decelerationRate, dt);
     if (std::fabs(velocity.x) < 1.0f) velocity.x = 0.0f;
     c->anchoredPosition.x += velocity.x * dt;
   }

@@ -3,10 +3,13 @@
 // game cleared so the folder does not grow with every update.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "content/baked_art.h"
+#include "content/scenes/ui_kit.h"
 #include "engine/core/application.h"
 
 namespace qh::test {
@@ -75,6 +78,47 @@ TEST_F(BakedArtTest, ADamagedFileIsDrawnAgainAndMended) {
     EXPECT_EQ(content::Baked("pic", [&] { return Draw(); }).rgba, good.rgba);
     EXPECT_EQ(drawn_, 1) << "and stored whole again";
   }
+}
+
+// A first start begins the first frame's pictures on workers before its window opens: the
+// frame's own ask takes the worker's picture (drawn once, off its thread, and stored); a
+// picture stored already is not drawn ahead at all.
+TEST_F(BakedArtTest, DrawnAheadOnAWorkerAndTakenByTheNextAsk) {
+  std::atomic<int> drawn{0};
+  std::atomic<bool> offThread{false};
+  const auto asker = std::this_thread::get_id();
+  auto make = [&] {
+    ++drawn;
+    offThread = std::this_thread::get_id() != asker;
+    return Draw();
+  };
+  content::BakeAhead("pic", make);
+  content::BakeAhead("pic", make);  // asked twice before the frame: still one drawing
+  const Image first = content::Baked("pic", [&] { return Image(); });
+  EXPECT_EQ(drawn, 1);
+  EXPECT_TRUE(offThread);
+  EXPECT_EQ(first.width, 3);
+  EXPECT_FALSE(FileOf("pic").empty());
+
+  // Stored now: nothing is drawn ahead, and the ask reads the file.
+  content::BakeAhead("pic", make);
+  EXPECT_EQ(content::Baked("pic", [&] { return Image(); }).rgba, first.rgba);
+  EXPECT_EQ(drawn, 1);
+}
+
+// The interface's pictures are kept too, each under a key of its own drawing: two panels
+// of one size but other corners are two files, and each reads back its own picture.
+TEST_F(BakedArtTest, InterfacePicturesOfOneSizeKeepTheirOwnCorners) {
+  auto picture = [](float radius) {
+    const std::shared_ptr<Sprite> s = content::ui::RoundedSprite(40, 20, radius);
+    s->texture->Make(1.0f);
+    return s->texture->image();
+  };
+  const Image round = picture(9.5f), square = picture(1.0f), roundAgain = picture(9.5f);
+  EXPECT_NE(round.rgba, square.rgba);
+  EXPECT_EQ(roundAgain.rgba, round.rgba);
+  EXPECT_FALSE(FileOf("ui-rounded-40x20-950").empty());
+  EXPECT_FALSE(FileOf("ui-rounded-40x20-100").empty());
 }
 
 TEST_F(BakedArtTest, OtherBuildsPicturesAreClearedAndAFolderlessRunDrawsEveryTime) {

@@ -1,5 +1,5 @@
-// The page around the game: its download shown as it comes, a failed download that says so
-// and loads on "Try again", play with the service stopped after one visit, and the card
+// The page around the game: its download shown as it comes, a failed or stalled download
+// that says so and loads on "Try again", play with the service stopped after one visit, and the card
 // that asks for portrait on a phone held sideways.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -14,7 +14,7 @@ const shown = (page, id) => page.evaluate((i) => {
   return !!el && getComputedStyle(el).display !== 'none' && !el.closest('[hidden]');
 }, id);
 
-test('the download shows its bytes on a slow network, and a failed one says so until "Try again" loads the game', async () => {
+test('the download shows its bytes on a slow network, and a failed or stalled one says so until "Try again" loads the game', async () => {
   const context = await served.browser.createBrowserContext();
   try {
     // A phone network: the bar moves and counts the bytes.
@@ -40,26 +40,34 @@ test('the download shows its bytes on a slow network, and a failed one says so u
     await context.close();
   }
 
-  // The module's request fails: a message and a button, not a black screen. (A fresh
-  // profile: the first one's service worker has the module by now.)
-  const fresh = await served.browser.createBrowserContext();
-  try {
-    let fail = true;
-    const game = await openGame(fresh, served.service.url + '/', {
-      firstFrame: false,
-      before: async (page) => {
-        await page.setRequestInterception(true);
-        page.on('request', (r) => (fail && r.url().endsWith('.wasm') ? r.abort('failed') : r.continue()));
-      },
-    });
-    await game.page.waitForSelector('#qh-retry:not([hidden])', { timeout: 10000 });
-    assert.match(await game.page.$eval('#qh-message', (el) => el.textContent), /could not be downloaded/);
-    fail = false;
-    await Promise.all([game.page.waitForNavigation(), game.page.click('#qh-retry')]);
-    await game.page.waitForFunction('window.qhFirstFrameAt !== undefined', { timeout: 30000 });
-    assert.equal(await shown(game.page, 'qh-retry'), false);
-  } finally {
-    await fresh.close();
+  // The module's request fails, or stops with no byte (the page told to give up after
+  // 800 ms instead of 15 s): a message and a button, not a black screen. (A fresh profile
+  // each: the first one's service worker has the module by now.)
+  const cases = [
+    { what: 'fails', take: (r) => r.abort('failed'), message: /could not be downloaded/ },
+    { what: 'stalls', take: () => {}, message: /stopped downloading/ },  // never answered
+  ];
+  for (const c of cases) {
+    const fresh = await served.browser.createBrowserContext();
+    try {
+      let broken = true;
+      const game = await openGame(fresh, served.service.url + '/', {
+        firstFrame: false,
+        before: async (page) => {
+          await page.evaluateOnNewDocument(() => { window.qhStallAfterMs = 800; });
+          await page.setRequestInterception(true);
+          page.on('request', (r) => (broken && r.url().endsWith('.wasm') ? c.take(r) : r.continue()));
+        },
+      });
+      await game.page.waitForSelector('#qh-retry:not([hidden])', { timeout: 10000 });
+      assert.match(await game.page.$eval('#qh-message', (el) => el.textContent), c.message, c.what);
+      broken = false;
+      await Promise.all([game.page.waitForNavigation(), game.page.click('#qh-retry')]);
+      await game.page.waitForFunction('window.qhFirstFrameAt !== undefined', { timeout: 30000 });
+      assert.equal(await shown(game.page, 'qh-retry'), false, c.what);
+    } finally {
+      await fresh.close();
+    }
   }
 });
 

@@ -1,16 +1,32 @@
 // What the browser tests share: the real leaderboard service serving the built page, Debian's
 // headless Chromium driven by puppeteer-core, touches through the DevTools protocol, and a
 // coarse look at pictures through ImageMagick.
-import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { spawn, spawnSync, execFileSync } from 'node:child_process';
+import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { basename, join } from 'node:path';
 import { before, after } from 'node:test';
 import puppeteer from 'puppeteer-core';
 
 export const build = process.env.QH_BUILD ?? new URL('../../build', import.meta.url).pathname;
 export const webRoot = process.env.QH_WEB_ROOT ?? new URL('../../build-web', import.meta.url).pathname;
 export const chromium = process.env.QH_CHROMIUM ?? '/usr/bin/chromium';
+// The browser build's checker of replays, run by Node (it stays in the build tree).
+export const webVerifier = join(webRoot, '.build', 'quickhands-verify.js');
+
+// A replay played again by the desktop's quickhands and by the browser build's checker, each
+// writing every frame's state digest: their answers and digests.
+export function verifyOnBothBuilds(replay, dir) {
+  const run = (command, args, digests) => {
+    const r = spawnSync(command, [...args, '--verify', replay, '--state-hash-out', digests], { encoding: 'utf8', timeout: 60000 });
+    return { status: r.status, answer: (r.stdout ?? '').trim(), digests: existsSync(digests) ? readFileSync(digests, 'utf8') : '' };
+  };
+  const name = basename(replay);
+  return {
+    desktop: run(join(build, 'quickhands'), [], join(dir, name + '.desktop')),
+    browser: run(process.execPath, [webVerifier], join(dir, name + '.browser')),
+  };
+}
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 

@@ -20,6 +20,7 @@
 #include "engine/platform/surface.h"
 #include "engine/platform/text_entry.h"
 #include "engine/render/gpu.h"
+#include "engine/ui/screen.h"
 
 namespace qh {
 namespace {
@@ -44,6 +45,7 @@ void PinGlDriver() {
 class SdlWindowPlatform final : public WindowPlatform {
  public:
   ~SdlWindowPlatform() override {
+    Screen::Reset();
     Mixer::Close();
     if (context_) {
       SDL_GL_MakeCurrent(window_, context_);
@@ -118,8 +120,8 @@ class SdlWindowPlatform final : public WindowPlatform {
     SDL_StopTextInput();
     Input::SetStationaryThreshold(2.0f);
 
-    if (config.audio) Mixer::OpenInBackground();
     lastPresent_ = Clock::now();
+    FitScreen();
     return true;
   }
 
@@ -154,6 +156,7 @@ class SdlWindowPlatform final : public WindowPlatform {
         default: break;
       }
     }
+    FitScreen();
     return keepRunning;
   }
 
@@ -180,6 +183,9 @@ class SdlWindowPlatform final : public WindowPlatform {
       // Start-up benchmarks time the launch to this line.
       shown_ = true;
       Debug::Log("window: first frame shown");
+      // Only now: the sound system's libraries and probing would compete with the first
+      // frame for the loader and the cores.
+      if (config_.audio) Mixer::OpenInBackground();
     }
     if (config_.maxFps > 0.0) {
       // Where vsync is missing or faster than the cap, sleep out the rest of the frame.
@@ -205,6 +211,14 @@ class SdlWindowPlatform final : public WindowPlatform {
   }
 
   bool Deterministic() const override { return false; }
+
+  // The frame is laid out on the window's shape of now (a desktop has no insets).
+  void FitScreen() {
+    int fw = 0, fh = 0;
+    SDL_GL_GetDrawableSize(window_, &fw, &fh);
+    const Viewport v = Viewport::Fit(fw, fh);
+    Screen::Set(v.reference, v.safeArea);
+  }
 
   bool ReadFrame(Image& out) override { return renderer_->ReadFrame(out); }
   Viewport viewport() const override { return renderer_->viewport(); }

@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/audio/mixer.h"
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/input/device_input.h"
 #include "engine/input/input.h"
@@ -15,6 +18,10 @@
 #include "engine/platform/text_entry.h"
 #include "engine/render/gl/gl.h"
 #include "engine/render/gpu.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/screen.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/viewport.h"
 
@@ -24,15 +31,26 @@ namespace {
 constexpr float kFingertipCssPixels = 44.0f;
 
 // clang-format off
-// The canvas's box on the page (CSS pixels) and the device pixel ratio, into out[0..4].
-EM_JS(void, qh_web_canvas_box, (const char* selector, double* out), {
+// The canvas's box on the page (CSS pixels) and the device pixel ratio, into out[0..4],
+// and how far the phone's safe-area insets reach into the box (top, right, bottom, left,
+// CSS pixels) into out[5..8]. The page pads an element of its own by
+// env(safe-area-inset-*), as only style can read them.
+EM_JS(void, qh_web_canvas_box, (const char* selector, const char* safe, double* out), {
   const c = document.querySelector(UTF8ToString(selector));
-  const r = c ? c.getBoundingClientRect() : { left: 0, top: 0, width: 1, height: 1 };
-  HEAPF64[out >> 3] = r.left;
-  HEAPF64[(out >> 3) + 1] = r.top;
-  HEAPF64[(out >> 3) + 2] = Math.max(1, r.width);
-  HEAPF64[(out >> 3) + 3] = Math.max(1, r.height);
-  HEAPF64[(out >> 3) + 4] = globalThis.devicePixelRatio || 1;
+  const r = c ? c.getBoundingClientRect() : { left: 0, top: 0, right: 1, bottom: 1, width: 1, height: 1 };
+  const at = out >> 3;
+  HEAPF64[at] = r.left;
+  HEAPF64[at + 1] = r.top;
+  HEAPF64[at + 2] = Math.max(1, r.width);
+  HEAPF64[at + 3] = Math.max(1, r.height);
+  HEAPF64[at + 4] = globalThis.devicePixelRatio || 1;
+  const s = document.querySelector(UTF8ToString(safe));
+  const pad = s ? getComputedStyle(s) : null;
+  const inset = (side) => (pad ? parseFloat(pad["padding-" + side]) || 0 : 0);
+  HEAPF64[at + 5] = Math.max(0, inset("top") - r.top);
+  HEAPF64[at + 6] = Math.max(0, inset("right") - (innerWidth - r.right));
+  HEAPF64[at + 7] = Math.max(0, inset("bottom") - (innerHeight - r.bottom));
+  HEAPF64[at + 8] = Math.max(0, inset("left") - r.left);
 });
 
 // A software renderer draws each sample itself: no multisampling there.
@@ -92,6 +110,11 @@ EM_JS(void, qh_web_text_input_focus, (const char* id, int on, double x, double y
   }
 });
 
+// What qh_web_controls found, for the page to read.
+EM_JS(void, qh_web_publish_controls, (const char* json), {
+  Module.qhControls = JSON.parse(UTF8ToString(json));
+});
+
 EM_JS(void, qh_web_audio_pause, (int paused), {
   const a = Module.qhAudio;
   if (!a) return;
@@ -107,6 +130,7 @@ class BrowserPlatform final : public WebPlatform {
  public:
   ~BrowserPlatform() override {
     if (current == this) current = nullptr;
+    Screen::Reset();
     emscripten_html5_remove_all_event_listeners();
     if (Mixer::isOpen()) Mixer::Close();
     if (context_ > 0) {
@@ -168,12 +192,15 @@ class BrowserPlatform final : public WebPlatform {
     return true;
   }
 
-  bool PollEvents() override { return true; }  // events arrive through the callbacks
+  // Events arrive through the callbacks; the frame starts on the canvas's size of now.
+  bool PollEvents() override {
+    ResizeCanvas();
+    return true;
+  }
 
   double FrameDelta() override { return clock_.Step(emscripten_get_now() / 1000.0); }
 
   void Render() override {
-    ResizeCanvas();
     UpdateTextInput();
     renderer_->DrawFrame(fbWidth_, fbHeight_, true);  // the canvas has no depth buffer
   }
@@ -193,20 +220,46 @@ class BrowserPlatform final : public WebPlatform {
     if (textInput_) TextEntry::Type(text);
   }
 
+  // Every control a press reaches now (drawn, interactable, what a press at its centre
+  // reaches), with its rectangle on the page in CSS pixels.
+  void PublishControls() const {
+    const auto controlOf = [](const Graphic* g) -> const Selectable* {
+      for (const GameObject* o = g ? &g->gameObject() : nullptr; o; o = o->parent())
+        if (const auto* s = o->GetComponent<Selectable>(); s && s->isActiveAndEnabled()) return s;
+      return nullptr;
+    };
+    nlohmann::json out = nlohmann::json::array();
+    const Surface page = PageSurface();
+    for (Canvas* canvas : UISystem::Canvases()) {
+      for (const UIDrawItem& item : UISystem::DrawList(*canvas)) {
+        const GameObject& o = item.graphic->gameObject();
+        const Selectable* control = o.GetComponent<Selectable>();
+        if (!control || !control->isActiveAndEnabled() || !control->IsInteractable() || !item.raycasts ||
+            !item.graphic->raycastTarget || item.alpha <= 0.0f || controlOf(UISystem::Raycast(item.rect.center())) != control)
+          continue;
+        const UIRect r = page.ToWindow(item.rect);
+        out.push_back({{"name", o.name}, {"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}});
+      }
+    }
+    qh_web_publish_controls(out.dump().c_str());
+  }
+
  private:
   struct Box {
     double left = 0, top = 0, width = 1, height = 1, ratio = 1;
+    double insetTop = 0, insetRight = 0, insetBottom = 0, insetLeft = 0;
   };
 
   Box CanvasBox() const {
-    double v[5];
-    qh_web_canvas_box(config_.canvas.c_str(), v);
-    return {v[0], v[1], v[2], v[3], v[4]};
+    double v[9];
+    qh_web_canvas_box(config_.canvas.c_str(), config_.safeArea.c_str(), v);
+    return {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]};
   }
 
   // The drawing buffer follows the canvas's box at the device's pixel ratio.
   void ResizeCanvas() {
     const Box b = CanvasBox();
+    const auto px = [&](double css) { return static_cast<float>(css * b.ratio); };
     const int w = std::max(1, static_cast<int>(std::lround(b.width * b.ratio)));
     const int h = std::max(1, static_cast<int>(std::lround(b.height * b.ratio)));
     if (w != fbWidth_ || h != fbHeight_) {
@@ -214,9 +267,11 @@ class BrowserPlatform final : public WebPlatform {
       fbWidth_ = w;
       fbHeight_ = h;
     }
+    const Viewport v =
+        Viewport::Fit(fbWidth_, fbHeight_, Insets{px(b.insetTop), px(b.insetRight), px(b.insetBottom), px(b.insetLeft)});
+    Screen::Set(v.reference, v.safeArea);
     // A fingertip: every control takes presses over at least 44 CSS pixels each way.
-    UISystem::SetMinimumTouchSize(kFingertipCssPixels * static_cast<float>(b.ratio) /
-                                  Viewport::Fit(fbWidth_, fbHeight_).scale());
+    UISystem::SetMinimumTouchSize(kFingertipCssPixels * static_cast<float>(b.ratio) / v.scale());
   }
 
   // Page (client) coordinates and the drawing buffer behind them.
@@ -326,3 +381,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void qh_web_type(const char* text) {
   if (qh::current) qh::current->Type(text);
 }
 extern "C" EMSCRIPTEN_KEEPALIVE void qh_web_escape() { qh::TextEntry::Leave(); }
+// Sets Module.qhControls to the controls a press reaches now and where the page shows them.
+extern "C" EMSCRIPTEN_KEEPALIVE void qh_web_controls() {
+  if (qh::current) qh::current->PublishControls();
+}

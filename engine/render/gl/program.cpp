@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "engine/render/gl/program_cache.h"
+
 namespace qh::gl {
 namespace {
 
@@ -41,6 +43,9 @@ Program::~Program() {
 }
 
 bool Program::Build(const char* name, const char* vs, const char* fs, std::string* error) {
+  std::string sources = ShaderHeader();
+  sources.append(vs).append(1, '\0').append(fs);
+  if ((id_ = LoadProgram(name, sources))) return true;
   std::string err;
   const GLuint v = Compile(GL_VERTEX_SHADER, vs, &err);
   const GLuint f = v ? Compile(GL_FRAGMENT_SHADER, fs, &err) : 0;
@@ -52,6 +57,7 @@ bool Program::Build(const char* name, const char* vs, const char* fs, std::strin
   id_ = glCreateProgram();
   glAttachShader(id_, v);
   glAttachShader(id_, f);
+  PrepareToStore(id_);
   glLinkProgram(id_);
   glDeleteShader(v);
   glDeleteShader(f);
@@ -63,6 +69,7 @@ bool Program::Build(const char* name, const char* vs, const char* fs, std::strin
     id_ = 0;
     return false;
   }
+  StoreProgram(name, sources, id_);
   return true;
 }
 

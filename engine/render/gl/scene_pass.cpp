@@ -17,6 +17,7 @@
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/ui/screen.h"
 
 namespace qh::gl {
 namespace {
@@ -308,8 +309,8 @@ void ScenePass::DrawMesh(const MeshRenderer& r, TextureCache& textures, RenderSt
   ++stats.meshes;
 }
 
-void ScenePass::DrawShadows(const SceneList& list, RenderStats& stats) {
-  scratch_.clear();
+void ScenePass::MakeShadows(const SceneList& list) {
+  shadowVerts_.clear();
   auto add = [this](const BlobShadow::Footprint& f) {
     if (f.alpha <= 0.002f) return;
     const glm::vec3 ax(f.axisX.x, 0.0f, f.axisX.y), az(f.axisZ.x, 0.0f, f.axisZ.y);
@@ -328,7 +329,7 @@ void ScenePass::DrawShadows(const SceneList& list, RenderStats& stats) {
     for (size_t i = 1; i + 1 < rim.size(); ++i)
       for (const glm::vec2& k : {rim[0], rim[i], rim[i + 1]}) {
         const glm::vec3 p = c + ax * k.x + az * k.y;
-        scratch_.insert(scratch_.end(), {p.x, p.y, p.z, k.x, k.y, f.alpha});
+        shadowVerts_.insert(shadowVerts_.end(), {p.x, p.y, p.z, k.x, k.y, f.alpha});
       }
   };
   for (BlobShadow* s : list.shadows) add(s->footprint());
@@ -362,12 +363,15 @@ void ScenePass::DrawShadows(const SceneList& list, RenderStats& stats) {
     centre.z += lean.y * height;
     add(BlobShadow::Compute(centre, height, {axes.x, 0.0f}, {0.0f, axes.y}, 0.55f, 4.0f * size, 0.5f / size, 0.0f));
   }
-  if (scratch_.empty()) return;
+}
+
+void ScenePass::DrawShadows(RenderStats& stats) {
+  if (shadowVerts_.empty()) return;
   shadow_.Use();
   glUniformMatrix4fv(shadow_.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
   glBindVertexArray(shadowVao_);
   glBindBuffer(GL_ARRAY_BUFFER, shadowVbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(scratch_.size() * sizeof(float)), scratch_.data(),
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(shadowVerts_.size() * sizeof(float)), shadowVerts_.data(),
                GL_STREAM_DRAW);
   glEnable(GL_BLEND);
   SetBlendAlpha();
@@ -375,7 +379,7 @@ void ScenePass::DrawShadows(const SceneList& list, RenderStats& stats) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(-1.0f, -4.0f);
-  const int verts = static_cast<int>(scratch_.size() / 6);
+  const int verts = static_cast<int>(shadowVerts_.size() / 6);
   glDrawArrays(GL_TRIANGLES, 0, verts);
   glDisable(GL_POLYGON_OFFSET_FILL);
   ++stats.drawCalls;
@@ -419,29 +423,102 @@ void ScenePass::DrawParticles(const ParticleSystem& ps, TextureCache& textures, 
   stats.particles += quads;
 }
 
-bool ScenePass::PixelRect(const MeshRenderer& r, GLint* rect) const {
-  const glm::mat4 m = viewProj_ * r.transform().localToWorldMatrix();
-  const glm::vec3 lo = r.mesh->boundsMin(), hi = r.mesh->boundsMax();
-  glm::vec2 a(1e30f), b(-1e30f);
-  for (int i = 0; i < 8; ++i) {
-    const glm::vec4 p = m * glm::vec4(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1.0f);
-    if (p.w <= 1e-6f) return false;
-    a = glm::min(a, glm::vec2(p) / p.w);
-    b = glm::max(b, glm::vec2(p) / p.w);
-  }
-  const GLint* v = viewport_;
+namespace {
+
+// Clip-space corners' x and y over w to a rectangle of whole pixels of the viewport, a
+// pixel of margin each side: edge pixels are covered by their centres.
+ScreenRect NdcToPixels(glm::vec2 a, glm::vec2 b, const GLint* v) {
   a = glm::clamp(a, -1.0f, 1.0f);
   b = glm::clamp(b, -1.0f, 1.0f);
-  // A pixel of margin each side: edge pixels are covered by their centres.
   const GLint x0 = v[0] + static_cast<GLint>(std::floor((a.x * 0.5f + 0.5f) * v[2])) - 1;
   const GLint y0 = v[1] + static_cast<GLint>(std::floor((a.y * 0.5f + 0.5f) * v[3])) - 1;
   const GLint x1 = v[0] + static_cast<GLint>(std::ceil((b.x * 0.5f + 0.5f) * v[2])) + 1;
   const GLint y1 = v[1] + static_cast<GLint>(std::ceil((b.y * 0.5f + 0.5f) * v[3])) + 1;
-  rect[0] = x0;
-  rect[1] = y0;
-  rect[2] = x1 - x0;
-  rect[3] = y1 - y0;
-  return true;
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
+ScenePass::Extent ScenePass::ExtentOf(const glm::vec3* corners) const {
+  Extent e{{viewport_[0], viewport_[1], viewport_[2], viewport_[3]}, true, 1e30f, -1e30f};
+  glm::vec2 a(1e30f), b(-1e30f);
+  for (int i = 0; i < 8; ++i) {
+    e.low = std::min(e.low, corners[i].y);
+    e.high = std::max(e.high, corners[i].y);
+    const glm::vec4 p = viewProj_ * glm::vec4(corners[i], 1.0f);
+    if (p.w <= 1e-6f) e.bounded = false;
+    a = glm::min(a, glm::vec2(p) / p.w);
+    b = glm::max(b, glm::vec2(p) / p.w);
+  }
+  if (e.bounded) e.rect = NdcToPixels(a, b, viewport_);
+  return e;
+}
+
+ScenePass::Extent ScenePass::ExtentOf(const MeshRenderer& r) const {
+  const glm::mat4 m = r.transform().localToWorldMatrix();
+  const glm::vec3 lo = r.mesh->boundsMin(), hi = r.mesh->boundsMax();
+  glm::vec3 corners[8];
+  for (int i = 0; i < 8; ++i)
+    corners[i] = glm::vec3(m * glm::vec4(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z, 1.0f));
+  return ExtentOf(corners);
+}
+
+bool ScenePass::PixelRect(const MeshRenderer& r, ScreenRect* rect) const {
+  const Extent e = ExtentOf(r);
+  *rect = e.rect;
+  return e.bounded;
+}
+
+std::vector<ScreenRect> ScenePass::DepthNeeded(const std::vector<const MeshRenderer*>& still,
+                                               const std::vector<const MeshRenderer*>& moving,
+                                               const std::vector<const MeshRenderer*>& blended,
+                                               const SceneList& list) const {
+  std::vector<Extent> over;
+  for (const auto* set : {&moving, &blended})
+    for (const MeshRenderer* r : *set) over.push_back(ExtentOf(*r));
+  // The box around a set of points, grown by `reach` each way.
+  auto box = [this](const std::vector<glm::vec3>& points, float reach) {
+    glm::vec3 lo(1e30f), hi(-1e30f);
+    for (const glm::vec3& p : points) {
+      lo = glm::min(lo, p - reach);
+      hi = glm::max(hi, p + reach);
+    }
+    glm::vec3 corners[8];
+    for (int i = 0; i < 8; ++i) corners[i] = {i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z};
+    return ExtentOf(corners);
+  };
+  // A shadow is 18 vertices of six floats, the first three its place.
+  constexpr size_t kShadowFloats = 18 * 6;
+  std::vector<glm::vec3> points;
+  for (size_t s = 0; s + kShadowFloats <= shadowVerts_.size(); s += kShadowFloats) {
+    points.clear();
+    for (size_t v = s; v < s + kShadowFloats; v += 6)
+      points.emplace_back(shadowVerts_[v], shadowVerts_[v + 1], shadowVerts_[v + 2]);
+    over.push_back(box(points, 0.0f));
+  }
+  for (const ParticleSystem* ps : list.particles) {
+    points.clear();
+    float reach = 0.0f;
+    for (const auto& p : ps->particles()) {
+      points.push_back(p.position);
+      // A turned square reaches its half diagonal.
+      reach = std::max(reach, ps->DrawSize(p) * 0.5f * 1.4143f);
+    }
+    if (!points.empty()) over.push_back(box(points, reach));
+  }
+  std::vector<ScreenRect> rects;
+  for (const MeshRenderer* r : still) {
+    const Extent s = ExtentOf(*r);
+    for (const Extent& o : over) {
+      // From an eye above a thing, a surface wholly below it cannot hide any of it.
+      if (s.high <= o.low && cameraPos_.y > o.low) continue;
+      const GLint x0 = std::max(s.rect.x, o.rect.x), y0 = std::max(s.rect.y, o.rect.y);
+      const GLint x1 = std::min(s.rect.x + s.rect.width, o.rect.x + o.rect.width);
+      const GLint y1 = std::min(s.rect.y + s.rect.height, o.rect.y + o.rect.height);
+      if (x1 > x0 && y1 > y0) rects.push_back({x0, y0, x1 - x0, y1 - y0});
+    }
+  }
+  return rects;
 }
 
 float ScenePass::ScreenShare(const MeshRenderer& r) const {
@@ -485,8 +562,9 @@ void ScenePass::Draw(const SceneList& list, TextureCache& textures, RenderStats&
   const glm::mat4 steadyViewProj = cam->viewProjectionMatrix();
   glGetIntegerv(GL_VIEWPORT, viewport_);
   const GLint* viewport = viewport_;
-  const int shiftX = static_cast<int>(std::lround(cam->screenShake.x * viewport[2] / Camera::kReferenceWidth));
-  const int shiftY = static_cast<int>(std::lround(-cam->screenShake.y * viewport[3] / Camera::kReferenceHeight));
+  const glm::vec2 screen = Screen::size();
+  const int shiftX = static_cast<int>(std::lround(cam->screenShake.x * viewport[2] / screen.x));
+  const int shiftY = static_cast<int>(std::lround(-cam->screenShake.y * viewport[3] / screen.y));
   const glm::mat4 slide = glm::translate(glm::mat4(1.0f), glm::vec3(2.0f * shiftX / std::max(1, viewport[2]),
                                                                     2.0f * shiftY / std::max(1, viewport[3]), 0.0f));
   viewProj_ = slide * steadyViewProj;
@@ -560,32 +638,38 @@ void ScenePass::Draw(const SceneList& list, TextureCache& textures, RenderStats&
       moving.push_back(o.renderer);
     }
   }
+  MakeShadows(list);
   bool layered = stillShare >= kLayerShare;
   if (layered) {
     // Into the layer through the steady view; over it through the slid one.
     viewProj_ = steadyViewProj;
     glUniformMatrix4fv(mesh_.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
-    const auto redraw = layer_.Prepare(still, view, [this](const MeshRenderer& r, GLint* rect) { return PixelRect(r, rect); });
+    const auto redraw =
+        layer_.Prepare(still, view, [this](const MeshRenderer& r, ScreenRect* rect) { return PixelRect(r, rect); });
     if (redraw == StillLayer::Redraw::kAll || redraw == StillLayer::Redraw::kPatch)
       for (const MeshRenderer* r : still) DrawMesh(*r, textures, stats);
     if (redraw == StillLayer::Redraw::kPatch) layer_.EndPatch();
     if (redraw == StillLayer::Redraw::kPatch || redraw == StillLayer::Redraw::kJoined)
       for (const MeshRenderer* r : layer_.joined()) DrawMesh(*r, textures, stats);
     if (redraw != StillLayer::Redraw::kNone) layer_.Drawn();
-    layered = layer_.CopyToTarget(shiftX, shiftY);
     viewProj_ = slide * steadyViewProj;
+    std::vector<const MeshRenderer*> blendedMeshes;
+    for (const Sorted& b : blended) blendedMeshes.push_back(b.renderer);
+    layered = layer_.CopyDepth(DepthNeeded(still, moving, blendedMeshes, list), shiftX, shiftY);
     mesh_.Use();
     glUniformMatrix4fv(mesh_.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
   }
-  // The copy fills the view, colour and depth: no clear under it.
+  // The copy fills the view and clears its depth: no clear under it.
   if (!layered) {
     ClearView(cam->backgroundColor);
     moving.insert(moving.begin(), still.begin(), still.end());
   }
   for (const MeshRenderer* r : moving) DrawMesh(*r, textures, stats);
+  // The still surfaces' colour around what was just drawn, not under it.
+  if (layered) layer_.CopyColor(shiftX, shiftY);
   layer_.EndFrame(layered);
 
-  DrawShadows(list, stats);
+  DrawShadows(stats);
 
   for (ParticleSystem* p : list.particles)
     blended.push_back({glm::dot(p->transform().position() - cameraPos_, cameraForward_), nullptr, p});

@@ -55,13 +55,30 @@ class ScenePass {
  private:
   bool Upload(const Mesh& mesh);
   void DrawMesh(const MeshRenderer& r, TextureCache& textures, RenderStats& stats);
-  void DrawShadows(const SceneList& list, RenderStats& stats);
+  // The frame's blob shadows, made before they are drawn: the places they darken are
+  // known early (see DepthNeeded).
+  void MakeShadows(const SceneList& list);
+  void DrawShadows(RenderStats& stats);
   void DrawParticles(const ParticleSystem& ps, TextureCache& textures, RenderStats& stats);
   void EnsureQuadIndices(int quads);
   // Share of the view the renderer's bounds cover, 0 to 1.
   float ScreenShare(const MeshRenderer& r) const;
-  // Its rectangle on screen, GL window coordinates; false when it reaches behind the eye.
-  bool PixelRect(const MeshRenderer& r, GLint* rect) const;
+  // What a thing covers: its rectangle on screen and the height it spans in the world.
+  struct Extent {
+    ScreenRect rect;
+    bool bounded = true;  // false: it reaches behind the eye (the rectangle is the view)
+    float low = 0.0f, high = 0.0f;
+  };
+  Extent ExtentOf(const glm::vec3* corners) const;  // of the eight corners of a box in the world
+  Extent ExtentOf(const MeshRenderer& r) const;
+  // Its rectangle on screen; false when it reaches behind the eye.
+  bool PixelRect(const MeshRenderer& r, ScreenRect* rect) const;
+  // Where the still surfaces' depth matters to what is drawn after them (the moving
+  // ones, blended meshes, shadows and particles): where their rectangles meet, unless
+  // the surface lies wholly below the thing, seen from above.
+  std::vector<ScreenRect> DepthNeeded(const std::vector<const MeshRenderer*>& still,
+                                      const std::vector<const MeshRenderer*>& moving,
+                                      const std::vector<const MeshRenderer*>& blended, const SceneList& list) const;
 
   Program mesh_, shadow_, particle_;
   GLuint shadowVao_ = 0, shadowVbo_ = 0;
@@ -72,6 +89,7 @@ class ScenePass {
   GLint viewport_[4] = {0, 0, 0, 0};  // the frame's, read once at its start
   glm::vec3 cameraPos_{0.0f}, cameraRight_{1, 0, 0}, cameraUp_{0, 1, 0}, cameraForward_{0, 0, 1};
   std::vector<float> scratch_;
+  std::vector<float> shadowVerts_;
   StillLayer layer_;
 };
 

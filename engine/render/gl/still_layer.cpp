@@ -18,26 +18,51 @@ constexpr int kNewcomerSettleFrames = 4;
 // Two seconds unused before the layer's memory goes.
 constexpr int kKeepUnusedFrames = 120;
 
-// One triangle over the whole viewport; each pixel takes the layer's colour and depth at
-// the same place, unfiltered, so the copy is exact.
-constexpr const char* kCopyVs = R"(
+// Each pixel takes the layer's colour (and depth) at the same place, unfiltered, so the
+// copy is exact. On a software renderer a shader that writes depth costs about as much
+// again as one that copies colour, so depth goes only to the places where something is
+// drawn over a still surface that could hide it; the rest of the view takes colour alone,
+// and only where nothing opaque has been drawn since.
+// The places are rectangles given in clip space.
+constexpr const char* kCopyPlacesVs = R"(
+layout(location = 0) in vec2 aPos;
 void main() {
-  vec2 p = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1)) - 1.0;
-  gl_Position = vec4(p, 0.0, 1.0);
+  gl_Position = vec4(aPos, 0.0, 1.0);
 }
 )";
-constexpr const char* kCopyFs = R"(
+// A slid picture takes its edge pixels again where the slide uncovers the frame's side.
+constexpr const char* kCopyPlacesFs = R"(
 uniform highp sampler2D uColor;
 uniform highp sampler2D uDepth;
 uniform ivec2 uShift;
 out vec4 fragColor;
 void main() {
-  // A slid picture takes its edge pixels again where the slide uncovers the frame's side.
   ivec2 p = clamp(ivec2(gl_FragCoord.xy) - uShift, ivec2(0), textureSize(uColor, 0) - 1);
   fragColor = texelFetch(uColor, p, 0);
   gl_FragDepth = texelFetch(uDepth, p, 0).r;
 }
 )";
+// One triangle over the whole viewport on the far plane: it passes where the depth is
+// still as cleared.
+constexpr const char* kCopyColorVs = R"(
+void main() {
+  vec2 p = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1)) - 1.0;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+constexpr const char* kCopyColorFs = R"(
+uniform highp sampler2D uColor;
+uniform ivec2 uShift;
+out vec4 fragColor;
+void main() {
+  ivec2 p = clamp(ivec2(gl_FragCoord.xy) - uShift, ivec2(0), textureSize(uColor, 0) - 1);
+  fragColor = texelFetch(uColor, p, 0);
+}
+)";
+// Depth goes to the whole view at once past this share of it.
+constexpr float kWholeDepthShare = 0.7f;
+// Cells of the places that take depth, in pixels.
+constexpr int kDepthCell = 16;
 
 // How a depth format is given to glTexImage2D.
 void DepthUpload(GLenum format, GLenum* pixelFormat, GLenum* type) {
@@ -87,15 +112,28 @@ bool LayerView::operator==(const LayerView& o) const {
 
 StillLayer::~StillLayer() {
   Free();
-  if (copyVao_) glDeleteVertexArrays(1, &copyVao_);
+  GLuint vaos[] = {copyVao_, placesVao_};
+  glDeleteVertexArrays(2, vaos);
+  if (placesVbo_) glDeleteBuffers(1, &placesVbo_);
 }
 
 bool StillLayer::Init(std::string* error) {
-  if (!copy_.Build("still copy", kCopyVs, kCopyFs, error)) return false;
-  copy_.Use();
-  glUniform1i(copy_.Loc("uColor"), 0);
-  glUniform1i(copy_.Loc("uDepth"), 1);
+  if (!copyPlaces_.Build("still copy", kCopyPlacesVs, kCopyPlacesFs, error) ||
+      !copyColor_.Build("still colour copy", kCopyColorVs, kCopyColorFs, error))
+    return false;
+  copyPlaces_.Use();
+  glUniform1i(copyPlaces_.Loc("uColor"), 0);
+  glUniform1i(copyPlaces_.Loc("uDepth"), 1);
+  copyColor_.Use();
+  glUniform1i(copyColor_.Loc("uColor"), 0);
   glGenVertexArrays(1, &copyVao_);
+  glGenVertexArrays(1, &placesVao_);
+  glGenBuffers(1, &placesVbo_);
+  glBindVertexArray(placesVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, placesVbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+  glBindVertexArray(0);
   return true;
 }
 
@@ -207,8 +245,8 @@ StillLayer::Redraw StillLayer::Prepare(const std::vector<const MeshRenderer*>& m
   std::vector<Held> now;
   now.reserve(members.size());
   for (const MeshRenderer* r : members) {
-    Held h{r, tracked_[r].look, {0, 0, 0, 0}, false};
-    h.bounded = rectOf(*r, h.rect);
+    Held h{r, tracked_[r].look, {}, false};
+    h.bounded = rectOf(*r, &h.rect);
     now.push_back(h);
   }
   joined_.clear();
@@ -225,10 +263,10 @@ StillLayer::Redraw StillLayer::Prepare(const std::vector<const MeshRenderer*>& m
       if (holds(now, h)) continue;
       left = true;
       if (!h.bounded) full = true;
-      x0 = std::min(x0, h.rect[0]);
-      y0 = std::min(y0, h.rect[1]);
-      x1 = std::max(x1, h.rect[0] + h.rect[2]);
-      y1 = std::max(y1, h.rect[1] + h.rect[3]);
+      x0 = std::min(x0, h.rect.x);
+      y0 = std::min(y0, h.rect.y);
+      x1 = std::max(x1, h.rect.x + h.rect.width);
+      y1 = std::max(y1, h.rect.y + h.rect.height);
     }
     for (const Held& h : now)
       if (!holds(held_, h)) joined_.push_back(h.renderer);
@@ -269,37 +307,76 @@ void StillLayer::Drawn() {
   glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(target_));
 }
 
-bool StillLayer::CopyToTarget(int shiftX, int shiftY) {
+bool StillLayer::CopyDepth(const std::vector<ScreenRect>& drawnOver, int shiftX, int shiftY) {
   // The formats were matched when the layer was made, so the copy is taken on trust;
   // with the GPU checks on, a refusal still turns the layer off.
   if (DebugChecks())
     while (glGetError() != GL_NO_ERROR) {
     }
-  // The view is the one the layer was drawn through (it is redrawn when that changes).
-  const GLboolean cull = glIsEnabled(GL_CULL_FACE);
-  glDisable(GL_CULL_FACE);
-  glDepthFunc(GL_ALWAYS);
+  const GLint* v = heldView_.viewport;
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(v[0], v[1], v[2], v[3]);
   glDepthMask(GL_TRUE);
-  copy_.Use();
-  glUniform2i(copy_.Loc("uShift"), shiftX, shiftY);
-  glBindVertexArray(copyVao_);
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, depth_);
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, color_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  // Unbound again: the layer is drawn into later while these units are free to sample.
-  glBindTexture(GL_TEXTURE_2D, 0);
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, 0);
-  glActiveTexture(GL_TEXTURE0);
-  glDepthFunc(GL_LEQUAL);
-  if (cull) glEnable(GL_CULL_FACE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+  const ScreenRect view{v[0], v[1], v[2], v[3]};
+  std::vector<ScreenRect> places = CoverRects(drawnOver, view, kDepthCell);
+  long long area = 0;
+  for (const ScreenRect& r : places) area += static_cast<long long>(r.width) * r.height;
+  if (area > kWholeDepthShare * static_cast<float>(view.width) * static_cast<float>(view.height)) places = {view};
+  if (!places.empty()) {
+    quads_.clear();
+    for (const ScreenRect& r : places) {
+      const float x0 = 2.0f * static_cast<float>(r.x - v[0]) / static_cast<float>(v[2]) - 1.0f;
+      const float y0 = 2.0f * static_cast<float>(r.y - v[1]) / static_cast<float>(v[3]) - 1.0f;
+      const float x1 = 2.0f * static_cast<float>(r.x + r.width - v[0]) / static_cast<float>(v[2]) - 1.0f;
+      const float y1 = 2.0f * static_cast<float>(r.y + r.height - v[1]) / static_cast<float>(v[3]) - 1.0f;
+      quads_.insert(quads_.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
+    }
+    const GLboolean cull = glIsEnabled(GL_CULL_FACE);
+    glDisable(GL_CULL_FACE);
+    glDepthFunc(GL_ALWAYS);
+    copyPlaces_.Use();
+    glUniform2i(copyPlaces_.Loc("uShift"), shiftX, shiftY);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, depth_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, color_);
+    glBindVertexArray(placesVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, placesVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(quads_.size() * sizeof(float)), quads_.data(),
+                 GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quads_.size() / 2));
+    // Unbound again: the layer is drawn into later while these units are free to sample.
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glDepthFunc(GL_LEQUAL);
+    if (cull) glEnable(GL_CULL_FACE);
+  }
   if (!DebugChecks() || glGetError() == GL_NO_ERROR) return true;
   usable_ = false;
   Debug::LogWarning("renderer: the target refused the still surfaces' copy; they are drawn every frame");
   Free();
   return false;
+}
+
+void StillLayer::CopyColor(int shiftX, int shiftY) {
+  const GLboolean cull = glIsEnabled(GL_CULL_FACE);
+  glDisable(GL_CULL_FACE);
+  glDepthFunc(GL_EQUAL);
+  glDepthMask(GL_FALSE);
+  copyColor_.Use();
+  glUniform2i(copyColor_.Loc("uShift"), shiftX, shiftY);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, color_);
+  glBindVertexArray(copyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LEQUAL);
+  if (cull) glEnable(GL_CULL_FACE);
 }
 
 }  // namespace qh::gl

@@ -1,8 +1,9 @@
 #pragma once
 // Opaque surfaces that have kept still for a while (the desk through a level), drawn once
-// into a frame of their own and copied, colour and depth, under every new frame: on a
-// software renderer the copy costs a fraction of shading each of their pixels again.
-// Whatever moves is drawn over the copy as before, tested against its depth.
+// into a frame of their own and copied under every new frame: on a software renderer the
+// copy costs a fraction of shading each of their pixels again. Whatever moves is drawn
+// over the copy as before, tested against its depth, which is copied only where it
+// matters.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "engine/core/color.h"
 #include "engine/render/gl/program.h"
+#include "engine/render/gl/screen_rects.h"
 
 namespace qh {
 class Material;
@@ -76,18 +78,22 @@ class StillLayer {
   // the ones that joined (joined()). Anything to draw leaves the layer bound as the
   // frame buffer; call Drawn after. The target is the bound draw frame buffer.
   enum class Redraw { kNone, kAll, kPatch, kJoined };
-  // A renderer's rectangle on screen, GL window coordinates (x, y, width, height); false
-  // when it cannot be bounded (it reaches behind the eye).
-  using RectOf = std::function<bool(const MeshRenderer&, GLint* rect)>;
+  // A renderer's rectangle on screen; false when it cannot be bounded (it reaches behind
+  // the eye).
+  using RectOf = std::function<bool(const MeshRenderer&, ScreenRect* rect)>;
   Redraw Prepare(const std::vector<const MeshRenderer*>& members, const LayerView& view, const RectOf& rectOf);
   void EndPatch();
   const std::vector<const MeshRenderer*>& joined() const { return joined_; }
   void Drawn();
-  // Copies the layer's colour and depth into the target's viewport, slid by whole pixels
-  // (a screen shake), drawn with the copy's program: afterwards the caller's program,
-  // vertex array and depth test are to be set again. False when the target refuses the
-  // copy: then no layer is used again.
-  bool CopyToTarget(int shiftX = 0, int shiftY = 0);
+  // The copy, slid by whole pixels (a screen shake), in two steps around the opaque
+  // things that move. First the viewport's depth is cleared and the layer's colour and
+  // depth go to the places of `drawnOver` (where something drawn next could be hidden by
+  // a still surface); false when the target refuses the copy: then no layer is used
+  // again. Then CopyColor gives the layer's colour to the rest of the viewport, wherever
+  // nothing opaque has been drawn since. Each leaves the caller's program, vertex array
+  // and texture bindings to be set again.
+  bool CopyDepth(const std::vector<ScreenRect>& drawnOver, int shiftX = 0, int shiftY = 0);
+  void CopyColor(int shiftX = 0, int shiftY = 0);
   bool usable() const { return usable_; }
 
  private:
@@ -110,8 +116,10 @@ class StillLayer {
   int unusedFrames_ = 0;
   bool usable_ = true;
 
-  Program copy_;
+  Program copyPlaces_, copyColor_;
   GLuint copyVao_ = 0;
+  GLuint placesVao_ = 0, placesVbo_ = 0;  // the places that take depth
+  std::vector<float> quads_;
   GLuint fbo_ = 0, color_ = 0, depth_ = 0;  // textures, read by the copy
   int width_ = 0, height_ = 0;
   GLenum depthFormat_ = 0;
@@ -130,7 +138,7 @@ class StillLayer {
   struct Held {
     const MeshRenderer* renderer;
     MeshLook look;
-    GLint rect[4];
+    ScreenRect rect;
     bool bounded;
   };
   std::vector<Held> held_;

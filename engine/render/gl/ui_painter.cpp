@@ -207,7 +207,7 @@ void UiPainter::End() {
   }
   for (Program& p : programs_) {
     p.Use();
-    glUniform2f(p.Loc("uReference"), Viewport::kReferenceWidth, Viewport::kReferenceHeight);
+    glUniform2f(p.Loc("uReference"), viewport_.reference.x, viewport_.reference.y);
   }
   int used = -1;
   glBindVertexArray(vao_);

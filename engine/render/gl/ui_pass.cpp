@@ -143,8 +143,7 @@ void UiPass::Draw(const Viewport& viewport, TextureCache& textures, FrameStats& 
   caret_ = {};
   painter_.Begin(viewport);
   for (Canvas* canvas : UISystem::Canvases()) {
-    const glm::vec2 k(Viewport::kReferenceWidth / std::max(1.0f, canvas->referenceResolution.x),
-                      Viewport::kReferenceHeight / std::max(1.0f, canvas->referenceResolution.y));
+    const glm::vec2 k(viewport.reference.x / std::max(1.0f, canvas->referenceResolution.x));
     for (const UIDrawItem& item : UISystem::DrawList(*canvas)) {
       if (!item.visible || item.alpha <= 0.0f) continue;
       painter_.SetAlpha(item.alpha);

@@ -20,7 +20,8 @@ TEST(Surface, PointsAndTheCaretCrossTheLetterboxBothWays) {
       {"wide: bars left and right", {{0, 0}, {1080, 960}, {1080, 960}}, {370, 200}, {100, 200}},
       {"high density: twice the pixels", {{0, 0}, {540, 960}, {1080, 1920}}, {100, 200}, {100, 200}},
       {"a page's canvas below a header", {{0, 50}, {270, 480}, {540, 960}}, {135, 290}, {270, 480}},
-      {"tall: bars above and below", {{0, 0}, {540, 1920}, {540, 1920}}, {0, 480}, {0, 0}},
+      {"a tall phone: filled, the screen taller", {{0, 0}, {390, 844}, {1170, 2532}}, {195, 422}, {270, 584.3f}},
+      {"taller than any phone: bars above and below", {{0, 0}, {540, 1920}, {540, 1920}}, {0, 320}, {0, 0}},
   };
   for (const Case& c : cases) {
     const glm::vec2 r = c.surface.ToReference(c.window);

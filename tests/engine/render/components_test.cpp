@@ -13,6 +13,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/ui/screen.h"
 #include "engine/ui/viewport.h"
 
 namespace qh::test {
@@ -163,6 +164,45 @@ TEST_F(Headless, CameraLooksAlongPlusZAndSeesARightHandedWorld) {
   EXPECT_EQ(Camera::main(), nullptr);
 }
 
+// On a taller screen the design screen's picture stays whole and unscaled, its top row at
+// the safe area's top (as far as the extra height allows); the rest of the height shows
+// more of the world above and below it. Perspective and orthographic alike.
+TEST_F(Headless, ATallerScreenShowsTheDesignPictureWholeWithMoreAboveAndBelow) {
+  GameObject* o = CreateGameObject("Camera");
+  o->transform.localPosition = {0.0f, 1.0f, -4.0f};
+  auto* cam = o->AddComponent<Camera>();
+  const glm::vec3 points[] = {{0, 1, 0}, {0.9f, 2.6f, 0}, {-0.8f, -0.5f, 1}, {0.3f, 0.2f, 3}};
+  struct Case {
+    const char* what;
+    glm::vec2 size;
+    UIRect safe;
+    float down;  // how far the design picture moves down
+  };
+  const Case cases[] = {
+      {"taller, no insets", {540, 1170}, {0, 0, 540, 1170}, 0},
+      {"taller, a notch", {540, 1170}, {0, 65, 540, 1058}, 65},
+      {"a notch deeper than the extra height", {540, 1000}, {0, 65, 540, 900}, 40},
+  };
+  for (bool ortho : {false, true}) {
+    cam->orthographic = ortho;
+    for (const Case& c : cases) {
+      Screen::Reset();
+      std::vector<glm::vec3> design;
+      for (const glm::vec3& p : points) design.push_back(cam->WorldToScreenPoint(p));
+      Screen::Set(c.size, c.safe);
+      for (size_t i = 0; i < design.size(); ++i) {
+        const glm::vec3 s = cam->WorldToScreenPoint(points[i]);
+        EXPECT_NEAR(s.x, design[i].x, 1e-2f) << c.what << (ortho ? " (ortho)" : "");
+        EXPECT_NEAR(s.y, design[i].y + c.down, 1e-2f) << c.what << (ortho ? " (ortho)" : "");
+        const Ray r = cam->ScreenPointToRay({s.x, s.y});
+        const float t = glm::dot(points[i] - r.origin, r.direction);
+        EXPECT_LT(glm::length(r.origin + r.direction * t - points[i]), 1e-3f) << c.what;
+      }
+    }
+  }
+  Screen::Reset();
+}
+
 TEST(BlobShadowFootprint, FadesAndSpreadsWithHeight) {
   float lastAlpha = 2.0f, lastSize = 0.0f;
   for (float h : {0.0f, 0.5f, 1.5f, 3.0f}) {
@@ -178,26 +218,46 @@ TEST(BlobShadowFootprint, FadesAndSpreadsWithHeight) {
   EXPECT_EQ(BlobShadow::Compute({}, 9.0f, {1, 0}, {0, 1}, 0.6f, 4.0f, 0.25f, 0.0f).alpha, 0.0f);
 }
 
-TEST(ViewportFit, LetterboxesToTheReferenceShape) {
+TEST(ViewportFit, FillsTallScreensLetterboxesOthersAndKeepsTheSafeAreaClear) {
   struct Case {
+    const char* what;
     int w, h;
-    Viewport expect;  // x, y, width, height used
+    Insets insets;  // frame-buffer pixels: top, right, bottom, left
+    int x, y, width, height;
+    glm::vec2 reference;
+    UIRect safe;
   };
+  const float phone = 540.0f * 2532.0f / 1170.0f;  // 390x844 at pixel ratio 3
+  const float k = 1170.0f / 540.0f;
   const Case cases[] = {
-      {540, 960, {540, 960, 0, 0, 540, 960}},
-      {1080, 1920, {1080, 1920, 0, 0, 1080, 1920}},  // high-DPI: twice the pixels
-      {1080, 960, {1080, 960, 270, 0, 540, 960}},     // wide: bars left and right
-      {540, 1200, {540, 1200, 0, 120, 540, 960}},     // tall: bars above and below
+      {"the design screen", 540, 960, {}, 0, 0, 540, 960, {540, 960}, {0, 0, 540, 960}},
+      {"high density: twice the pixels", 1080, 1920, {}, 0, 0, 1080, 1920, {540, 960}, {0, 0, 540, 960}},
+      {"wide: bars left and right", 1080, 960, {}, 270, 0, 540, 960, {540, 960}, {0, 0, 540, 960}},
+      {"tall: filled, the screen taller", 540, 1200, {}, 0, 0, 540, 1200, {540, 1200}, {0, 0, 540, 1200}},
+      {"a tall phone", 1170, 2532, {}, 0, 0, 1170, 2532, {540, phone}, {0, 0, 540, phone}},
+      {"a tall phone's notch and home bar", 1170, 2532, {141, 0, 102, 0}, 0, 0, 1170, 2532, {540, phone},
+       {0, 141 / k, 540, phone - 243 / k}},
+      {"taller than any phone: bars above and below", 540, 1600, {}, 0, 160, 540, 1280, {540, 1280},
+       {0, 0, 540, 1280}},
+      {"a phone held sideways: the bars keep the notch clear", 2532, 1170, {0, 141, 63, 141}, 937, 0, 658, 1170,
+       {540, 960}, {0, 0, 540, 960 - (63 - 0) * 960.0f / 1170}},
+      {"an inset past the bar", 600, 960, {0, 0, 0, 50}, 30, 0, 540, 960, {540, 960}, {20, 0, 520, 960}},
   };
   for (const Case& c : cases) {
-    const Viewport v = Viewport::Fit(c.w, c.h);
-    EXPECT_EQ(v.x, c.expect.x);
-    EXPECT_EQ(v.y, c.expect.y);
-    EXPECT_EQ(v.width, c.expect.width);
-    EXPECT_EQ(v.height, c.expect.height);
+    const Viewport v = Viewport::Fit(c.w, c.h, c.insets);
+    EXPECT_EQ(v.x, c.x) << c.what;
+    EXPECT_EQ(v.y, c.y) << c.what;
+    EXPECT_EQ(v.width, c.width) << c.what;
+    EXPECT_EQ(v.height, c.height) << c.what;
+    EXPECT_NEAR(v.reference.x, c.reference.x, 1e-2f) << c.what;
+    EXPECT_NEAR(v.reference.y, c.reference.y, 1e-2f) << c.what;
+    EXPECT_NEAR(v.safeArea.x, c.safe.x, 0.1f) << c.what;
+    EXPECT_NEAR(v.safeArea.y, c.safe.y, 0.1f) << c.what;
+    EXPECT_NEAR(v.safeArea.width, c.safe.width, 0.1f) << c.what;
+    EXPECT_NEAR(v.safeArea.height, c.safe.height, 0.1f) << c.what;
     const glm::vec2 back = v.ToReference(v.ToFramebuffer({100.0f, 700.0f}));
-    EXPECT_NEAR(back.x, 100.0f, 1e-3f);
-    EXPECT_NEAR(back.y, 700.0f, 1e-3f);
+    EXPECT_NEAR(back.x, 100.0f, 1e-3f) << c.what;
+    EXPECT_NEAR(back.y, 700.0f, 1e-3f) << c.what;
   }
   EXPECT_FLOAT_EQ(Viewport::Fit(1080, 1920).scale(), 2.0f);
 }

@@ -6,6 +6,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/ui/screen.h"
 #include "tests/engine/render/render_fixture.h"
 
 namespace qh::test {
@@ -69,8 +70,8 @@ TEST_F(StillLayerTest, AScreenShakeSlidesTheCopyAndKeepsTheLayer) {
   camera_->screenShake = {14.0f, -9.0f};
   const Image slid = Step();
   EXPECT_EQ(window_->renderStats().meshes, 0) << "the desk still comes from the copy";
-  const int dx = static_cast<int>(std::lround(14.0f * slid.width / Camera::kReferenceWidth));
-  const int dy = static_cast<int>(std::lround(-9.0f * slid.height / Camera::kReferenceHeight));
+  const int dx = static_cast<int>(std::lround(14.0f * slid.width / Screen::size().x));
+  const int dy = static_cast<int>(std::lround(-9.0f * slid.height / Screen::size().y));
   ASSERT_NE(dx, 0);
   int off = 0, compared = 0;
   for (int y = 40; y < slid.height - 40; y += 7)
@@ -99,6 +100,57 @@ TEST_F(StillLayerTest, MovingThingsAreDrawnOverTheCopyAndBehindItsDepth) {
   EXPECT_LT(PixelAt(img, after.x, after.y).g, 40);
   EXPECT_EQ(PixelAt(img, before.x, before.y).g, desk.g) << "no trail where the marker was";
   EXPECT_EQ(PixelAt(img, behind.x, behind.y).b, desk.b) << "what lies behind the desk stays hidden";
+}
+
+// The layer's depth is copied only where something is drawn over it: whatever moves, and
+// its shadow, still meets the still surfaces' depth as if everything were drawn afresh,
+// seen from above a desk with a block standing on it.
+TEST_F(StillLayerTest, WhatIsDrawnOverTheCopyMeetsItsDepthAsDrawnAfresh) {
+  struct Case {
+    const char* name;
+    glm::vec3 at;  // the moving cube's centre; the desk is the plane y = 0
+  };
+  const Case cases[] = {
+      {"under the desk", {0.6f, -0.5f, 0.0f}},
+      {"through the desk", {0.6f, 0.0f, 0.0f}},
+      {"above the desk", {0.6f, 1.5f, 0.0f}},
+      {"low, behind the block", {-0.5f, 0.3f, 1.6f}},
+      {"low, in front of the block", {-0.5f, 0.3f, -0.6f}},
+      {"high over the block, its shadow on it", {-0.5f, 2.5f, 0.5f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    World::Get().Reset();
+    RenderSettings::ambientLight = {0.4f, 0.4f, 0.4f, 1.0f};
+    Camera* cam = AddCamera();
+    cam->transform().localPosition = {0.0f, 6.0f, -6.0f};
+    cam->transform().localRotation = glm::angleAxis(glm::radians(45.0f), glm::vec3(1, 0, 0));
+    Light* light = CreateGameObject("Light")->AddComponent<Light>();
+    light->transform().localRotation = glm::angleAxis(glm::radians(80.0f), glm::vec3(1, 0, 0));
+    MeshRenderer* desk = AddPanel("Desk", {0, 0, 0}, 12.0f, {0.8f, 0.6f, 0.4f, 1.0f});
+    desk->transform().localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(1, 0, 0));
+    auto cube = [](const char* name, glm::vec3 at, float half, Color color) {
+      GameObject* o = CreateGameObject(name);
+      o->transform.localPosition = at;
+      auto* r = o->AddComponent<MeshRenderer>(std::make_shared<Mesh>(name, CubeData(half)),
+                                             std::make_shared<Material>(name, color));
+      r->castShadows = true;
+      return r;
+    };
+    cube("Block", {-0.5f, 0.6f, 0.5f}, 0.6f, {0.2f, 0.7f, 0.3f, 1.0f});
+    MeshRenderer* mover = cube("Mover", c.at, 0.4f, {0.9f, 0.2f, 0.2f, 1.0f});
+    // Never still: it steps aside and back every frame.
+    int frame = 0;
+    auto step = [&] {
+      mover->transform().localPosition = c.at + glm::vec3(frame++ % 2 ? 0.15f : 0.0f, 0.0f, 0.0f);
+      return Frame();
+    };
+    const Image afresh = step();  // nothing has kept still yet: all drawn directly
+    for (int i = 0; i < kSettle; ++i) step();
+    const Image layered = step();
+    EXPECT_EQ(window_->renderStats().meshes, 1) << "desk and block come from the copy";
+    EXPECT_TRUE(layered.rgba == afresh.rgba);
+  }
 }
 
 // A small still thing in the layer that moves away is cleared and redrawn only where it

@@ -1,6 +1,7 @@
 // Anchored rectangles with Unity's semantics, read out in canvas pixels (top left, y down).
 #include <gtest/gtest.h>
 
+#include "engine/ui/screen_area.h"
 #include "ui_fixture.h"
 
 namespace qh::test {
@@ -75,6 +76,62 @@ TEST_F(RectTransformTest, ObjectsWithoutARectTransformPassTheirParentsOn) {
   rt->Stretch();
   ExpectRect(rt->CanvasRect(), 10, 20, 100, 100);
   ExpectRect(CanvasRectOf(*group), 10, 20, 100, 100);
+}
+
+// A tall phone with a notch and a home bar: the interface keeps to the safe area, its
+// edges' controls on the safe area's edges (and pressed there); a backdrop may cover the
+// whole screen, and what sits on the camera's picture is placed on the design screen
+// where the camera draws it (its top at the safe area's).
+TEST_F(RectTransformTest, ATallScreenPlacesChildrenOnItsSafeAreaOrThePartTheyName) {
+  Screen::Set({540, 1170}, {0, 65, 540, 1058});
+  struct Case {
+    const char* what;
+    glm::vec2 anchor;  // anchors and pivot
+    const ScreenPart* part;
+    UIRect expect;
+  };
+  const ScreenPart whole = ScreenPart::Whole, design = ScreenPart::Design;
+  const Case cases[] = {
+      {"top left", {0, 1}, nullptr, {0, 65, 100, 50}},
+      {"bottom right", {1, 0}, nullptr, {440, 1073, 100, 50}},
+      {"centred: the safe area's middle", {0.5f, 0.5f}, nullptr, {220, 569, 100, 50}},
+      {"the whole screen's top left", {0, 1}, &whole, {0, 0, 100, 50}},
+      {"the whole screen's bottom", {0.5f, 0}, &whole, {220, 1120, 100, 50}},
+      {"the camera picture's top left", {0, 1}, &design, {0, 65, 100, 50}},
+      {"the camera picture's bottom", {0.5f, 0}, &design, {220, 975, 100, 50}},
+  };
+  for (const Case& c : cases) {
+    GameObject* o = CreateGameObject(c.what, &canvas->transform);
+    o->AddComponent<RectTransform>()->Place(c.anchor, {0, 0}, {100, 50});
+    if (c.part) o->AddComponent<ScreenArea>()->part = *c.part;
+    const UIRect r = o->GetComponent<RectTransform>()->CanvasRect();
+    EXPECT_NEAR(r.x, c.expect.x, 1e-3) << c.what;
+    EXPECT_NEAR(r.y, c.expect.y, 1e-3) << c.what;
+    EXPECT_NEAR(r.width, c.expect.width, 1e-3) << c.what;
+    EXPECT_NEAR(r.height, c.expect.height, 1e-3) << c.what;
+  }
+  GameObject* backdrop = CreateGameObject("Backdrop", &canvas->transform);
+  backdrop->AddComponent<RectTransform>()->Stretch();
+  backdrop->AddComponent<ScreenArea>();
+  ExpectRect(backdrop->GetComponent<RectTransform>()->CanvasRect(), 0, 0, 540, 1170);
+  EXPECT_EQ(backdrop->GetComponent<RectTransform>()->size(), glm::vec2(540, 1170));
+  // Deeper down, and under a scaled parent, the whole screen is still the whole screen.
+  GameObject* panel = Box("Panel", 100, 300, 200, 200);
+  panel->transform.localScale = {0.5f, 0.5f, 1};
+  GameObject* deep = CreateGameObject("Deep", &panel->transform);
+  deep->AddComponent<RectTransform>()->Stretch();
+  deep->AddComponent<ScreenArea>();
+  ExpectRect(deep->GetComponent<RectTransform>()->CanvasRect(), 0, 0, 540, 1170);
+  GameObject* inner = Box("Inner", 10, 10, 50, 50, panel);
+  ExpectRect(inner->GetComponent<RectTransform>()->CanvasRect(), 105, 370, 25, 25);  // the panel is on the safe area
+
+  Button* low = MakeButton("Low", 0, 0);
+  auto* rt = low->gameObject().GetComponent<RectTransform>();
+  rt->anchorMin = rt->anchorMax = rt->pivot = {0.5f, 0.0f};
+  rt->anchoredPosition = {0, 0};
+  Frame();
+  EXPECT_EQ(UISystem::Raycast({270, 1100}), low->gameObject().GetComponent<UIImage>()) << "pressed where it is drawn";
+  EXPECT_NE(UISystem::Raycast({270, 1140}), low->gameObject().GetComponent<UIImage>()) << "nothing under the home bar";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/screen.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
@@ -26,6 +27,7 @@ class UITest : public EngineTest {
   }
   void TearDown() override {
     UISystem::Reset();
+    Screen::Reset();
     EngineTest::TearDown();
   }
   // A child with a rectangle placed by its top-left corner in canvas pixels (y down).
