@@ -6,17 +6,10 @@
 # Each figure is the median of interleaved runs (range beside it), wall time and the CPU
 # time (user and system, every thread's) of a launch that stops after its first frame.
 #   bench/first_frame.sh [BUILD_DIR [BEFORE_BUILD_DIR]]
-# With a second build folder both run, interleaved, in the same order each round.
+# With a second build folder both run, interleaved, the order turned every other round.
 # QH_BENCH_RUNS (default 7) sets the rounds. Without a display it runs under a private Xvfb.
 set -eu
-if [ -z "${DISPLAY:-}" ]; then
-  if [ -n "${QH_FIRST_FRAME_NESTED:-}" ] || ! command -v Xvfb >/dev/null 2>&1; then
-    echo "first frame benchmark: no display and no Xvfb; skipped"
-    exit 0
-  fi
-  QH_FIRST_FRAME_NESTED=1 exec "$(dirname "$0")/../scripts/with-xvfb" "$0" "$@"
-fi
-exec python3 - "$@" <<'PY'
+exec "$(dirname "$0")/../scripts/with-xvfb" python3 - "$@" <<'PY'
 import os, shutil, statistics, subprocess, sys, tempfile, time
 
 builds = sys.argv[1:3] or ["build"]

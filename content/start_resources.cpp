@@ -39,7 +39,9 @@ void RegisterStartResources() {
   for (const auto& name : gen::HandNames()) {
     const std::string path = HandIconPath(name);
     Resources::Register<Sprite>(path, [path, name] {
-      return SpriteOf(path, [name](float) { return Baked(HandIconKey(name), [&] { return gen::RenderHandIcon(name, kHandIconSize); }); });
+      return SpriteOf(path, [name](float) {
+        return Baked(HandIconKey(name), [&] { return gen::RenderHandIcon(name, kHandIconSize); });
+      });
     });
   }
 }
@@ -56,7 +58,9 @@ std::shared_ptr<Sprite> MenuIcon(std::string_view name) {
   if (auto it = cache.find(name); it != cache.end()) return it->second;
   auto maker = makers.find(name);
   if (maker == makers.end()) return nullptr;
-  auto sprite = SpriteOf("UI/" + std::string(name), [make = maker->second](float) { return make(); });
+  auto sprite = SpriteOf("UI/" + std::string(name), [key = "ui-icon-" + std::string(name), make = maker->second](float) {
+    return Baked(key, make);
+  });
   cache.emplace(std::string(name), sprite);
   return sprite;
 }

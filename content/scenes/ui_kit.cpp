@@ -1,9 +1,11 @@
 #include "content/scenes/ui_kit.h"
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <tuple>
 
+#include "content/baked_art.h"
 #include "content/gen/canvas.h"
 #include "content/sound_clips.h"
 #include "engine/audio/audio_source.h"
@@ -17,9 +19,12 @@
 namespace qh::content::ui {
 namespace {
 
-// Drawn when first shown; the GPU keeps the picture.
-std::shared_ptr<Sprite> ToSprite(std::string name, std::function<gen::Canvas()> draw) {
-  return SpriteOf(std::move(name), [draw = std::move(draw)](float) { return draw().ToImage(); });
+// Drawn when first shown and kept in the data folder under `key`, which must name this
+// drawing alone, so a later start reads it back (Baked); the GPU keeps the picture.
+std::shared_ptr<Sprite> ToSprite(std::string name, std::string key, std::function<gen::Canvas()> draw) {
+  return SpriteOf(std::move(name), [key = std::move(key), draw = std::move(draw)](float) {
+    return Baked(key, [&] { return draw().ToImage(); });
+  });
 }
 
 }  // namespace
@@ -57,7 +62,9 @@ std::shared_ptr<Sprite> RoundedSprite(int width, int height, float radius) {
   static std::map<std::tuple<int, int, int>, std::weak_ptr<Sprite>> cache;
   const auto key = std::make_tuple(width, height, static_cast<int>(radius));
   if (auto held = cache[key].lock()) return held;
-  auto sprite = ToSprite("UI/Rounded" + std::to_string(width) + "x" + std::to_string(height), [=] {
+  const std::string size = std::to_string(width) + "x" + std::to_string(height);
+  const std::string corner = std::to_string(std::lround(radius * 100.0f));  // in hundredths of a pixel
+  auto sprite = ToSprite("UI/Rounded" + size, "ui-rounded-" + size + "-" + corner, [=] {
     gen::Canvas c(width, height);
     c.FillRoundedRect({0.0f, 0.0f}, {float(width), float(height)}, radius, glm::vec4(1.0f));
     return c;
@@ -67,7 +74,7 @@ std::shared_ptr<Sprite> RoundedSprite(int width, int height, float radius) {
 }
 
 std::shared_ptr<Sprite> CoinSprite() {
-  static std::shared_ptr<Sprite> sprite = ToSprite("UI/Coin", [] {
+  static std::shared_ptr<Sprite> sprite = ToSprite("UI/Coin", "ui-coin", [] {
     gen::Canvas c(64, 64);
     c.FillDisk({32.0f, 33.0f}, 30.0f, gen::Rgb(0xb07808));
     c.FillDisk({32.0f, 31.0f}, 29.0f, gen::Rgb(0xffc93a));
@@ -81,7 +88,8 @@ std::shared_ptr<Sprite> CoinSprite() {
 std::shared_ptr<Sprite> FrameSprite(int width, int height) {
   static std::map<std::pair<int, int>, std::weak_ptr<Sprite>> cache;
   if (auto held = cache[{width, height}].lock()) return held;
-  auto sprite = ToSprite("UI/Frame" + std::to_string(width) + "x" + std::to_string(height), [=] {
+  const std::string size = std::to_string(width) + "x" + std::to_string(height);
+  auto sprite = ToSprite("UI/Frame" + size, "ui-frame-" + size, [=] {
     gen::Canvas c(width, height);
     c.FillRoundedRect({0.0f, 0.0f}, {float(width), float(height)}, 8.0f, glm::vec4(1.0f));
     // Cut the inside out: a ring of about 4 pixels.

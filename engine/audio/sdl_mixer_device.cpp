@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/audio/audio_device.h"
+#include "engine/core/library_call.h"
 
 namespace qh {
 namespace {
@@ -50,24 +51,24 @@ struct MixerLibrary {
   decltype(&Mix_Volume) Volume;
 };
 
-template <typename F>
-bool Find(void* lib, const char* name, F& f) {
-  f = reinterpret_cast<F>(dlsym(lib, name));
-  return f != nullptr;
-}
-
 // Null, with error set, when the library or one of its calls is missing. Loaded once and
 // kept (a device may open again); safe from any thread.
 const MixerLibrary* Mixer(std::string* error) {
   static const std::pair<MixerLibrary, std::string> loaded = [] {
     MixerLibrary m{};
-    void* lib = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+    void* lib = dlopen("libSDL2_mixer-2.0.so.0", RTLD_LAZY | RTLD_LOCAL);
     if (!lib) return std::pair{m, std::string("no SDL_mixer library: ") + dlerror()};
-    const bool all = Find(lib, "Mix_OpenAudio", m.OpenAudio) && Find(lib, "Mix_CloseAudio", m.CloseAudio) &&
-                     Find(lib, "Mix_AllocateChannels", m.AllocateChannels) && Find(lib, "Mix_QuerySpec", m.QuerySpec) &&
-                     Find(lib, "Mix_QuickLoad_RAW", m.QuickLoadRaw) && Find(lib, "Mix_FreeChunk", m.FreeChunk) &&
-                     Find(lib, "Mix_PlayChannel", m.PlayChannel) && Find(lib, "Mix_HaltChannel", m.HaltChannel) &&
-                     Find(lib, "Mix_Playing", m.Playing) && Find(lib, "Mix_Volume", m.Volume);
+    const bool all =
+        FindCall(lib, "Mix_OpenAudio", m.OpenAudio) &&
+        FindCall(lib, "Mix_CloseAudio", m.CloseAudio) &&
+        FindCall(lib, "Mix_AllocateChannels", m.AllocateChannels) &&
+        FindCall(lib, "Mix_QuerySpec", m.QuerySpec) &&
+        FindCall(lib, "Mix_QuickLoad_RAW", m.QuickLoadRaw) &&
+        FindCall(lib, "Mix_FreeChunk", m.FreeChunk) &&
+        FindCall(lib, "Mix_PlayChannel", m.PlayChannel) &&
+        FindCall(lib, "Mix_HaltChannel", m.HaltChannel) &&
+        FindCall(lib, "Mix_Playing", m.Playing) &&
+        FindCall(lib, "Mix_Volume", m.Volume);
     if (!all) return std::pair{MixerLibrary{}, std::string("SDL_mixer library without the calls it should have")};
     return std::pair{m, std::string()};
   }();

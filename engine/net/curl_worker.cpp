@@ -1,20 +1,82 @@
 #include "engine/net/curl_worker.h"
 
+#include <dlfcn.h>
+
 #include <cctype>
 #include <cstdlib>
 #include <map>
 #include <optional>
 #include <string_view>
 
+#include "engine/core/library_call.h"
 #include "engine/core/log.h"
 #include "engine/core/main_thread.h"
 #include "engine/net/reply.h"
 
 namespace qh::net_detail {
+
+// libcurl is loaded at the first request rather than linked: it brings some two dozen
+// libraries (TLS, Kerberos, LDAP, SSH, IDN...) that every start would otherwise map and
+// link before its first frame, while most starts ask nothing of the network until the
+// player opens the ranking. These are the calls the worker makes.
+struct CurlLibrary {
+  decltype(&curl_global_init) GlobalInit;
+  decltype(&curl_multi_init) MultiInit;
+  decltype(&curl_multi_wakeup) MultiWakeup;
+  decltype(&curl_multi_cleanup) MultiCleanup;
+  decltype(&curl_multi_add_handle) MultiAddHandle;
+  decltype(&curl_multi_remove_handle) MultiRemoveHandle;
+  decltype(&curl_multi_perform) MultiPerform;
+  decltype(&curl_multi_info_read) MultiInfoRead;
+  decltype(&curl_multi_poll) MultiPoll;
+  decltype(&curl_easy_init) EasyInit;
+  decltype(&curl_easy_setopt) EasySetopt;
+  decltype(&curl_easy_getinfo) EasyGetinfo;
+  decltype(&curl_easy_cleanup) EasyCleanup;
+  decltype(&curl_slist_append) SlistAppend;
+  decltype(&curl_slist_free_all) SlistFreeAll;
+};
+
 namespace {
 
 // A reply bigger than this is refused rather than filling memory.
 constexpr size_t kMaxBody = 32u << 20;
+
+// Null when the library, or one of its calls, is missing (said once in the log). Loaded
+// once, with its global set-up, and kept.
+const CurlLibrary* Curl() {
+  static const CurlLibrary* loaded = []() -> const CurlLibrary* {
+    static CurlLibrary c{};
+    void* lib = dlopen("libcurl.so.4", RTLD_LAZY | RTLD_LOCAL);
+    if (!lib) {
+      Debug::LogError(std::string("Http: no libcurl to make requests with: ") + dlerror());
+      return nullptr;
+    }
+    const bool all =
+        FindCall(lib, "curl_global_init", c.GlobalInit) &&
+        FindCall(lib, "curl_multi_init", c.MultiInit) &&
+        FindCall(lib, "curl_multi_wakeup", c.MultiWakeup) &&
+        FindCall(lib, "curl_multi_cleanup", c.MultiCleanup) &&
+        FindCall(lib, "curl_multi_add_handle", c.MultiAddHandle) &&
+        FindCall(lib, "curl_multi_remove_handle", c.MultiRemoveHandle) &&
+        FindCall(lib, "curl_multi_perform", c.MultiPerform) &&
+        FindCall(lib, "curl_multi_info_read", c.MultiInfoRead) &&
+        FindCall(lib, "curl_multi_poll", c.MultiPoll) &&
+        FindCall(lib, "curl_easy_init", c.EasyInit) &&
+        FindCall(lib, "curl_easy_setopt", c.EasySetopt) &&
+        FindCall(lib, "curl_easy_getinfo", c.EasyGetinfo) &&
+        FindCall(lib, "curl_easy_cleanup", c.EasyCleanup) &&
+        FindCall(lib, "curl_slist_append", c.SlistAppend) &&
+        FindCall(lib, "curl_slist_free_all", c.SlistFreeAll);
+    if (!all) {
+      Debug::LogError("Http: the libcurl found lacks calls the game makes");
+      return nullptr;
+    }
+    c.GlobalInit(CURL_GLOBAL_DEFAULT);
+    return &c;
+  }();
+  return loaded;
+}
 
 struct Transfer {
   Job job;
@@ -51,8 +113,9 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
 }
 
 // A POST's headers: a body of bytes, sent at once (no "Expect: 100-continue" round trip).
-curl_slist* OctetStream() {
-  static curl_slist* headers = curl_slist_append(curl_slist_append(nullptr, "Content-Type: application/octet-stream"), "Expect:");
+curl_slist* OctetStream(const CurlLibrary& curl) {
+  static curl_slist* headers =
+      curl.SlistAppend(curl.SlistAppend(nullptr, "Content-Type: application/octet-stream"), "Expect:");
   return headers;
 }
 
@@ -114,13 +177,14 @@ CurlWorker& CurlWorker::Instance() {
   return worker;
 }
 
-CurlWorker::CurlWorker() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+CurlWorker::CurlWorker() = default;
 
 void CurlWorker::Submit(Job job) {
   std::lock_guard lock(mutex_);
   incoming_.push_back(std::move(job));
   if (!thread_.joinable()) {
-    multi_ = curl_multi_init();
+    curl_ = Curl();
+    multi_ = curl_ ? curl_->MultiInit() : nullptr;
     if (!multi_) {
       Debug::LogError("Http: cannot start the transfer engine");
       for (auto& j : incoming_) Post(std::move(j.request), Aborted());
@@ -130,7 +194,7 @@ void CurlWorker::Submit(Job job) {
     stopping_ = false;
     thread_ = std::thread([this] { Run(); });
   } else {
-    curl_multi_wakeup(multi_);
+    curl_->MultiWakeup(multi_);
   }
 }
 
@@ -139,18 +203,19 @@ void CurlWorker::Stop() {
     std::lock_guard lock(mutex_);
     if (!thread_.joinable()) return;
     stopping_ = true;
-    curl_multi_wakeup(multi_);
+    curl_->MultiWakeup(multi_);
   }
   thread_.join();
   std::lock_guard lock(mutex_);
   for (auto& j : incoming_) Post(std::move(j.request), Aborted());
   incoming_.clear();
-  curl_multi_cleanup(multi_);
+  curl_->MultiCleanup(multi_);
   multi_ = nullptr;
   thread_ = std::thread();
 }
 
 void CurlWorker::Run() {
+  const CurlLibrary& curl = *curl_;
   static const std::string noProxy = NoProxyList();
   std::map<CURL*, std::unique_ptr<Transfer>> active;
   KeptReplies& kept = kept_;
@@ -158,7 +223,7 @@ void CurlWorker::Run() {
   auto start = [&](Job job) {
     auto t = std::make_unique<Transfer>();
     t->job = std::move(job);
-    CURL* easy = curl_easy_init();
+    CURL* easy = curl.EasyInit();
     if (!easy) {
       Reply r;
       r.networkError = true;
@@ -167,39 +232,39 @@ void CurlWorker::Run() {
       return;
     }
     t->easy = easy;
-    curl_easy_setopt(easy, CURLOPT_URL, t->job.request->url().c_str());
+    curl.EasySetopt(easy, CURLOPT_URL, t->job.request->url().c_str());
     const HttpRequest& request = *t->job.request;
     if (request.isPost()) {
-      curl_easy_setopt(easy, CURLOPT_POST, 1L);
-      curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body().data());
-      curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body().size()));
-      curl_easy_setopt(easy, CURLOPT_HTTPHEADER, OctetStream());
+      curl.EasySetopt(easy, CURLOPT_POST, 1L);
+      curl.EasySetopt(easy, CURLOPT_POSTFIELDS, request.body().data());
+      curl.EasySetopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body().size()));
+      curl.EasySetopt(easy, CURLOPT_HTTPHEADER, OctetStream(curl));
     } else {
-      curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+      curl.EasySetopt(easy, CURLOPT_HTTPGET, 1L);
     }
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBody));
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(t->job.connectTimeout.count()));
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(t->job.totalTimeout.count()));
-    curl_easy_setopt(easy, CURLOPT_NOPROXY, noProxy.c_str());
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, t.get());
+    curl.EasySetopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl.EasySetopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl.EasySetopt(easy, CURLOPT_MAXREDIRS, 10L);
+    curl.EasySetopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBody));
+    curl.EasySetopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(t->job.connectTimeout.count()));
+    curl.EasySetopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(t->job.totalTimeout.count()));
+    curl.EasySetopt(easy, CURLOPT_NOPROXY, noProxy.c_str());
+    curl.EasySetopt(easy, CURLOPT_WRITEFUNCTION, OnBody);
+    curl.EasySetopt(easy, CURLOPT_WRITEDATA, t.get());
+    curl.EasySetopt(easy, CURLOPT_HEADERFUNCTION, OnHeader);
+    curl.EasySetopt(easy, CURLOPT_HEADERDATA, t.get());
     // As a browser does: compressed when the server offers it, and a GET asked again
     // with the kept reply's validator.
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl.EasySetopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     if (std::string_view etag = request.isPost() ? std::string_view() : kept.Validator(request.url());
         !etag.empty()) {
       t->asked.assign(etag);
-      t->headers = curl_slist_append(nullptr, ("If-None-Match: " + t->asked).c_str());
-      curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headers);
+      t->headers = curl.SlistAppend(nullptr, ("If-None-Match: " + t->asked).c_str());
+      curl.EasySetopt(easy, CURLOPT_HTTPHEADER, t->headers);
     }
-    if (curl_multi_add_handle(multi_, easy) != CURLM_OK) {
-      curl_easy_cleanup(easy);
-      curl_slist_free_all(t->headers);
+    if (curl.MultiAddHandle(multi_, easy) != CURLM_OK) {
+      curl.EasyCleanup(easy);
+      curl.SlistFreeAll(t->headers);
       Reply r;
       r.networkError = true;
       r.error = CurlErrorText(-1);
@@ -214,7 +279,7 @@ void CurlWorker::Run() {
     if (it == active.end()) return;
     Transfer& t = *it->second;
     Reply r;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &r.status);
+    curl.EasyGetinfo(easy, CURLINFO_RESPONSE_CODE, &r.status);
     if (code != CURLE_OK) {
       r.networkError = true;
       r.error = CurlErrorText(t.tooLarge ? CURLE_FILESIZE_EXCEEDED : code);
@@ -238,9 +303,9 @@ void CurlWorker::Run() {
         kept.Forget(url);
       }
     }
-    curl_multi_remove_handle(multi_, easy);
-    curl_easy_cleanup(easy);
-    curl_slist_free_all(t.headers);
+    curl.MultiRemoveHandle(multi_, easy);
+    curl.EasyCleanup(easy);
+    curl.SlistFreeAll(t.headers);
     active.erase(it);
     Post(std::move(request), std::move(r));
   };
@@ -262,19 +327,19 @@ void CurlWorker::Run() {
     for (auto& j : jobs) start(std::move(j));
 
     int running = 0;
-    curl_multi_perform(multi_, &running);
+    curl.MultiPerform(multi_, &running);
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+    while (CURLMsg* msg = curl.MultiInfoRead(multi_, &left)) {
       if (msg->msg == CURLMSG_DONE) finish(msg->easy_handle, msg->data.result);
     }
     // Sleeps until a socket is ready, a curl timer is due or Submit/Stop wakes us.
-    curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
+    curl.MultiPoll(multi_, nullptr, 0, 1000, nullptr);
   }
 
   for (auto& [easy, t] : active) {
-    curl_multi_remove_handle(multi_, easy);
-    curl_easy_cleanup(easy);
-    curl_slist_free_all(t->headers);
+    curl.MultiRemoveHandle(multi_, easy);
+    curl.EasyCleanup(easy);
+    curl.SlistFreeAll(t->headers);
     Post(std::move(t->job.request), Aborted());
   }
 }

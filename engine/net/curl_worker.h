@@ -14,6 +14,8 @@
 
 namespace qh::net_detail {
 
+struct CurlLibrary;
+
 class CurlWorker {
  public:
   static CurlWorker& Instance();
@@ -32,6 +34,7 @@ class CurlWorker {
   std::vector<Job> incoming_;
   bool stopping_ = false;
   std::thread thread_;
+  const CurlLibrary* curl_ = nullptr;  // loaded at the first request
   CURLM* multi_ = nullptr;
   KeptReplies kept_;  // the worker thread's alone; outlives a Stop, as a browser's cache would
 };

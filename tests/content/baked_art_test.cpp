@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "content/baked_art.h"
+#include "content/scenes/ui_kit.h"
 #include "engine/core/application.h"
 
 namespace qh::test {
@@ -103,6 +104,21 @@ TEST_F(BakedArtTest, DrawnAheadOnAWorkerAndTakenByTheNextAsk) {
   content::BakeAhead("pic", make);
   EXPECT_EQ(content::Baked("pic", [&] { return Image(); }).rgba, first.rgba);
   EXPECT_EQ(drawn, 1);
+}
+
+// The interface's pictures are kept too, each under a key of its own drawing: two panels
+// of one size but other corners are two files, and each reads back its own picture.
+TEST_F(BakedArtTest, InterfacePicturesOfOneSizeKeepTheirOwnCorners) {
+  auto picture = [](float radius) {
+    const std::shared_ptr<Sprite> s = content::ui::RoundedSprite(40, 20, radius);
+    s->texture->Make(1.0f);
+    return s->texture->image();
+  };
+  const Image round = picture(9.5f), square = picture(1.0f), roundAgain = picture(9.5f);
+  EXPECT_NE(round.rgba, square.rgba);
+  EXPECT_EQ(roundAgain.rgba, round.rgba);
+  EXPECT_FALSE(FileOf("ui-rounded-40x20-950").empty());
+  EXPECT_FALSE(FileOf("ui-rounded-40x20-100").empty());
 }
 
 TEST_F(BakedArtTest, OtherBuildsPicturesAreClearedAndAFolderlessRunDrawsEveryTime) {

@@ -220,9 +220,14 @@ class BrowserPlatform final : public WebPlatform {
     if (textInput_) TextEntry::Type(text);
   }
 
-  // Every control a press reaches now (drawn, interactable, on top where it is drawn),
-  // with its rectangle on the page in CSS pixels.
+  // Every control a press reaches now (drawn, interactable, what a press at its centre
+  // reaches), with its rectangle on the page in CSS pixels.
   void PublishControls() const {
+    const auto controlOf = [](const Graphic* g) -> const Selectable* {
+      for (const GameObject* o = g ? &g->gameObject() : nullptr; o; o = o->parent())
+        if (const auto* s = o->GetComponent<Selectable>(); s && s->isActiveAndEnabled()) return s;
+      return nullptr;
+    };
     nlohmann::json out = nlohmann::json::array();
     const Surface page = PageSurface();
     for (Canvas* canvas : UISystem::Canvases()) {
@@ -230,7 +235,7 @@ class BrowserPlatform final : public WebPlatform {
         const GameObject& o = item.graphic->gameObject();
         const Selectable* control = o.GetComponent<Selectable>();
         if (!control || !control->isActiveAndEnabled() || !control->IsInteractable() || !item.raycasts ||
-            !item.graphic->raycastTarget || item.alpha <= 0.0f || UISystem::Raycast(item.rect.center()) != item.graphic)
+            !item.graphic->raycastTarget || item.alpha <= 0.0f || controlOf(UISystem::Raycast(item.rect.center())) != control)
           continue;
         const UIRect r = page.ToWindow(item.rect);
         out.push_back({{"name", o.name}, {"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}});
