@@ -11,7 +11,9 @@
 #  idle   a fetch's time on a fresh connection while 1,000 idle ones are open;
 #  flood  four connections each sending 50 MB of header lines: the reply, and the
 #         service's memory before and after;
-#  adds   durable adds with 64 clients, then kill -9, a restart and a count;
+#  adds   durable adds with 64 clients, then kill -9, a restart and a count; alone, and
+#         beside the big fetch (another service with a 10,000-entry board on CPUs 0
+#         and 1, fetched at 32 connections by wrk on the others);
 #  pg     two services over one PostgreSQL of our own (initdb in a temporary folder):
 #         adds and fetches a second, and how long until one serves the other's add;
 #  pinned the same when the service and nginx are both held to the same two CPUs
@@ -32,7 +34,7 @@
 #   env: SECONDS_EACH (default 5), WRK_THREADS (4), FLOOD_SECONDS (40),
 #        SCALE_CONNECTIONS (128),
 #        ONLY (default "fetch busy views idle flood adds pg addflood pinned big scale fleetflood"),
-#        ROUNDS (fetch, pinned, big: interleaved runs, medians; default 1)
+#        ROUNDS (fetch, pinned, big, adds: interleaved runs, medians; default 1)
 set -eu
 
 build=${1:-build}
@@ -302,32 +304,64 @@ if wants flood; then
   stop_service "$svc_pid"
 fi
 
-if wants adds; then
-  start_service "$tmp/adds"
+# Durable adds, each a new name, from 64 clients into a fresh service: then kill -9, a
+# restart and a count of what it kept. Appends "$1 RATE" to $tmp/addrates.
+add_round() {
+  start_service "$tmp/adds-$1-$r"
   base="http://127.0.0.1:$svc_port/lb"
   fill "$base" 1000
-  echo "durable adds, each a new name, wrk -t$wt -c64 -d${secs}s:"
   wrk -t"$wt" -c64 -d"${secs}s" -s "$here/leaderboard/add.lua" "$base/" -- "$priv" >"$tmp/wrk-add.txt"
   kill -KILL "$svc_pid"  # right after the last reply: nothing gets to close or flush
   wait "$svc_pid" 2>/dev/null || true
-  pids=""
+  pids=$(echo "$pids" | tr ' ' '\n' | grep -vx "$svc_pid" | tr '\n' ' ')
   add_rate=$(rate "$tmp/wrk-add.txt")
   adds_ok=$(sed -n 's/^adds_ok \([0-9]*\)$/\1/p' "$tmp/wrk-add.txt")
   adds_refused=$(sed -n 's/^adds_refused \([0-9]*\)$/\1/p' "$tmp/wrk-add.txt")
-  start_service "$tmp/adds"
+  start_service "$tmp/adds-$1-$r"
   curl -sf -o "$tmp/after.json" "http://127.0.0.1:$svc_port/lb/$pub/json"
   after=$(count_entries "$tmp/after.json")
   stop_service "$svc_pid"
-  awk -v r="$add_rate" -v ok="$adds_ok" -v bad="$adds_refused" 'BEGIN {
-    printf "  %8.0f adds/s, %d acknowledged, %d refused (aim: at least 50000/s) %s\n",
-           r, ok, bad, (r >= 50000 && bad == 0 ? "met" : "MISSED")
-  }'
+  rm -rf "$tmp/adds-$1-$r"
   # Requests still in flight when wrk stopped may have been stored without wrk seeing "OK".
-  if [ "$after" -lt $((1000 + adds_ok)) ] || [ "$after" -gt $((1000 + adds_ok + 64)) ]; then
-    echo "  after kill -9: $after entries, expected $((1000 + adds_ok)) (+ up to 64 in flight): FAILED" >&2
+  lost=$((1000 + adds_ok - after))
+  [ "$lost" -ge 0 ] || lost=0
+  printf '  %-7s %8.0f adds/s, %d acknowledged, %d refused; after kill -9 and restart %d entries, %d acknowledged missing\n' \
+    "$1:" "$add_rate" "$adds_ok" "$adds_refused" "$after" "$lost"
+  if [ "$lost" -gt 0 ] || [ "$after" -gt $((1000 + adds_ok + 64)) ] || [ "$adds_refused" -gt 0 ]; then
+    echo "  after kill -9: $after entries, expected $((1000 + adds_ok)) (+ up to 64 in flight), $adds_refused refused: FAILED" >&2
     exit 1
   fi
-  echo "  after kill -9 and restart: $after entries; all $((1000 + adds_ok)) acknowledged are there"
+  echo "$1 $add_rate" >>"$tmp/addrates"
+}
+
+if wants adds; then
+  beside=""
+  if command -v taskset >/dev/null 2>&1 && [ "$(nproc)" -ge 4 ]; then
+    svc_pin="taskset -c 0,1"
+    start_service "$tmp/adds-fetched"
+    svc_pin=""
+    fetched_pid=$svc_pid
+    fetched="http://127.0.0.1:$svc_port/lb"
+    fill "$fetched" 10000
+    beside=beside
+  fi
+  echo "durable adds, each a new name, wrk -t$wt -c64 -d${secs}s, $rounds round(s), alone${beside:+ and beside a fetch of a 10,000-entry board (that service on CPUs 0,1, wrk -c32 on 2-$(($(nproc) - 1)))}:"
+  : >"$tmp/addrates"
+  for r in $(seq "$rounds"); do
+    add_round alone
+    [ -n "$beside" ] || continue
+    taskset -c "2-$(($(nproc) - 1))" wrk -t"$wt" -c32 -d"$((secs + 2))s" "$fetched/$pub/json" >"$tmp/wrk-fetched.txt" &
+    fetching=$!
+    sleep 1
+    add_round beside
+    wait "$fetching"
+    echo "          (the fetches beside: $(rate "$tmp/wrk-fetched.txt" | awk '{ printf "%.0f", $1 }')/s)"
+  done
+  awk '$1 == "alone" { print $2 }' "$tmp/addrates" | median | awk '{ printf "  %-40s %8.0f (aim: at least 60000 on a quiet machine) %s\n", "adds/s alone, median", $1, ($1 >= 60000 ? "met" : "MISSED") }'
+  if [ -n "$beside" ]; then
+    awk '$1 == "beside" { print $2 }' "$tmp/addrates" | median | awk '{ printf "  %-40s %8.0f (aim: at least 40000) %s\n", "adds/s beside the fetch, median", $1, ($1 >= 40000 ? "met" : "MISSED") }'
+    stop_service "$fetched_pid"
+  fi
 fi
 
 # Two clients (as a proxy names them) adding new names as fast as they can for

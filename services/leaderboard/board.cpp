@@ -251,6 +251,7 @@ void Board::WriterLoop() {
     c.batch.swap(retry);
     for (Pending& p : queue_) c.batch.push_back(std::move(p));
     queue_.clear();
+    committing_.store(c.batch.size(), std::memory_order_relaxed);
     lock.unlock();
     {
       std::lock_guard commit_lock(commit_mutex_);
@@ -261,6 +262,7 @@ void Board::WriterLoop() {
     // wake-up per commit, and the adds of the next commit queue up meanwhile anyway.
     if (!c.batch.empty()) Finish(c);
     store_->Publish();
+    committing_.store(retry.size(), std::memory_order_relaxed);
     lock.lock();
   }
 }

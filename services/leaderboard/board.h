@@ -86,6 +86,9 @@ class Board {
   std::size_t entries();
   long store_connect_attempts() const { return connect_attempts_.load(std::memory_order_relaxed); }
   std::size_t queued();
+  // Adds the writer has taken: in the commit under way, being answered, or being told to
+  // other services.
+  std::size_t committing() const { return committing_.load(std::memory_order_relaxed); }
 
   // Verified adds. Before Open: the service takes them (the reply says so), and which
   // stored entries are verified (the stores do not keep it).
@@ -160,6 +163,7 @@ class Board {
   std::mutex queue_mutex_;
   std::condition_variable queue_cv_;
   std::vector<Pending> queue_;
+  std::atomic<std::size_t> committing_{0};
   bool stopping_ = false;
   std::atomic<bool> watching_{false};
   std::thread writer_;

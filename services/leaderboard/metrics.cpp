@@ -54,6 +54,8 @@ Metrics::Metrics()
   board_entries_ = gauge("quickhands_lb_board_entries", "Entries on the board in memory");
   open_connections_ = gauge("quickhands_lb_open_connections", "HTTP connections open now");
   add_queue_ = gauge("quickhands_lb_add_queue", "Adds waiting for their commit");
+  adds_committing_ = gauge("quickhands_lb_adds_committing",
+                           "Adds of the commit under way, until they are answered and other services told of them");
   verify_queue_ = gauge("quickhands_lb_verify_queue", "Verified adds waiting for a check of their replay");
 }
 
@@ -104,6 +106,7 @@ void Metrics::Set(const Gauges& now) {
   board_entries_->Set(static_cast<double>(now.board_entries));
   open_connections_->Set(static_cast<double>(now.open_connections));
   add_queue_->Set(static_cast<double>(now.add_queue));
+  adds_committing_->Set(static_cast<double>(now.adds_committing));
   verify_queue_->Set(static_cast<double>(now.verify_queue));
   std::lock_guard lock(mutex_);
   if (now.bytes_sent > bytes_sent_seen_) {

@@ -51,6 +51,7 @@ class Metrics {
   // Taken when /metrics is read.
   struct Gauges {
     std::size_t board_entries = 0, open_connections = 0, add_queue = 0;
+    std::size_t adds_committing = 0;  // in the writer's hands: committed, answered, told to others
     std::size_t verify_queue = 0;  // verified adds waiting for a check
     std::uint64_t bytes_sent = 0;  // since the start, as the transport counts them
     long store_connects = 0;       // likewise, as the store counts them
@@ -72,6 +73,7 @@ class Metrics {
   prometheus::Gauge* board_entries_;
   prometheus::Gauge* open_connections_;
   prometheus::Gauge* add_queue_;
+  prometheus::Gauge* adds_committing_;
   prometheus::Gauge* verify_queue_;
   prometheus::Counter* bytes_sent_;
   std::uint64_t bytes_sent_seen_ = 0;

@@ -59,6 +59,11 @@ constexpr Migration kMigrations[] = {
      " reached BIGINT NOT NULL,"
      " PRIMARY KEY(week, name));"
      "CREATE INDEX week_entries_rank ON week_entries(week, score DESC, reached ASC);"},
+    // The embedded store keeps the ranks of its capped boards in memory: an index on rank
+    // cost each add two pages of WAL at random places. PostgreSQL keeps its indexes.
+    {4, "ranks of the embedded store kept in memory",
+     "DROP INDEX IF EXISTS entries_rank; DROP INDEX IF EXISTS week_entries_rank;",
+     "SELECT 1;"},
 };
 
 }  // namespace

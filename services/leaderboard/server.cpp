@@ -330,7 +330,8 @@ void Service::HandleOps(RouteKind kind, const HttpRequest& req, const HttpRespon
       if (req.forwarded || !allowed)
         return Answer(kind, started, respond, TextReply(404, "ERROR: unknown path"));
       Metrics::Gauges gauges{board_.entries(), static_cast<std::size_t>(http_->open_connections()), board_.queued(),
-                             verify_queue(), http_->bytes_sent(), board_.store_connect_attempts()};
+                             board_.committing(), verify_queue(), http_->bytes_sent(),
+                             board_.store_connect_attempts()};
       metrics_.Set(gauges);
       HttpReply reply{200, "text/plain; version=0.0.4; charset=utf-8",
                       std::make_shared<const std::string>(metrics_.Render()), {}, {}};

@@ -60,21 +60,18 @@ struct SqliteStore::Statements {
   sqlite3_stmt* raise = nullptr;
   sqlite3_stmt* insert = nullptr;
   sqlite3_stmt* count = nullptr;
-  sqlite3_stmt* lowest = nullptr;
   sqlite3_stmt* remove = nullptr;
   sqlite3_stmt* list = nullptr;
   sqlite3_stmt* banned = nullptr;
   sqlite3_stmt* data_version = nullptr;
   sqlite3_stmt* week_find = nullptr;
   sqlite3_stmt* week_put = nullptr;
-  sqlite3_stmt* week_count = nullptr;
-  sqlite3_stmt* week_lowest = nullptr;
   sqlite3_stmt* week_remove = nullptr;
   sqlite3_stmt* week_prune = nullptr;
 
   ~Statements() {
-    for (sqlite3_stmt* s : {begin, commit, rollback, find, raise, insert, count, lowest, remove, list, banned,
-                            data_version, week_find, week_put, week_count, week_lowest, week_remove, week_prune})
+    for (sqlite3_stmt* s : {begin, commit, rollback, find, raise, insert, count, remove, list, banned, data_version,
+                            week_find, week_put, week_remove, week_prune})
       sqlite3_finalize(s);
   }
 };
@@ -135,6 +132,13 @@ bool SqliteStore::Open(const std::filesystem::path& data_dir, int capacity, Sche
   }
   sqlite3_wal_autocheckpoint(db_, 0);
   sqlite3_wal_hook(db_, &SqliteStore::OnWalCommit, this);
+  // A WAL left larger than its bound (by a service killed under load) is cut back to it
+  // when it starts over.
+  const std::string size_limit = "PRAGMA journal_size_limit=" + std::to_string(kWalLimitBytes) + ";";
+  Exec(size_limit.c_str(), nullptr);
+  wal_limit_pages_ = static_cast<int>(kWalLimitBytes / std::max<std::int64_t>(1, PragmaLocked("page_size")));
+  wal_bound_at_ = wal_limit_pages_;
+  passive_at_ = kCheckpointPages;
   checkpoint_stop_ = false;
   checkpointer_ = std::thread([this, file] { CheckpointLoop(file); });
   return true;
@@ -160,7 +164,7 @@ bool SqliteStore::OpenFile(const std::string& file, int flags, SchemaDdl ddl, Sc
   bool ok = sqlite3_open_v2(file.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK;
   std::string why;
   if (ok) {
-    sqlite3_busy_timeout(db_, 5000);
+    sqlite3_busy_timeout(db_, kBusyMs);
     // WAL with synchronous=NORMAL: a commit is in the WAL file before we reply, so a
     // killed process loses nothing; only a power cut may lose the last commits.
     ok = Exec("PRAGMA journal_mode=WAL;", &why) && Exec("PRAGMA synchronous=NORMAL;", &why) &&
@@ -247,11 +251,10 @@ bool SqliteStore::Prepare(std::string* error) {
       {&st_->begin, "BEGIN IMMEDIATE;"},
       {&st_->commit, "COMMIT;"},
       {&st_->rollback, "ROLLBACK;"},
-      {&st_->find, "SELECT score FROM entries WHERE name = ?1;"},
+      {&st_->find, "SELECT score, reached FROM entries WHERE name = ?1;"},
       {&st_->raise, "UPDATE entries SET score = ?2, seconds = ?3, text = ?4, date = ?5, reached = ?6 WHERE name = ?1;"},
       {&st_->insert, "INSERT INTO entries(name, score, seconds, text, date, reached) VALUES(?1, ?2, ?3, ?4, ?5, ?6);"},
       {&st_->count, "SELECT COUNT(*) FROM entries;"},
-      {&st_->lowest, "SELECT name, score FROM entries ORDER BY score ASC, reached DESC LIMIT 1;"},
       {&st_->remove, "DELETE FROM entries WHERE name = ?1;"},
       // The all-time board as week 0, first.
       {&st_->list,
@@ -260,13 +263,10 @@ bool SqliteStore::Prepare(std::string* error) {
        " ORDER BY week, score DESC, reached ASC;"},
       {&st_->banned, "SELECT 1 FROM bans WHERE name = ?1;"},
       {&st_->data_version, "PRAGMA data_version;"},
-      {&st_->week_find, "SELECT score FROM week_entries WHERE week = ?7 AND name = ?1;"},
+      {&st_->week_find, "SELECT score, reached FROM week_entries WHERE week = ?7 AND name = ?1;"},
       {&st_->week_put,
        "INSERT OR REPLACE INTO week_entries(week, name, score, seconds, text, date, reached)"
        " VALUES(?7, ?1, ?2, ?3, ?4, ?5, ?6);"},
-      {&st_->week_count, "SELECT COUNT(*) FROM week_entries WHERE week = ?1;"},
-      {&st_->week_lowest,
-       "SELECT name, score FROM week_entries WHERE week = ?1 ORDER BY score ASC, reached DESC LIMIT 1;"},
       {&st_->week_remove, "DELETE FROM week_entries WHERE week = ?1 AND name = ?2;"},
       {&st_->week_prune, "DELETE FROM week_entries WHERE week < ?1;"},
   };
@@ -285,9 +285,14 @@ void SqliteStore::Close() {
 }
 
 int SqliteStore::OnWalCommit(void* self, sqlite3*, const char*, int pages) {
-  // SQLite's own default: a checkpoint once the WAL holds 1,000 pages.
-  if (pages >= 1000) {
-    auto* store = static_cast<SqliteStore*>(self);
+  auto* store = static_cast<SqliteStore*>(self);
+  if (pages < store->wal_pages_) store->passive_at_ = kCheckpointPages;  // the WAL started over
+  store->wal_pages_ = pages;
+  // SQLite's own default: a checkpoint once the WAL holds 1,000 pages, and again each
+  // 1,000 more while it does not start over; a page written many times in between is
+  // copied once.
+  if (pages >= store->passive_at_) {
+    store->passive_at_ = pages + kCheckpointPages;
     {
       std::lock_guard lock(store->checkpoint_mutex_);
       store->checkpoint_due_ = true;
@@ -301,18 +306,51 @@ void SqliteStore::CheckpointLoop(std::string file) {
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
     sqlite3_busy_timeout(db, 1000);
+    // A connection finds out that the file is in WAL mode only once it reads it; until
+    // then its checkpoints do nothing at all.
+    sqlite3_exec(db, "PRAGMA schema_version;", nullptr, nullptr, nullptr);
     std::unique_lock lock(checkpoint_mutex_);
     while (true) {
       checkpoint_cv_.wait(lock, [this] { return checkpoint_due_ || checkpoint_stop_; });
       if (checkpoint_stop_) break;
       checkpoint_due_ = false;
       lock.unlock();
-      // Passive: copies what it can without ever holding up a writer.
-      sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      {
+        // Passive: copies what it can without ever holding up a writer.
+        std::lock_guard running(checkpoint_run_mutex_);
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      }
       lock.lock();
     }
   }
   sqlite3_close(db);
+}
+
+void SqliteStore::BoundWalLocked() {
+  // Under adds that never pause, no passive checkpoint finds the WAL wholly copied
+  // between two commits, so it never starts over and only grows. Past its bound the
+  // writer copies the rest itself (little, after the passive ones) and its next commit
+  // starts the WAL from the beginning.
+  if (wal_pages_ < wal_limit_pages_) {
+    wal_bound_at_ = wal_limit_pages_;
+    return;
+  }
+  if (wal_pages_ < wal_bound_at_) return;
+  std::lock_guard running(checkpoint_run_mutex_);
+  sqlite3_busy_timeout(db_, 0);  // never wait for a reader in the way: try again later
+  if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr) != SQLITE_OK)
+    wal_bound_at_ = wal_pages_ + kCheckpointPages;
+  sqlite3_busy_timeout(db_, kBusyMs);
+}
+
+std::int64_t SqliteStore::PragmaLocked(const char* name) {
+  const std::string sql = std::string("PRAGMA ") + name + ";";
+  sqlite3_stmt* s = nullptr;
+  std::int64_t value = -1;
+  if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+    value = sqlite3_column_int64(s, 0);
+  sqlite3_finalize(s);
+  return value;
 }
 
 void SqliteStore::StopCheckpoints() {
@@ -394,7 +432,7 @@ bool SqliteStore::AddBatch(const std::vector<Entry>& adds, std::vector<AddResult
   if (!Step(st_->begin, error)) return false;
   const std::int64_t first_reached = next_reached_;
   bool changed = false;
-  bool failed = !PruneWeeksLocked(adds, error);
+  bool failed = !RanksCurrentLocked(error) || !PruneWeeksLocked(adds, error);
   for (const Entry& e : adds) {
     if (failed) break;
     AddResult r = AddLocked(e, error);
@@ -413,12 +451,47 @@ bool SqliteStore::AddBatch(const std::vector<Entry>& adds, std::vector<AddResult
   }
   if (results->size() == adds.size()) {
     if (!changed) return Step(st_->rollback, error);  // nothing to write
-    if (Step(st_->commit, error)) return true;
+    if (Step(st_->commit, error)) {
+      BoundWalLocked();
+      return true;
+    }
   }
   Step(st_->rollback, nullptr);
   next_reached_ = first_reached;
+  ranks_version_ = -1;  // they took what was rolled back
   results->clear();
   return false;
+}
+
+bool SqliteStore::RanksCurrentLocked(std::string* error) {
+  if (capacity_ == 0) return true;
+  // Inside the add's transaction: what another connection wrote is in the file now.
+  const std::int64_t version = DataVersionLocked();
+  if (version >= 0 && version == ranks_version_) return true;
+  auto read = [&](const char* sql, bool weeks) {
+    sqlite3_stmt* s = nullptr;
+    bool ok = sqlite3_prepare_v2(db_, sql, -1, &s, nullptr) == SQLITE_OK;
+    int rc = SQLITE_DONE;
+    while (ok && (rc = sqlite3_step(s)) == SQLITE_ROW) {
+      const int c = weeks ? 1 : 0;
+      Ranks& board = weeks ? week_ranks_[sqlite3_column_int64(s, 0)] : all_time_ranks_;
+      board.insert({sqlite3_column_int(s, c + 1), sqlite3_column_int64(s, c + 2), ColumnText(s, c)});
+    }
+    sqlite3_finalize(s);
+    if (ok && rc == SQLITE_DONE) return true;
+    if (error) *error = LastError();
+    return false;
+  };
+  all_time_ranks_.clear();
+  week_ranks_.clear();
+  if (version < 0 || !read("SELECT name, score, reached FROM entries;", false) ||
+      !read("SELECT week, name, score, reached FROM week_entries;", true)) {
+    ranks_version_ = -1;
+    if (error && version < 0) *error = LastError();
+    return false;
+  }
+  ranks_version_ = version;
+  return true;
 }
 
 AddResult SqliteStore::AddLocked(const Entry& e, std::string* error) {
@@ -436,20 +509,20 @@ AddResult SqliteStore::AddLocked(const Entry& e, std::string* error) {
       return result;
     }
   }
-  std::optional<std::int64_t> old;
+  std::optional<Rank> old;
   {
     Use f(st_->find);
     BindText(*f, 1, e.name);
     int rc = sqlite3_step(*f);
     if (rc == SQLITE_ROW) {
-      old = sqlite3_column_int64(*f, 0);
+      old = Rank{sqlite3_column_int(*f, 0), sqlite3_column_int64(*f, 1), e.name};
     } else if (rc != SQLITE_DONE) {
       if (error) *error = LastError();
       return result;
     }
   }
   if (old) {
-    if (e.score <= *old) {
+    if (e.score <= old->score) {
       result.outcome = AddOutcome::Kept;
       return result;
     }
@@ -459,36 +532,31 @@ AddResult SqliteStore::AddLocked(const Entry& e, std::string* error) {
       if (error) *error = LastError();
       return result;
     }
+    if (capacity_ > 0) {
+      all_time_ranks_.erase(*old);
+      all_time_ranks_.insert({e.score, next_reached_, e.name});
+    }
     result.outcome = AddOutcome::Raised;
     return result;
   }
-  if (capacity_ > 0) {
-    std::int64_t count = CountLocked(error);
-    if (count < 0) return result;
-    if (count >= capacity_) {
-      std::string lowest;
-      {
-        Use l(st_->lowest);
-        if (sqlite3_step(*l) != SQLITE_ROW) {
-          if (error) *error = LastError();
-          return result;
-        }
-        // A newcomer with an equal score reached it later, so it would rank below.
-        if (e.score <= sqlite3_column_int64(*l, 1)) {
-          result.outcome = AddOutcome::BoardFull;
-          return result;
-        }
-        lowest = ColumnText(*l, 0);
-      }
-      Use d(st_->remove);
-      BindText(*d, 1, lowest);
-      if (sqlite3_step(*d) != SQLITE_DONE) {
-        if (error) *error = LastError();
-        return result;
-      }
+  if (capacity_ > 0 && all_time_ranks_.size() >= static_cast<std::size_t>(capacity_)) {
+    const Rank& lowest = *all_time_ranks_.begin();
+    // A newcomer with an equal score reached it later, so it would rank below.
+    if (e.score <= lowest.score) {
+      result.outcome = AddOutcome::BoardFull;
+      return result;
     }
+    Use d(st_->remove);
+    BindText(*d, 1, lowest.name);
+    if (sqlite3_step(*d) != SQLITE_DONE) {
+      if (error) *error = LastError();
+      return result;
+    }
+    all_time_ranks_.erase(all_time_ranks_.begin());
   }
-  if (InsertLocked(e, error)) result.outcome = AddOutcome::Inserted;
+  if (!InsertLocked(e, error)) return result;
+  if (capacity_ > 0) all_time_ranks_.insert({e.score, next_reached_, e.name});
+  result.outcome = AddOutcome::Inserted;
   return result;
 }
 
@@ -498,7 +566,10 @@ bool SqliteStore::PruneWeeksLocked(const std::vector<Entry>& adds, std::string* 
   for (const Entry& e : adds) latest = std::max(latest, WeekOf(e.date));
   Use p(st_->week_prune);
   sqlite3_bind_int64(*p, 1, latest - 1);
-  if (sqlite3_step(*p) == SQLITE_DONE) return true;
+  if (sqlite3_step(*p) == SQLITE_DONE) {
+    week_ranks_.erase(week_ranks_.begin(), week_ranks_.lower_bound(latest - 1));
+    return true;
+  }
   if (error) *error = LastError();
   return false;
 }
@@ -509,7 +580,7 @@ bool SqliteStore::WeekAddLocked(const Entry& e, bool* taken, std::string* error)
     if (error) *error = LastError();
     return false;
   };
-  bool there = false;
+  std::optional<Rank> old;
   {
     Use f(st_->week_find);
     BindText(*f, 1, e.name);
@@ -517,38 +588,29 @@ bool SqliteStore::WeekAddLocked(const Entry& e, bool* taken, std::string* error)
     int rc = sqlite3_step(*f);
     if (rc == SQLITE_ROW) {
       if (e.score <= sqlite3_column_int64(*f, 0)) return true;
-      there = true;
+      old = Rank{sqlite3_column_int(*f, 0), sqlite3_column_int64(*f, 1), e.name};
     } else if (rc != SQLITE_DONE) {
       return fail();
     }
   }
-  if (!there && capacity_ > 0) {
-    std::int64_t count = 0;
-    {
-      Use c(st_->week_count);
-      sqlite3_bind_int64(*c, 1, week);
-      if (sqlite3_step(*c) != SQLITE_ROW) return fail();
-      count = sqlite3_column_int64(*c, 0);
-    }
-    if (count >= capacity_) {
-      std::string lowest;
-      {
-        Use l(st_->week_lowest);
-        sqlite3_bind_int64(*l, 1, week);
-        if (sqlite3_step(*l) != SQLITE_ROW) return fail();
-        if (e.score <= sqlite3_column_int64(*l, 1)) return true;
-        lowest = ColumnText(*l, 0);
-      }
-      Use d(st_->week_remove);
-      sqlite3_bind_int64(*d, 1, week);
-      BindText(*d, 2, lowest);
-      if (sqlite3_step(*d) != SQLITE_DONE) return fail();
-    }
+  Ranks* ranks = capacity_ > 0 ? &week_ranks_[week] : nullptr;
+  if (!old && ranks && ranks->size() >= static_cast<std::size_t>(capacity_)) {
+    const Rank& lowest = *ranks->begin();
+    if (e.score <= lowest.score) return true;
+    Use d(st_->week_remove);
+    sqlite3_bind_int64(*d, 1, week);
+    BindText(*d, 2, lowest.name);
+    if (sqlite3_step(*d) != SQLITE_DONE) return fail();
+    ranks->erase(ranks->begin());
   }
   Use u(st_->week_put);
   BindEntry(*u, e, next_reached_);
   sqlite3_bind_int64(*u, 7, week);
   if (sqlite3_step(*u) != SQLITE_DONE) return fail();
+  if (ranks) {
+    if (old) ranks->erase(*old);
+    ranks->insert({e.score, next_reached_, e.name});
+  }
   *taken = true;
   return true;
 }
@@ -605,6 +667,7 @@ int SqliteStore::InsertIfEmpty(const std::vector<Entry>& entries, std::string* e
     return -1;
   }
   if (!Exec("BEGIN IMMEDIATE;", error)) return -1;
+  ranks_version_ = -1;
   std::int64_t count = CountLocked(error);
   int inserted = 0;
   bool ok = count >= 0;
@@ -697,6 +760,7 @@ bool SqliteStore::Moderate(Moderation what, const std::string& name, std::int32_
     return ok;
   };
   if (!Step(st_->begin, error)) return false;
+  ranks_version_ = -1;
   bool ok = run(kStatements[static_cast<int>(what)]);
   *found = ok && sqlite3_changes(db_) > 0;
   if (ok && what == Moderation::Ban) ok = run(kStatements[static_cast<int>(Moderation::Delete)]);

@@ -4,8 +4,10 @@
 // file beside the service (SQLite itself keeps their writes apart), and the service
 // notices its commits. Thread-safe: every call takes the store's lock.
 
-#include <filesystem>
 #include <condition_variable>
+#include <filesystem>
+#include <map>
+#include <set>
 #include <mutex>
 #include <thread>
 
@@ -21,6 +23,8 @@ class SqliteStore : public Store {
  public:
   static constexpr const char* kFileName = "leaderboard.sqlite3";
   static constexpr const char* kLockName = "leaderboard.lock";
+  // The WAL file never grows much past this, however the adds come.
+  static constexpr std::int64_t kWalLimitBytes = 32 << 20;
 
   SqliteStore() = default;
   ~SqliteStore() override;
@@ -57,6 +61,19 @@ class SqliteStore : public Store {
   // The add on its week's board, with the reached number it will take; *taken when the
   // board took it. False on a storage error.
   bool WeekAddLocked(const Entry& entry, bool* taken, std::string* error);
+  // A board with a capacity needs its size and its lowest entry at each add; it keeps
+  // its entries in rank order here rather than in an index of the file (which would
+  // cost every add two more pages of WAL, at random places), read again within the
+  // add's transaction whenever another connection (the moderation command) has written.
+  struct Rank {
+    std::int32_t score;
+    std::int64_t reached;
+    std::string name;
+    // Lowest first: the lower score, and of equal scores the one reached later.
+    bool operator<(const Rank& o) const { return score != o.score ? score < o.score : reached > o.reached; }
+  };
+  using Ranks = std::set<Rank>;
+  bool RanksCurrentLocked(std::string* error);
   bool PruneWeeksLocked(const std::vector<Entry>& adds, std::string* error);
   bool ListLocked(std::vector<RankedEntry>* out, std::string* error);
   bool InsertLocked(const Entry& entry, std::string* error);
@@ -71,11 +88,21 @@ class SqliteStore : public Store {
   std::string LastError() const;
 
   // Checkpoints (copying the WAL back into the file, with its fsync) run on a thread
-  // and connection of their own, so the adds' commits never wait for one.
+  // and connection of their own, so the adds' commits do not wait for them; only a WAL
+  // past kWalLimitBytes holds up the commit that finds it so (see BoundWalLocked).
+  static constexpr int kCheckpointPages = 1000;  // SQLite's own default
+  static constexpr int kBusyMs = 5000;
   void CheckpointLoop(std::string file);
   static int OnWalCommit(void* self, sqlite3* db, const char* name, int pages);
+  void BoundWalLocked();
+  std::int64_t PragmaLocked(const char* name);
   void StopCheckpoints();
+  int wal_pages_ = 0;        // after the last commit; under mutex_
+  int wal_limit_pages_ = 0;  // kWalLimitBytes in pages
+  int wal_bound_at_ = 0;     // the WAL's size at which the next bounding is tried
+  int passive_at_ = 0;       // the WAL's size at which the next passive checkpoint is due
   std::thread checkpointer_;
+  std::mutex checkpoint_run_mutex_;  // held while a checkpoint runs, by either thread
   std::mutex checkpoint_mutex_;
   std::condition_variable checkpoint_cv_;
   bool checkpoint_due_ = false;
@@ -87,6 +114,9 @@ class SqliteStore : public Store {
   int lock_fd_ = -1;
   int capacity_ = 0;
   std::int64_t next_reached_ = 1;
+  Ranks all_time_ranks_;                        // with a capacity only
+  std::map<std::int64_t, Ranks> week_ranks_;    // by week, the same
+  std::int64_t ranks_version_ = -1;            // the file's data version they were read at; -1: never
   int trimmed_at_open_ = 0;
 
   std::mutex watch_mutex_;

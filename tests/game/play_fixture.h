@@ -114,8 +114,9 @@ class PlayTest : public EngineTest {
     // The client's kept-alive connections would hold the service's stop for seconds.
     Http::Shutdown();
     if (service_) {
+      const int port = service_->port();  // a stopped service says 0
       service_->Stop();
-      KeepPort(service_->port());
+      KeepPort(port);
     }
     service_.reset();
   }

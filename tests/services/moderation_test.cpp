@@ -210,7 +210,8 @@ TEST_F(Fleet, CapacityHoldsUnderConcurrentAddsFromThreeServices) {
 }
 
 // The embedded store: the command writes the file beside the running service, which
-// notices; changes made while it is stopped are there when it starts.
+// notices, and a full board it made room on takes newcomers again at once; changes made
+// while it is stopped are there when it starts.
 TEST(SqliteModeration, TheRunningServiceTakesItInAndAStartedOneReadsIt) {
   TempDir dir;
   const std::vector<std::string> where{"--data-dir", dir.path().string()};
@@ -218,8 +219,9 @@ TEST(SqliteModeration, TheRunningServiceTakesItInAndAStartedOneReadsIt) {
   EXPECT_EQ(none.exit_code, 1);  // no board made where there was none
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "leaderboard.sqlite3"));
   {
-    LiveService live(dir.path());
+    LiveService live(dir.path(), 5);
     for (int i = 0; i < 5; ++i) ASSERT_EQ(Get(live.port(), AddPath("s" + std::to_string(i), 10 + i)).body, "OK");
+    ASSERT_EQ(Get(live.port(), AddPath("Late", 9)).status, 409);  // full
     ASSERT_EQ(Admin({"delete", "s1"}, where).exit_code, 0);
     ASSERT_EQ(Admin({"set-score", "s2", "99"}, where).exit_code, 0);
     ASSERT_EQ(Admin({"ban", "s3"}, where).exit_code, 0);
@@ -227,10 +229,20 @@ TEST(SqliteModeration, TheRunningServiceTakesItInAndAStartedOneReadsIt) {
       return rows == std::vector<Row>{{"s2", 99, 0}, {"s4", 14, 0}, {"s0", 10, 0}};
     }));
     EXPECT_EQ(Get(live.port(), AddPath("s3", 50)).status, 403);
+    // Room for two; then the lowest goes for a higher newcomer, as the store ranks them now.
+    struct Step {
+      const char* name;
+      int score;
+      int status;
+    } steps[] = {{"Late", 9, 200}, {"Later", 2, 200}, {"Low", 1, 409}, {"High", 11, 200}, {"s0", 12, 200},
+                 {"Edge", 9, 409}};
+    for (const Step& s : steps) EXPECT_EQ(Get(live.port(), AddPath(s.name, s.score)).status, s.status) << s.name;
+    EXPECT_EQ(Board(live.port()),
+              (std::vector<Row>{{"s2", 99, 0}, {"s4", 14, 0}, {"s0", 12, 0}, {"High", 11, 0}, {"Late", 9, 0}}));
   }
   ASSERT_EQ(Admin({"delete", "s4"}, where).exit_code, 0);
   LiveService again(dir.path());
-  EXPECT_EQ(Board(again.port()), (std::vector<Row>{{"s2", 99, 0}, {"s0", 10, 0}}));
+  EXPECT_EQ(Board(again.port()), (std::vector<Row>{{"s2", 99, 0}, {"s0", 12, 0}, {"High", 11, 0}, {"Late", 9, 0}}));
   EXPECT_EQ(Get(again.port(), AddPath("s3", 50)).status, 403);
 }
 

@@ -273,11 +273,16 @@ TEST(LeaderboardOps, AddsBehindACommitThatHangsAreRefusedAfterTheirWait) {
   LiveService live(dir.path(), 0, pg->address());
   const int port = live.port();
   ASSERT_EQ(Get(port, AddPath("Warm", 1)).status, 200);
-  std::this_thread::sleep_for(200ms);  // the writer tells other services of it after the "OK"
+  // The writer tells other services of it after the "OK": frozen only once that is done.
+  ASSERT_TRUE(Eventually([&] { return Metric(port, "quickhands_lb_adds_committing") == 0; }));
   pg->Freeze();
   Reply first, behind;
   std::thread hung([&] { first = Get(port, AddPath("First", 5)); });
-  std::this_thread::sleep_for(300ms);  // the first is in the commit that hangs
+  if (!Eventually([&] { return Metric(port, "quickhands_lb_adds_committing") == 1; })) {
+    pg->Thaw();
+    hung.join();
+    FAIL() << "the first add never reached a commit: " << first.status << " " << first.body;
+  }
   std::thread queued([&] { behind = Get(port, AddPath("Behind", 6)); });
   queued.join();  // answered while the database is still frozen
   EXPECT_EQ(behind.status, 503) << behind.body;
