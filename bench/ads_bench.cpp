@@ -78,10 +78,11 @@ BENCHMARK(BM_LoadShowCloseRoundTrip);
 
 void BM_HouseAdArt(benchmark::State& state) {
   for (auto _ : state) {
-    benchmark::DoNotOptimize(gen::RenderHandIcon("Hand01_Base", 256));
-    benchmark::DoNotOptimize(gen::RenderKnifePreview(gen::MakeKnife(0), 360, 140));
-    benchmark::DoNotOptimize(gen::RenderKnifePreview(gen::MakeBoss(2), 420, 250));
-    benchmark::DoNotOptimize(gen::MakeBanknoteTexture(128));
+    // At the sizes a 540x960 frame shows them.
+    benchmark::DoNotOptimize(gen::RenderHandIcon("Hand01_Base", 260));
+    benchmark::DoNotOptimize(gen::RenderKnifePreview(gen::MakeKnife(0), 380, 148));
+    benchmark::DoNotOptimize(gen::RenderKnifePreview(gen::MakeBoss(2), 460, 274));
+    benchmark::DoNotOptimize(gen::MakeBanknoteTexture(150));
   }
 }
 BENCHMARK(BM_HouseAdArt)->Unit(benchmark::kMillisecond);

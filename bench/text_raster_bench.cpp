@@ -45,6 +45,17 @@ void BM_RenderName(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderName)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
+// Two labels of different sizes laid out in turn: each call sizes the face again.
+void BM_MeasureAtTwoSizes(benchmark::State& state) {
+  qh::gl::TextRaster& r = Raster();
+  r.Measure("Level 12", 28, true, false);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(r.Measure("Level 12", 28, true, false));
+    benchmark::DoNotOptimize(r.Measure("$ 1,250", 40, true, false));
+  }
+}
+BENCHMARK(BM_MeasureAtTwoSizes)->Unit(benchmark::kMicrosecond);
+
 // A fresh raster and its first emoji: fontconfig's configuration, the sort and the face.
 void BM_FirstEmoji(benchmark::State& state) {
   for (auto _ : state) {

@@ -124,7 +124,10 @@ void RegisterPlayResources() {
   if (Resources::Exists<Sprite>("CountryImg/1")) return;
   for (int i = 1; i <= kFlagCount; ++i) {
     const std::string path = "CountryImg/" + std::to_string(i);
-    Resources::Register<Sprite>(path, [path, i] { return SpriteOf(path, [i](float) { return gen::MakeFlag(i - 1); }); });
+    // Shown 60x40, grown by a seventh when picked.
+    Resources::Register<Sprite>(path, [path, i] {
+      return SpriteOf(path, [i](float s) { return gen::MakeFlag(i - 1, ScaledPixels(68, s), ScaledPixels(46, s)); });
+    });
   }
   for (int i = 1; i <= 3; ++i) {
     const std::string path = "RankingBG/" + std::to_string(i);

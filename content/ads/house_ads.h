@@ -4,8 +4,6 @@ namespace qh::content {
 // The pictures the house network shows: a reel of the game's art for rewarded videos, a
 // card for interstitials, a strip for banners.
 void RegisterHouseAdCreatives();
-// Starts drawing their art on a thread of its own, so the first show does not stall a frame.
-void PrepareHouseAdArt();
 // Both play scenes: the facade beside the game controller, the wrapper on an object of
 // its own, and the ad operations bound to the revival panel and the result boards.
 void RegisterPlaySceneAds();

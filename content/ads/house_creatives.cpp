@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <future>
 #include <string>
 
 #include "content/gen/banknote.h"
@@ -25,45 +24,35 @@ namespace {
 
 using namespace ui;
 
-// The pictures, drawn in software: about 150 ms, so a window run draws them on a thread
-// of their own while the player plays (PrepareHouseAdArt), not on the frame of the first show.
-struct ArtImages {
-  Image hand, knife, boss, note, glow;
-};
-ArtImages DrawArt() {
-  ArtImages a;
-  a.hand = gen::RenderHandIcon("Hand01_Base", 256);
-  a.knife = gen::RenderKnifePreview(gen::MakeKnife(0), 360, 140);
-  a.boss = gen::RenderKnifePreview(gen::MakeBoss(2), 420, 250);
-  a.note = gen::MakeBanknoteTexture(128);
+// The pictures, drawn in software when an ad first shows them (tens of milliseconds) at
+// the largest size a creative shows them, in frame-buffer pixels; the renderer lets their
+// pixels go once uploaded. Nothing is drawn for a player who never sees an ad.
+int Px(float reference, float scale) {
+  // Past twice the reference size (a 1080-wide screen) a sharper picture is not seen.
+  return ScaledPixels(reference, std::clamp(scale, 0.25f, 2.0f));
+}
+Image DrawGlow() {
+  // A smooth ramp: magnified, it looks the same as one drawn at full size.
   gen::Canvas c(128, 128);
   for (int y = 0; y < 128; ++y)
     for (int x = 0; x < 128; ++x) {
       const float d = std::hypot(x - 63.5f, y - 63.5f) / 64.0f;
       c.At(x, y) = glm::vec4(1.0f, 0.85f, 0.45f, std::clamp(1.0f - d, 0.0f, 1.0f) * 0.55f);
     }
-  a.glow = c.ToImage();
-  return a;
-}
-std::future<ArtImages>& Drawing() {
-  static std::future<ArtImages> drawing;
-  return drawing;
+  return c.ToImage();
 }
 
 struct Art {
   std::shared_ptr<Sprite> hand, knife, boss, note, glow;
 };
 const Art& TheArt() {
-  static const Art art = [] {
-    ArtImages images = Drawing().valid() ? Drawing().get() : DrawArt();
-    Art a;
-    a.hand = SpriteOf("Ads/Hand", std::move(images.hand));
-    a.knife = SpriteOf("Ads/Knife", std::move(images.knife));
-    a.boss = SpriteOf("Ads/Boss", std::move(images.boss));
-    a.note = SpriteOf("Ads/Note", std::move(images.note));
-    a.glow = SpriteOf("Ads/Glow", std::move(images.glow));
-    return a;
-  }();
+  static const Art art{
+      SpriteOf("Ads/Hand", [](float s) { return gen::RenderHandIcon("Hand01_Base", Px(260, s)); }),
+      SpriteOf("Ads/Knife", [](float s) { return gen::RenderKnifePreview(gen::MakeKnife(0), Px(380, s), Px(148, s)); }),
+      SpriteOf("Ads/Boss", [](float s) { return gen::RenderKnifePreview(gen::MakeBoss(2), Px(460, s), Px(274, s)); }),
+      SpriteOf("Ads/Note", [](float s) { return gen::MakeBanknoteTexture(Px(150, s)); }),
+      SpriteOf("Ads/Glow", [](float) { return DrawGlow(); }),
+  };
   return art;
 }
 
@@ -215,18 +204,6 @@ class Strip final : public ads::AdCreative {
 };
 
 }  // namespace
-
-void PrepareHouseAdArt() {
-  static bool started = false;
-  if (started) return;
-  started = true;
-#ifdef __EMSCRIPTEN__
-  // A page has no threads: the art is drawn when first shown, as the ad opens.
-  Drawing() = std::async(std::launch::deferred, DrawArt);
-#else
-  Drawing() = std::async(std::launch::async, DrawArt);
-#endif
-}
 
 void RegisterHouseAdCreatives() {
   ads::HouseAds::SetCreatives([](ads::AdFormat format) -> std::unique_ptr<ads::AdCreative> {

@@ -14,7 +14,6 @@
 #include "content/ads/house_ads.h"
 #include "content/scenes/play_scene.h"
 #include "content/scenes/ui_kit.h"
-#include "engine/core/application.h"
 #include "engine/core/behaviour.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -115,8 +114,6 @@ Button* ButtonNamed(const Ref<GameObject>& panel, std::string_view name) {
 }
 
 void AddAds(Scene& scene, GameManager& gm) {
-  // Headless frames have a fixed step: a slow first show costs nothing there.
-  if (!Application::HasArgument("headless")) PrepareHouseAdArt();
   auto* facade = gm.gameObject().AddComponent<ADManager>();
   auto* wrapper = scene.CreateRoot("AdmobAds")->AddComponent<AdmobAds>();
   auto* pacer = gm.gameObject().AddComponent<GamePacer>();

@@ -1,5 +1,7 @@
 #include "engine/image/texture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace qh {
@@ -48,6 +50,8 @@ void Texture::ReleasePixels() {
   image_ = Image();
   released_ = true;
 }
+
+int ScaledPixels(float reference, float scale) { return std::max(1, static_cast<int>(std::lround(reference * scale))); }
 
 std::shared_ptr<Sprite> SpriteOf(std::string name, Image image) {
   auto sprite = std::make_shared<Sprite>();

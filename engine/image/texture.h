@@ -68,6 +68,10 @@ struct Sprite {
   glm::vec4 uvRect{0.0f, 0.0f, 1.0f, 1.0f};  // x, y (from the top), width, height in [0, 1]
 };
 
+// Pixels a picture needs to show `reference` pixels of the 540x960 frame sharp in frames of
+// `scale` (a maker's argument); at least one.
+int ScaledPixels(float reference, float scale);
+
 // A sprite showing the whole of a new texture of this picture (or made by this maker);
 // both take the name.
 std::shared_ptr<Sprite> SpriteOf(std::string name, Image image);

@@ -120,6 +120,7 @@ class SdlWindowPlatform final : public WindowPlatform {
     SDL_StopTextInput();
     Input::SetStationaryThreshold(2.0f);
 
+    if (config.audio) Mixer::OpenInBackground();
     lastPresent_ = Clock::now();
     FitScreen();
     return true;
@@ -183,9 +184,6 @@ class SdlWindowPlatform final : public WindowPlatform {
       // Start-up benchmarks time the launch to this line.
       shown_ = true;
       Debug::Log("window: first frame shown");
-      // Only now: the sound system's libraries and probing would compete with the first
-      // frame for the loader and the cores.
-      if (config_.audio) Mixer::OpenInBackground();
     }
     if (config_.maxFps > 0.0) {
       // Where vsync is missing or faster than the cap, sleep out the rest of the frame.

@@ -68,11 +68,17 @@ struct Face {
   bool bold = false;  // a bold file: no synthetic bold on top
   MappedFile data;                  // the primary's file, mapped once; fallbacks open by path
   TTF_Font* probe = nullptr;        // coverage; a colour face's only size
-  std::unordered_map<std::string, TTF_Font*> sizes;
+  // One font per style and script, set to each call's size: every open font carries its
+  // own FreeType and HarfBuzz tables and glyph cache, a few hundred kB a size.
+  struct Sized {
+    TTF_Font* font = nullptr;
+    int px = 0;
+  };
+  std::unordered_map<std::string, Sized> styles;
 
   ~Face() {
-    for (auto& [k, f] : sizes)
-      if (f) TTF_CloseFont(f);
+    for (auto& [k, f] : styles)
+      if (f.font) TTF_CloseFont(f.font);
     if (probe) TTF_CloseFont(probe);
   }
   TTF_Font* Open(int px) const {
@@ -382,8 +388,18 @@ class TtfRaster final : public TextRaster {
     if (face < 0 || face >= static_cast<int>(faces_.size())) return nullptr;
     Face& f = *faces_[static_cast<size_t>(face)];
     if (f.colour) return f.probe;  // one bitmap strike whatever the size
-    const std::string key = std::to_string(px * 4 + (bold ? 1 : 0) + (italic ? 2 : 0)) + (script.tag ? script.tag : "");
-    if (auto it = f.sizes.find(key); it != f.sizes.end()) return it->second;
+    // Every call sizes the font it uses before using it, so a font sized for one call
+    // is never read at another's size.
+    const std::string key = std::to_string((bold ? 1 : 0) + (italic ? 2 : 0)) + (script.tag ? script.tag : "");
+    auto [it, added] = f.styles.try_emplace(key);
+    Face::Sized& sized = it->second;
+    if (!added) {
+      if (sized.font && sized.px != px) {
+        if (TTF_SetFontSize(sized.font, px) != 0) return nullptr;
+        sized.px = px;
+      }
+      return sized.font;
+    }
     TTF_Font* font = f.Open(px);
     if (font) {
       TTF_SetFontStyle(font, (bold && !f.bold ? TTF_STYLE_BOLD : 0) | (italic ? TTF_STYLE_ITALIC : 0));
@@ -393,7 +409,8 @@ class TtfRaster final : public TextRaster {
         TTF_SetFontDirection(font, script.rtl ? TTF_DIRECTION_RTL : TTF_DIRECTION_LTR);
       }
     }
-    return f.sizes[key] = font;
+    sized = {font, px};
+    return font;
   }
 
   // Strike pixels to frame-buffer pixels: the strike's height becomes the line's.

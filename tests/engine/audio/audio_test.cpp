@@ -392,11 +392,8 @@ TEST(WindowAudio, MissingDeviceIsOneLogLine) {
   std::string error;
   auto p = CreateWindowPlatform(c, &error);
   ASSERT_TRUE(p) << error;
-  // The device is opened in the background once the first frame is shown: frames go on
-  // while it is tried, and the outcome is said once when it is known, never again.
-  EXPECT_FALSE(Mixer::isOpening()) << "nothing competes with the first frame";
-  FrameLoop::RunFrame(*p);
-  EXPECT_TRUE(Mixer::isOpening() || Mixer::isOpen());
+  // The device is opened in the background: frames go on while it is tried, and the
+  // outcome is said once when it is known, never again.
   for (int i = 0; i < 500 && Mixer::isOpening(); ++i) {
     FrameLoop::RunFrame(*p);
     usleep(5000);
