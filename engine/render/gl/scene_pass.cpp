@@ -533,8 +533,11 @@ std::vector<ScreenRect> ScenePass::DepthNeeded(const std::vector<const MeshRende
   for (const MeshRenderer* r : still) {
     const Extent s = ExtentOf(*r);
     for (const Extent& o : over) {
-      // From an eye above a thing, a surface wholly below it cannot hide any of it.
-      if (s.high <= o.low && cameraPos_.y > o.low) continue;
+      // Seen from above a thing, a surface wholly below it cannot hide any of it: every
+      // sight line to it stays above its lowest point (towards a perspective eye above
+      // that point, or upwards against an orthographic view looking down).
+      const bool fromAbove = orthographic_ ? cameraForward_.y < 0.0f : cameraPos_.y > o.low;
+      if (s.high <= o.low && fromAbove) continue;
       const GLint x0 = std::max(s.rect.x, o.rect.x), y0 = std::max(s.rect.y, o.rect.y);
       const GLint x1 = std::min(s.rect.x + s.rect.width, o.rect.x + o.rect.width);
       const GLint y1 = std::min(s.rect.y + s.rect.height, o.rect.y + o.rect.height);
@@ -596,6 +599,7 @@ void ScenePass::Draw(const SceneList& list, TextureCache& textures, RenderStats&
   cameraRight_ = rot * glm::vec3(-1, 0, 0);  // forward x up (see camera.h)
   cameraUp_ = rot * glm::vec3(0, 1, 0);
   cameraForward_ = rot * glm::vec3(0, 0, 1);
+  orthographic_ = cam->orthographic;
 
   glm::vec3 lightDir(0.0f, 1.0f, 0.0f), lightColor(0.0f);
   if (list.light) {

@@ -95,6 +95,7 @@ class ScenePass {
   glm::mat4 viewProj_{1.0f};
   GLint viewport_[4] = {0, 0, 0, 0};  // the frame's, read once at its start
   glm::vec3 cameraPos_{0.0f}, cameraRight_{1, 0, 0}, cameraUp_{0, 1, 0}, cameraForward_{0, 0, 1};
+  bool orthographic_ = false;
   std::vector<float> scratch_;
   std::vector<float> shadowVerts_;
   StillLayer layer_;
