@@ -67,7 +67,7 @@ rows.append(("desk baked ahead, a frame's share, 540x960", desk.get("BM_BakeAhea
 rows.append(("desk baked ahead, a frame's share, 1080x1920", desk.get("BM_BakeAheadFrame/2"), "<= 8 ms"))
 
 if os.environ.get("DISPLAY"):
-    for threads, aim in (("2", "<= 6 ms"), (None, "<= 3 ms")):
+    for threads, aim in (("2", "<= 5 ms"), (None, "<= 2.5 ms")):
         env = {"LP_NUM_THREADS": threads} if threads else {}
         frame = bench("bench_render_bench", "BM_PlaySceneFrame", env)
         cores = f"LP_NUM_THREADS={threads}" if threads else "all cores"

@@ -66,9 +66,12 @@ bool Read(const fs::path& file, Image* out) {
   if (!in.read(magic, 4) || std::memcmp(magic, kMagic, 4) != 0 || !in.read(reinterpret_cast<char*>(size), sizeof size))
     return false;
   if (size[0] == 0 || size[1] == 0 || size[0] > 8192 || size[1] > 8192) return false;
+  // Exactly as long as its size says, checked before the picture is made that big.
+  std::error_code ec;
+  const std::uintmax_t pixels = std::uintmax_t{size[0]} * size[1] * 4;
+  if (fs::file_size(file, ec) != sizeof magic + sizeof size + pixels) return false;
   Image img(static_cast<int>(size[0]), static_cast<int>(size[1]));
   if (!in.read(reinterpret_cast<char*>(img.rgba.data()), static_cast<std::streamsize>(img.rgba.size()))) return false;
-  if (in.peek() != std::char_traits<char>::eof()) return false;  // longer than its size says
   *out = std::move(img);
   return true;
 }

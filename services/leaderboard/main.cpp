@@ -215,7 +215,10 @@ class Lifecycle {
         if (sigwait(&signals_, &sig) != 0) continue;
         std::unique_lock lock(mutex_);
         if (sig == SIGHUP) {
-          if (serving_ && !stop_) service.Reload();
+          // One sent while starting is applied once serving: the start may have read
+          // the settings before the operator changed them.
+          if (!serving_) reload_pending_ = true;
+          else if (!stop_) service.Reload();
           continue;
         }
         if (!serving_) {
@@ -229,9 +232,10 @@ class Lifecycle {
   }
 
   // Marks the service as serving and waits for SIGTERM or SIGINT; returns which.
-  int Serve() {
+  int Serve(qh::lb::Service& service) {
     std::unique_lock lock(mutex_);
     serving_ = true;
+    if (reload_pending_ && !stop_) service.Reload();
     cv_.wait(lock, [this] { return stop_ != 0; });
     return stop_;
   }
@@ -242,6 +246,7 @@ class Lifecycle {
   std::mutex mutex_;
   std::condition_variable cv_;
   bool serving_ = false;
+  bool reload_pending_ = false;
   int stop_ = 0;
 };
 
@@ -400,7 +405,7 @@ int main(int argc, char** argv) {
   std::printf("listening on %s:%d\n", config.bind_address.c_str(), service.port());
   std::fflush(stdout);
 
-  int sig = life.Serve();
+  int sig = life.Serve(service);
   service.Log(std::string("stopping on ") + (sig == SIGINT ? "SIGINT" : "SIGTERM"));
   service.Stop();
   return 0;

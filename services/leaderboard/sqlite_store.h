@@ -7,8 +7,8 @@
 #include <condition_variable>
 #include <filesystem>
 #include <map>
-#include <set>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "services/leaderboard/schema.h"
@@ -70,7 +70,10 @@ class SqliteStore : public Store {
     std::int64_t reached;
     std::string name;
     // Lowest first: the lower score, and of equal scores the one reached later.
-    bool operator<(const Rank& o) const { return score != o.score ? score < o.score : reached > o.reached; }
+    bool operator<(const Rank& o) const {
+      if (score != o.score) return score < o.score;
+      return reached != o.reached ? reached > o.reached : name < o.name;
+    }
   };
   using Ranks = std::set<Rank>;
   bool RanksCurrentLocked(std::string* error);
@@ -114,9 +117,9 @@ class SqliteStore : public Store {
   int lock_fd_ = -1;
   int capacity_ = 0;
   std::int64_t next_reached_ = 1;
-  Ranks all_time_ranks_;                        // with a capacity only
-  std::map<std::int64_t, Ranks> week_ranks_;    // by week, the same
-  std::int64_t ranks_version_ = -1;            // the file's data version they were read at; -1: never
+  Ranks all_time_ranks_;                      // with a capacity only
+  std::map<std::int64_t, Ranks> week_ranks_;  // by week, the same
+  std::int64_t ranks_version_ = -1;           // the file's data version they were read at; -1: never
   int trimmed_at_open_ = 0;
 
   std::mutex watch_mutex_;

@@ -82,9 +82,11 @@ std::string Check(const fs::path& file, std::string_view sources, Header& h, std
   if (std::memcmp(h.magic, kMagic, 4) != 0 || h.version != kVersion) return "is not a program file of this version";
   if (h.driver != DriverHash()) return "was kept for another driver";
   if (h.sources != Hash(sources)) return "was kept for other sources";
+  // The length is checked against the file before anything is made that big.
+  std::error_code ec;
+  if (h.length == 0 || fs::file_size(file, ec) != sizeof h + h.length) return "is damaged";
   binary.resize(h.length);
-  if (h.length == 0 || !in.read(binary.data(), h.length) || in.peek() != std::char_traits<char>::eof() ||
-      Hash(std::string_view(binary.data(), binary.size())) != h.binary)
+  if (!in.read(binary.data(), h.length) || Hash(std::string_view(binary.data(), binary.size())) != h.binary)
     return "is damaged";
   return {};
 }
@@ -105,6 +107,7 @@ GLuint LoadProgram(std::string_view name, std::string_view sources) {
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (ok) return program;
     glDeleteProgram(program);
+    while (glGetError() != GL_NO_ERROR) continue;  // the refusal's error is not a later call's
     why = "was refused by the driver";
   }
   Debug::Log("program cache: " + std::string(name) + " " + why + "; built again");

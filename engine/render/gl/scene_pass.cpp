@@ -63,7 +63,11 @@ uniform vec2 uSpec;        // strength, shininess
 uniform float uUnlit;
 layout(location = 0) out vec4 fragColor;
 void main() {
+#ifdef TEXTURED
   vec4 base = texture(uTex, vUv) * uColor * vColor;
+#else
+  vec4 base = uColor * vColor;
+#endif
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   float ndl = dot(n, uLightDir);
@@ -182,11 +186,14 @@ ScenePass::~ScenePass() {
 }
 
 bool ScenePass::Init(std::string* error) {
-  if (!mesh_.Build("mesh", kMeshVs, kMeshFs, error) || !shadow_.Build("shadow", kShadowVs, kShadowFs, error) ||
+  const std::string textured = std::string("#define TEXTURED\n") + kMeshFs;
+  if (!mesh_[0].Build("mesh", kMeshVs, kMeshFs, error) ||
+      !mesh_[1].Build("mesh textured", kMeshVs, textured.c_str(), error) ||
+      !shadow_.Build("shadow", kShadowVs, kShadowFs, error) ||
       !particle_.Build("particle", kParticleVs, kParticleFs, error) || !layer_.Init(error))
     return false;
-  mesh_.Use();
-  glUniform1i(mesh_.Loc("uTex"), 0);
+  mesh_[1].Use();
+  glUniform1i(mesh_[1].Loc("uTex"), 0);
   particle_.Use();
   glUniform1i(particle_.Loc("uTex"), 0);
 
@@ -285,6 +292,14 @@ bool ScenePass::Upload(const Mesh& mesh) {
   return b.indexCount > 0;
 }
 
+void ScenePass::SetMeshView() {
+  for (Program& p : mesh_) {
+    p.Use();
+    glUniformMatrix4fv(p.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
+  }
+  meshInUse_ = 1;
+}
+
 void ScenePass::DrawMesh(const MeshRenderer& r, TextureCache& textures, RenderStats& stats) {
   if (!Upload(*r.mesh)) return;
   const Material* m = r.material.get();
@@ -293,14 +308,22 @@ void ScenePass::DrawMesh(const MeshRenderer& r, TextureCache& textures, RenderSt
   const glm::mat4 model = r.transform().localToWorldMatrix();
   const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
   const Color c = r.color();
-  glUniformMatrix4fv(mesh_.Loc("uModel"), 1, GL_FALSE, glm::value_ptr(model));
-  glUniformMatrix3fv(mesh_.Loc("uNormalMat"), 1, GL_FALSE, glm::value_ptr(normalMat));
-  glUniform4f(mesh_.Loc("uUvST"), m->mainTextureScale.x, m->mainTextureScale.y, m->mainTextureOffset.x,
-              m->mainTextureOffset.y);
-  glUniform4f(mesh_.Loc("uColor"), c.r, c.g, c.b, c.a);
-  glUniform2f(mesh_.Loc("uSpec"), m->specular, std::max(1.0f, m->shininess));
-  glUniform1f(mesh_.Loc("uUnlit"), m->unlit ? 1.0f : 0.0f);
-  glBindTexture(GL_TEXTURE_2D, textures.Get(m->mainTexture));
+  const int textured = m->mainTexture ? 1 : 0;
+  if (meshInUse_ != textured) {
+    mesh_[textured].Use();
+    meshInUse_ = textured;
+  }
+  Program& p = mesh_[textured];
+  glUniformMatrix4fv(p.Loc("uModel"), 1, GL_FALSE, glm::value_ptr(model));
+  glUniformMatrix3fv(p.Loc("uNormalMat"), 1, GL_FALSE, glm::value_ptr(normalMat));
+  glUniform4f(p.Loc("uColor"), c.r, c.g, c.b, c.a);
+  glUniform2f(p.Loc("uSpec"), m->specular, std::max(1.0f, m->shininess));
+  glUniform1f(p.Loc("uUnlit"), m->unlit ? 1.0f : 0.0f);
+  if (textured) {
+    glUniform4f(p.Loc("uUvST"), m->mainTextureScale.x, m->mainTextureScale.y, m->mainTextureOffset.x,
+                m->mainTextureOffset.y);
+    glBindTexture(GL_TEXTURE_2D, textures.Get(m->mainTexture));
+  }
   if (m->doubleSided) glDisable(GL_CULL_FACE);
   else glEnable(GL_CULL_FACE);
   glBindVertexArray(r.mesh->buffers().vao);
@@ -510,8 +533,11 @@ std::vector<ScreenRect> ScenePass::DepthNeeded(const std::vector<const MeshRende
   for (const MeshRenderer* r : still) {
     const Extent s = ExtentOf(*r);
     for (const Extent& o : over) {
-      // From an eye above a thing, a surface wholly below it cannot hide any of it.
-      if (s.high <= o.low && cameraPos_.y > o.low) continue;
+      // Seen from above a thing, a surface wholly below it cannot hide any of it: every
+      // sight line to it stays above its lowest point (towards a perspective eye above
+      // that point, or upwards against an orthographic view looking down).
+      const bool fromAbove = orthographic_ ? cameraForward_.y < 0.0f : cameraPos_.y > o.low;
+      if (s.high <= o.low && fromAbove) continue;
       const GLint x0 = std::max(s.rect.x, o.rect.x), y0 = std::max(s.rect.y, o.rect.y);
       const GLint x1 = std::min(s.rect.x + s.rect.width, o.rect.x + o.rect.width);
       const GLint y1 = std::min(s.rect.y + s.rect.height, o.rect.y + o.rect.height);
@@ -573,6 +599,7 @@ void ScenePass::Draw(const SceneList& list, TextureCache& textures, RenderStats&
   cameraRight_ = rot * glm::vec3(-1, 0, 0);  // forward x up (see camera.h)
   cameraUp_ = rot * glm::vec3(0, 1, 0);
   cameraForward_ = rot * glm::vec3(0, 0, 1);
+  orthographic_ = cam->orthographic;
 
   glm::vec3 lightDir(0.0f, 1.0f, 0.0f), lightColor(0.0f);
   if (list.light) {
@@ -587,12 +614,15 @@ void ScenePass::Draw(const SceneList& list, TextureCache& textures, RenderStats&
   glCullFace(GL_BACK);
   glActiveTexture(GL_TEXTURE0);
 
-  mesh_.Use();
-  glUniformMatrix4fv(mesh_.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
-  glUniform3fv(mesh_.Loc("uLightDir"), 1, glm::value_ptr(lightDir));
-  glUniform3fv(mesh_.Loc("uLightColor"), 1, glm::value_ptr(lightColor));
-  glUniform3fv(mesh_.Loc("uAmbient"), 1, glm::value_ptr(ambient));
-  glUniform3fv(mesh_.Loc("uCamPos"), 1, glm::value_ptr(cameraPos_));
+  for (Program& p : mesh_) {
+    p.Use();
+    glUniformMatrix4fv(p.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
+    glUniform3fv(p.Loc("uLightDir"), 1, glm::value_ptr(lightDir));
+    glUniform3fv(p.Loc("uLightColor"), 1, glm::value_ptr(lightColor));
+    glUniform3fv(p.Loc("uAmbient"), 1, glm::value_ptr(ambient));
+    glUniform3fv(p.Loc("uCamPos"), 1, glm::value_ptr(cameraPos_));
+  }
+  meshInUse_ = 1;
 
   // Opaque surfaces near to far: hidden pixels then fail the depth test before they are
   // shaded, which matters on a software renderer. They go by their farthest corner, so a
@@ -643,7 +673,7 @@ void ScenePass::Draw(const SceneList& list, TextureCache& textures, RenderStats&
   if (layered) {
     // Into the layer through the steady view; over it through the slid one.
     viewProj_ = steadyViewProj;
-    glUniformMatrix4fv(mesh_.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
+    SetMeshView();
     const auto redraw =
         layer_.Prepare(still, view, [this](const MeshRenderer& r, ScreenRect* rect) { return PixelRect(r, rect); });
     if (redraw == StillLayer::Redraw::kAll || redraw == StillLayer::Redraw::kPatch)
@@ -656,8 +686,7 @@ void ScenePass::Draw(const SceneList& list, TextureCache& textures, RenderStats&
     std::vector<const MeshRenderer*> blendedMeshes;
     for (const Sorted& b : blended) blendedMeshes.push_back(b.renderer);
     layered = layer_.CopyDepth(DepthNeeded(still, moving, blendedMeshes, list), shiftX, shiftY);
-    mesh_.Use();
-    glUniformMatrix4fv(mesh_.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
+    SetMeshView();
   }
   // The copy fills the view and clears its depth: no clear under it.
   if (!layered) {
@@ -670,6 +699,7 @@ void ScenePass::Draw(const SceneList& list, TextureCache& textures, RenderStats&
   layer_.EndFrame(layered);
 
   DrawShadows(stats);
+  meshInUse_ = -1;
 
   for (ParticleSystem* p : list.particles)
     blended.push_back({glm::dot(p->transform().position() - cameraPos_, cameraForward_), nullptr, p});
@@ -677,17 +707,12 @@ void ScenePass::Draw(const SceneList& list, TextureCache& textures, RenderStats&
   std::stable_sort(blended.begin(), blended.end(), [](const Sorted& a, const Sorted& b) { return a.depth > b.depth; });
   glEnable(GL_BLEND);
   glDepthMask(GL_FALSE);
-  bool meshProgram = false;
   for (const Sorted& b : blended) {
     if (b.renderer) {
-      if (!meshProgram) {
-        mesh_.Use();
-        meshProgram = true;
-      }
       SetBlendAlpha();
       DrawMesh(*b.renderer, textures, stats);
     } else {
-      meshProgram = false;
+      meshInUse_ = -1;
       DrawParticles(*b.particles, textures, stats);
     }
   }

@@ -80,7 +80,14 @@ class ScenePass {
                                       const std::vector<const MeshRenderer*>& moving,
                                       const std::vector<const MeshRenderer*>& blended, const SceneList& list) const;
 
-  Program mesh_, shadow_, particle_;
+  // Sets the view on both mesh programs (leaving one bound).
+  void SetMeshView();
+
+  // Untextured and textured: most things that move have no texture, and a software
+  // renderer pays for sampling a white one at each of their pixels.
+  Program mesh_[2];
+  int meshInUse_ = -1;  // which of them is bound; -1: another program
+  Program shadow_, particle_;
   GLuint shadowVao_ = 0, shadowVbo_ = 0;
   GLuint particleVao_ = 0, particleVbo_ = 0;
   GLuint quadIbo_ = 0;
@@ -88,6 +95,7 @@ class ScenePass {
   glm::mat4 viewProj_{1.0f};
   GLint viewport_[4] = {0, 0, 0, 0};  // the frame's, read once at its start
   glm::vec3 cameraPos_{0.0f}, cameraRight_{1, 0, 0}, cameraUp_{0, 1, 0}, cameraForward_{0, 0, 1};
+  bool orthographic_ = false;
   std::vector<float> scratch_;
   std::vector<float> shadowVerts_;
   StillLayer layer_;

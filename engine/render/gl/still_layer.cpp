@@ -30,18 +30,6 @@ void main() {
   gl_Position = vec4(aPos, 0.0, 1.0);
 }
 )";
-// A slid picture takes its edge pixels again where the slide uncovers the frame's side.
-constexpr const char* kCopyPlacesFs = R"(
-uniform highp sampler2D uColor;
-uniform highp sampler2D uDepth;
-uniform ivec2 uShift;
-out vec4 fragColor;
-void main() {
-  ivec2 p = clamp(ivec2(gl_FragCoord.xy) - uShift, ivec2(0), textureSize(uColor, 0) - 1);
-  fragColor = texelFetch(uColor, p, 0);
-  gl_FragDepth = texelFetch(uDepth, p, 0).r;
-}
-)";
 // One triangle over the whole viewport on the far plane: it passes where the depth is
 // still as cleared.
 constexpr const char* kCopyColorVs = R"(
@@ -50,13 +38,19 @@ void main() {
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
-constexpr const char* kCopyColorFs = R"(
+// Colour, and depth too where DEPTH is defined. A slid picture takes its edge pixels
+// again where the slide uncovers the frame's side.
+constexpr const char* kCopyFs = R"(
 uniform highp sampler2D uColor;
+uniform highp sampler2D uDepth;
 uniform ivec2 uShift;
 out vec4 fragColor;
 void main() {
   ivec2 p = clamp(ivec2(gl_FragCoord.xy) - uShift, ivec2(0), textureSize(uColor, 0) - 1);
   fragColor = texelFetch(uColor, p, 0);
+#ifdef DEPTH
+  gl_FragDepth = texelFetch(uDepth, p, 0).r;
+#endif
 }
 )";
 // Depth goes to the whole view at once past this share of it.
@@ -118,8 +112,9 @@ StillLayer::~StillLayer() {
 }
 
 bool StillLayer::Init(std::string* error) {
-  if (!copyPlaces_.Build("still copy", kCopyPlacesVs, kCopyPlacesFs, error) ||
-      !copyColor_.Build("still colour copy", kCopyColorVs, kCopyColorFs, error))
+  const std::string withDepth = std::string("#define DEPTH\n") + kCopyFs;
+  if (!copyPlaces_.Build("still copy", kCopyPlacesVs, withDepth.c_str(), error) ||
+      !copyColor_.Build("still colour copy", kCopyColorVs, kCopyFs, error))
     return false;
   copyPlaces_.Use();
   glUniform1i(copyPlaces_.Loc("uColor"), 0);

@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Where the kept file's fields are (program_cache.h).
-constexpr std::streamoff kDriverAt = 8, kSourcesAt = 16, kFormatAt = 24, kBinaryAt = 40;
+constexpr std::streamoff kDriverAt = 8, kSourcesAt = 16, kFormatAt = 24, kLengthTopByteAt = 31, kBinaryAt = 40;
 
 class ProgramCacheTest : public ::testing::Test {
  protected:
@@ -110,6 +110,7 @@ TEST_F(ProgramCacheTest, KeptProgramsDrawTheSameAndEveryUnfitFileIsBuiltAgain) {
       {"another driver", [](const fs::path& f) { Poke(f, kDriverAt); }, "another driver"},
       {"other sources", [](const fs::path& f) { Poke(f, kSourcesAt); }, "other sources"},
       {"binary altered", [](const fs::path& f) { Poke(f, kBinaryAt + 100); }, "damaged"},
+      {"a length of gigabytes", [](const fs::path& f) { Poke(f, kLengthTopByteAt); }, "damaged"},
       {"cut short", [](const fs::path& f) { fs::resize_file(f, fs::file_size(f) / 2); }, "damaged"},
       {"cut inside the head", [](const fs::path& f) { fs::resize_file(f, 12); }, "damaged"},
       {"grown", [](const fs::path& f) { std::ofstream(f, std::ios::binary | std::ios::app) << "tail"; }, "damaged"},

@@ -109,6 +109,7 @@ TEST_F(StillLayerTest, WhatIsDrawnOverTheCopyMeetsItsDepthAsDrawnAfresh) {
   struct Case {
     const char* name;
     glm::vec3 at;  // the moving cube's centre; the desk is the plane y = 0
+    bool orthographic = false;
   };
   const Case cases[] = {
       {"under the desk", {0.6f, -0.5f, 0.0f}},
@@ -117,6 +118,8 @@ TEST_F(StillLayerTest, WhatIsDrawnOverTheCopyMeetsItsDepthAsDrawnAfresh) {
       {"low, behind the block", {-0.5f, 0.3f, 1.6f}},
       {"low, in front of the block", {-0.5f, 0.3f, -0.6f}},
       {"high over the block, its shadow on it", {-0.5f, 2.5f, 0.5f}},
+      {"above the desk, orthographic", {0.6f, 1.5f, 0.0f}, true},
+      {"low, behind the block, orthographic", {-0.5f, 0.3f, 1.6f}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -125,6 +128,8 @@ TEST_F(StillLayerTest, WhatIsDrawnOverTheCopyMeetsItsDepthAsDrawnAfresh) {
     Camera* cam = AddCamera();
     cam->transform().localPosition = {0.0f, 6.0f, -6.0f};
     cam->transform().localRotation = glm::angleAxis(glm::radians(45.0f), glm::vec3(1, 0, 0));
+    cam->orthographic = c.orthographic;
+    cam->orthographicSize = 4.0f;
     Light* light = CreateGameObject("Light")->AddComponent<Light>();
     light->transform().localRotation = glm::angleAxis(glm::radians(80.0f), glm::vec3(1, 0, 0));
     MeshRenderer* desk = AddPanel("Desk", {0, 0, 0}, 12.0f, {0.8f, 0.6f, 0.4f, 1.0f});
