@@ -1,6 +1,5 @@
 #include "content/scenes/ui_kit.h"
 
-#include <cmath>
 #include <functional>
 #include <map>
 
