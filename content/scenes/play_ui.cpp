@@ -129,6 +129,8 @@ void BuildHud(Scene& scene, GameObject* canvas, GameManager& gm, const PlayScene
   const Look& look = LookFor(options.childMode);
   GameObject* shade = Rect(canvas, "TopShade", {0.5f, 1.0f}, {0.0f, 200.0f}, {540.0f, 400.0f});
   AddImage(shade, Colors::White, TopShadeSprite(look.shade))->raycastTarget = false;
+  // Its even part carried on up, so a notch deeper than that half still has no edge above it.
+  AddImage(Rect(shade, "Above", {0.5f, 1.0f}, {0.0f, 400.0f}, {540.0f, 400.0f}), look.shade)->raycastTarget = false;
 
   GameObject* moneyPill = Rect(canvas, "TotalMoney", {0.0f, 1.0f}, {14.0f, -16.0f}, {176.0f, 52.0f});
   AddImage(moneyPill, look.pill, RoundedSprite(176, 52, 26.0f))->raycastTarget = false;
