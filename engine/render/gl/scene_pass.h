@@ -80,7 +80,7 @@ class ScenePass {
                                       const std::vector<const MeshRenderer*>& moving,
                                       const std::vector<const MeshRenderer*>& blended, const SceneList& list) const;
 
-  // Sets the view on both mesh programs (leaving one bound).
+  // Sets the view on every mesh program (leaving one bound).
   void SetMeshView();
 
   // Whether a mesh (uploaded) in a material is lit at its vertices rather than its pixels.
