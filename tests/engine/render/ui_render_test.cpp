@@ -42,6 +42,18 @@ class UiRenderTest : public UiCanvasTest {
               GameObject* parent = nullptr) {
     return AddLabel(name, r, text, size, c, TextAnchor::MiddleCenter, parent);
   }
+  // Top half red, bottom half blue.
+  static std::shared_ptr<Texture> Halves() {
+    Image pic(8, 8);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) {
+        std::uint8_t* p = pic.at(x, y);
+        p[0] = y < 4 ? 255 : 0;
+        p[2] = y < 4 ? 0 : 255;
+        p[3] = 255;
+      }
+    return std::make_shared<Texture>("halves", std::move(pic));
+  }
   static bool Blue(Rgb p) { return p.b > 180 && p.r < 70 && p.g < 70; }
   static bool Dark(Rgb p) { return p.luma() < 8; }
 
@@ -122,16 +134,7 @@ TEST_F(UiRenderTest, ScrollRowOutsideTheMaskedViewIsNotDrawn) {
 }
 
 TEST_F(UiRenderTest, SpriteShowsUprightAndItsUvRectPicksAPart) {
-  // Top half red, bottom half blue.
-  Image pic(8, 8);
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x) {
-      std::uint8_t* p = pic.at(x, y);
-      p[0] = y < 4 ? 255 : 0;
-      p[2] = y < 4 ? 0 : 255;
-      p[3] = 255;
-    }
-  auto tex = std::make_shared<Texture>("halves", std::move(pic));
+  auto tex = Halves();
   auto whole = std::make_shared<Sprite>(Sprite{"whole", tex, {0, 0, 1, 1}});
   auto upper = std::make_shared<Sprite>(Sprite{"upper", tex, {0, 0, 1, 0.5f}});  // y from the top
   Fill("Whole", {50, 100, 200, 200}, Colors::White)->sprite = whole;
@@ -144,16 +147,8 @@ TEST_F(UiRenderTest, SpriteShowsUprightAndItsUvRectPicksAPart) {
 }
 
 TEST_F(UiRenderTest, AFadeHoldsItsColourThenRunsEvenlyToItsFoot) {
-  // Top half red, bottom half blue: a faded sprite keeps its picture under the fade.
-  Image pic(8, 8);
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x) {
-      std::uint8_t* p = pic.at(x, y);
-      p[0] = y < 4 ? 255 : 0;
-      p[2] = y < 4 ? 0 : 255;
-      p[3] = 255;
-    }
-  auto tex = std::make_shared<Texture>("halves", std::move(pic));
+  // A faded sprite keeps its picture under the fade.
+  auto tex = Halves();
   UIImage* plain = Fill("Plain", {50, 200, 200, 400}, Colors::White);
   UIImage* pictured = Fill("Pictured", {300, 200, 200, 400}, Colors::White);
   pictured->sprite = std::make_shared<Sprite>(Sprite{"halves", tex, {0, 0, 1, 1}});
