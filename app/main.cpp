@@ -1,3 +1,4 @@
+#include <cstdlib>  // names the C library (__GLIBC__)
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif

@@ -14,9 +14,10 @@
 namespace qh::content {
 namespace {
 
+// Once composed, the clip holds the tune's only copy of its samples, kept for the next
+// scene that plays it.
 struct Tune {
-  std::shared_ptr<const SoundData> samples;  // once composed
-  std::weak_ptr<AudioClip> clip;             // while a scene holds it
+  std::shared_ptr<AudioClip> clip;
 };
 
 std::map<std::string, Tune, std::less<>>& Tunes() {
@@ -24,7 +25,9 @@ std::map<std::string, Tune, std::less<>>& Tunes() {
   return tunes;
 }
 
-void Land(const std::string& name, std::shared_ptr<const SoundData> samples) { Tunes()[name].samples = std::move(samples); }
+void Land(const std::string& name, SoundData samples) {
+  Tunes()[name].clip = std::make_shared<AudioClip>(name, std::move(samples));
+}
 
 #ifdef __EMSCRIPTEN__
 // A page has no threads: composed on the main thread a few milliseconds a frame, at each
@@ -34,7 +37,7 @@ void ComposeSome(const std::string& name, std::shared_ptr<gen::Composition> c) {
     MainThread::Post([name, c] { ComposeSome(name, c); });
     return;
   }
-  Land(name, std::make_shared<const SoundData>(c->Take()));
+  Land(name, c->Take());
 }
 
 void StartComposing(const gen::MusicKind& kind) {
@@ -54,8 +57,8 @@ void StartComposing(const gen::MusicKind& kind) {
   });
   MainThread::BeginWork();
   Composers().push_back(std::async(std::launch::async, [&kind] {
-    auto samples = std::make_shared<const SoundData>(gen::Compose(kind));
-    MainThread::PostWorkDone([name = std::string(kind.name), samples] { Land(name, samples); });
+    auto samples = std::make_shared<SoundData>(gen::Compose(kind));
+    MainThread::PostWorkDone([name = std::string(kind.name), samples] { Land(name, std::move(*samples)); });
   }));
 }
 #endif
@@ -74,12 +77,7 @@ std::shared_ptr<AudioClip> MusicClip(std::string_view name) {
     it = Tunes().emplace(std::string(name), Tune{}).first;
     StartComposing(*kind);
   }
-  Tune& t = it->second;
-  if (auto clip = t.clip.lock()) return clip;
-  if (!t.samples) return nullptr;
-  auto clip = std::make_shared<AudioClip>(std::string(name), *t.samples);
-  t.clip = clip;
-  return clip;
+  return it->second.clip;
 }
 
 void AddSceneMusic(Scene& scene, std::string tune) {

@@ -12,7 +12,14 @@ const SharedModel& CachedModel(const std::string& key, const std::function<gen::
   if (it != cache.end()) return it->second;
   SharedModel shared;
   shared.model = make();
-  for (const auto& part : shared.model.parts) shared.meshes.push_back(std::make_shared<Mesh>(key + "/" + part.name, part.mesh));
+  for (auto& part : shared.model.parts) {
+    // The mesh takes the geometry; the model keeps what bounds and colliders read.
+    MeshData full = std::move(part.mesh);
+    part.mesh = MeshData{};
+    part.mesh.positions = full.positions;
+    part.mesh.indices = full.indices;
+    shared.meshes.push_back(std::make_shared<Mesh>(key + "/" + part.name, std::move(full)));
+  }
   return cache.emplace(key, std::move(shared)).first->second;
 }
 

@@ -30,7 +30,7 @@ inline constexpr float kReadyHeight = 0.36f;   // and winds up to here
 
 // A generated model with its meshes uploaded once and shared by every copy.
 struct SharedModel {
-  gen::Model model;  // part names, parents, pivots and geometry (for bounds)
+  gen::Model model;  // part names, parents, pivots, and positions and triangles (for bounds)
   std::vector<std::shared_ptr<Mesh>> meshes;
 };
 const SharedModel& CachedModel(const std::string& key, const std::function<gen::Model()>& make);

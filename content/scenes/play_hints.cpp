@@ -38,7 +38,7 @@ void BuildFirstGameHints(GameObject* canvas) {
   GameObject* finger = Rect(hold, "HintFinger", {0.5f, 1.0f}, {0.0f, -60.0f}, {150.0f, 190.0f});
   AddImage(finger, Colors::White, FingerSprite())->raycastTarget = false;
   GameObject* pill = Rect(hold, "HintHoldPill", {0.5f, 0.0f}, {0.0f, 0.0f}, {330.0f, 70.0f});
-  AddImage(pill, Color{0.05f, 0.04f, 0.08f, 0.7f}, RoundedSprite(330, 70, 35.0f))->raycastTarget = false;
+  AddRounded(pill, Color{0.05f, 0.04f, 0.08f, 0.7f}, 35.0f)->raycastTarget = false;
   Text* holdText = Label(pill, "HintHoldText", "Hold to grab", {0.5f, 0.5f}, {0.0f, 2.0f}, {330.0f, 70.0f}, 40,
                          Colors::White, true);
   holdText->raycastTarget = false;

@@ -57,7 +57,7 @@ void BuildStreakCounter(GameObject* canvas, const Look& look) {
 
 void BuildClearedMoment(GameObject* canvas, const Look& look) {
   GameObject* banner = Rect(canvas, "LevelClearedUI", {0.5f, 0.5f}, {0.0f, 150.0f}, {400.0f, 124.0f});
-  AddImage(banner, look.tipPill, RoundedSprite(400, 124, 40.0f))->raycastTarget = false;
+  AddRounded(banner, look.tipPill, 40.0f)->raycastTarget = false;
   Text* title = Label(banner, "LevelClearedTitle", "Level cleared!", {0.5f, 1.0f}, {0.0f, -10.0f}, {400.0f, 64.0f},
                       48, Color{1.0f, 0.86f, 0.25f, 1.0f}, true);
   title->raycastTarget = false;

@@ -3,15 +3,12 @@
 // clear primary button each. Every label and panel is wired into the game controller;
 // the panels start hidden.
 #include <cstdio>
-#include <map>
 #include <string>
-#include <tuple>
 
 #include "content/play_resources.h"
 #include "content/scenes/play_rewards.h"
 #include "content/scenes/play_scene.h"
 #include "content/scenes/ui_kit.h"
-#include "content/gen/canvas.h"
 #include "engine/anim/animator.h"
 #include "engine/assets/resources.h"
 #include "engine/core/scene.h"
@@ -39,24 +36,6 @@ namespace qh::content {
 namespace {
 
 using namespace ui;
-
-std::shared_ptr<Sprite> TopShadeSprite(Color shade) {
-  static std::map<std::tuple<float, float, float, float>, std::shared_ptr<Sprite>> cache;
-  const auto key = std::make_tuple(shade.r, shade.g, shade.b, shade.a);
-  if (auto it = cache.find(key); it != cache.end()) return it->second;
-  // Even above its lowest quarter's fade: under a phone's notch and status bar (however
-  // deep the tallest screen lets it be), over the edge of the screen elsewhere.
-  std::shared_ptr<Sprite> sprite = SpriteOf("UI/TopShade", [shade](float) {
-    gen::Canvas c(4, 512);
-    for (int y = 0; y < 512; ++y) {
-      const float fade = y < 384 ? 1.0f : 1.0f - (y - 384) / 127.0f;
-      for (int x = 0; x < 4; ++x) c.At(x, y) = glm::vec4(shade.r, shade.g, shade.b, shade.a * fade);
-    }
-    return c.ToImage();
-  });
-  cache[key] = sprite;
-  return sprite;
-}
 
 // Flags: "Normal" and "Selected", each holding its pose once played.
 std::shared_ptr<const AnimatorController> FlagController() {
@@ -128,10 +107,13 @@ void FitCard(GameObject* section, GameObject* card, float height, Color backdrop
 void BuildHud(Scene& scene, GameObject* canvas, GameManager& gm, const PlaySceneOptions& options) {
   const Look& look = LookFor(options.childMode);
   GameObject* shade = Rect(canvas, "TopShade", {0.5f, 1.0f}, {0.0f, 600.0f}, {540.0f, 800.0f});
-  AddImage(shade, Colors::White, TopShadeSprite(look.shade))->raycastTarget = false;
+  // Even above its lowest quarter's fade: under a phone's notch and status bar (however
+  // deep the tallest screen lets it be), over the edge of the screen elsewhere.
+  AddImage(shade, look.shade)->raycastTarget = false;
+  shade->AddComponent<VerticalFade>()->fadeFrom = 0.75f;
 
   GameObject* moneyPill = Rect(canvas, "TotalMoney", {0.0f, 1.0f}, {14.0f, -16.0f}, {176.0f, 52.0f});
-  AddImage(moneyPill, look.pill, RoundedSprite(176, 52, 26.0f))->raycastTarget = false;
+  AddRounded(moneyPill, look.pill, 26.0f)->raycastTarget = false;
   AddImage(Rect(moneyPill, "Coin", {0.0f, 0.5f}, {6.0f, 0.0f}, {40.0f, 40.0f}), Colors::White, CoinSprite())
       ->raycastTarget = false;
   gm.currentTotalMoneyText = AddText(Rect(moneyPill, "CurrentTotalMoneyText", {0.0f, 0.5f}, {54.0f, 0.0f}, {116.0f, 48.0f}),
@@ -150,7 +132,7 @@ void BuildHud(Scene& scene, GameObject* canvas, GameManager& gm, const PlayScene
 
   // The tip pill: the label's own object carries the pill, so showing the label shows both.
   GameObject* tip = Rect(canvas, "TestTipsText", {0.5f, 1.0f}, {0.0f, -148.0f}, {500.0f, 116.0f});
-  AddImage(tip, look.tipPill, RoundedSprite(500, 116, 40.0f))->raycastTarget = false;
+  AddRounded(tip, look.tipPill, 40.0f)->raycastTarget = false;
   Text* tipText = AddText(tip, "", 22, Colors::White, TextAnchor::MiddleCenter, true);
   gm.TestTipsText = tipText;
   Hide(tip);
@@ -205,7 +187,7 @@ void BuildRevivalPanel(GameObject* canvas, GameManager& gm, const Look& look) {
   GameObject* card = ModalCard(canvas, "RevivalPanal", {460.0f, 600.0f}, 0.0f, look.backdrop);
   Label(card, "RevivalTitle", "Second chance?", {0.5f, 1.0f}, {0.0f, -34.0f}, {420.0f, 56.0f}, 42, kInk, true);
   GameObject* ring = Rect(card, "CountdownRing", {0.5f, 1.0f}, {0.0f, -110.0f}, {180.0f, 180.0f});
-  AddImage(ring, look.primary, RoundedSprite(180, 180, 90.0f))->raycastTarget = false;
+  AddRounded(ring, look.primary, 90.0f)->raycastTarget = false;
   gm.CountdownText = Label(ring, "CountdownText", "5", {0.5f, 0.5f}, {0.0f, 4.0f}, {180.0f, 160.0f}, 110,
                            Colors::White, true);
   Label(card, "RevivalHint", "Watch a short video to keep\nyour level and your score", {0.5f, 1.0f},
@@ -230,7 +212,7 @@ void BuildLeaderboardBoard(GameObject* canvas, GameManager& gm, const Look& look
   gm.currentRankingLB = Label(congrats, "currentRankingLB", "#", {0.5f, 1.0f}, {0.0f, -126.0f}, {440.0f, 120.0f},
                               104, kGold, true);
   GameObject* player = Rect(congrats, "PlayerRow", {0.5f, 1.0f}, {0.0f, -262.0f}, {420.0f, 120.0f});
-  AddImage(player, Color{0.93f, 0.90f, 0.84f, 1.0f}, RoundedSprite(420, 120, 22.0f))->raycastTarget = false;
+  AddRounded(player, Color{0.93f, 0.90f, 0.84f, 1.0f}, 22.0f)->raycastTarget = false;
   GameObject* flag = Rect(player, "countryImgLB", {0.0f, 0.5f}, {20.0f, 0.0f}, {96.0f, 64.0f});
   gm.countryImgLB = AddImage(flag, Colors::White);
   gm.countryImgLB->raycastTarget = false;
@@ -307,7 +289,7 @@ void BuildRegistrationPanel(GameObject* canvas, GameManager& gm, PlacementSkip* 
   constexpr float kCell = 76.0f;
   constexpr int kRows = (kFlagCount + kColumns - 1) / kColumns;
   GameObject* view = Rect(card, "CountryView", {0.5f, 1.0f}, {0.0f, -118.0f}, {kColumns * kCell, 436.0f});
-  AddImage(view, Color{0.0f, 0.0f, 0.0f, 0.06f}, RoundedSprite(int(kColumns * kCell), 436, 16.0f));
+  AddRounded(view, Color{0.0f, 0.0f, 0.0f, 0.06f}, 16.0f);
   GameObject* viewport = Fill(view, "Viewport");
   AddImage(viewport, Color{1.0f, 1.0f, 1.0f, 0.0f});
   viewport->AddComponent<Mask>()->showMaskGraphic = false;

@@ -113,7 +113,7 @@ void BuildLoadingOverlay(GameObject* list, LeaderBoardView* view) {
   for (int i = 0; i < 3; ++i) {
     GameObject* dot = Rect(dots, "Dot" + std::to_string(i + 1), {0.5f, 0.5f}, {-36.0f + 36.0f * i, 0.0f},
                            {22.0f, 22.0f});
-    AddImage(dot, kPrimary, RoundedSprite(22, 22, 11.0f))->raycastTarget = false;
+    AddRounded(dot, kPrimary, 11.0f)->raycastTarget = false;
   }
   view->loadingText = NoHit(Label(overlay, "LoadingText", "Loading...", {0.5f, 0.5f}, {0.0f, 10.0f},
                                   {420.0f, 60.0f}, 34, kInk, true));
@@ -138,7 +138,7 @@ Prefab ScoreCellTemplate() {
     rect->anchorMax = {1.0f, 1.0f};
     rect->pivot = {0.5f, 1.0f};
     rect->sizeDelta = {-16.0f, kRowHeight};
-    AddImage(&root, kRowPaper, RoundedSprite(444, static_cast<int>(kRowHeight), 20.0f))->raycastTarget = false;
+    AddRounded(&root, kRowPaper, 20.0f)->raycastTarget = false;
     auto* cell = root.AddComponent<ScoreCell2>();
     cell->rankingLevelText = NoHit(AddText(Rect(&root, "RankingLevelText", {0.0f, 0.5f}, {8.0f, 0.0f}, {76.0f, 60.0f}),
                                            "", 30, Colors::White, TextAnchor::MiddleCenter, true));
@@ -190,8 +190,7 @@ void BuildTabs(GameObject* card, LeaderBoardView* view) {
 void BuildPinnedRow(GameObject* card, LeaderBoardView* view) {
   GameObject* row = Rect(card, "PinnedRow", {0.5f, 0.0f}, {0.0f, 24.0f}, {kListWidth, kPinnedHeight});
   // The own row's tint, as in the list.
-  AddImage(row, Color{0.6f, 0.9f, 1.0f, 1.0f},
-           RoundedSprite(static_cast<int>(kListWidth), static_cast<int>(kPinnedHeight), 22.0f));
+  AddRounded(row, Color{0.6f, 0.9f, 1.0f, 1.0f}, 22.0f);
   row->AddComponent<Button>()->onClick.AddPersistent(view, "ScrollToOwnRow");
   view->pinnedRankText = NoHit(AddText(Rect(row, "PinnedRank", {0.0f, 0.5f}, {18.0f, 0.0f}, {220.0f, 56.0f}),
                                        "", 28, kInk, TextAnchor::MiddleLeft, true));
@@ -210,7 +209,7 @@ GameObject* BuildRankingPanel(GameObject* canvas, StartScript* menu) {
 
   GameObject* list = Rect(p.card, "LeaderBoardRect", {0.5f, 0.0f}, {0.0f, 24.0f + kPinnedHeight + 10.0f},
                           {kListWidth, kListHeight});
-  AddImage(list, kWell, RoundedSprite(static_cast<int>(kListWidth), static_cast<int>(kListHeight), 22.0f));
+  AddRounded(list, kWell, 22.0f);
   GameObject* viewport = Fill(list, "Viewport");
   AddImage(viewport, Color{1.0f, 1.0f, 1.0f, 0.0f});  // catches the drags between rows
   viewport->AddComponent<Mask>()->showMaskGraphic = false;

@@ -20,7 +20,7 @@ using namespace ui;
 
 Toggle* SwitchRow(GameObject* card, const char* name, const char* caption, const char* icon, float y) {
   GameObject* row = Rect(card, (std::string(name) + "Row").c_str(), {0.5f, 1.0f}, {0.0f, y}, {380.0f, 80.0f});
-  AddImage(row, Color{0.93f, 0.90f, 0.84f, 1.0f}, RoundedSprite(380, 80, 24.0f))->raycastTarget = false;
+  AddRounded(row, Color{0.93f, 0.90f, 0.84f, 1.0f}, 24.0f)->raycastTarget = false;
   AddImage(Rect(row, "Icon", {0.0f, 0.5f}, {18.0f, 0.0f}, {44.0f, 44.0f}), kSecondary, MenuIcon(icon))
       ->raycastTarget = false;
   AddText(Rect(row, "Caption", {0.0f, 0.5f}, {76.0f, 0.0f}, {180.0f, 60.0f}), caption, 32, kInk,

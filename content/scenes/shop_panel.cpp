@@ -112,7 +112,7 @@ void BuildItem(GameObject* list, const gen::HandStyle& hand, int slot, ShopUICon
 
   const bool free = hand.price == 0;
   GameObject* mask = Rect(item, "Mask", {0.5f, 1.0f}, {0.0f, -10.0f}, {186.0f, 126.0f});
-  AddImage(mask, Color{0.10f, 0.08f, 0.12f, 0.42f}, RoundedSprite(186, 126, 18.0f))->raycastTarget = false;
+  AddRounded(mask, Color{0.10f, 0.08f, 0.12f, 0.42f}, 18.0f)->raycastTarget = false;
   AddImage(Rect(mask, "Lock", {1.0f, 1.0f}, {-8.0f, -8.0f}, {40.0f, 40.0f}), Colors::White, MenuIcon("Lock"))
       ->raycastTarget = false;
   mask->SetActive(!free);
@@ -124,7 +124,7 @@ void BuildItem(GameObject* list, const gen::HandStyle& hand, int slot, ShopUICon
   cost->SetActive(!free);
 
   GameObject* owned = Rect(item, "PurchasedImg", {0.5f, 0.0f}, {0.0f, 10.0f}, {140.0f, 40.0f});
-  AddImage(owned, kGood, RoundedSprite(140, 40, 20.0f))->raycastTarget = false;
+  AddRounded(owned, kGood, 20.0f)->raycastTarget = false;
   AddImage(Rect(owned, "Tick", {0.0f, 0.5f}, {8.0f, 0.0f}, {30.0f, 30.0f}), Colors::White, MenuIcon("Tick"))
       ->raycastTarget = false;
   AddText(Rect(owned, "OwnedText", {0.0f, 0.5f}, {42.0f, 0.0f}, {92.0f, 36.0f}), "Owned", 22, Colors::White,
@@ -142,7 +142,7 @@ void BuildItem(GameObject* list, const gen::HandStyle& hand, int slot, ShopUICon
 ScrollRect* BuildList(GameObject* card, const char* name, const char* contentName, bool special,
                       ShopUIController* shop, Ref<GameObject>& parentOut) {
   GameObject* view = Rect(card, name, {0.5f, 0.0f}, {0.0f, 28.0f}, {kListWidth, kListHeight});
-  AddImage(view, Color{0.90f, 0.86f, 0.79f, 1.0f}, RoundedSprite(int(kListWidth), int(kListHeight), 22.0f));
+  AddRounded(view, Color{0.90f, 0.86f, 0.79f, 1.0f}, 22.0f);
   GameObject* viewport = Fill(view, "Viewport");
   AddImage(viewport, Color{1.0f, 1.0f, 1.0f, 0.0f});
   viewport->AddComponent<Mask>()->showMaskGraphic = false;
@@ -164,9 +164,9 @@ ScrollRect* BuildList(GameObject* card, const char* name, const char* contentNam
 
 Toggle* Tab(GameObject* card, const char* name, const char* caption, float x, ToggleGroup* group) {
   GameObject* tab = Rect(card, name, {0.5f, 1.0f}, {x, -150.0f}, {210.0f, 60.0f});
-  AddImage(tab, kSecondary, RoundedSprite(210, 60, 30.0f));
+  AddRounded(tab, kSecondary, 30.0f);
   GameObject* on = Fill(tab, "On");
-  auto* onImage = AddImage(on, kPrimary, RoundedSprite(210, 60, 30.0f));
+  auto* onImage = AddRounded(on, kPrimary, 30.0f);
   onImage->raycastTarget = false;
   AddText(Fill(tab, "Label"), caption, 28, Colors::White, TextAnchor::MiddleCenter, true);
   auto* toggle = tab->AddComponent<Toggle>();

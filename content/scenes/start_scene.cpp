@@ -65,7 +65,7 @@ void BuildMenu(GameObject* canvas, StartScript* menu, MenuSettings* settings) {
   AddImage(Bleed(Fill(canvas, "MenuVeil")), Color{0.10f, 0.06f, 0.04f, 0.62f})->raycastTarget = false;
 
   GameObject* moneyPill = Rect(canvas, "MoneyPill", {0.0f, 1.0f}, {16.0f, -18.0f}, {200.0f, 60.0f});
-  AddImage(moneyPill, Color{0.0f, 0.0f, 0.0f, 0.45f}, RoundedSprite(200, 60, 30.0f))->raycastTarget = false;
+  AddRounded(moneyPill, Color{0.0f, 0.0f, 0.0f, 0.45f}, 30.0f)->raycastTarget = false;
   AddImage(Rect(moneyPill, "Coin", {0.0f, 0.5f}, {8.0f, 0.0f}, {44.0f, 44.0f}), Colors::White, CoinSprite())
       ->raycastTarget = false;
   menu->userTotalMoneyText = AddText(Rect(moneyPill, "UserTotalMoneyText", {0.0f, 0.5f}, {62.0f, 0.0f}, {130.0f, 52.0f}),
@@ -83,7 +83,7 @@ void BuildMenu(GameObject* canvas, StartScript* menu, MenuSettings* settings) {
         26, Color{0.96f, 0.90f, 0.82f, 1.0f});
 
   GameObject* best = Rect(canvas, "BestScore", {0.5f, 1.0f}, {0.0f, -254.0f}, {300.0f, 64.0f});
-  AddImage(best, Color{0.0f, 0.0f, 0.0f, 0.45f}, RoundedSprite(300, 64, 32.0f))->raycastTarget = false;
+  AddRounded(best, Color{0.0f, 0.0f, 0.0f, 0.45f}, 32.0f)->raycastTarget = false;
   AddImage(Rect(best, "Trophy", {0.0f, 0.5f}, {14.0f, 0.0f}, {40.0f, 40.0f}), kGold, MenuIcon("Trophy"))
       ->raycastTarget = false;
   AddText(Rect(best, "BestLabel", {0.0f, 0.5f}, {62.0f, 0.0f}, {90.0f, 52.0f}), "Best", 26,
@@ -92,8 +92,8 @@ void BuildMenu(GameObject* canvas, StartScript* menu, MenuSettings* settings) {
                                    34, Colors::White, TextAnchor::MiddleRight, true);
 
   // A warm pool of light behind the hand.
-  AddImage(Rect(canvas, "HandGlow", {0.5f, 1.0f}, {0.0f, -330.0f}, {270.0f, 270.0f}), Color{1.0f, 0.80f, 0.50f, 0.16f},
-           RoundedSprite(270, 270, 135.0f))->raycastTarget = false;
+  AddRounded(Rect(canvas, "HandGlow", {0.5f, 1.0f}, {0.0f, -330.0f}, {270.0f, 270.0f}), Color{1.0f, 0.80f, 0.50f, 0.16f},
+             135.0f)->raycastTarget = false;
   GameObject* hero = Rect(canvas, "HandPicture", {0.5f, 1.0f}, {0.0f, -326.0f}, {270.0f, 260.0f});
   auto* heroImage = AddImage(hero, Colors::White);
   heroImage->preserveAspect = true;
@@ -110,7 +110,7 @@ void BuildMenu(GameObject* canvas, StartScript* menu, MenuSettings* settings) {
              30);
 
   GameObject* notice = Rect(canvas, "StorageNotice", {0.5f, 0.0f}, {0.0f, 12.0f}, {500.0f, 38.0f});
-  AddImage(notice, Color{0.0f, 0.0f, 0.0f, 0.6f}, RoundedSprite(500, 38, 19.0f))->raycastTarget = false;
+  AddRounded(notice, Color{0.0f, 0.0f, 0.0f, 0.6f}, 19.0f)->raycastTarget = false;
   AddText(Fill(notice, "StorageNoticeText"),
           Application::platformName() == "WebGL" ? "Progress can't be saved in this browser"
                                                   : "Progress can't be saved on this device",

@@ -1,9 +1,7 @@
 #include "content/scenes/ui_kit.h"
 
-#include <cmath>
 #include <functional>
 #include <map>
-#include <tuple>
 
 #include "content/baked_art.h"
 #include "content/gen/canvas.h"
@@ -55,22 +53,6 @@ const Look& LookFor(bool childMode) {
       Color{0.32f, 0.12f, 0.52f, 0.85f},
   };
   return childMode ? child : adult;
-}
-
-// Shared while any scene shows them, made again for the next one that does.
-std::shared_ptr<Sprite> RoundedSprite(int width, int height, float radius) {
-  static std::map<std::tuple<int, int, int>, std::weak_ptr<Sprite>> cache;
-  const auto key = std::make_tuple(width, height, static_cast<int>(radius));
-  if (auto held = cache[key].lock()) return held;
-  const std::string size = std::to_string(width) + "x" + std::to_string(height);
-  const std::string corner = std::to_string(std::lround(radius * 100.0f));  // in hundredths of a pixel
-  auto sprite = ToSprite("UI/Rounded" + size, "ui-rounded-" + size + "-" + corner, [=] {
-    gen::Canvas c(width, height);
-    c.FillRoundedRect({0.0f, 0.0f}, {float(width), float(height)}, radius, glm::vec4(1.0f));
-    return c;
-  });
-  cache[key] = sprite;
-  return sprite;
 }
 
 std::shared_ptr<Sprite> CoinSprite() {
@@ -131,6 +113,12 @@ UIImage* AddImage(GameObject* go, Color color, std::shared_ptr<Sprite> sprite) {
   return image;
 }
 
+UIImage* AddRounded(GameObject* go, Color color, float radius) {
+  UIImage* image = AddImage(go, color);
+  go->AddComponent<RoundedCorners>()->radius = radius;
+  return image;
+}
+
 Text* AddText(GameObject* go, std::string text, int size, Color color, TextAnchor alignment, bool bold) {
   auto* label = go->AddComponent<Text>();
   label->text = std::move(text);
@@ -158,7 +146,7 @@ UIOutline* AddOutline(Text* text, Color color, float width) {
 Button* MakeButton(GameObject* parent, std::string name, std::string caption, glm::vec2 anchor, glm::vec2 offset,
                    glm::vec2 size, Color color, Behaviour* target, std::string method, int fontSize) {
   GameObject* go = Rect(parent, std::move(name), anchor, offset, size);
-  AddImage(go, color, RoundedSprite(int(size.x), int(size.y), size.y * 0.5f));
+  AddRounded(go, color, size.y * 0.5f);
   auto* button = go->AddComponent<Button>();
   if (target) button->onClick.AddPersistent(target, std::move(method));
   auto* click = go->AddComponent<AudioSource>();
@@ -175,7 +163,7 @@ InputField* MakeInputField(GameObject* parent, std::string name, std::string pla
                            glm::vec2 offset, glm::vec2 size) {
   GameObject* go = Rect(parent, std::move(name), anchor, offset, size);
   // A warm grey well, so the field reads as a place to type on the light cards.
-  AddImage(go, Color{0.90f, 0.87f, 0.81f, 1.0f}, RoundedSprite(int(size.x), int(size.y), 14.0f));
+  AddRounded(go, Color{0.90f, 0.87f, 0.81f, 1.0f}, 14.0f);
   auto* field = go->AddComponent<InputField>();
   GameObject* ph = Fill(go, "Placeholder");
   Text* phText = AddText(ph, std::move(placeholder), 28, Color{0.50f, 0.48f, 0.52f, 1.0f}, TextAnchor::MiddleCenter);
@@ -192,8 +180,7 @@ GameObject* ModalCard(GameObject* parent, std::string panelName, glm::vec2 cardS
   GameObject* panel = Bleed(Fill(parent, std::move(panelName)));
   AddImage(panel, backdrop);  // dims the desk and takes the presses behind
   GameObject* card = Rect(panel, "Card", {0.5f, 0.5f}, {0.0f, cardOffsetY}, cardSize);
-  AddImage(card, kPaper);
-  card->AddComponent<RoundedCorners>()->radius = 28.0f;
+  AddRounded(card, kPaper, 28.0f);
   return card;
 }
 

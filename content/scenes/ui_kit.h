@@ -50,8 +50,7 @@ struct Look {
 const Look& LookFor(bool childMode);
 
 // Shared sprites, made once per size (drawn at the size they are shown, so corners stay
-// round): a white rounded rectangle to tint, a coin, a selection frame.
-std::shared_ptr<Sprite> RoundedSprite(int width, int height, float radius);
+// round): a coin, a selection frame.
 std::shared_ptr<Sprite> CoinSprite();
 std::shared_ptr<Sprite> FrameSprite(int width, int height);
 
@@ -67,6 +66,9 @@ GameObject* Bleed(GameObject* go);
 GameObject* OnCameraPicture(GameObject* go);
 
 UIImage* AddImage(GameObject* go, Color color, std::shared_ptr<Sprite> sprite = nullptr);
+// A rectangle of one colour whose corners the painter rounds (radius in reference pixels):
+// no picture to draw, upload or keep.
+UIImage* AddRounded(GameObject* go, Color color, float radius);
 Text* AddText(GameObject* go, std::string text, int size, Color color, TextAnchor alignment = TextAnchor::MiddleCenter,
               bool bold = false);
 Text* Label(GameObject* parent, std::string name, std::string text, glm::vec2 anchor, glm::vec2 offset,

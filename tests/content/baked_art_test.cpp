@@ -106,19 +106,19 @@ TEST_F(BakedArtTest, DrawnAheadOnAWorkerAndTakenByTheNextAsk) {
   EXPECT_EQ(drawn, 1);
 }
 
-// The interface's pictures are kept too, each under a key of its own drawing: two panels
-// of one size but other corners are two files, and each reads back its own picture.
-TEST_F(BakedArtTest, InterfacePicturesOfOneSizeKeepTheirOwnCorners) {
-  auto picture = [](float radius) {
-    const std::shared_ptr<Sprite> s = content::ui::RoundedSprite(40, 20, radius);
+// The interface's pictures are kept too, each under a key of its own drawing: two frames
+// of other sizes are two files, and each reads back its own picture.
+TEST_F(BakedArtTest, InterfacePicturesAreKeptUnderKeysOfTheirOwn) {
+  auto picture = [](int width, int height) {
+    const std::shared_ptr<Sprite> s = content::ui::FrameSprite(width, height);
     s->texture->Make(1.0f);
     return s->texture->image();
   };
-  const Image round = picture(9.5f), square = picture(1.0f), roundAgain = picture(9.5f);
-  EXPECT_NE(round.rgba, square.rgba);
-  EXPECT_EQ(roundAgain.rgba, round.rgba);
-  EXPECT_FALSE(FileOf("ui-rounded-40x20-950").empty());
-  EXPECT_FALSE(FileOf("ui-rounded-40x20-100").empty());
+  const Image wide = picture(40, 20), tall = picture(20, 40), wideAgain = picture(40, 20);
+  EXPECT_EQ(tall.width, 20);
+  EXPECT_EQ(wideAgain.rgba, wide.rgba);
+  EXPECT_FALSE(FileOf("ui-frame-40x20").empty());
+  EXPECT_FALSE(FileOf("ui-frame-20x40").empty());
 }
 
 TEST_F(BakedArtTest, OtherBuildsPicturesAreClearedAndAFolderlessRunDrawsEveryTime) {

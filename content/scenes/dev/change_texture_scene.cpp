@@ -45,7 +45,7 @@ void BuildChangeTextureScene(Scene& scene) {
 
   using namespace ui;
   GameObject* flagBox = Rect(canvas, "FlagFrame", {0.5f, 1.0f}, {0.0f, -130.0f}, {170.0f, 116.0f});
-  AddImage(flagBox, Color{1.0f, 1.0f, 1.0f, 0.15f}, RoundedSprite(170, 116, 10.0f));
+  AddRounded(flagBox, Color{1.0f, 1.0f, 1.0f, 0.15f}, 10.0f);
   UIImage* flag = AddImage(Rect(flagBox, "image", {0.5f, 0.5f}, {0.0f, 0.0f}, {150.0f, 100.0f}), Colors::White);
   flag->preserveAspect = true;
 

@@ -26,7 +26,7 @@ GameObject* DevScreen(Scene& scene, const std::string& title, const std::string&
   if (!withLog) return canvas;
 
   GameObject* logPanel = Rect(canvas, "DevLog", {0.5f, 0.0f}, {0.0f, 10.0f}, {520.0f, 250.0f});
-  AddImage(logPanel, Color{0.0f, 0.0f, 0.0f, 0.45f}, RoundedSprite(520, 250, 14.0f));
+  AddRounded(logPanel, Color{0.0f, 0.0f, 0.0f, 0.45f}, 14.0f);
   GameObject* logText = Rect(logPanel, "Lines", {0.5f, 0.5f}, {0.0f, 0.0f}, {496.0f, 232.0f});
   Text* lines = AddText(logText, "", 16, Color{0.85f, 0.95f, 0.85f, 1.0f}, TextAnchor::LowerLeft);
   lines->wrap = false;  // long lines are cut at the panel, not wrapped over older ones

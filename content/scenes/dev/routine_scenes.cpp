@@ -17,7 +17,7 @@ void BuildRoutineScene(Scene& scene, bool self) {
   using namespace ui;
   const Color panelColour = self ? Color{0.85f, 0.30f, 0.30f, 1.0f} : Color{0.25f, 0.55f, 0.90f, 1.0f};
   GameObject* panel = Rect(canvas, "IEnumeratorGO", {0.5f, 0.5f}, {0.0f, 160.0f}, {400.0f, 160.0f});
-  AddImage(panel, panelColour, RoundedSprite(400, 160, 24.0f));
+  AddRounded(panel, panelColour, 24.0f);
   Label(panel, "Caption", self ? "IEnumeratorGO\n(holds the test)" : "IEnumeratorGO", {0.5f, 0.5f}, {0.0f, 0.0f},
         {380.0f, 140.0f}, 30, Colors::White, true);
 

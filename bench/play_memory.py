@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/usr/bin/env python3
 # The game's memory in a real window through 20 s of play, split as a phone would see it:
 # the malloc heap ([heap]), the other anonymous maps (thread arenas, stacks, the GL
 # driver's own buffers), and file pages (the program and its libraries; on a machine
@@ -6,22 +6,21 @@
 # have). Shared memory (the X server's picture of the window) is shown apart. Each figure
 # is the peak over samples of /proc/PID/smaps every 0.25 s, the median of QH_BENCH_RUNS
 # runs (default 5; range beside it); the total is the peak of smaps_rollup's Rss.
-#   bench/play_memory.sh [BUILD_DIR [BEFORE_BUILD_DIR]]
+#   bench/play_memory.py [BUILD_DIR [BEFORE_BUILD_DIR]]
 # With a second build folder (say, of the commit before a change) both run, interleaved,
 # and both columns are printed. QH_BENCH_PLAY_SECONDS (default 20) sets the play.
 # QH_BENCH_HEAPTRACK=1 also runs each build once under heaptrack and prints malloc's peak
 # bytes in use and the biggest allocators at that peak.
 # Without a display it runs itself under a private Xvfb.
-set -eu
-if [ -z "${DISPLAY:-}" ]; then
-  if [ -n "${QH_PLAY_MEMORY_NESTED:-}" ] || ! command -v Xvfb >/dev/null 2>&1; then
-    echo "memory benchmark: no display and no Xvfb; skipped"
-    exit 0
-  fi
-  QH_PLAY_MEMORY_NESTED=1 exec "$(dirname "$0")/../scripts/with-xvfb" "$0" "$@"
-fi
-exec python3 - "$@" <<'PY'
 import os, re, shutil, statistics, subprocess, sys, tempfile, time
+
+if not os.environ.get("DISPLAY"):
+    if os.environ.get("QH_PLAY_MEMORY_NESTED") or not shutil.which("Xvfb"):
+        print("memory benchmark: no display and no Xvfb; skipped")
+        sys.exit(0)
+    os.environ["QH_PLAY_MEMORY_NESTED"] = "1"
+    here = os.path.dirname(os.path.abspath(__file__))
+    os.execv(os.path.join(here, "..", "scripts", "with-xvfb"), ["with-xvfb", sys.executable, *sys.argv])
 
 builds = [b for b in sys.argv[1:3]] or ["build"]
 runs = int(os.environ.get("QH_BENCH_RUNS", "5"))
@@ -29,8 +28,8 @@ seconds = float(os.environ.get("QH_BENCH_PLAY_SECONDS", "20"))
 work = tempfile.mkdtemp(prefix="qh-memory-bench-")
 
 # Grabs with the developer build's level skip in between, so the play passes through
-# several levels, desks and knives; one grab is held into the knife, so a hand is cut
-# and the revival panel shows.
+# several levels, desks and knives; a grab may meet the knife, and a game that ends shows
+# its result board, flags and all, for the rest of the run.
 play = os.path.join(work, "play.txt")
 with open(play, "w") as f:
     t = 0.0
@@ -166,4 +165,3 @@ if os.environ.get("QH_BENCH_HEAPTRACK") and shutil.which("heaptrack"):
     for b in columns:
         heap_profile(b)
 shutil.rmtree(work, ignore_errors=True)
-PY
