@@ -1,5 +1,6 @@
 #pragma once
-// The desk: a slab 1.6 wide (x) by 2.4 deep (z), its top at y = 0, and its textures.
+// The desk: a table 1.6 wide (x) by 2.4 deep (z), its top at y = 0 (the slab runs on past
+// its far edge, to be seen), and its textures.
 #include <cstddef>  // image.h uses size_t
 #include <string_view>
 
