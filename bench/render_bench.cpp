@@ -60,6 +60,21 @@ void BM_PlaySceneFrame(benchmark::State& state) {
     if (held) Input::FingerDown(0, {270.0f, 700.0f});
   };
   press();
+  // QH_RENDER_SHOT=DIR saves a few frames of the run first, the same frames on every
+  // build (the clock steps by a fixed amount), to compare two builds pixel for pixel.
+  if (const char* dir = std::getenv("QH_RENDER_SHOT"); dir && *dir) {
+    for (int i = 1; i <= 90; ++i) {
+      const bool shot = i % 15 == 0;
+      if (shot) platform->KeepFrame();
+      FrameLoop::RunFrame(*platform);
+      if (!shot) continue;
+      const std::string file = std::string(dir) + "/" + (held ? "held_" : "idle_") + std::to_string(i) + ".png";
+      if (!platform->SaveScreenshot(file, &error)) {
+        state.SkipWithError(("screenshot: " + error).c_str());
+        return;
+      }
+    }
+  }
   // Fragments that passed the depth test and were shaded, the frame's pixel work: on a
   // busy machine a steadier comparison than any clock.
   GLuint query = 0;

@@ -1,5 +1,8 @@
 #include "content/gen/desk.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "content/gen/shapes.h"
 
 namespace qh::gen {
@@ -17,6 +20,9 @@ std::uint32_t Vertex(MeshData& m, glm::vec3 p, glm::vec3 n, glm::vec2 uv, float 
   return static_cast<std::uint32_t>(m.positions.size() - 1);
 }
 
+// The slab's edge on side `side` of z (-1 far, 1 near): the far one past the run-on.
+float Edge(float side) { return side < 0 ? -0.5f * kDeskDepth - kDeskRunOn : 0.5f * kDeskDepth; }
+
 glm::vec2 TopUv(glm::vec3 p) {
   return glm::vec2((p.x + 0.5f * kDeskWidth) / kDeskWidth, (p.z + 0.5f * kDeskDepth) / kDeskWidth);
 }
@@ -26,29 +32,42 @@ glm::vec2 TopUv(glm::vec3 p) {
 MeshData MakeDesk() {
   MeshData m;
   const float hx = 0.5f * kDeskWidth, hz = 0.5f * kDeskDepth;
-  // The top as a grid, so per-vertex lighting still has something to work with.
-  const int cols = 8, rows = 12;
-  const float ix = hx - kBevel, iz = hz - kBevel;
-  const auto base = static_cast<std::uint32_t>(m.positions.size());
-  for (int r = 0; r <= rows; ++r)
-    for (int c = 0; c <= cols; ++c) {
-      const glm::vec3 p(-ix + 2 * ix * c / cols, 0.0f, -iz + 2 * iz * r / rows);
+  // The top as a grid, so per-vertex lighting still has something to work with: the
+  // table's rows, then the run-on's in rows as deep, the last one shorter.
+  constexpr std::uint32_t cols = 8, rows = 12;
+  const float ix = hx - kBevel, iz = hz - kBevel, step = 2 * iz / rows;
+  const int runOnRows = static_cast<int>(std::ceil(kDeskRunOn / step));
+  auto addRow = [&](float z) {
+    for (std::uint32_t c = 0; c <= cols; ++c) {
+      const glm::vec3 p(-ix + 2 * ix * static_cast<float>(c) / cols, 0.0f, z);
       Vertex(m, p, {0, 1, 0}, TopUv(p), 1.0f);
     }
-  for (int r = 0; r < rows; ++r)
-    for (int c = 0; c < cols; ++c) {
-      const std::uint32_t a = base + r * (cols + 1) + c, b = a + 1, d = a + cols + 1, e = d + 1;
+  };
+  auto join = [&](std::uint32_t row0, std::uint32_t row1) {
+    for (std::uint32_t c = 0; c < cols; ++c) {
+      const std::uint32_t a = row0 + c, b = a + 1, d = row1 + c, e = d + 1;
       AddOrientedTriangle(m, a, b, e);
       AddOrientedTriangle(m, a, e, d);
     }
+  };
+  const auto base = static_cast<std::uint32_t>(m.positions.size());
+  for (std::uint32_t r = 0; r <= rows; ++r) addRow(-iz + 2 * iz * static_cast<float>(r) / rows);
+  for (std::uint32_t r = 0; r < rows; ++r) join(base + r * (cols + 1), base + (r + 1) * (cols + 1));
+  std::uint32_t last = base;
+  for (int r = 1; r <= runOnRows; ++r) {
+    const auto row = static_cast<std::uint32_t>(m.positions.size());
+    addRow(std::max(-iz - step * r, -iz - kDeskRunOn));
+    join(row, last);
+    last = row;
+  }
   // Around the rim: a bevel, then the side down to the underside.
   const glm::vec2 corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
   for (int k = 0; k < 4; ++k) {
     const glm::vec2 c0 = corners[k], c1 = corners[(k + 1) % 4];
     const glm::vec2 mid = 0.5f * (c0 + c1);
     const glm::vec3 out(mid.x, 0.0f, mid.y);
-    const float length = (k % 2 == 0) ? kDeskWidth : kDeskDepth;
-    auto ring = [&](glm::vec2 c, float inset, float y) { return glm::vec3(c.x * (hx - inset), y, c.y * (hz - inset)); };
+    const float length = (k % 2 == 0) ? kDeskWidth : kDeskDepth + kDeskRunOn;
+    auto ring = [&](glm::vec2 c, float inset, float y) { return glm::vec3(c.x * (hx - inset), y, Edge(c.y) - c.y * inset); };
     struct Band {
       float inset0, y0, inset1, y1;
       glm::vec3 n;
@@ -68,8 +87,8 @@ MeshData MakeDesk() {
     }
   }
   // Underside, facing down.
-  const std::uint32_t u = Vertex(m, {-hx, -kThickness, -hz}, {0, -1, 0}, {0, 0}, 0.5f);
-  Vertex(m, {hx, -kThickness, -hz}, {0, -1, 0}, {1, 0}, 0.5f);
+  const std::uint32_t u = Vertex(m, {-hx, -kThickness, Edge(-1)}, {0, -1, 0}, {0, 0}, 0.5f);
+  Vertex(m, {hx, -kThickness, Edge(-1)}, {0, -1, 0}, {1, 0}, 0.5f);
   Vertex(m, {hx, -kThickness, hz}, {0, -1, 0}, {1, 1.5f}, 0.5f);
   Vertex(m, {-hx, -kThickness, hz}, {0, -1, 0}, {0, 1.5f}, 0.5f);
   AddOrientedTriangle(m, u, u + 1, u + 2);

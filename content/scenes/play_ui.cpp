@@ -3,15 +3,12 @@
 // clear primary button each. Every label and panel is wired into the game controller;
 // the panels start hidden.
 #include <cstdio>
-#include <map>
 #include <string>
-#include <tuple>
 
 #include "content/play_resources.h"
 #include "content/scenes/play_rewards.h"
 #include "content/scenes/play_scene.h"
 #include "content/scenes/ui_kit.h"
-#include "content/gen/canvas.h"
 #include "engine/anim/animator.h"
 #include "engine/assets/resources.h"
 #include "engine/core/scene.h"
@@ -39,24 +36,6 @@ namespace qh::content {
 namespace {
 
 using namespace ui;
-
-std::shared_ptr<Sprite> TopShadeSprite(Color shade) {
-  static std::map<std::tuple<float, float, float, float>, std::shared_ptr<Sprite>> cache;
-  const auto key = std::make_tuple(shade.r, shade.g, shade.b, shade.a);
-  if (auto it = cache.find(key); it != cache.end()) return it->second;
-  // Even above its lower half's fade: under a phone's notch and status bar, over the edge
-  // of the screen elsewhere.
-  std::shared_ptr<Sprite> sprite = SpriteOf("UI/TopShade", [shade](float) {
-    gen::Canvas c(4, 256);
-    for (int y = 0; y < 256; ++y) {
-      const float fade = y < 128 ? 1.0f : 1.0f - (y - 128) / 127.0f;
-      for (int x = 0; x < 4; ++x) c.At(x, y) = glm::vec4(shade.r, shade.g, shade.b, shade.a * fade);
-    }
-    return c.ToImage();
-  });
-  cache[key] = sprite;
-  return sprite;
-}
 
 // Flags: "Normal" and "Selected", each holding its pose once played.
 std::shared_ptr<const AnimatorController> FlagController() {
@@ -127,8 +106,11 @@ void FitCard(GameObject* section, GameObject* card, float height, Color backdrop
 
 void BuildHud(Scene& scene, GameObject* canvas, GameManager& gm, const PlaySceneOptions& options) {
   const Look& look = LookFor(options.childMode);
-  GameObject* shade = Rect(canvas, "TopShade", {0.5f, 1.0f}, {0.0f, 200.0f}, {540.0f, 400.0f});
-  AddImage(shade, Colors::White, TopShadeSprite(look.shade))->raycastTarget = false;
+  GameObject* shade = Rect(canvas, "TopShade", {0.5f, 1.0f}, {0.0f, 600.0f}, {540.0f, 800.0f});
+  // Even above its lowest quarter's fade: under a phone's notch and status bar (however
+  // deep the tallest screen lets it be), over the edge of the screen elsewhere.
+  AddImage(shade, look.shade)->raycastTarget = false;
+  shade->AddComponent<VerticalFade>()->fadeFrom = 0.75f;
 
   GameObject* moneyPill = Rect(canvas, "TotalMoney", {0.0f, 1.0f}, {14.0f, -16.0f}, {176.0f, 52.0f});
   AddRounded(moneyPill, look.pill, 26.0f)->raycastTarget = false;

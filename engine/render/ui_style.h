@@ -1,6 +1,6 @@
 #pragma once
 // Looks the renderer adds to interface objects, placed next to a UIImage or Text:
-// rounded corners for panels and pills, and Unity-style shadow and outline effects.
+// rounded corners for panels and pills, vertical fades, and Unity-style shadow and outline effects.
 #include <glm/glm.hpp>
 
 #include "engine/core/color.h"
@@ -13,6 +13,17 @@ class RoundedCorners : public Component {
   QH_TYPE(RoundedCorners)
  public:
   float radius = 16.0f;
+};
+
+// The UIImage on this object keeps its colour down to `fadeFrom` (a share of its height
+// from the top), then runs evenly to its colour times `bottomColor` at its foot. Without a
+// sprite it is drawn from the corners' colours alone: a shade across the screen costs a
+// software renderer no texture reads.
+class VerticalFade : public Component {
+  QH_TYPE(VerticalFade)
+ public:
+  Color bottomColor{1.0f, 1.0f, 1.0f, 0.0f};
+  float fadeFrom = 0.0f;
 };
 
 // A copy of the object's Text or UIImage drawn under it, offset (x right, y up, as in

@@ -104,23 +104,36 @@ TEST(DeskTextures, SameEveryTimeAndBadInputFallsBack) {
   EXPECT_EQ(tiny.width, 256);
 }
 
-TEST(Desk, SlabCoversTheTableWithItsTopAtZero) {
+TEST(Desk, SlabCoversTheTableAndRunsOnPastItsFarEdgeWithItsTopAtZero) {
   const MeshData desk = MakeDesk();
   ExpectWellFormed(desk, "desk");
   ASSERT_EQ(desk.uvs.size(), desk.positions.size());
   glm::vec3 lo(1e9f), hi(-1e9f);
   testing::Bounds(desk, glm::vec3(0), lo, hi);
   EXPECT_NEAR(hi.y, 0.0f, 1e-6f);
-  EXPECT_NEAR(hi.x - lo.x, kDeskWidth, 1e-4f);
-  EXPECT_NEAR(hi.z - lo.z, kDeskDepth, 1e-4f);
-  // The top's uvs keep texels square: v spans depth / width times what u spans.
-  glm::vec2 uvLo(1e9f), uvHi(-1e9f);
+  EXPECT_NEAR(lo.x, -0.5f * kDeskWidth, 1e-4f);
+  EXPECT_NEAR(hi.x, 0.5f * kDeskWidth, 1e-4f);
+  EXPECT_NEAR(hi.z, 0.5f * kDeskDepth, 1e-4f) << "the near edge is the table's";
+  EXPECT_NEAR(lo.z, -0.5f * kDeskDepth - kDeskRunOn, 1e-4f) << "the far edge lies past the table's";
+  // The top's uvs keep texels square: v spans its depth / width times what u spans.
+  glm::vec2 uvLo(1e9f), uvHi(-1e9f), topLo(1e9f), topHi(-1e9f);
   for (size_t i = 0; i < desk.positions.size(); ++i)
     if (desk.normals[i].y > 0.99f) {
       uvLo = glm::min(uvLo, desk.uvs[i]);
       uvHi = glm::max(uvHi, desk.uvs[i]);
+      topLo = glm::min(topLo, glm::vec2(desk.positions[i].x, desk.positions[i].z));
+      topHi = glm::max(topHi, glm::vec2(desk.positions[i].x, desk.positions[i].z));
     }
-  EXPECT_NEAR((uvHi.y - uvLo.y) / (uvHi.x - uvLo.x), kDeskDepth / kDeskWidth, 0.02f);
+  // The top's triangles cover its rectangle once, with no gap or overlap where the run-on
+  // meets the table.
+  float area = 0.0f;
+  for (size_t t = 0; t < desk.indices.size(); t += 3) {
+    const auto a = desk.indices[t], b = desk.indices[t + 1], c = desk.indices[t + 2];
+    if (desk.normals[a].y < 0.99f || desk.normals[b].y < 0.99f || desk.normals[c].y < 0.99f) continue;
+    area += 0.5f * glm::length(glm::cross(desk.positions[b] - desk.positions[a], desk.positions[c] - desk.positions[a]));
+  }
+  EXPECT_NEAR(area, (topHi.x - topLo.x) * (topHi.y - topLo.y), 1e-3f);
+  EXPECT_NEAR((uvHi.y - uvLo.y) / (uvHi.x - uvLo.x), (topHi.y - topLo.y) / (topHi.x - topLo.x), 1e-4f);
 }
 
 TEST(Banknote, ThinGreenNoteWithADarkDenomination) {

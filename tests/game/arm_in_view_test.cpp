@@ -1,5 +1,6 @@
 // The arm comes in from below the screen: however far the hand reaches, in every hand
-// style and both modes, the forearm's far end lies past the bottom edge (no stump shows).
+// style and both modes, on the design screen and the tallest, the forearm's far end lies
+// past the bottom edge (no stump shows).
 #include <gtest/gtest.h>
 
 #include "actors/hand_controller.h"
@@ -9,6 +10,8 @@
 #include "engine/render/camera.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/ui/screen.h"
+#include "engine/ui/viewport.h"
 #include "play_fixture.h"
 #include "profile/prefs_keys.h"
 
@@ -35,10 +38,15 @@ TEST_F(ArmInView, TheForearmRunsOffTheBottomOfTheScreenWhileTheHandReaches) {
       const glm::vec3 lo = r->mesh->boundsMin(), hi = r->mesh->boundsMax();
       const glm::mat4 m = forearm->transform.localToWorldMatrix();
       const glm::vec3 farEnd = m * glm::vec4(0.5f * (lo.x + hi.x), hi.y, hi.z, 1.0f);
-      const glm::vec3 onScreen = Camera::main()->WorldToScreenPoint(farEnd);
-      EXPECT_GT(onScreen.y, 960.0f) << "the arm ends on screen";
-      const glm::vec3 wrist = Camera::main()->WorldToScreenPoint(forearm->transform.position());
-      EXPECT_LT(wrist.y, 960.0f) << "the wrist is in view";
+      // On the design screen and on the tallest, whose extra rows all lie below the picture.
+      for (float height : {960.0f, Viewport::kTallestHeight}) {
+        Screen::Set({540.0f, height}, {0.0f, 0.0f, 540.0f, height});
+        const glm::vec3 onScreen = Camera::main()->WorldToScreenPoint(farEnd);
+        EXPECT_GT(onScreen.y, height) << "the arm ends on a screen " << height << " tall";
+        const glm::vec3 wrist = Camera::main()->WorldToScreenPoint(forearm->transform.position());
+        EXPECT_LT(wrist.y, height) << "the wrist is in view";
+      }
+      Screen::Reset();
       Input::FingerUp(0);
       Frame();
     }

@@ -15,14 +15,15 @@ const phone = { width: 390, height: 844, ratio: 3 };
 const controls = (game) => game.page.evaluate(() => { Module._qh_web_controls(); return Module.qhControls; });
 
 // The mean grey of the picture's top and bottom 60 CSS pixels, where a letterbox of the
-// 9:16 design would leave black bars (on a grid of 10 CSS pixels a cell).
+// 9:16 design would leave black bars, and the darkest of its top 10 CSS pixels, where the
+// room beyond a desk too short would show under a notch (on a grid of 10 CSS pixels a cell).
 async function edges(game, dir, name) {
   const file = join(dir, name + '.png');
   await game.page.screenshot({ path: file });
   const w = phone.width / 10, h = phone.height / 10;
   const grid = greyGrid(file, w, h);
   const mean = (from, to) => grid.subarray(from * w, to * w).reduce((a, b) => a + b, 0) / ((to - from) * w);
-  return { top: mean(0, 6), bottom: mean(h - 6, h) };
+  return { top: mean(0, 6), bottom: mean(h - 6, h), topRow: Math.min(...grid.subarray(0, w)) };
 }
 
 test('a tall phone is filled, and its controls keep to the safe area with and without insets', async () => {
@@ -87,7 +88,8 @@ test('a tall phone is filled, and its controls keep to the safe area with and wi
         inside(await controls(play), 'play');
         const desk = await edges(play, shots.dir, `play-${top}`);
         assert.ok(desk.bottom > 40, `${c.what}: the desk runs under the home bar, ${JSON.stringify(desk)}`);
-        if (top === 0) assert.ok(desk.top > 40, `${c.what}: the desk reaches the top, ${JSON.stringify(desk)}`);
+        assert.ok(desk.top > 40 && desk.topRow > 40,
+          `${c.what}: the desk reaches the top, not the dark room beyond it, ${JSON.stringify(desk)}`);
         assert.deepEqual(play.errors, []);
       } finally {
         await context.close();

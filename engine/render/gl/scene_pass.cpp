@@ -24,7 +24,14 @@ namespace {
 
 // Share of the view the still surfaces must cover for their layer to pay for its copy.
 constexpr float kLayerShare = 0.5f;
+// A mesh is lit at its vertices when it is finely made (at least this many triangles:
+// each part of the hand) and its sheen soft (at most this specular strength).
+constexpr int kVertexLitTriangles = 200;
+constexpr float kVertexLitSpecular = 0.2f;
 
+// Lit at each pixel, or where VERTEX_LIT is defined at each vertex: for a mesh of small
+// triangles and a soft sheen (the hand) the two look alike, and a software renderer
+// shades the whole block of pixels around a tiny triangle for each of them.
 const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -34,14 +41,29 @@ uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
 uniform vec4 uUvST;
-out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+#ifdef VERTEX_LIT
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform vec3 uCamPos;
+uniform vec2 uSpec;
+out vec3 vLight;
+out vec3 vSpecular;
+#else
+out vec3 vNormal;
 out vec3 vWorld;
+#endif
+LIGHTING
 void main() {
   vec4 world = uModel * vec4(aPos, 1.0);
+#ifdef VERTEX_LIT
+  Light(normalize(uNormalMat * aNormal), world.xyz, vLight, vSpecular);
+#else
   vWorld = world.xyz;
   vNormal = uNormalMat * aNormal;
+#endif
   vUv = aUv * uUvST.xy + uUvST.zw;
   vColor = aColor;
   gl_Position = uViewProj * world;
@@ -49,36 +71,63 @@ void main() {
 )";
 
 const char* kMeshFs = R"(
-in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+#ifdef VERTEX_LIT
+in vec3 vLight;
+in vec3 vSpecular;
+#else
+in vec3 vNormal;
 in vec3 vWorld;
-uniform sampler2D uTex;
-uniform vec4 uColor;
 uniform vec3 uLightDir;    // towards the light
 uniform vec3 uLightColor;  // colour times intensity
 uniform vec3 uAmbient;
 uniform vec3 uCamPos;
 uniform vec2 uSpec;        // strength, shininess
+#endif
+uniform sampler2D uTex;
+uniform vec4 uColor;
 uniform float uUnlit;
 layout(location = 0) out vec4 fragColor;
+LIGHTING
 void main() {
 #ifdef TEXTURED
   vec4 base = texture(uTex, vUv) * uColor * vColor;
 #else
   vec4 base = uColor * vColor;
 #endif
+#ifdef VERTEX_LIT
+  vec3 light = vLight, specular = vSpecular;
+#else
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
-  float ndl = dot(n, uLightDir);
-  // Sky a touch brighter than the bounce from below: shapes keep their volume in shadow.
-  vec3 light = uAmbient * (0.8 + 0.2 * n.y) + uLightColor * max(ndl, 0.0);
-  vec3 h = normalize(uLightDir + normalize(uCamPos - vWorld));
-  float spec = uSpec.x * pow(max(dot(n, h), 0.0), uSpec.y) * step(0.0, ndl);
-  vec3 lit = base.rgb * light + uLightColor * spec;
+  vec3 light, specular;
+  Light(n, vWorld, light, specular);
+#endif
+  vec3 lit = base.rgb * light + specular;
   fragColor = vec4(mix(lit, base.rgb, uUnlit), base.a);
 }
 )";
+
+// The light a surface with normal n at p takes: diffuse and ambient (to multiply its
+// colour) and specular (to add).
+const char* kLighting = R"(
+void Light(vec3 n, vec3 p, out vec3 light, out vec3 specular) {
+  float ndl = dot(n, uLightDir);
+  // Sky a touch brighter than the bounce from below: shapes keep their volume in shadow.
+  light = uAmbient * (0.8 + 0.2 * n.y) + uLightColor * max(ndl, 0.0);
+  vec3 h = normalize(uLightDir + normalize(uCamPos - p));
+  specular = uLightColor * (uSpec.x * pow(max(dot(n, h), 0.0), uSpec.y) * step(0.0, ndl));
+}
+)";
+
+// The mesh programs' sources: `defines` before each, the lighting where it is used.
+std::string MeshSource(const char* source, const std::string& defines, bool lit) {
+  std::string s = defines + source;
+  const size_t at = s.find("LIGHTING");
+  s.replace(at, 8, lit ? kLighting : "");
+  return s;
+}
 
 const char* kShadowVs = R"(
 layout(location = 0) in vec3 aPos;
@@ -186,14 +235,22 @@ ScenePass::~ScenePass() {
 }
 
 bool ScenePass::Init(std::string* error) {
-  const std::string textured = std::string("#define TEXTURED\n") + kMeshFs;
-  if (!mesh_[0].Build("mesh", kMeshVs, kMeshFs, error) ||
-      !mesh_[1].Build("mesh textured", kMeshVs, textured.c_str(), error) ||
-      !shadow_.Build("shadow", kShadowVs, kShadowFs, error) ||
+  for (int i = 0; i < kMeshPrograms; ++i) {
+    const bool textured = i & 1, vertexLit = i & 2;
+    const std::string defines =
+        std::string(textured ? "#define TEXTURED\n" : "") + (vertexLit ? "#define VERTEX_LIT\n" : "");
+    const std::string name = std::string("mesh") + (textured ? " textured" : "") + (vertexLit ? " lit by vertex" : "");
+    if (!mesh_[i].Build(name.c_str(), MeshSource(kMeshVs, defines, vertexLit).c_str(),
+                        MeshSource(kMeshFs, defines, !vertexLit).c_str(), error))
+      return false;
+    if (textured) {
+      mesh_[i].Use();
+      glUniform1i(mesh_[i].Loc("uTex"), 0);
+    }
+  }
+  if (!shadow_.Build("shadow", kShadowVs, kShadowFs, error) ||
       !particle_.Build("particle", kParticleVs, kParticleFs, error) || !layer_.Init(error))
     return false;
-  mesh_[1].Use();
-  glUniform1i(mesh_[1].Loc("uTex"), 0);
   particle_.Use();
   glUniform1i(particle_.Loc("uTex"), 0);
 
@@ -297,7 +354,7 @@ void ScenePass::SetMeshView() {
     p.Use();
     glUniformMatrix4fv(p.Loc("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
   }
-  meshInUse_ = 1;
+  meshInUse_ = kMeshPrograms - 1;
 }
 
 void ScenePass::DrawMesh(const MeshRenderer& r, TextureCache& textures, RenderStats& stats) {
@@ -309,11 +366,12 @@ void ScenePass::DrawMesh(const MeshRenderer& r, TextureCache& textures, RenderSt
   const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
   const Color c = r.color();
   const int textured = m->mainTexture ? 1 : 0;
-  if (meshInUse_ != textured) {
-    mesh_[textured].Use();
-    meshInUse_ = textured;
+  const int which = textured + (LitByVertex(*r.mesh, *m) ? 2 : 0);
+  if (meshInUse_ != which) {
+    mesh_[which].Use();
+    meshInUse_ = which;
   }
-  Program& p = mesh_[textured];
+  Program& p = mesh_[which];
   glUniformMatrix4fv(p.Loc("uModel"), 1, GL_FALSE, glm::value_ptr(model));
   glUniformMatrix3fv(p.Loc("uNormalMat"), 1, GL_FALSE, glm::value_ptr(normalMat));
   glUniform4f(p.Loc("uColor"), c.r, c.g, c.b, c.a);
@@ -330,6 +388,15 @@ void ScenePass::DrawMesh(const MeshRenderer& r, TextureCache& textures, RenderSt
   glDrawElements(GL_TRIANGLES, r.mesh->buffers().indexCount, GL_UNSIGNED_INT, nullptr);
   ++stats.drawCalls;
   ++stats.meshes;
+}
+
+bool ScenePass::LitByVertex(const Mesh& mesh, const Material& m) {
+  // Both faces of a double-sided surface show, and only a pixel knows which it is; a sharp
+  // highlight (a blade's) would be lost between vertices. The choice stays with the mesh
+  // and its material, never with its size on screen, so a moving thing's light never
+  // flips between the two.
+  return !m.doubleSided && !m.unlit && m.specular <= kVertexLitSpecular &&
+         mesh.buffers().indexCount >= 3 * kVertexLitTriangles;
 }
 
 void ScenePass::MakeShadows(const SceneList& list) {
@@ -622,7 +689,7 @@ void ScenePass::Draw(const SceneList& list, TextureCache& textures, RenderStats&
     glUniform3fv(p.Loc("uAmbient"), 1, glm::value_ptr(ambient));
     glUniform3fv(p.Loc("uCamPos"), 1, glm::value_ptr(cameraPos_));
   }
-  meshInUse_ = 1;
+  meshInUse_ = kMeshPrograms - 1;
 
   // Opaque surfaces near to far: hidden pixels then fail the depth test before they are
   // shaded, which matters on a software renderer. They go by their farthest corner, so a

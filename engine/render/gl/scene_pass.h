@@ -80,12 +80,17 @@ class ScenePass {
                                       const std::vector<const MeshRenderer*>& moving,
                                       const std::vector<const MeshRenderer*>& blended, const SceneList& list) const;
 
-  // Sets the view on both mesh programs (leaving one bound).
+  // Sets the view on every mesh program (leaving one bound).
   void SetMeshView();
 
-  // Untextured and textured: most things that move have no texture, and a software
-  // renderer pays for sampling a white one at each of their pixels.
-  Program mesh_[2];
+  // Whether a mesh (uploaded) in a material is lit at its vertices rather than its pixels.
+  static bool LitByVertex(const Mesh& mesh, const Material& m);
+
+  // Untextured and textured (most things that move have no texture, and a software
+  // renderer pays for sampling a white one at each of their pixels), each lit at its
+  // pixels or at its vertices.
+  static constexpr int kMeshPrograms = 4;
+  Program mesh_[kMeshPrograms];
   int meshInUse_ = -1;  // which of them is bound; -1: another program
   Program shadow_, particle_;
   GLuint shadowVao_ = 0, shadowVbo_ = 0;

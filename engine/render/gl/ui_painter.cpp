@@ -39,7 +39,11 @@ in vec3 vShape;
 uniform sampler2D uTex;
 layout(location = 0) out vec4 fragColor;
 void main() {
+#ifdef FLAT
+  vec4 c = vColor;
+#else
   vec4 c = texture(uTex, vUv) * vColor;
+#endif
 #if defined(SHAPED) || defined(RADIAL)
   float r = vShape.x;
   if (r > 0.0 || vShape.y > 1.0) {
@@ -77,8 +81,10 @@ UiPainter::~UiPainter() {
 
 bool UiPainter::Init(GLuint white, std::string* error) {
   white_ = white;
-  const std::string shaped = WithDefine("#define SHAPED\n", kUiFs), radial = WithDefine("#define RADIAL\n", kUiFs);
-  if (!programs_[kPlain].Build("interface", kUiVs, kUiFs, error) ||
+  const std::string shaped = WithDefine("#define SHAPED\n", kUiFs), radial = WithDefine("#define RADIAL\n", kUiFs),
+                    flat = WithDefine("#define FLAT\n", kUiFs);
+  if (!programs_[kFlat].Build("interface flat", kUiVs, flat.c_str(), error) ||
+      !programs_[kPlain].Build("interface", kUiVs, kUiFs, error) ||
       !programs_[kShaped].Build("interface shaped", kUiVs, shaped.c_str(), error) ||
       !programs_[kRadial].Build("interface radial", kUiVs, radial.c_str(), error))
     return false;
@@ -135,7 +141,10 @@ void UiPainter::Draw(const UiQuad& quad) {
   const glm::vec2 half(q.rect.width * 0.5f * s, q.rect.height * 0.5f * s);
   const float radius = std::min(q.radius * s, std::min(half.x, half.y));
   const float soft = std::max(1.0f, q.feather * s);
-  const int kind = q.radialFill < 1.0f ? kRadial : radius > 0.0f || soft > 1.0f ? kShaped : kPlain;
+  const int kind = q.radialFill < 1.0f           ? kRadial
+                   : radius > 0.0f || soft > 1.0f ? kShaped
+                   : q.texture                    ? kPlain
+                                                  : kFlat;
   if (batches_.empty() || batches_.back().texture != tex || batches_.back().kind != kind ||
       batches_.back().clipped != clipped_ ||
       (clipped_ && (batches_.back().clip.x != clip_.x || batches_.back().clip.y != clip_.y ||
@@ -147,8 +156,9 @@ void UiPainter::Draw(const UiQuad& quad) {
     const float x = q.rect.x + k.x * q.rect.width, y = q.rect.y + k.y * q.rect.height;
     const float u = k.x < 0.5f ? q.uv.x : q.uv.z, v = k.y < 0.5f ? q.uv.y : q.uv.w;
     const glm::vec2 box = (k * 2.0f - 1.0f) * half;
-    verts_.insert(verts_.end(), {x, y, u, v, q.color.r, q.color.g, q.color.b, q.color.a, box.x, box.y, half.x, half.y,
-                                 radius, soft, q.radialFill});
+    const Color c = k.y < 0.5f ? q.color : q.color * q.bottomColor;
+    verts_.insert(verts_.end(), {x, y, u, v, c.r, c.g, c.b, c.a, box.x, box.y, half.x, half.y, radius, soft,
+                                 q.radialFill});
   }
   ++batches_.back().count;
   ++totalQuads_;

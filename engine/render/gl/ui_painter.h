@@ -21,6 +21,7 @@ struct UiQuad {
   UIRect rect;                                 // reference pixels
   glm::vec4 uv{0.0f, 0.0f, 1.0f, 1.0f};        // u,v at the top-left corner, then bottom-right
   Color color = Colors::White;
+  Color bottomColor = Colors::White;           // times `color` along the bottom edge
   GLuint texture = 0;                          // 0: plain colour
   float radius = 0.0f;                         // rounded corners, reference pixels
   float feather = 0.0f;                        // extra edge softness (soft shadows), reference pixels
@@ -60,9 +61,9 @@ class UiPainter {
   int drawCalls() const { return drawCalls_; }
 
  private:
-  // Plain: texture times colour; shaped: rounded or soft edges too; radial: also a
-  // clockwise fill.
-  enum Kind { kPlain, kShaped, kRadial, kKinds };
+  // Flat: colour alone; plain: texture times colour; shaped: rounded or soft edges too;
+  // radial: also a clockwise fill.
+  enum Kind { kFlat, kPlain, kShaped, kRadial, kKinds };
   struct Batch {
     GLuint texture = 0;
     int kind = kPlain;

@@ -82,6 +82,20 @@ void UiPass::DrawImage(const UIImage& image, const UIRect& rectIn, TextureCache&
     s.radius = q.radius + grow;
     painter_.Draw(s);
   }
+  if (const auto* fade = o.GetComponent<VerticalFade>()) {
+    // The held part and the fading part, each one quad with its corners' colours.
+    const float from = std::clamp(fade->fadeFrom, 0.0f, 1.0f);
+    UiQuad held = q, fading = q;
+    held.rect.height = q.rect.height * from;
+    held.uv.w = q.uv.y + (q.uv.w - q.uv.y) * from;
+    fading.rect.y += held.rect.height;
+    fading.rect.height -= held.rect.height;
+    fading.uv.y = held.uv.w;
+    fading.bottomColor = fade->bottomColor;
+    painter_.Draw(held);
+    painter_.Draw(fading);
+    return;
+  }
   painter_.Draw(q);
 }
 

@@ -1,5 +1,6 @@
 // The 3D pass through the real renderer: light, textures, shadows, blending, visibility,
 // particles and cameras, checked at chosen pixels.
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/render/blob_shadow.h"
@@ -45,6 +46,64 @@ TEST_F(RenderTest, LitFaceIsBrighterThanTheFaceTurnedFromTheLight) {
     // Ambient alone still shows the shaded face, well above the black background.
     EXPECT_GT(std::min(topLuma, frontLuma), 30);
   }
+}
+
+// A ball of rings and slices, normals pointing out from its centre.
+MeshData BallData(float radius, int rings, int slices) {
+  MeshData m;
+  for (int i = 0; i <= rings; ++i)
+    for (int j = 0; j <= slices; ++j) {
+      const float a = glm::pi<float>() * static_cast<float>(i) / static_cast<float>(rings);
+      const float b = glm::two_pi<float>() * static_cast<float>(j) / static_cast<float>(slices);
+      const glm::vec3 n(std::sin(a) * std::cos(b), std::cos(a), std::sin(a) * std::sin(b));
+      m.positions.push_back(n * radius);
+      m.normals.push_back(n);
+    }
+  for (int i = 0; i < rings; ++i)
+    for (int j = 0; j < slices; ++j) {
+      const auto v = [&](int r, int s) { return static_cast<std::uint32_t>(r * (slices + 1) + s); };
+      m.indices.insert(m.indices.end(), {v(i, j), v(i, j + 1), v(i + 1, j), v(i + 1, j), v(i, j + 1), v(i + 1, j + 1)});
+    }
+  return m;
+}
+
+TEST_F(RenderTest, AFineSoftSheenedBallLooksTheSameLitAtItsVerticesAsAtItsPixels) {
+  // The same ball and light each time; only the material decides where it is lit: a
+  // double-sided one always at its pixels.
+  const auto frameOf = [&](bool doubleSided) {
+    World::Get().Reset();
+    RenderSettings::ambientLight = {0.25f, 0.25f, 0.25f, 1.0f};
+    GameObject* camObj = CreateGameObject("Camera");
+    camObj->transform.localPosition = {0.0f, 0.0f, -3.0f};
+    camObj->AddComponent<Camera>();
+    GameObject* lightObj = CreateGameObject("Light");
+    lightObj->transform.localRotation = Euler(45, 30, 0);
+    lightObj->AddComponent<Light>()->color = Colors::White;
+    auto material = std::make_shared<Material>("skin");
+    material->specular = 0.15f;
+    material->shininess = 18.0f;
+    material->doubleSided = doubleSided;
+    GameObject* ball = CreateGameObject("Ball");
+    ball->transform.localRotation = Euler(0, 70, 40);  // its normals turn with it
+    ball->AddComponent<MeshRenderer>(std::make_shared<Mesh>("ball", BallData(1.0f, 24, 32)), material);
+    return Frame();
+  };
+  const Image byPixel = frameOf(true), byVertex = frameOf(false);
+  const int background = PixelAt(byPixel, 0, 0).luma();
+  int differ = 0, lit = 0, dark = 255, bright = 0;
+  for (int y = 0; y < byPixel.height; y += 3)
+    for (int x = 0; x < byPixel.width; x += 3) {
+      const int a = PixelAt(byPixel, x, y).luma(), b = PixelAt(byVertex, x, y).luma();
+      if (a != background) {
+        ++lit;
+        dark = std::min(dark, a);
+        bright = std::max(bright, a);
+      }
+      if (std::abs(a - b) > 6) ++differ;
+    }
+  EXPECT_GT(lit, 1000) << "the ball fills much of the frame";
+  EXPECT_GT(bright, dark + 100) << "lit on one side, in shade on the other";
+  EXPECT_LT(differ, lit / 50) << "no more than the odd pixel about the highlight tells the two apart";
 }
 
 TEST_F(RenderTest, MainTextureSwapsAndReuploadsAtRunTime) {

@@ -42,6 +42,18 @@ class UiRenderTest : public UiCanvasTest {
               GameObject* parent = nullptr) {
     return AddLabel(name, r, text, size, c, TextAnchor::MiddleCenter, parent);
   }
+  // Top half red, bottom half blue.
+  static std::shared_ptr<Texture> Halves() {
+    Image pic(8, 8);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) {
+        std::uint8_t* p = pic.at(x, y);
+        p[0] = y < 4 ? 255 : 0;
+        p[2] = y < 4 ? 0 : 255;
+        p[3] = 255;
+      }
+    return std::make_shared<Texture>("halves", std::move(pic));
+  }
   static bool Blue(Rgb p) { return p.b > 180 && p.r < 70 && p.g < 70; }
   static bool Dark(Rgb p) { return p.luma() < 8; }
 
@@ -122,16 +134,7 @@ TEST_F(UiRenderTest, ScrollRowOutsideTheMaskedViewIsNotDrawn) {
 }
 
 TEST_F(UiRenderTest, SpriteShowsUprightAndItsUvRectPicksAPart) {
-  // Top half red, bottom half blue.
-  Image pic(8, 8);
-  for (int y = 0; y < 8; ++y)
-    for (int x = 0; x < 8; ++x) {
-      std::uint8_t* p = pic.at(x, y);
-      p[0] = y < 4 ? 255 : 0;
-      p[2] = y < 4 ? 0 : 255;
-      p[3] = 255;
-    }
-  auto tex = std::make_shared<Texture>("halves", std::move(pic));
+  auto tex = Halves();
   auto whole = std::make_shared<Sprite>(Sprite{"whole", tex, {0, 0, 1, 1}});
   auto upper = std::make_shared<Sprite>(Sprite{"upper", tex, {0, 0, 1, 0.5f}});  // y from the top
   Fill("Whole", {50, 100, 200, 200}, Colors::White)->sprite = whole;
@@ -141,6 +144,27 @@ TEST_F(UiRenderTest, SpriteShowsUprightAndItsUvRectPicksAPart) {
   EXPECT_TRUE(Blue(PixelAt(img, 150, 270)));
   EXPECT_TRUE(Red(PixelAt(img, 400, 130)));
   EXPECT_TRUE(Red(PixelAt(img, 400, 270)));
+}
+
+TEST_F(UiRenderTest, AFadeHoldsItsColourThenRunsEvenlyToItsFoot) {
+  // A faded sprite keeps its picture under the fade.
+  auto tex = Halves();
+  UIImage* plain = Fill("Plain", {50, 200, 200, 400}, Colors::White);
+  UIImage* pictured = Fill("Pictured", {300, 200, 200, 400}, Colors::White);
+  pictured->sprite = std::make_shared<Sprite>(Sprite{"halves", tex, {0, 0, 1, 1}});
+  for (UIImage* img : {plain, pictured}) img->gameObject().AddComponent<VerticalFade>()->fadeFrom = 0.5f;
+  const Image frame = Frame();
+  struct Case {
+    int y;
+    int plainLuma, pictureBlue;  // expected, within 4
+  };
+  for (const Case& c : {Case{300, 255, -1}, Case{450, 191, 191}, Case{500, 128, 128}, Case{596, 5, 5}}) {
+    EXPECT_NEAR(PixelAt(frame, 150, c.y).luma(), c.plainLuma, 4) << "row " << c.y;
+    if (c.pictureBlue >= 0) {
+      EXPECT_NEAR(PixelAt(frame, 400, c.y).b, c.pictureBlue, 4) << "row " << c.y;
+    }
+  }
+  EXPECT_TRUE(Red(PixelAt(frame, 400, 300))) << "the held part is the picture's own";
 }
 
 TEST_F(UiRenderTest, FilledImagesShowTheirFraction) {
