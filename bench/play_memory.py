@@ -14,6 +14,8 @@
 # Without a display it runs itself under a private Xvfb.
 import os, re, shutil, statistics, subprocess, sys, tempfile, time
 
+from window_runs import game, warm_folder
+
 if not os.environ.get("DISPLAY"):
     if os.environ.get("QH_PLAY_MEMORY_NESTED") or not shutil.which("Xvfb"):
         print("memory benchmark: no display and no Xvfb; skipped")
@@ -37,15 +39,7 @@ with open(play, "w") as f:
         f.write(f"{t + 0.3:.2f} touch-down 270 700\n{t + 1.6:.2f} touch-up\n{t + 2.0:.2f} press CheatingModeBtn\n")
         t += 4.0
 
-def game(build):
-    return os.path.join(build, "quickhands")
-
-def warm_folder(build):
-    d = tempfile.mkdtemp(dir=work)
-    subprocess.run([game(build), "--frames", "2", "--data-dir", d], capture_output=True)
-    return d
-
-folders = {b: warm_folder(b) for b in builds}
+folders = {b: warm_folder(work, b) for b in builds}
 
 MAP = re.compile(r"^[0-9a-f]+-[0-9a-f]+ \S+ \S+ \S+ \S+\s*(.*)$")
 

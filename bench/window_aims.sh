@@ -17,23 +17,17 @@ if [ -z "${DISPLAY:-}" ]; then
   fi
   QH_WINDOW_AIMS_NESTED=1 exec "$(dirname "$0")/../scripts/with-xvfb" "$0" "$@"
 fi
-exec python3 - "$@" <<'PY'
+PYTHONPATH="$(dirname "$0")${PYTHONPATH:+:$PYTHONPATH}" exec python3 - "$@" <<'PY'
 import os, statistics, subprocess, sys, tempfile, time
+
+from window_runs import game, warm_folder
 
 builds = [b for b in sys.argv[1:3]] or ["build"]
 runs = int(os.environ.get("QH_BENCH_RUNS", "5"))
 work = tempfile.mkdtemp(prefix="qh-window-bench-")
 SCENES = ("02_AdultMode", "01_Start")
 
-def game(build):
-    return os.path.join(build, "quickhands")
-
-def warm_folder(build):
-    d = tempfile.mkdtemp(dir=work)
-    subprocess.run([game(build), "--frames", "2", "--data-dir", d], capture_output=True)
-    return d
-
-folders = {b: warm_folder(b) for b in builds}
+folders = {b: warm_folder(work, b) for b in builds}
 
 def launch(build, scene, key):
     """(ms to the first frame shown, longest later frame of the first 3 s in ms)."""
